@@ -1,0 +1,6 @@
+# ASan and UBSan for everything built in this tree (libraries, tests, tools).
+if(WOBBADOO_SANITIZE)
+  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+                      -fno-omit-frame-pointer)
+  add_link_options(-fsanitize=address,undefined)
+endif()
