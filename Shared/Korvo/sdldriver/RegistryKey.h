@@ -1,0 +1,47 @@
+#pragma once
+
+#include "Korvo/Object.h"
+#include "Korvo/PersistKey.h"
+
+#include <string>
+#include <vector>
+
+namespace sdldriver {
+
+// A settings key kept on disk below $XDG_CONFIG_HOME/Wobbadoo/Registry/:
+// every key is a folder (owner only) and every value a small file holding
+// the value's text without a line end.
+class RegistryKey : public engine::Object, public engine::PersistKey {
+public:
+    RegistryKey() = default;
+    RegistryKey(const RegistryKey&) = delete;
+    RegistryKey& operator=(const RegistryKey&) = delete;
+    ~RegistryKey() override;
+
+    bool open(int root, const std::string& path) override;
+    bool openSubKey(engine::PersistKey* parent, const std::string& name) override;
+    bool close() override;
+    bool getSubKeyNames(std::vector<std::string>& names) override;
+    bool deleteSubKey(const std::string& name) override;
+    bool getValueNames(std::vector<std::string>& names) override;
+    bool setString(const std::string& name, const std::string& value) override;
+    std::string getString(const std::string& name, const std::string& defaultValue) override;
+    bool setInt(const std::string& name, int value) override;
+    int getInt(const std::string& name, int defaultValue) override;
+
+    // The store's root folder, ending in "/"; computed on first use and kept
+    // for the life of the process. Empty when it would be too long to use.
+    static const std::string& rootFolder();
+    // Forgets the computed root so the next open reads the environment again.
+    static void resetRootForTesting();
+
+private:
+    bool openFolder(const std::string& base, const std::string& name);
+    bool listEntries(std::vector<std::string>& names, bool folders) const;
+    bool isOpen() const { return !m_path.empty(); }
+
+    // The key's folder without a trailing "/"; empty while the key is not open.
+    std::string m_path;
+};
+
+} // namespace sdldriver
