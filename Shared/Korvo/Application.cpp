@@ -1,0 +1,7 @@
+#include "Korvo/Application.h"
+
+namespace engine {
+
+Application::~Application() = default;
+
+} // namespace engine

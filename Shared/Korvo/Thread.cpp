@@ -1,0 +1,9 @@
+#include "Korvo/Thread.h"
+
+namespace engine {
+
+Thread::Thread(Runnable* runnable) : m_runnable(runnable) {}
+
+Thread::~Thread() = default;
+
+} // namespace engine
