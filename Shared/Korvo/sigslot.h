@@ -274,9 +274,11 @@ class _signal_base2 : public _signal_impl<A1, A2> {};
 
 class signal0 : public _signal_base0 {
 public:
-    template <class Dest>
-    void connect(Dest* receiver, void (Dest::*member)())
+    // The receiver may be of a class derived from the member's own class.
+    template <class Dest, class Receiver>
+    void connect(Receiver* object, void (Dest::*member)())
     {
+        Dest* receiver = object;
         assert(receiver && member);
         addConnection(new _connection0<Dest>(receiver, member));
     }
@@ -287,9 +289,11 @@ public:
 template <class A1>
 class signal1 : public _signal_base1<A1> {
 public:
-    template <class Dest>
-    void connect(Dest* receiver, void (Dest::*member)(A1))
+    // The receiver may be of a class derived from the member's own class.
+    template <class Dest, class Receiver>
+    void connect(Receiver* object, void (Dest::*member)(A1))
     {
+        Dest* receiver = object;
         assert(receiver && member);
         this->addConnection(new _connection1<Dest, A1>(receiver, member));
     }
@@ -300,9 +304,11 @@ public:
 template <class A1, class A2>
 class signal2 : public _signal_base2<A1, A2> {
 public:
-    template <class Dest>
-    void connect(Dest* receiver, void (Dest::*member)(A1, A2))
+    // The receiver may be of a class derived from the member's own class.
+    template <class Dest, class Receiver>
+    void connect(Receiver* object, void (Dest::*member)(A1, A2))
     {
+        Dest* receiver = object;
         assert(receiver && member);
         this->addConnection(new _connection2<Dest, A1, A2>(receiver, member));
     }

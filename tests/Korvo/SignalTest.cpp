@@ -166,10 +166,12 @@ TEST(Signal, VirtualMemberReachesTheOverride)
 {
     Log log;
     Derived d(&log);
-    Base* asBase = &d;
     sigslot::signal1<int> s;
-    s.connect(asBase, &Base::onInt);
+    s.connect(&d, &Base::onInt);
     s.emit(5);
+    EXPECT_EQ(log, (Log{"derived5"}));
+    s.disconnect(&d);
+    s.emit(6);
     EXPECT_EQ(log, (Log{"derived5"}));
 }
 
