@@ -16,7 +16,7 @@ enum {
 // absent altogether (no audio device); every user checks for that.
 class SimpleSound {
 public:
-    static const int GROUP_COUNT = 64;
+    static constexpr int GROUP_COUNT = 64;
 
     SimpleSound();
     SimpleSound(const SimpleSound&) = delete;
