@@ -617,3 +617,28 @@ TEST_F(OpenALFixture, RegisteredStreamPaths)
 }
 
 } // namespace
+
+namespace {
+
+TEST_F(OpenALFixture, DestroyingAHandleItDidNotMakeIsAnInternalError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<unsigned char> wav = makeWav(1, 16, 44100, 100);
+    Sound_AudioInfo wanted = {AUDIO_S16LSB, 1, 44100};
+    Sound_Sample* sample = Sound_NewSample(
+        SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), "WAV", &wanted, 4096);
+    ASSERT_NE(sample, nullptr);
+    auto* h = new simplesoundopenal::SoundHandleOpenALStreaming(sound, sample, AL_FORMAT_MONO16);
+    // The child aborts, so it clears its own temporary HOME first.
+    EXPECT_DEATH(
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(std::getenv("HOME"), ignored);
+            h->destroy();
+        },
+        "SimpleSoundOpenAL.cpp:[0-9]+: failed assertion `0 && \"Deleting a "
+                               "SoundHandleOpenAL that isn't registered!\"'");
+    delete h;
+}
+
+} // namespace

@@ -316,8 +316,8 @@ void SimpleSoundOpenAL::destroyHandle(simplesound::SoundHandle* handle)
     auto it = std::find_if(m_handles.begin(), m_handles.end(), [handle](SoundHandleOpenAL* h) {
         return static_cast<simplesound::SoundHandle*>(h) == handle;
     });
-    SOUND_ASSERT(it != m_handles.end() &&
-                 "Deleting a SoundHandleOpenAL that isn't registered!");
+    if (it == m_handles.end())
+        SOUND_ASSERT(0 && "Deleting a SoundHandleOpenAL that isn't registered!");
     SoundHandleOpenAL* found = *it;
     m_handles.erase(it);
     delete found;
