@@ -27,8 +27,11 @@ ArchiveInputStream::~ArchiveInputStream()
     try {
         close();
     } catch (const std::exception& e) {
+        std::string message = e.what();
+        while (!message.empty() && message.back() == '\n')
+            message.pop_back();
         if (Engine* engine = Engine::getInstance())
-            engine->errorPrintf("%s: %s\n", e.what(), m_name.c_str());
+            engine->errorPrintf("%s: %s\n", message.c_str(), m_name.c_str());
     }
 }
 
