@@ -109,6 +109,8 @@ TEST_F(RzqpackTest, PacksAFolderThatTheEngineReadsBack)
         EXPECT_TRUE(s->close());
     }
     EXPECT_EQ(loader->getToc()->getEntries().size(), 3u);
+    // Large entries start on a block boundary so that they read fast.
+    EXPECT_EQ(loader->getToc()->find("res/Images/Hero.png")->offset % 4096, 0u);
 
     const ToolRun list = rzqpack("--list " + m_out.string());
     EXPECT_EQ(list.status, 0) << list.output;

@@ -18,6 +18,12 @@ namespace {
 // stay below 2 GiB.
 constexpr uint64_t kMaxArchiveSize = INT32_MAX;
 
+// Large entries start on a block boundary: the C library then reads them
+// straight into the caller's buffer, one system call per request. Small ones
+// are packed tight, so the padding stays below 1/16 of the data.
+constexpr uint64_t kAlignBlock = 4096;
+constexpr uint64_t kAlignFrom = 16 * kAlignBlock;
+
 void putU16(std::vector<unsigned char>& out, uint16_t v)
 {
     out.push_back(static_cast<unsigned char>(v));
@@ -102,9 +108,17 @@ void ArchiveWriter::checkName(const std::string& name)
     }
 }
 
+void ArchiveWriter::align()
+{
+    static const unsigned char zeros[kAlignBlock] = {};
+    write(zeros, static_cast<size_t>((kAlignBlock - m_offset % kAlignBlock) % kAlignBlock));
+}
+
 void ArchiveWriter::addEntry(const std::string& name, const void* data, size_t size)
 {
     checkName(name);
+    if (size >= kAlignFrom)
+        align();
     Entry entry{name, static_cast<uint32_t>(m_offset), 0, {}};
     write(data, size);
     entry.size = static_cast<uint32_t>(size);
@@ -121,6 +135,9 @@ void ArchiveWriter::addFile(const std::string& name, const std::string& sourcePa
     std::FILE* in = std::fopen(sourcePath.c_str(), "rb");
     if (!in)
         throw engine::Exception("cannot open " + sourcePath + ": " + std::strerror(errno));
+    struct stat info;
+    if (fstat(fileno(in), &info) == 0 && uint64_t(info.st_size) >= kAlignFrom)
+        align();
     Entry entry{name, static_cast<uint32_t>(m_offset), 0, {}};
     SeededDigest digest;
     digest.init(engine::archive::kDigestSeed);

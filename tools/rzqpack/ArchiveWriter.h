@@ -40,6 +40,7 @@ private:
     };
 
     void checkName(const std::string& name);
+    void align();
     void write(const void* data, size_t size);
     void fail(const std::string& what);
 
