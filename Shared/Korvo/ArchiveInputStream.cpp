@@ -35,6 +35,16 @@ ArchiveInputStream::~ArchiveInputStream()
     }
 }
 
+int ArchiveInputStream::fetch(void* buffer, int count)
+{
+    const int n = m_loader->Read(buffer, m_position, count);
+    if (n <= 0)
+        return 0;
+    if (m_verifying)
+        m_digest.update(buffer, static_cast<size_t>(n));
+    return n;
+}
+
 int ArchiveInputStream::read(void* buffer, int count)
 {
     if (!m_loader)
@@ -42,14 +52,39 @@ int ArchiveInputStream::read(void* buffer, int count)
     if (count <= 0 || m_position >= m_end)
         return 0;
     const uint32_t left = m_end - m_position;
-    const int want = uint32_t(count) < left ? count : static_cast<int>(left);
-    const int n = m_loader->Read(buffer, m_position, want);
-    if (n <= 0)
-        return 0;
-    if (m_verifying)
-        m_digest.update(buffer, static_cast<size_t>(n));
-    m_position += static_cast<uint32_t>(n);
-    return n;
+    int want = uint32_t(count) < left ? count : static_cast<int>(left);
+    unsigned char* out = static_cast<unsigned char*>(buffer);
+    int done = 0;
+
+    // First whatever the read-ahead block holds at this position.
+    if (m_position >= m_blockStart && m_position < m_blockStart + m_blockLength) {
+        const uint32_t offset = m_position - m_blockStart;
+        const int available = static_cast<int>(m_blockLength - offset);
+        const int take = want < available ? want : available;
+        std::memcpy(out, m_block + offset, static_cast<size_t>(take));
+        m_position += static_cast<uint32_t>(take);
+        done = take;
+        want -= take;
+    }
+    if (want == 0)
+        return done;
+
+    if (want >= kBlockSize) {
+        // Large reads go straight to the caller's buffer.
+        const int n = fetch(out + done, want);
+        m_position += static_cast<uint32_t>(n);
+        return done + n;
+    }
+
+    const uint32_t rest = m_end - m_position;
+    const int block = rest < uint32_t(kBlockSize) ? static_cast<int>(rest) : kBlockSize;
+    const int n = fetch(m_block, block);
+    m_blockStart = m_position;
+    m_blockLength = static_cast<uint32_t>(n);
+    const int take = want < n ? want : n;
+    std::memcpy(out + done, m_block, static_cast<size_t>(take));
+    m_position += static_cast<uint32_t>(take);
+    return done + take;
 }
 
 bool ArchiveInputStream::close()

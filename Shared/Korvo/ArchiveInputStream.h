@@ -32,6 +32,15 @@ public:
     int tell() override;
 
 private:
+    // Fetches bytes at m_position from the archive, feeding the digest while
+    // the stream is still read straight through.
+    int fetch(void* buffer, int count);
+
+    // Small reads (the XML reader asks for one byte at a time) are served
+    // from a block read ahead. Bytes are digested when they are fetched, which
+    // keeps the digest in file order.
+    static const int kBlockSize = 4096;
+
     uint32_t m_start;
     uint32_t m_end;
     uint32_t m_position;
@@ -40,6 +49,9 @@ private:
     unsigned char m_expectedDigest[archive::kDigestSize];
     bool m_verifying;
     std::string m_name;
+    uint32_t m_blockStart = 0;
+    uint32_t m_blockLength = 0;
+    unsigned char m_block[kBlockSize];
 };
 
 } // namespace engine

@@ -50,6 +50,27 @@ TEST(InputStreamReader, BlockReadFillsFromOffsetOnly)
     EXPECT_EQ(std::string(buffer, 6), "xyabcw");
 }
 
+TEST(InputStreamReader, MixedReadsKeepOrderAcrossBlocksAndShortStreamReads)
+{
+    std::string bytes;
+    for (int i = 0; i < 5000; ++i)
+        bytes += static_cast<char>(i * 7);
+    // The stream hands out at most 300 bytes per call.
+    RefPtr<engine::Reader> reader = new engine::InputStreamReader(new MemoryInputStream(bytes, 300));
+    std::string got;
+    char buffer[700];
+    while (true) {
+        const int c = reader->read();
+        if (c < 0)
+            break;
+        got += static_cast<char>(c);
+        const int n = reader->read(buffer, 0, got.size() % 2 ? 700 : 3);
+        got.append(buffer, static_cast<size_t>(n));
+    }
+    EXPECT_EQ(got, bytes);
+    EXPECT_EQ(reader->read(), -1);
+}
+
 TEST(InputStreamReader, CloseForwardsAndLastReleaseFreesTheStream)
 {
     bool destroyed = false;
