@@ -2,3 +2,13 @@
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
 pkg_check_modules(SDL REQUIRED IMPORTED_TARGET sdl)
+pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)
+
+# SDL_sound 1.0.3 ships no pkg-config file.
+find_path(SDL_SOUND_INCLUDE_DIR SDL/SDL_sound.h REQUIRED)
+find_library(SDL_SOUND_LIBRARY SDL_sound REQUIRED)
+add_library(SDLSound::SDLSound UNKNOWN IMPORTED)
+set_target_properties(SDLSound::SDLSound PROPERTIES
+  IMPORTED_LOCATION "${SDL_SOUND_LIBRARY}"
+  INTERFACE_INCLUDE_DIRECTORIES "${SDL_SOUND_INCLUDE_DIR}"
+  INTERFACE_LINK_LIBRARIES PkgConfig::SDL)

@@ -1,0 +1,460 @@
+#include "SimpleSound/SimpleSoundOpenAL/SimpleSoundOpenAL.h"
+
+#include "SimpleSound/ISoundInputStream.h"
+#include "SimpleSound/SimpleSoundOpenAL/SoundAssert.h"
+#include "SimpleSound/SimpleSoundOpenAL/SoundHandleOpenAL.h"
+
+#include <algorithm>
+#include <chrono>
+#include <climits>
+#include <cstdio>
+#include <utility>
+
+namespace simplesoundopenal {
+
+SimpleSoundOpenAL* SimpleSoundOpenAL::s_instance = nullptr;
+
+namespace {
+
+const int kRate = 44100;
+const Uint32 kDecodeBufferSize = 0x20000;
+
+uint64_t monotonicMilliseconds()
+{
+    using namespace std::chrono;
+    return static_cast<uint64_t>(
+        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+}
+
+// An SDL_RWops over an ISoundInputStream. The adapter's state lives with the
+// caller so that it can tell afterwards whether SDL_sound closed the adapter,
+// and close it itself when not: the stream is closed and released exactly
+// once on every path.
+struct StreamAdapter {
+    simplesound::ISoundInputStream* stream;
+    bool closed;
+};
+
+StreamAdapter* adapterOf(SDL_RWops* rw)
+{
+    return static_cast<StreamAdapter*>(rw->hidden.unknown.data1);
+}
+
+int SDLCALL rwSeek(SDL_RWops* rw, int offset, int whence)
+{
+    simplesound::ISoundInputStream* stream = adapterOf(rw)->stream;
+    if (stream->seek(offset, whence) < 0)
+        return -1;
+    return stream->tell();
+}
+
+int SDLCALL rwRead(SDL_RWops* rw, void* ptr, int size, int maxnum)
+{
+    if (size <= 0 || maxnum <= 0)
+        return 0;
+    if (maxnum > INT_MAX / size)
+        maxnum = INT_MAX / size;
+    const int got = adapterOf(rw)->stream->read(ptr, size * maxnum);
+    if (got < 0)
+        return -1;
+    return got / size;
+}
+
+int SDLCALL rwWrite(SDL_RWops*, const void*, int, int)
+{
+    SOUND_ASSERT(0 && "Tried to write to an ISoundInputStream!");
+    return -1;
+}
+
+int SDLCALL rwClose(SDL_RWops* rw)
+{
+    StreamAdapter* adapter = adapterOf(rw);
+    if (!adapter->closed) {
+        adapter->closed = true;
+        adapter->stream->close();
+        adapter->stream->release();
+    }
+    SDL_FreeRW(rw);
+    return 0;
+}
+
+} // namespace
+
+SimpleSoundOpenAL::SimpleSoundOpenAL() : m_clock(monotonicMilliseconds) {}
+
+SimpleSoundOpenAL* SimpleSoundOpenAL::getInstance()
+{
+    if (s_instance)
+        return s_instance;
+    auto* sound = new SimpleSoundOpenAL();
+    if (!sound->init()) {
+        delete sound;
+        return nullptr;
+    }
+    s_instance = sound;
+    return sound;
+}
+
+bool SimpleSoundOpenAL::init()
+{
+    if (!Sound_Init())
+        return false;
+    m_soundInitialised = true;
+
+    m_device = alcOpenDevice(nullptr);
+    if (!m_device)
+        return false;
+    const ALCint attributes[] = {ALC_FREQUENCY, kRate, 0};
+    m_context = alcCreateContext(m_device, attributes);
+    if (!m_context)
+        return false;
+    alcMakeContextCurrent(m_context);
+    alcProcessContext(m_context);
+
+    m_freeSources.clear();
+    m_usedSources.clear();
+    alGetError();
+    for (int i = 0; i < MAX_SOURCES; ++i) {
+        ALuint source = 0;
+        alGenSources(1, &source);
+        if (alGetError() != AL_NO_ERROR || source == 0)
+            break;
+        m_freeSources.push_back(source);
+    }
+    if (m_freeSources.empty())
+        return false;
+
+    if (alIsExtensionPresent("AL_EXT_vorbis")) {
+        alGetError();
+        alGetEnumValue("AL_FORMAT_VORBIS_EXT");
+        m_vorbisAvailable = alGetError() == AL_NO_ERROR;
+    }
+
+    m_masterVolume = 1.0f;
+    m_enabled = true;
+    return true;
+}
+
+SimpleSoundOpenAL::~SimpleSoundOpenAL()
+{
+    for (SoundHandleOpenAL* handle : m_handles)
+        delete handle;
+    m_handles.clear();
+
+    for (auto& entry : m_sounds) {
+        SoundResource* res = entry.second.get();
+        SOUND_ASSERT(res->getRefCount() == 0);
+        ALuint buffer = res->getBuffer();
+        alDeleteBuffers(1, &buffer);
+    }
+    m_sounds.clear();
+    m_streams.clear();
+
+    m_freeSources.insert(m_freeSources.end(), m_usedSources.begin(), m_usedSources.end());
+    m_usedSources.clear();
+    for (ALuint source : m_freeSources) {
+        alSourceStop(source);
+        alSourcei(source, AL_BUFFER, 0);
+        alDeleteSources(1, &source);
+    }
+    m_freeSources.clear();
+
+    if (m_context) {
+        alcSuspendContext(m_context);
+        alcMakeContextCurrent(nullptr);
+        alcDestroyContext(m_context);
+    }
+    if (m_device)
+        alcCloseDevice(m_device);
+    if (m_soundInitialised)
+        Sound_Quit();
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void SimpleSoundOpenAL::setClock(Clock clock)
+{
+    m_clock = clock ? std::move(clock) : Clock(monotonicMilliseconds);
+}
+
+bool SimpleSoundOpenAL::isLoaded(const char* name)
+{
+    return m_sounds.count(name) != 0;
+}
+
+bool SimpleSoundOpenAL::loadSound(const char* name, simplesound::ISoundInputStream* stream)
+{
+    if (isLoaded(name))
+        return true;
+    if (!stream)
+        return false;
+
+    Sound_AudioInfo wanted;
+    wanted.format = AUDIO_S16LSB;
+    wanted.channels = 1;
+    wanted.rate = kRate;
+
+    // From here on the stream is ours to close and release, whatever happens.
+    StreamAdapter adapter = {stream, false};
+    stream->addRef();
+    SDL_RWops* rw = SDL_AllocRW();
+    if (!rw) {
+        stream->close();
+        stream->release();
+        return false;
+    }
+    rw->seek = rwSeek;
+    rw->read = rwRead;
+    rw->write = rwWrite;
+    rw->close = rwClose;
+    rw->hidden.unknown.data1 = &adapter;
+    stream->seek(0, 0);
+
+    Sound_Sample* sample = Sound_NewSample(rw, nullptr, &wanted, kDecodeBufferSize);
+    if (!sample) {
+        // SDL_sound closes the adapter when no decoder takes the data, but
+        // not on every early failure.
+        if (!adapter.closed)
+            SDL_RWclose(rw);
+        return false;
+    }
+    const bool ok = decodeSample(name, sample);
+    if (!adapter.closed)
+        SDL_RWclose(rw);
+    return ok;
+}
+
+bool SimpleSoundOpenAL::decodeSample(const char* name, Sound_Sample* sample)
+{
+    ALenum format;
+    const Uint8 channels = sample->desired.channels;
+    const Uint16 sampleFormat = sample->desired.format;
+    if (channels == 1 && sampleFormat == AUDIO_U8)
+        format = AL_FORMAT_MONO8;
+    else if (channels == 1 && sampleFormat == AUDIO_S16LSB)
+        format = AL_FORMAT_MONO16;
+    else if (channels == 2 && sampleFormat == AUDIO_U8)
+        format = AL_FORMAT_STEREO8;
+    else if (channels == 2 && sampleFormat == AUDIO_S16LSB)
+        format = AL_FORMAT_STEREO16;
+    else {
+        Sound_FreeSample(sample);
+        return false;
+    }
+
+    const Uint32 bytes = Sound_DecodeAll(sample);
+    if ((sample->flags & SOUND_SAMPLEFLAG_ERROR) || bytes > static_cast<Uint32>(INT_MAX)) {
+        Sound_FreeSample(sample);
+        return false;
+    }
+
+    alGetError();
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    if (alGetError() != AL_NO_ERROR) {
+        Sound_FreeSample(sample);
+        return false;
+    }
+    alBufferData(buffer, format, sample->buffer, static_cast<ALsizei>(bytes),
+                 static_cast<ALsizei>(sample->desired.rate));
+    Sound_FreeSample(sample);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &buffer);
+        return false;
+    }
+    m_sounds[name] = std::make_unique<SoundResource>(buffer);
+    return true;
+}
+
+bool SimpleSoundOpenAL::loadStream(const char* name, simplesound::ISoundInputStream* stream)
+{
+    return loadSound(name, stream);
+}
+
+int SimpleSoundOpenAL::getSoundCount()
+{
+    return static_cast<int>(m_sounds.size());
+}
+
+void SimpleSoundOpenAL::freeSound(std::map<std::string, std::unique_ptr<SoundResource>>::iterator it)
+{
+    ALuint buffer = it->second->getBuffer();
+    alDeleteBuffers(1, &buffer);
+    m_sounds.erase(it);
+}
+
+void SimpleSoundOpenAL::unloadSound(const char* name)
+{
+    auto it = m_sounds.find(name);
+    if (it != m_sounds.end() && it->second->getRefCount() == 0)
+        freeSound(it);
+}
+
+void SimpleSoundOpenAL::unloadUnused()
+{
+    for (auto it = m_sounds.begin(); it != m_sounds.end();) {
+        auto next = std::next(it);
+        if (it->second->getRefCount() == 0)
+            freeSound(it);
+        it = next;
+    }
+}
+
+simplesound::SoundHandle* SimpleSoundOpenAL::createSound(const char* name, bool, int group)
+{
+    auto it = m_sounds.find(name);
+    if (it == m_sounds.end())
+        return nullptr;
+    auto* handle = new SoundHandleOpenALStatic(this, it->second.get());
+    handle->setGroup(group);
+    m_handles.push_back(handle);
+    return handle;
+}
+
+void SimpleSoundOpenAL::destroyHandle(simplesound::SoundHandle* handle)
+{
+    auto it = std::find_if(m_handles.begin(), m_handles.end(), [handle](SoundHandleOpenAL* h) {
+        return static_cast<simplesound::SoundHandle*>(h) == handle;
+    });
+    if (it == m_handles.end())
+        SOUND_ASSERT(0 && "Deleting a SoundHandleOpenAL that isn't registered!");
+    SoundHandleOpenAL* found = *it;
+    m_handles.erase(it);
+    delete found;
+}
+
+ALuint SimpleSoundOpenAL::acquireSource()
+{
+    if (m_freeSources.empty())
+        return 0;
+    // The most recently released source is the first reused.
+    const ALuint source = m_freeSources.back();
+    m_freeSources.pop_back();
+    m_usedSources.push_back(source);
+    if (static_cast<int32_t>(m_usedSources.size()) > m_peakUsed)
+        m_peakUsed = static_cast<int32_t>(m_usedSources.size());
+    return source;
+}
+
+void SimpleSoundOpenAL::releaseSource(ALuint& source)
+{
+    if (source == 0)
+        return;
+    if (!alIsSource(source)) {
+        source = 0;
+        return;
+    }
+    auto it = std::find(m_usedSources.begin(), m_usedSources.end(), source);
+    const bool wasUsed = it != m_usedSources.end();
+    if (wasUsed)
+        m_usedSources.erase(it);
+    alSourceStop(source);
+    alSourcei(source, AL_BUFFER, 0);
+    if (wasUsed)
+        m_freeSources.push_back(source);
+    source = 0;
+}
+
+void SimpleSoundOpenAL::applyListenerGain()
+{
+    alListenerf(AL_GAIN, m_enabled ? m_masterVolume : 0.0f);
+}
+
+void SimpleSoundOpenAL::setMasterVolume(float volume)
+{
+    if (!(volume >= 0.0f))
+        volume = 0.0f;
+    else if (volume > 1.0f)
+        volume = 1.0f;
+    m_masterVolume = volume;
+    applyListenerGain();
+}
+
+float SimpleSoundOpenAL::getMasterVolume()
+{
+    return m_masterVolume;
+}
+
+void SimpleSoundOpenAL::setMuted(bool muted)
+{
+    m_enabled = !muted;
+    applyListenerGain();
+}
+
+void SimpleSoundOpenAL::update(int)
+{
+    for (SoundHandleOpenAL* handle : m_handles)
+        handle->update();
+}
+
+void SimpleSoundOpenAL::stopAll()
+{
+    for (SoundHandleOpenAL* handle : m_handles)
+        handle->stop();
+}
+
+bool SimpleSoundOpenAL::registerStream(const char* name, const char* path, Sound_Sample* sample)
+{
+    if (!sample)
+        return false;
+    const Uint8 channels = sample->desired.channels;
+    const Uint16 format = sample->desired.format;
+    const bool usable =
+        (channels == 1 || channels == 2) && (format == AUDIO_U8 || format == AUDIO_S16LSB);
+    if (usable && name && path)
+        m_streams[name] = path;
+    Sound_FreeSample(sample);
+    return usable && name && path;
+}
+
+const char* SimpleSoundOpenAL::findStreamPath(const char* name)
+{
+    auto it = m_streams.find(name);
+    return it == m_streams.end() ? nullptr : it->second.c_str();
+}
+
+bool SimpleSoundOpenAL::loadVorbisFile(const char* name, const char* path)
+{
+    if (!m_vorbisAvailable)
+        return false;
+    FILE* file = std::fopen(path, "rb");
+    if (!file)
+        return false;
+    long size = -1;
+    if (std::fseek(file, 0, SEEK_END) == 0)
+        size = std::ftell(file);
+    if (size < 0 || size > INT_MAX || std::fseek(file, 0, SEEK_SET) != 0) {
+        std::fclose(file);
+        return false;
+    }
+    std::vector<unsigned char> bytes(static_cast<size_t>(size));
+    const bool read = std::fread(bytes.data(), 1, bytes.size(), file) == bytes.size();
+    std::fclose(file);
+    if (!read)
+        return false;
+
+    alGetError();
+    ALuint buffer = 0;
+    alGenBuffers(1, &buffer);
+    if (alGetError() != AL_NO_ERROR)
+        return false;
+    const ALenum format = alGetEnumValue("AL_FORMAT_VORBIS_EXT");
+    alBufferData(buffer, format, bytes.data(), static_cast<ALsizei>(bytes.size()), 0);
+    if (alGetError() != AL_NO_ERROR) {
+        alDeleteBuffers(1, &buffer);
+        return false;
+    }
+    // An earlier sound of that name is replaced only when nothing plays it.
+    auto it = m_sounds.find(name);
+    if (it != m_sounds.end()) {
+        if (it->second->getRefCount() != 0) {
+            alDeleteBuffers(1, &buffer);
+            return false;
+        }
+        freeSound(it);
+    }
+    m_sounds[name] = std::make_unique<SoundResource>(buffer);
+    return true;
+}
+
+} // namespace simplesoundopenal

@@ -1,0 +1,644 @@
+#include "SimpleSound/ISoundHandleListener.h"
+#include "SimpleSound/SimpleSoundOpenAL/SimpleSoundOpenAL.h"
+#include "SimpleSound/SimpleSoundOpenAL/SoundHandleOpenAL.h"
+#include "SimpleSound/SoundHandlePool.h"
+#include "support/CountingSoundStream.h"
+#include "support/WavFile.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <limits>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+using simplesound::SoundHandle;
+using simplesoundopenal::SimpleSoundOpenAL;
+using simplesoundopenal::SoundHandleOpenAL;
+using testsupport::CountingSoundStream;
+using testsupport::makeWav;
+using testsupport::SoundStreamCounts;
+
+// OpenAL Soft reads its driver list once per process, so the child is a
+// fresh process (threadsafe style re-runs this program) that finds no driver.
+TEST(SimpleSoundOpenALDeathTest, NoDeviceMeansNoSoundSystem)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    EXPECT_EXIT(
+        {
+            setenv("ALSOFT_DRIVERS", "none-here", 1);
+            const bool none = SimpleSoundOpenAL::getInstance() == nullptr &&
+                              SimpleSoundOpenAL::getInstance() == nullptr;
+            std::error_code ignored;
+            std::filesystem::remove_all(std::getenv("HOME"), ignored);
+            std::exit(none ? 0 : 1);
+        },
+        ::testing::ExitedWithCode(0), "");
+}
+
+struct CountingListener : simplesound::ISoundHandleListener {
+    void onSoundStopped(SoundHandle* h) override { stopped.push_back(h); }
+    std::vector<SoundHandle*> stopped;
+};
+
+// A sound system on OpenAL Soft's null device (CTest sets ALSOFT_DRIVERS=null)
+// with a fade clock that only moves when the test moves it.
+struct OpenALFixture : ::testing::Test {
+    void SetUp() override
+    {
+        sound = SimpleSoundOpenAL::getInstance();
+        ASSERT_NE(sound, nullptr) << "no OpenAL device";
+        sound->setClock([this] { return clockMs; });
+    }
+    void TearDown() override { delete sound; }
+
+    // Loads through a stream that the test holds a reference to, as the
+    // engine does; the counts tell what the loader did to it.
+    bool load(const char* name, std::vector<unsigned char> bytes, SoundStreamCounts* counts)
+    {
+        auto* stream = new CountingSoundStream(std::move(bytes), counts);
+        stream->addRef();
+        const bool ok = sound->loadSound(name, stream);
+        stream->release();
+        return ok;
+    }
+    bool load(const char* name, std::vector<unsigned char> bytes)
+    {
+        SoundStreamCounts counts;
+        return load(name, std::move(bytes), &counts);
+    }
+    // Two seconds of 16-bit mono at 44100 Hz: long enough that a one-shot
+    // voice is still playing when a test looks, however slow the machine.
+    static std::vector<unsigned char> toneWav() { return makeWav(1, 16, 44100, 88200); }
+
+    SoundHandleOpenAL* newHandle(const char* name, bool looping = true)
+    {
+        auto* h = static_cast<SoundHandleOpenAL*>(sound->createSound(name, true, 0));
+        if (h)
+            h->setLooping(looping);
+        return h;
+    }
+    static float gainOf(SoundHandleOpenAL* h)
+    {
+        ALfloat gain = -1.0f;
+        alGetSourcef(h->getSource(), AL_GAIN, &gain);
+        return gain;
+    }
+    static float listenerGain()
+    {
+        ALfloat gain = -1.0f;
+        alGetListenerf(AL_GAIN, &gain);
+        return gain;
+    }
+
+    SimpleSoundOpenAL* sound = nullptr;
+    uint64_t clockMs = 5000;
+};
+
+TEST_F(OpenALFixture, IsOneInstanceUntilDeleted)
+{
+    EXPECT_EQ(SimpleSoundOpenAL::getInstance(), sound);
+    EXPECT_EQ(sound->getFreeSourceCount(), SimpleSoundOpenAL::MAX_SOURCES);
+    EXPECT_EQ(sound->getUsedSourceCount(), 0);
+    EXPECT_EQ(sound->getMasterVolume(), 1.0f);
+    EXPECT_EQ(listenerGain(), 1.0f);
+    // OpenAL Soft has no Vorbis extension, so Vorbis files are refused.
+    EXPECT_FALSE(sound->isVorbisAvailable());
+    EXPECT_FALSE(sound->loadVorbisFile("music", "/nonexistent.ogg"));
+
+    delete sound;
+    sound = SimpleSoundOpenAL::getInstance();
+    ASSERT_NE(sound, nullptr);
+    sound->setClock([this] { return clockMs; });
+    EXPECT_EQ(sound->getSoundCount(), 0);
+}
+
+TEST_F(OpenALFixture, LoadUnloadAndCreate)
+{
+    EXPECT_FALSE(sound->isLoaded("boom"));
+    EXPECT_EQ(sound->createSound("boom", true, 0), nullptr);
+
+    ASSERT_TRUE(load("boom", toneWav()));
+    EXPECT_FALSE(sound->loadStream("tune", nullptr));
+    ASSERT_TRUE(load("zap", makeWav(1, 8, 22050, 100)));
+    EXPECT_TRUE(sound->isLoaded("boom"));
+    EXPECT_TRUE(sound->isLoaded("zap"));
+    EXPECT_EQ(sound->getSoundCount(), 2);
+
+    SoundHandle* h = sound->createSound("boom", false, simplesound::SOUND_GROUP_MUSIC);
+    ASSERT_NE(h, nullptr);
+    EXPECT_EQ(h->getGroup(), 1);
+    EXPECT_EQ(h->getVolume(), 1.0f);
+    EXPECT_EQ(h->getPitch(), 1.0f);
+    EXPECT_EQ(h->getPan(), 0.0f);
+    EXPECT_FALSE(h->isLooping());
+    EXPECT_FALSE(h->isPlaying());
+
+    // A sound with a handle stays, even when the handle is idle.
+    sound->unloadSound("boom");
+    sound->unloadUnused();
+    EXPECT_TRUE(sound->isLoaded("boom"));
+    EXPECT_FALSE(sound->isLoaded("zap"));
+    EXPECT_EQ(sound->getSoundCount(), 1);
+
+    h->destroy();
+    sound->unloadSound("boom");
+    EXPECT_FALSE(sound->isLoaded("boom"));
+    EXPECT_EQ(sound->getSoundCount(), 0);
+    sound->unloadSound("boom");  // not loaded: nothing
+}
+
+TEST_F(OpenALFixture, LoadedStreamIsClosedAndReleasedOnce)
+{
+    SoundStreamCounts counts;
+    auto* stream = new CountingSoundStream(toneWav(), &counts);
+    stream->addRef();
+    ASSERT_TRUE(sound->loadSound("boom", stream));
+    EXPECT_EQ(counts.addRefs, 2);
+    EXPECT_EQ(counts.closes, 1);
+    EXPECT_EQ(counts.releases, 1);
+    EXPECT_EQ(stream->refCount(), 1);
+
+    // Already loaded: the stream is not touched at all.
+    SoundStreamCounts second;
+    auto* again = new CountingSoundStream(makeWav(1, 16, 44100, 10), &second);
+    again->addRef();
+    EXPECT_TRUE(sound->loadStream("boom", again));
+    EXPECT_EQ(second.addRefs, 1);
+    EXPECT_EQ(second.reads + second.seeks + second.closes + second.releases, 0);
+    again->release();
+    stream->release();
+    EXPECT_TRUE(counts.deleted);
+    EXPECT_TRUE(second.deleted);
+}
+
+TEST_F(OpenALFixture, FailedDecodeClosesAndReleasesTheStreamOnce)
+{
+    std::vector<unsigned char> cutWav = toneWav();
+    cutWav.resize(30);  // inside the format chunk
+    std::vector<unsigned char> badFormat = toneWav();
+    badFormat[20] = 0x55;  // an unknown WAVE encoding
+    const struct {
+        const char* what;
+        std::vector<unsigned char> bytes;
+    } cases[] = {
+        {"empty", {}},
+        {"text", std::vector<unsigned char>(40, 'x')},
+        {"cut header", cutWav},
+        {"unknown encoding", badFormat},
+    };
+    for (const auto& c : cases) {
+        SoundStreamCounts counts;
+        EXPECT_FALSE(load("bad", c.bytes, &counts)) << c.what;
+        EXPECT_EQ(counts.closes, 1) << c.what;
+        // The test's own reference and the loader's: both dropped, once each.
+        EXPECT_EQ(counts.addRefs, 2) << c.what;
+        EXPECT_EQ(counts.releases, 2) << c.what;
+        EXPECT_TRUE(counts.deleted) << c.what;
+        EXPECT_FALSE(sound->isLoaded("bad")) << c.what;
+    }
+    EXPECT_EQ(sound->getSoundCount(), 0);
+}
+
+TEST_F(OpenALFixture, EveryFormatBecomesMono16At44100)
+{
+    const struct {
+        int channels, bits, rate, frames;
+    } cases[] = {
+        {2, 8, 22050, 1000},
+        {1, 16, 44100, 1000},
+        {2, 16, 44100, 1000},
+    };
+    for (const auto& c : cases) {
+        const std::string name = std::to_string(c.channels) + "/" + std::to_string(c.bits);
+        ASSERT_TRUE(load(name.c_str(), makeWav(c.channels, c.bits, c.rate, c.frames))) << name;
+        SoundHandleOpenAL* h = newHandle(name.c_str());
+        h->play();
+        ASSERT_NE(h->getSource(), 0u);
+        ALint buffer = 0, bits = 0, channels = 0, frequency = 0, size = 0;
+        alGetSourcei(h->getSource(), AL_BUFFER, &buffer);
+        ASSERT_NE(buffer, 0) << name;
+        alGetBufferi(static_cast<ALuint>(buffer), AL_BITS, &bits);
+        alGetBufferi(static_cast<ALuint>(buffer), AL_CHANNELS, &channels);
+        alGetBufferi(static_cast<ALuint>(buffer), AL_FREQUENCY, &frequency);
+        alGetBufferi(static_cast<ALuint>(buffer), AL_SIZE, &size);
+        EXPECT_EQ(bits, 16) << name;
+        EXPECT_EQ(channels, 1) << name;
+        EXPECT_EQ(frequency, 44100) << name;
+        EXPECT_EQ(size, 2 * c.frames * (44100 / c.rate)) << name;
+        h->destroy();
+    }
+}
+
+TEST_F(OpenALFixture, LendsAtMost32SourcesAndReusesTheLastReleased)
+{
+    ASSERT_TRUE(load("hum", toneWav()));
+    std::vector<SoundHandleOpenAL*> handles;
+    for (int i = 0; i < 33; ++i)
+        handles.push_back(newHandle("hum"));
+
+    CountingListener listener;
+    std::set<ALuint> sources;
+    for (int i = 0; i < 32; ++i) {
+        handles[i]->play();
+        EXPECT_TRUE(handles[i]->isPlaying()) << i;
+        sources.insert(handles[i]->getSource());
+    }
+    EXPECT_EQ(sources.size(), 32u);
+    EXPECT_EQ(sound->getFreeSourceCount(), 0);
+
+    SoundHandleOpenAL* last = handles[32];
+    last->setListener(&listener);
+    last->play();
+    EXPECT_FALSE(last->isPlaying());
+    EXPECT_EQ(last->getSource(), 0u);
+    EXPECT_TRUE(listener.stopped.empty());
+
+    const ALuint freed = handles[7]->getSource();
+    handles[7]->stop();
+    EXPECT_EQ(handles[7]->getSource(), 0u);
+    EXPECT_FALSE(handles[7]->isPlaying());
+    EXPECT_EQ(sound->getFreeSourceCount(), 1);
+    last->play();
+    EXPECT_TRUE(last->isPlaying());
+    EXPECT_EQ(last->getSource(), freed);
+    EXPECT_EQ(sound->getUsedSourceCount(), 32);
+
+    // The sound system deletes the handles still registered; no source is lost.
+    delete sound;
+    sound = SimpleSoundOpenAL::getInstance();
+    ASSERT_NE(sound, nullptr);
+    EXPECT_EQ(sound->getFreeSourceCount(), 32);
+}
+
+TEST_F(OpenALFixture, HandleKeepsItsSettingsAcrossSources)
+{
+    ASSERT_TRUE(load("hum", toneWav()));
+    SoundHandleOpenAL* h = newHandle("hum");
+    sound->setGroupVolume(0, 0.5f);
+    h->setVolume(0.8f);
+    h->setPitch(1.5f);
+    const struct {
+        float set, stored;
+    } pans[] = {{3.0f, 1.0f}, {-5.0f, -1.0f}, {0.25f, 0.25f}};
+    for (const auto& p : pans) {
+        h->setPan(p.set);
+        EXPECT_EQ(h->getPan(), p.stored);
+    }
+    h->play();
+    ASSERT_NE(h->getSource(), 0u);
+    ALfloat pitch = 0, x = 0, y = 1, z = 1;
+    ALint looping = 0;
+    alGetSourcef(h->getSource(), AL_PITCH, &pitch);
+    alGetSource3f(h->getSource(), AL_POSITION, &x, &y, &z);
+    alGetSourcei(h->getSource(), AL_LOOPING, &looping);
+    EXPECT_FLOAT_EQ(gainOf(h), 0.4f);
+    EXPECT_FLOAT_EQ(pitch, 1.5f);
+    EXPECT_FLOAT_EQ(x, 0.25f);
+    EXPECT_EQ(y, 0.0f);
+    EXPECT_EQ(looping, AL_TRUE);
+
+    // Changes reach a playing source at once.
+    h->setVolume(0.2f);
+    EXPECT_FLOAT_EQ(gainOf(h), 0.1f);
+    h->setLooping(false);
+    alGetSourcei(h->getSource(), AL_LOOPING, &looping);
+    EXPECT_EQ(looping, AL_FALSE);
+    h->destroy();
+}
+
+TEST_F(OpenALFixture, PausedHandleKeepsItsSourceAndStopsQuietly)
+{
+    ASSERT_TRUE(load("hum", toneWav()));
+    SoundHandleOpenAL* h = newHandle("hum");
+    CountingListener listener;
+    h->setListener(&listener);
+    h->play();
+    const ALuint source = h->getSource();
+    h->pause();
+    EXPECT_FALSE(h->isPlaying());
+    EXPECT_EQ(h->getSource(), source);
+    EXPECT_EQ(sound->getUsedSourceCount(), 1);
+    sound->update(16);
+    EXPECT_EQ(h->getSource(), source);
+
+    // Resuming keeps the same source.
+    h->play();
+    EXPECT_TRUE(h->isPlaying());
+    EXPECT_EQ(h->getSource(), source);
+    h->pause();
+    h->stopNow();
+    EXPECT_EQ(h->getSource(), 0u);
+    EXPECT_EQ(sound->getUsedSourceCount(), 0);
+    EXPECT_TRUE(listener.stopped.empty());
+}
+
+TEST_F(OpenALFixture, EndedSoundIsSeenAtTheNextUpdate)
+{
+    ASSERT_TRUE(load("boom", toneWav()));
+    SoundHandleOpenAL* h = newHandle("boom", false);
+    CountingListener listener;
+    h->setListener(&listener);
+    h->play();
+    ASSERT_TRUE(h->isPlaying());
+    // Stand in for the mixer reaching the end of the data.
+    alSourceStop(h->getSource());
+    EXPECT_FALSE(h->isPlaying());
+    EXPECT_NE(h->getSource(), 0u);
+
+    sound->update(16);
+    EXPECT_EQ(h->getSource(), 0u);
+    EXPECT_EQ(sound->getUsedSourceCount(), 0);
+    ASSERT_EQ(listener.stopped.size(), 1u);
+    EXPECT_EQ(listener.stopped[0], h);
+    sound->update(16);
+    EXPECT_EQ(listener.stopped.size(), 1u);
+}
+
+TEST_F(OpenALFixture, ListenerToldOncePerStop)
+{
+    ASSERT_TRUE(load("hum", toneWav()));
+    SoundHandleOpenAL* h = newHandle("hum");
+    CountingListener listener;
+    h->setListener(&listener);
+    h->stop();  // never played: nothing to tell
+    h->play();
+    h->stop();
+    h->stop();
+    h->stopNow();
+    EXPECT_EQ(listener.stopped.size(), 1u);
+    h->play();
+    h->stopNow();
+    EXPECT_EQ(listener.stopped.size(), 2u);
+    h->clearListener();
+    h->play();
+    h->stop();
+    EXPECT_EQ(listener.stopped.size(), 2u);
+}
+
+TEST_F(OpenALFixture, FadeInRisesOnTheClock)
+{
+    ASSERT_TRUE(load("hum", toneWav()));
+    SoundHandleOpenAL* h = newHandle("hum");
+    sound->setGroupVolume(0, 0.5f);
+    h->setVolume(0.8f);
+    h->fadeIn(2.0f);
+    EXPECT_EQ(h->getFading(), SoundHandleOpenAL::FADE_IN);
+    h->play();
+    EXPECT_EQ(gainOf(h), 0.0f);
+
+    clockMs += 1000;
+    sound->update(16);
+    EXPECT_FLOAT_EQ(gainOf(h), 0.5f * 0.5f * 0.8f);
+    clockMs += 999;
+    sound->update(16);
+    EXPECT_LT(gainOf(h), 0.4f);
+    EXPECT_EQ(h->getFading(), SoundHandleOpenAL::FADE_IN);
+    clockMs += 1;
+    sound->update(16);
+    EXPECT_FLOAT_EQ(gainOf(h), 0.4f);
+    EXPECT_EQ(h->getFading(), SoundHandleOpenAL::FADE_NONE);
+    EXPECT_TRUE(h->isPlaying());
+}
+
+TEST_F(OpenALFixture, ZeroOrNonsenseFadeCompletesAtTheNextUpdate)
+{
+    ASSERT_TRUE(load("hum", toneWav()));
+    for (float seconds : {0.0f, -3.0f, std::numeric_limits<float>::quiet_NaN()}) {
+        SoundHandleOpenAL* h = newHandle("hum");
+        h->fadeIn(seconds);
+        h->play();
+        EXPECT_EQ(gainOf(h), 0.0f);
+        sound->update(16);
+        EXPECT_EQ(gainOf(h), 1.0f) << seconds;
+        EXPECT_EQ(h->getFading(), SoundHandleOpenAL::FADE_NONE);
+        h->destroy();
+    }
+}
+
+TEST_F(OpenALFixture, ArmedFadeOutRunsOnStop)
+{
+    ASSERT_TRUE(load("hum", toneWav()));
+    SoundHandleOpenAL* h = newHandle("hum");
+    CountingListener listener;
+    h->setListener(&listener);
+    h->setFadeOut(1.0f);
+    EXPECT_EQ(h->getFading(), SoundHandleOpenAL::FADE_OUT_ARMED);
+    h->play();
+    clockMs += 3000;
+    sound->update(16);
+    EXPECT_EQ(gainOf(h), 1.0f);  // armed only: full volume
+
+    h->stop();
+    EXPECT_EQ(h->getFading(), SoundHandleOpenAL::FADE_OUT);
+    EXPECT_TRUE(h->isPlaying());
+    clockMs += 500;
+    sound->update(16);
+    EXPECT_FLOAT_EQ(gainOf(h), 0.5f);
+    h->stop();  // does not restart the fade
+    clockMs += 250;
+    sound->update(16);
+    EXPECT_FLOAT_EQ(gainOf(h), 0.25f);
+    EXPECT_TRUE(listener.stopped.empty());
+
+    clockMs += 250;
+    sound->update(16);
+    EXPECT_FALSE(h->isPlaying());
+    EXPECT_EQ(h->getSource(), 0u);
+    EXPECT_EQ(h->getFading(), SoundHandleOpenAL::FADE_NONE);
+    EXPECT_EQ(h->getFadeGain(), 1.0f);
+    EXPECT_EQ(listener.stopped.size(), 1u);
+
+    // The fade-out was used up: the next stop is immediate.
+    h->play();
+    h->stop();
+    EXPECT_EQ(h->getSource(), 0u);
+    EXPECT_EQ(listener.stopped.size(), 2u);
+}
+
+TEST_F(OpenALFixture, FadeOutDropsARunningFadeIn)
+{
+    ASSERT_TRUE(load("hum", toneWav()));
+    SoundHandleOpenAL* h = newHandle("hum");
+    h->fadeIn(2.0f);
+    h->play();
+    clockMs += 500;
+    sound->update(16);
+    h->setFadeOut(1.0f);
+    sound->update(16);
+    EXPECT_EQ(gainOf(h), 1.0f);
+    EXPECT_EQ(h->getFading(), SoundHandleOpenAL::FADE_OUT_ARMED);
+}
+
+TEST_F(OpenALFixture, StopAllRunsArmedFadeOuts)
+{
+    ASSERT_TRUE(load("hum", toneWav()));
+    SoundHandleOpenAL* fading = newHandle("hum");
+    SoundHandleOpenAL* plain = newHandle("hum");
+    SoundHandleOpenAL* idle = newHandle("hum");
+    CountingListener listener;
+    for (SoundHandleOpenAL* h : {fading, plain, idle})
+        h->setListener(&listener);
+    fading->setFadeOut(0.2f);
+    fading->play();
+    plain->play();
+
+    sound->stopAll();
+    EXPECT_TRUE(fading->isPlaying());
+    EXPECT_FALSE(plain->isPlaying());
+    ASSERT_EQ(listener.stopped.size(), 1u);
+    EXPECT_EQ(listener.stopped[0], plain);
+
+    clockMs += 200;
+    sound->update(16);
+    EXPECT_FALSE(fading->isPlaying());
+    ASSERT_EQ(listener.stopped.size(), 2u);
+    EXPECT_EQ(listener.stopped[1], fading);
+    EXPECT_EQ(sound->getUsedSourceCount(), 0);
+}
+
+TEST_F(OpenALFixture, PlayDuringFadeOutFadesTheNewPlaybackOut)
+{
+    ASSERT_TRUE(load("hum", toneWav()));
+    SoundHandleOpenAL* h = newHandle("hum");
+    h->setFadeOut(1.0f);
+    h->play();
+    h->stop();
+    clockMs += 900;
+    sound->update(16);
+    h->play();  // the clock restarts: a full second to go
+    clockMs += 500;
+    sound->update(16);
+    EXPECT_TRUE(h->isPlaying());
+    EXPECT_FLOAT_EQ(gainOf(h), 0.5f);
+    clockMs += 500;
+    sound->update(16);
+    EXPECT_FALSE(h->isPlaying());
+}
+
+TEST_F(OpenALFixture, GroupVolumeReachesPlayingSourcesAtTheNextUpdate)
+{
+    ASSERT_TRUE(load("hum", toneWav()));
+    SoundHandleOpenAL* music = newHandle("hum");
+    music->setGroup(simplesound::SOUND_GROUP_MUSIC);
+    SoundHandleOpenAL* effect = newHandle("hum");
+    music->play();
+    effect->play();
+    sound->setGroupVolume(simplesound::SOUND_GROUP_MUSIC, 0.0f);
+    EXPECT_EQ(gainOf(music), 1.0f);
+    sound->update(16);
+    EXPECT_EQ(gainOf(music), 0.0f);
+    EXPECT_EQ(gainOf(effect), 1.0f);
+    EXPECT_TRUE(music->isPlaying());
+}
+
+TEST_F(OpenALFixture, MuteAndMasterVolumeOnTheListener)
+{
+    const struct {
+        float set, stored;
+    } volumes[] = {{0.5f, 0.5f}, {1.5f, 1.0f}, {-0.5f, 0.0f}, {0.75f, 0.75f}};
+    for (const auto& v : volumes) {
+        sound->setMasterVolume(v.set);
+        EXPECT_EQ(sound->getMasterVolume(), v.stored);
+        EXPECT_EQ(listenerGain(), v.stored);
+    }
+    sound->setMuted(true);
+    EXPECT_EQ(listenerGain(), 0.0f);
+    sound->setMasterVolume(0.5f);
+    EXPECT_EQ(listenerGain(), 0.0f);
+    EXPECT_EQ(sound->getMasterVolume(), 0.5f);
+    sound->setMuted(false);
+    EXPECT_EQ(listenerGain(), 0.5f);
+}
+
+TEST_F(OpenALFixture, PoolOnOpenAL)
+{
+    ASSERT_TRUE(load("hum", toneWav()));
+    {
+        simplesound::SoundHandlePool pool(sound, "hum", 2, 0.5f, 1.0f, 3);
+        pool.play(1.0f, 1.0f);
+        pool.play(1.0f, 1.0f);
+        EXPECT_EQ(pool.countPlaying(), 2);
+        EXPECT_EQ(sound->getUsedSourceCount(), 2);
+        pool.play(1.0f, 1.0f);
+        EXPECT_EQ(sound->getUsedSourceCount(), 2);
+    }
+    // The pool destroyed its handles: their sources are back, the sound is free.
+    EXPECT_EQ(sound->getUsedSourceCount(), 0);
+    sound->unloadUnused();
+    EXPECT_EQ(sound->getSoundCount(), 0);
+}
+
+TEST_F(OpenALFixture, StreamingHandleQueuesTwoBuffers)
+{
+    const std::vector<unsigned char> wav = makeWav(1, 16, 44100, 8000);
+    Sound_AudioInfo wanted = {AUDIO_S16LSB, 1, 44100};
+    SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
+    ASSERT_NE(rw, nullptr);
+    Sound_Sample* sample = Sound_NewSample(rw, "WAV", &wanted, 4096);
+    ASSERT_NE(sample, nullptr) << Sound_GetError();
+
+    auto* h = new simplesoundopenal::SoundHandleOpenALStreaming(sound, sample, AL_FORMAT_MONO16);
+    CountingListener listener;
+    h->setListener(&listener);
+    h->play();
+    ASSERT_NE(h->getSource(), 0u);
+    EXPECT_TRUE(h->isPlaying());
+    ALint queued = 0;
+    alGetSourcei(h->getSource(), AL_BUFFERS_QUEUED, &queued);
+    EXPECT_EQ(queued, 2);
+    sound->update(16);
+    h->stopNow();
+    EXPECT_EQ(h->getSource(), 0u);
+    EXPECT_EQ(listener.stopped.size(), 1u);
+    delete h;  // not registered with the sound system, so not destroy()
+}
+
+TEST_F(OpenALFixture, RegisteredStreamPaths)
+{
+    const std::vector<unsigned char> wav = makeWav(1, 16, 44100, 100);
+    Sound_AudioInfo wanted = {AUDIO_S16LSB, 2, 44100};
+    Sound_Sample* sample =
+        Sound_NewSample(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), "WAV", &wanted, 4096);
+    ASSERT_NE(sample, nullptr);
+    EXPECT_TRUE(sound->registerStream("tune", "/music/tune.wav", sample));
+    EXPECT_STREQ(sound->findStreamPath("tune"), "/music/tune.wav");
+    EXPECT_EQ(sound->findStreamPath("other"), nullptr);
+
+    Sound_AudioInfo odd = {AUDIO_S16MSB, 1, 44100};
+    sample = Sound_NewSample(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), "WAV", &odd, 4096);
+    ASSERT_NE(sample, nullptr);
+    EXPECT_FALSE(sound->registerStream("tune", "/elsewhere.wav", sample));
+    EXPECT_STREQ(sound->findStreamPath("tune"), "/music/tune.wav");
+}
+
+} // namespace
+
+namespace {
+
+TEST_F(OpenALFixture, DestroyingAHandleItDidNotMakeIsAnInternalError)
+{
+    GTEST_FLAG_SET(death_test_style, "threadsafe");
+    const std::vector<unsigned char> wav = makeWav(1, 16, 44100, 100);
+    Sound_AudioInfo wanted = {AUDIO_S16LSB, 1, 44100};
+    Sound_Sample* sample = Sound_NewSample(
+        SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), "WAV", &wanted, 4096);
+    ASSERT_NE(sample, nullptr);
+    auto* h = new simplesoundopenal::SoundHandleOpenALStreaming(sound, sample, AL_FORMAT_MONO16);
+    // The child aborts, so it clears its own temporary HOME first.
+    EXPECT_DEATH(
+        {
+            std::error_code ignored;
+            std::filesystem::remove_all(std::getenv("HOME"), ignored);
+            h->destroy();
+        },
+        "SimpleSoundOpenAL.cpp:[0-9]+: failed assertion `0 && \"Deleting a "
+                               "SoundHandleOpenAL that isn't registered!\"'");
+    delete h;
+}
+
+} // namespace

@@ -1,0 +1,176 @@
+#include "support/TestEngine.h"
+
+#include "Korvo/Exception.h"
+#include "Korvo/StringUtil.h"
+#include "support/MemoryInputStream.h"
+
+#include <cstdarg>
+#include <fstream>
+#include <iterator>
+#include <unistd.h>
+
+namespace testsupport {
+
+namespace {
+
+int appendFormatted(std::string& out, const char* format, va_list args)
+{
+    std::string text;
+    engine::stringVPrintf(text, format, args);
+    out += text;
+    return static_cast<int>(text.size());
+}
+
+} // namespace
+
+TestEngine::TestEngine()
+{
+    engine::Engine::setInstance(this);
+}
+
+TestEngine::~TestEngine()
+{
+    if (engine::Engine::getInstance() == this)
+        engine::Engine::setInstance(nullptr);
+}
+
+void TestEngine::addFile(const std::string& path, std::string bytes)
+{
+    m_files[path] = std::move(bytes);
+}
+
+void TestEngine::removeFile(const std::string& path)
+{
+    m_files.erase(path);
+}
+
+void TestEngine::clearOutput()
+{
+    m_errors.clear();
+    m_debug.clear();
+}
+
+std::string TestEngine::getVersion()
+{
+    return "Test 1.0";
+}
+
+bool TestEngine::openDisplay(bool)
+{
+    return false;
+}
+
+void TestEngine::setFullscreen(bool) {}
+
+bool TestEngine::isFullscreen()
+{
+    return false;
+}
+
+int TestEngine::getWidth()
+{
+    return 0;
+}
+
+int TestEngine::getHeight()
+{
+    return 0;
+}
+
+int TestEngine::reservedInt1()
+{
+    return 0;
+}
+
+int TestEngine::reservedInt2()
+{
+    return 0;
+}
+
+bool TestEngine::fileExists(const std::string& path)
+{
+    return m_files.count(path) > 0 || access(path.c_str(), F_OK) == 0;
+}
+
+engine::RandomAccessInputStream* TestEngine::openFile(const std::string& path)
+{
+    std::string bytes;
+    const auto it = m_files.find(path);
+    if (it != m_files.end()) {
+        bytes = it->second;
+    } else {
+        std::ifstream in(path, std::ios::binary);
+        if (!in) {
+            errorPrintf("Failed to open file: %s\n", path.c_str());
+            throw engine::Exception();
+        }
+        bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
+    }
+    ++openCount;
+    lastOpened = new MemoryInputStream(std::move(bytes));
+    return lastOpened;
+}
+
+std::string TestEngine::getString(int)
+{
+    return std::string();
+}
+
+std::string TestEngine::reservedString1()
+{
+    return std::string();
+}
+
+int TestEngine::debugPrintf(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int n = appendFormatted(m_debug, format, args);
+    va_end(args);
+    return n;
+}
+
+int TestEngine::errorPrintf(const char* format, ...)
+{
+    va_list args;
+    va_start(args, format);
+    const int n = appendFormatted(m_errors, format, args);
+    va_end(args);
+    return n;
+}
+
+std::string TestEngine::reservedString2()
+{
+    return std::string();
+}
+
+int64_t TestEngine::getTime()
+{
+    return 0;
+}
+
+int64_t TestEngine::getTimerFrequency()
+{
+    return 1000;
+}
+
+float TestEngine::getAverageWorkTime()
+{
+    return 0.0f;
+}
+
+float TestEngine::getFrameRate()
+{
+    return 0.0f;
+}
+
+int64_t TestEngine::getBlitRate()
+{
+    return 0;
+}
+
+void TestEngine::quit(int) {}
+
+void TestEngine::reservedHook() {}
+
+} // namespace testsupport
