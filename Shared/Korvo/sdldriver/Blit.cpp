@@ -59,9 +59,12 @@ bool isOne(float v)
 }
 
 // Collects pixels of one destination row and hands them to the rule: one
-// pixel at a time for the reference, in spans for the fast path.
-template <class R, bool Fast>
+// pixel at a time for the reference, in spans for the fast path. A copy
+// gains nothing from a span and is stored at once.
+template <class R, bool FastPath>
 class RowWriter {
+    static constexpr bool Fast = FastPath && !std::is_same_v<R, Copy>;
+
 public:
     RowWriter(Pixel* dst, const typename R::Param& param) : m_dst(dst), m_param(param), m_count(0) {}
     ~RowWriter() { flush(); }
