@@ -69,6 +69,9 @@ protected:
     {
         e.addImage("img/a.png", 8, 4);
         e.addImage("img/b.png", 2, 2);
+        e.setUsePlainFiles(true);
+        for (const char* name : {"fonts/a.xml", "fonts/f.xml", "/tmp/b.xml"})
+            e.addFile(name, "<font image='img/b.png' height='2'/>");
     }
 
     TestEngine e;

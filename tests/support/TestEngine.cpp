@@ -1,11 +1,11 @@
 #include "support/TestEngine.h"
 
 #include "Korvo/Exception.h"
+#include "Korvo/Font.h"
 #include "Korvo/StringUtil.h"
 #include "support/MemoryInputStream.h"
 #include "support/MemorySurface.h"
 #include "support/RecordingDrawContext.h"
-#include "support/TestFont.h"
 
 #include <cstdarg>
 #include <fstream>
@@ -241,16 +241,31 @@ const engine::Vector2<int>& TestEngine::getMousePosition()
 
 void TestEngine::reservedHook() {}
 
-engine::Font* TestEngine::createFont(const char*)
+engine::Font* TestEngine::createFont(const char* name)
 {
     ++fontLoads;
-    return new TestFont(nullptr, 0, 0);
+    // Handed out with a count of 0; nobody else knows it if loading fails.
+    auto* font = new engine::Font(this);
+    try {
+        font->load(name);
+    } catch (...) {
+        delete font;
+        throw;
+    }
+    return font;
 }
 
-engine::Font* TestEngine::createFontFromFile(const char*)
+engine::Font* TestEngine::createFontFromFile(const char* path)
 {
     ++fontLoads;
-    return new TestFont(nullptr, 0, 0);
+    auto* font = new engine::Font(this);
+    try {
+        font->loadFromDisk(path);
+    } catch (...) {
+        delete font;
+        throw;
+    }
+    return font;
 }
 
 } // namespace testsupport

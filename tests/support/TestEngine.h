@@ -14,7 +14,7 @@ class MemoryInputStream;
 // serves files from an in-memory map (falling back to the real file system,
 // e.g. a temporary folder) and captures the debug and error output. Images
 // "decode" into memory surfaces of the sizes a test declares; draw contexts
-// record. It has no settings store, threads or HTTP (those answer null).
+// record; fonts load from font XML like the platform's. It has no settings store, threads or HTTP (those answer null).
 // Destroying it uninstalls any sound system a test installed.
 class TestEngine : public engine::Engine {
 public:
