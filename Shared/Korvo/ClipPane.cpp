@@ -11,6 +11,14 @@ ClipPane::ClipPane()
     raiseFlags(COMPONENT_MODIFIERS);
 }
 
+void ClipPane::lowerFlags(uint32_t bits)
+{
+    // The bit lives only in the aggregate word, so a plain lowering (the one
+    // every child removal makes) would drop it and leave the clip behind
+    // when the pane moves.
+    Container::lowerFlags(bits & ~COMPONENT_MODIFIERS);
+}
+
 void ClipPane::applyDrawState(DrawContext* dc)
 {
     Component::applyDrawState(dc);

@@ -16,6 +16,9 @@ public:
     // Also places the clip rectangle in scene pixels, from the absolute
     // position of the last update.
     void updateBounds() override;
+    // Never lowers COMPONENT_MODIFIERS: the pane keeps receiving updates
+    // however its children change.
+    void lowerFlags(uint32_t bits) override;
 
     const Rect<int>& getClipRect() const { return m_clipRect; }
 

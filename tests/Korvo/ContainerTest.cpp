@@ -465,4 +465,23 @@ TEST(ClipPane, ClipsItsChildrenInScenePixels)
     EXPECT_EQ(root->hitTest(MOUSE, outside), nullptr);
 }
 
+TEST(ClipPane, KeepsFollowingItsPositionAfterChildrenLeave)
+{
+    RefPtr<Container> root = new Container;
+    auto* pane = new ClipPane;
+    pane->setRect(0, 0, 50, 50);
+    root->addChild(pane);
+    auto* child = new TestComponent("child");
+    pane->addChild(child);
+    pane->removeChild(child);
+    EXPECT_NE(root->getAggregateFlags() & MODS, 0u);
+
+    pane->setPosition(30, 40);
+    engine::UpdateContext ctx;
+    root->update(&ctx);
+    root->updateBounds();
+    EXPECT_EQ(pane->getClipRect().left, 30);
+    EXPECT_EQ(pane->getClipRect().bottom, 90);
+}
+
 } // namespace
