@@ -1,28 +1,71 @@
 #pragma once
 
+#include "Korvo/Font.h"
 #include "Korvo/RefPtr.h"
+#include "Korvo/Surface.h"
+#include "Korvo/UpdateContext.h"
+#include "Korvo/Vector2.h"
+#include "Korvo/sigslot.h"
 
 #include <cstdint>
+#include <map>
 #include <string>
+
+namespace simplesound {
+class SimpleSound;
+class SoundHandle;
+} // namespace simplesound
 
 namespace engine {
 
+class Component;
+class DocHandler;
+class DrawContext;
+class PersistKey;
 class RandomAccessInputStream;
 class Reader;
 class ResourceManager;
+class Runnable;
+class Thread;
+class UrlConnection;
 
 // The one object through which the engine reaches the machine. The platform
 // creates it, registers it with setInstance and implements the pure
-// operations; resource look-up is delegated to the resource manager.
+// operations; this half holds the signals, the image and font caches, the
+// component registry, and delegates to the resource manager and the
+// installed sound system. Main thread only: nothing here locks.
 class Engine {
 public:
     static Engine* getInstance();
     // Set by the platform right after it creates the engine, cleared after it
     // deletes it.
     static void setInstance(Engine* engine);
+    // Null until a sound system is installed; a missing one means silence.
+    static simplesound::SimpleSound* getSoundSystem();
 
     Engine(const Engine&) = delete;
     Engine& operator=(const Engine&) = delete;
+
+    sigslot::signal1<UpdateContext*> m_updateSignal;
+    sigslot::signal1<DrawContext*> m_drawSignal;
+    sigslot::signal1<bool> m_focusSignal;
+    sigslot::signal1<int> m_keyDownSignal;
+    // Never emitted by the platform: key code and repeat count.
+    sigslot::signal2<int, int> m_keyRepeatSignal;
+    sigslot::signal1<int> m_keyUpSignal;
+    sigslot::signal1<char> m_charSignal;
+    sigslot::signal1<const Vector2<int>&> m_leftDownSignal;
+    sigslot::signal1<const Vector2<int>&> m_leftUpSignal;
+    sigslot::signal1<const Vector2<int>&> m_rightDownSignal;
+    sigslot::signal1<const Vector2<int>&> m_rightUpSignal;
+    sigslot::signal1<const Vector2<int>&> m_mouseMoveSignal;
+    sigslot::signal0 m_quitRequestSignal;
+    // Never emitted; the display and the application connect to it.
+    sigslot::signal0 m_spareSignal;
+    sigslot::signal0 m_fullscreenEnteredSignal;
+    sigslot::signal0 m_fullscreenLeftSignal;
+    // Never emitted and never connected.
+    sigslot::signal2<const char*, const char*> m_textPairSignal;
 
     virtual std::string getVersion() = 0;
     virtual bool openDisplay(bool fullscreen) = 0;
@@ -37,17 +80,53 @@ public:
     virtual bool exists(const char* name);
     virtual bool existsOnDisk(const char* path);
     virtual void setUsePlainFiles(bool on);
+    // Null, after a message on the error output, when no archive holds the name.
     virtual RandomAccessInputStream* openStream(const char* name);
     virtual Reader* openReader(const char* name);
+    // Throw Exception when the file cannot be opened.
     virtual RandomAccessInputStream* openStreamFromDisk(const char* path);
     virtual Reader* openReaderFromDisk(const char* path);
 
+    // Parse a resource (or a plain file) into the handler. A missing
+    // resource, a parse error and a failed close are thrown as Exception;
+    // the reader is released on every path.
+    virtual void parseXml(const std::string& name, DocHandler* handler);
+    virtual void parseXmlFromDisk(const std::string& path, DocHandler* handler);
+
+    // Cached by the name exactly as passed: decoded once, then shared. The
+    // caller gets no reference of its own.
+    virtual Surface* getImage(const char* name);
+    virtual Surface* getImageFromDisk(const char* path);
+    virtual Font* getFont(const char* name);
+    virtual Font* getFontFromDisk(const char* path);
+
+    // False (null) without a sound system or when the file cannot be opened.
+    virtual bool loadSound(const std::string& name, const std::string& file);
+    virtual bool loadStream(const std::string& name, const std::string& file);
+    virtual simplesound::SoundHandle* createSound(const std::string& name, bool flag, int group);
+
+    // A new surface (count 0) decoded from a resource or a plain file.
+    virtual Surface* loadImage(const char* path) = 0;
+    virtual Surface* loadImageFromDisk(const char* path) = 0;
+    // Caches the surface under the name. False, changing nothing, for a null
+    // surface or a name already cached.
+    virtual bool registerImage(Surface* surface, const char* name);
+    virtual Surface* findImage(const char* name);
+    // The image cache on the debug output, one line per image.
+    virtual void dumpImages();
+
+    virtual Surface* createSurface(int width, int height) = 0;
+    virtual DrawContext* createDrawContext(Surface* target) = 0;
     virtual bool fileExists(const std::string& path) = 0;
     // A new stream over the plain file (count 0); throws Exception when the
     // file cannot be opened.
     virtual RandomAccessInputStream* openFile(const std::string& path) = 0;
+    virtual UrlConnection* openUrl(const std::string& url) = 0;
     virtual std::string getString(int id) = 0;
     virtual std::string reservedString1() = 0;
+    virtual PersistKey* openPersistKey(int root, const std::string& path) = 0;
+    virtual PersistKey* openPersistSubKey(PersistKey* parent, const std::string& name) = 0;
+    virtual Thread* createThread(Runnable* body) = 0;
     virtual int debugPrintf(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
     virtual int errorPrintf(const char* format, ...) __attribute__((format(printf, 2, 3))) = 0;
     virtual std::string reservedString2() = 0;
@@ -57,16 +136,59 @@ public:
     virtual float getFrameRate() = 0;
     virtual int64_t getBlitRate() = 0;
     virtual void quit(int code) = 0;
+    // A plain pointer: the engine neither counts nor deletes the sound system.
+    virtual void setSoundSystem(simplesound::SimpleSound* sound);
+    virtual const Vector2<int>& getMousePosition() = 0;
     virtual void reservedHook() = 0;
 
     virtual ~Engine();
 
+    // A new font (count 0) read from a font XML resource or plain file.
+    virtual Font* createFont(const char* name) = 0;
+    virtual Font* createFontFromFile(const char* path) = 0;
+
+    // Components are filed under their current name (getName()); the registry
+    // holds no reference, so a component unregisters itself before it goes.
+    // Templates so that this header needs Component only declared.
+    template <class C>
+    void registerComponent(C* component)
+    {
+        insertComponent(component->getName(), component);
+    }
+    template <class C>
+    void unregisterComponent(C* component)
+    {
+        eraseComponent(component->getName(), component);
+    }
+    // The earliest registered component of that name, or null.
+    Component* findComponent(const std::string& name) const;
+    void dumpRegistry();
+
+    // Drop the cached objects that only the cache holds; the rest stay.
+    void clearImageCache();
+    void clearFontCache();
+
 protected:
     Engine();
 
-private:
-    static Engine* s_instance;
+    // Drops every cached font and image whatever others hold. The platform
+    // calls this before it closes the display: a surface may own a texture
+    // of the display's context and must not outlive it in the cache.
+    void releaseCaches();
 
+    // The registry under an explicit name: what registerComponent and
+    // unregisterComponent do with the component's current name.
+    void insertComponent(const std::string& name, Component* component);
+    void eraseComponent(const std::string& name, Component* component);
+
+private:
+
+    static Engine* s_instance;
+    static simplesound::SimpleSound* s_soundSystem;
+
+    std::map<std::string, RefPtr<Surface>> m_imageCache;
+    std::map<std::string, RefPtr<Font>> m_fontCache;
+    std::multimap<std::string, Component*> m_components;
     RefPtr<ResourceManager> m_resourceManager;
 };
 

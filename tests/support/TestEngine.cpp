@@ -1,8 +1,11 @@
 #include "support/TestEngine.h"
 
 #include "Korvo/Exception.h"
+#include "Korvo/Font.h"
 #include "Korvo/StringUtil.h"
 #include "support/MemoryInputStream.h"
+#include "support/MemorySurface.h"
+#include "support/RecordingDrawContext.h"
 
 #include <cstdarg>
 #include <fstream>
@@ -30,6 +33,7 @@ TestEngine::TestEngine()
 
 TestEngine::~TestEngine()
 {
+    setSoundSystem(nullptr);
     if (engine::Engine::getInstance() == this)
         engine::Engine::setInstance(nullptr);
 }
@@ -42,6 +46,44 @@ void TestEngine::addFile(const std::string& path, std::string bytes)
 void TestEngine::removeFile(const std::string& path)
 {
     m_files.erase(path);
+}
+
+void TestEngine::addImage(const std::string& name, int width, int height, int alphaMode)
+{
+    m_images[name] = ImageSpec{width, height, alphaMode};
+}
+
+engine::Surface* TestEngine::decode(const char* name)
+{
+    const auto it = m_images.find(name);
+    if (it == m_images.end()) {
+        errorPrintf("Unable to load image: %s\n", name);
+        throw engine::Exception(std::string("Unable to load image: ") + name);
+    }
+    ++imageLoads;
+    auto* surface = new MemorySurface(it->second.width, it->second.height);
+    surface->setAlphaMode(it->second.alphaMode, 0);
+    return surface;
+}
+
+engine::Surface* TestEngine::loadImage(const char* path)
+{
+    return decode(path);
+}
+
+engine::Surface* TestEngine::loadImageFromDisk(const char* path)
+{
+    return decode(path);
+}
+
+engine::Surface* TestEngine::createSurface(int width, int height)
+{
+    return new MemorySurface(width, height);
+}
+
+engine::DrawContext* TestEngine::createDrawContext(engine::Surface* target)
+{
+    return new RecordingDrawContext(target ? target->getWidth() : 0, target ? target->getHeight() : 0);
 }
 
 void TestEngine::clearOutput()
@@ -107,8 +149,14 @@ engine::RandomAccessInputStream* TestEngine::openFile(const std::string& path)
         bytes.assign(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
     }
     ++openCount;
-    lastOpened = new MemoryInputStream(std::move(bytes));
+    lastOpenedDestroyed = false;
+    lastOpened = new MemoryInputStream(std::move(bytes), 0, &lastOpenedDestroyed);
     return lastOpened;
+}
+
+engine::UrlConnection* TestEngine::openUrl(const std::string&)
+{
+    return nullptr;
 }
 
 std::string TestEngine::getString(int)
@@ -119,6 +167,21 @@ std::string TestEngine::getString(int)
 std::string TestEngine::reservedString1()
 {
     return std::string();
+}
+
+engine::PersistKey* TestEngine::openPersistKey(int, const std::string&)
+{
+    return nullptr;
+}
+
+engine::PersistKey* TestEngine::openPersistSubKey(engine::PersistKey*, const std::string&)
+{
+    return nullptr;
+}
+
+engine::Thread* TestEngine::createThread(engine::Runnable*)
+{
+    return nullptr;
 }
 
 int TestEngine::debugPrintf(const char* format, ...)
@@ -171,6 +234,38 @@ int64_t TestEngine::getBlitRate()
 
 void TestEngine::quit(int) {}
 
+const engine::Vector2<int>& TestEngine::getMousePosition()
+{
+    return mousePosition;
+}
+
 void TestEngine::reservedHook() {}
+
+engine::Font* TestEngine::createFont(const char* name)
+{
+    ++fontLoads;
+    // Handed out with a count of 0; nobody else knows it if loading fails.
+    auto* font = new engine::Font(this);
+    try {
+        font->load(name);
+    } catch (...) {
+        delete font;
+        throw;
+    }
+    return font;
+}
+
+engine::Font* TestEngine::createFontFromFile(const char* path)
+{
+    ++fontLoads;
+    auto* font = new engine::Font(this);
+    try {
+        font->loadFromDisk(path);
+    } catch (...) {
+        delete font;
+        throw;
+    }
+    return font;
+}
 
 } // namespace testsupport

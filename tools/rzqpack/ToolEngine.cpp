@@ -1,5 +1,6 @@
 #include "ToolEngine.h"
 
+#include "Korvo/Exception.h"
 #include "Korvo/sdldriver/FileInputStream.h"
 
 #include <cstdarg>
@@ -56,6 +57,26 @@ int ToolEngine::reservedInt2()
     return 0;
 }
 
+engine::Surface* ToolEngine::loadImage(const char* path)
+{
+    throw engine::Exception(std::string("No image decoder in this tool: ") + path);
+}
+
+engine::Surface* ToolEngine::loadImageFromDisk(const char* path)
+{
+    throw engine::Exception(std::string("No image decoder in this tool: ") + path);
+}
+
+engine::Surface* ToolEngine::createSurface(int, int)
+{
+    return nullptr;
+}
+
+engine::DrawContext* ToolEngine::createDrawContext(engine::Surface*)
+{
+    return nullptr;
+}
+
 bool ToolEngine::fileExists(const std::string& path)
 {
     return access(path.c_str(), F_OK) == 0;
@@ -74,6 +95,11 @@ engine::RandomAccessInputStream* ToolEngine::openFile(const std::string& path)
     return stream;
 }
 
+engine::UrlConnection* ToolEngine::openUrl(const std::string&)
+{
+    return nullptr;
+}
+
 std::string ToolEngine::getString(int)
 {
     return std::string();
@@ -82,6 +108,21 @@ std::string ToolEngine::getString(int)
 std::string ToolEngine::reservedString1()
 {
     return std::string();
+}
+
+engine::PersistKey* ToolEngine::openPersistKey(int, const std::string&)
+{
+    return nullptr;
+}
+
+engine::PersistKey* ToolEngine::openPersistSubKey(engine::PersistKey*, const std::string&)
+{
+    return nullptr;
+}
+
+engine::Thread* ToolEngine::createThread(engine::Runnable*)
+{
+    return nullptr;
 }
 
 int ToolEngine::debugPrintf(const char*, ...)
@@ -130,6 +171,21 @@ int64_t ToolEngine::getBlitRate()
 
 void ToolEngine::quit(int) {}
 
+const engine::Vector2<int>& ToolEngine::getMousePosition()
+{
+    return m_mousePosition;
+}
+
 void ToolEngine::reservedHook() {}
+
+engine::Font* ToolEngine::createFont(const char* name)
+{
+    throw engine::Exception(std::string("No fonts in this tool: ") + name);
+}
+
+engine::Font* ToolEngine::createFontFromFile(const char* path)
+{
+    throw engine::Exception(std::string("No fonts in this tool: ") + path);
+}
 
 } // namespace rzqpack

@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Korvo/Object.h"
+#include "Korvo/Rect.h"
+#include "Korvo/Surface.h"
+#include "Korvo/sdldriver/LockInfo.h"
+
+#include <cstdint>
+
+namespace sdldriver {
+
+// What every driver surface shares: the pivot, the alpha mode with its
+// threshold, and the lock protocol through which drawing code reaches the
+// pixels. Lock fills one record and returns its address (null when the
+// surface cannot be locked); a second Lock overwrites it; Unlock clears its
+// pixel address. Locks do not nest.
+class AbstractSurface : public engine::Object, public engine::Surface {
+public:
+    AbstractSurface();
+    ~AbstractSurface() override;
+
+    void reserved() override {}
+    void setPivot(int x, int y) override;
+    void setPivotMode(int mode) override;
+    const engine::Vector2<int>& getPivot() override { return m_pivot; }
+    void setAlphaMode(int mode, uint8_t threshold) override;
+    int getAlphaMode() override { return m_alphaMode; }
+
+    virtual LockInfo* Lock() = 0;
+    // The rectangle must lie inside the surface: callers clip first.
+    virtual LockInfo* Lock(const engine::Rect<int>& rect) = 0;
+    virtual void Unlock() = 0;
+    virtual uint8_t getAlphaThreshold() { return m_alphaThreshold; }
+    void fill(const engine::Color&) override {}
+    void applyPixelFx(engine::PixelFx*) override {}
+
+    // The driver surface behind an engine surface, or null when it is not one.
+    static AbstractSurface* fromSurface(engine::Surface* surface);
+
+protected:
+    LockInfo m_lockInfo;
+
+private:
+    int32_t m_alphaMode;
+    uint8_t m_alphaThreshold;
+    engine::Vector2<int> m_pivot;
+};
+
+} // namespace sdldriver

@@ -1,0 +1,282 @@
+#pragma once
+
+// The five write rules of the software blits, each as a scalar rule for one
+// pixel and as a span over a row. The SSE2 spans widen two pixels at a time
+// to eight 16-bit lanes (32-bit where a product needs it) and give exactly
+// the scalar rule's bytes.
+
+#include "Korvo/sdldriver/Pixel.h"
+#include "Korvo/sdldriver/Rasterizer.h"
+
+#include <emmintrin.h>
+
+#include <algorithm>
+#include <cstdint>
+#include <cstring>
+#include <cstdlib>
+
+namespace sdldriver {
+namespace BlitRules {
+
+// Rounded division by 255, also for negative values (shifts are arithmetic).
+inline int div255(int v)
+{
+    return (v + 128 + ((v + 128) >> 8)) >> 8;
+}
+
+inline uint8_t clampByte(int v)
+{
+    return static_cast<uint8_t>(v < 0 ? 0 : (v > 255 ? 255 : v));
+}
+
+// Colour components beyond this only saturate further; the bound keeps every
+// product of the colour rules inside 32 bits.
+constexpr int32_t COLOR_LIMIT = 1 << 20;
+
+inline int32_t limitColor(int32_t c)
+{
+    return std::clamp(c, -COLOR_LIMIT, COLOR_LIMIT);
+}
+
+namespace sse {
+
+inline __m128i div255u16(__m128i v)
+{
+    v = _mm_add_epi16(v, _mm_set1_epi16(128));
+    return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
+}
+
+inline __m128i div255s32(__m128i v)
+{
+    v = _mm_add_epi32(v, _mm_set1_epi32(128));
+    return _mm_srai_epi32(_mm_add_epi32(v, _mm_srai_epi32(v, 8)), 8);
+}
+
+// Each pixel's alpha lane copied into its four lanes.
+inline __m128i broadcastAlpha(__m128i px16)
+{
+    return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF);
+}
+
+// div255 of the signed 16-bit lanes x times k, as 16-bit lanes.
+inline __m128i mulDiv255(__m128i x, __m128i k)
+{
+    const __m128i lo = _mm_mullo_epi16(x, k);
+    const __m128i hi = _mm_mulhi_epi16(x, k);
+    return _mm_packs_epi32(div255s32(_mm_unpacklo_epi16(lo, hi)), div255s32(_mm_unpackhi_epi16(lo, hi)));
+}
+
+inline __m128i select(__m128i mask, __m128i a, __m128i b)
+{
+    return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
+}
+
+// Runs op over groups of four pixels and the scalar rule over the rest.
+template <class Op, class Scalar>
+inline void forSpan(Pixel* d, const Pixel* s, int n, Op op, Scalar scalar)
+{
+    int i = 0;
+    for (; i + 4 <= n; i += 4) {
+        const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), op(sv, dv));
+    }
+    for (; i < n; ++i)
+        scalar(d[i], s[i]);
+}
+
+// Applies a two-pixel 16-bit lane operation to both halves of four pixels.
+template <class Half>
+inline __m128i byHalves(__m128i s, __m128i d, Half half)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
+    const __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
+    return _mm_packus_epi16(lo, hi);
+}
+
+// Lanes 3 and 7: the alpha lanes of two widened pixels.
+inline __m128i alphaLanes()
+{
+    return _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
+}
+
+} // namespace sse
+
+struct Copy {
+    struct Param {};
+    static Param make(const void*) { return Param(); }
+    static void apply(Pixel& d, const Pixel& s, const Param&) { d = s; }
+    static void span(Pixel* d, const Pixel* s, int n, const Param&)
+    {
+        if (n > 0)
+            std::memmove(static_cast<void*>(d), s, static_cast<size_t>(n) * sizeof(Pixel));
+    }
+};
+
+struct AlphaTest {
+    struct Param {
+        int threshold;
+    };
+    static Param make(const void* p)
+    {
+        return Param{p ? static_cast<const Rasterizer::AlphaTestParam*>(p)->threshold : 0};
+    }
+    static void apply(Pixel& d, const Pixel& s, const Param& p)
+    {
+        if (s.a > p.threshold)
+            d = s;
+    }
+    static void span(Pixel* d, const Pixel* s, int n, const Param& p)
+    {
+        const __m128i threshold = _mm_set1_epi32(p.threshold);
+        sse::forSpan(
+            d, s, n,
+            [&](__m128i sv, __m128i dv) {
+                return sse::select(_mm_cmpgt_epi32(_mm_srli_epi32(sv, 24), threshold), sv, dv);
+            },
+            [&](Pixel& dp, const Pixel& sp) { apply(dp, sp, p); });
+    }
+};
+
+struct AlphaBlend {
+    struct Param {
+        int alpha;
+    };
+    // The parameter is 0 to 255; anything else is brought into that range.
+    static Param make(const void* p)
+    {
+        return Param{p ? std::clamp(static_cast<const Rasterizer::AlphaBlendParam*>(p)->alpha, 0, 255) : 0};
+    }
+    static void apply(Pixel& d, const Pixel& s, const Param& p)
+    {
+        const int f = (s.a * p.alpha) >> 4;
+        if (f == 4064) {
+            d = s;
+            return;
+        }
+        if (f == 0)
+            return;
+        // floor((s - d) x 16 x f / 65536), the shift being arithmetic.
+        d.b = clampByte(d.b + (((s.b - d.b) * 16 * f) >> 16));
+        d.g = clampByte(d.g + (((s.g - d.g) * 16 * f) >> 16));
+        d.r = clampByte(d.r + (((s.r - d.r) * 16 * f) >> 16));
+        d.a = clampByte(d.a + (((s.a - d.a) * 16 * f) >> 16));
+    }
+    static void span(Pixel* d, const Pixel* s, int n, const Param& p)
+    {
+        const __m128i alpha = _mm_set1_epi16(static_cast<int16_t>(p.alpha));
+        const __m128i opaque = _mm_set1_epi16(4064);
+        sse::forSpan(
+            d, s, n,
+            [&](__m128i sv, __m128i dv) {
+                return sse::byHalves(sv, dv, [&](__m128i s16, __m128i d16) {
+                    // s.a x A < 65536, so the low product is exact as unsigned.
+                    const __m128i f = _mm_srli_epi16(_mm_mullo_epi16(sse::broadcastAlpha(s16), alpha), 4);
+                    const __m128i diff = _mm_slli_epi16(_mm_sub_epi16(s16, d16), 4);
+                    const __m128i blended = _mm_add_epi16(d16, _mm_mulhi_epi16(diff, f));
+                    return sse::select(_mm_cmpeq_epi16(f, opaque), s16, blended);
+                });
+            },
+            [&](Pixel& dp, const Pixel& sp) { apply(dp, sp, p); });
+    }
+};
+
+// Shared by the two colour rules.
+struct ColorParamValues {
+    int red;
+    int green;
+    int blue;
+    int alpha;
+    bool wide; // a component outside the range the 16-bit lanes hold
+};
+
+inline ColorParamValues makeColor(const void* p, int lo, int hi)
+{
+    if (!p)
+        return ColorParamValues{0, 0, 0, 0, false};
+    const auto* c = static_cast<const Rasterizer::ColorParam*>(p);
+    ColorParamValues v{limitColor(c->red), limitColor(c->green), limitColor(c->blue), c->alpha, false};
+    v.wide = v.red < lo || v.red > hi || v.green < lo || v.green > hi || v.blue < lo || v.blue > hi;
+    return v;
+}
+
+struct ColorAdd {
+    using Param = ColorParamValues;
+    static Param make(const void* p) { return makeColor(p, -16384, 16384); }
+    static void apply(Pixel& d, const Pixel& s, const Param& p)
+    {
+        const int k = div255(s.a * p.alpha);
+        d.b = clampByte(d.b + div255((s.b - d.b + p.blue) * k));
+        d.g = clampByte(d.g + div255((s.g - d.g + p.green) * k));
+        d.r = clampByte(d.r + div255((s.r - d.r + p.red) * k));
+        d.a = static_cast<uint8_t>(std::max<int>(d.a, k));
+    }
+    static void span(Pixel* d, const Pixel* s, int n, const Param& p)
+    {
+        if (p.wide) {
+            for (int i = 0; i < n; ++i)
+                apply(d[i], s[i], p);
+            return;
+        }
+        const __m128i alpha = _mm_set1_epi16(static_cast<int16_t>(p.alpha));
+        const __m128i color = _mm_set_epi16(0, static_cast<int16_t>(p.red), static_cast<int16_t>(p.green),
+                                            static_cast<int16_t>(p.blue), 0, static_cast<int16_t>(p.red),
+                                            static_cast<int16_t>(p.green), static_cast<int16_t>(p.blue));
+        const __m128i alphaLanes = sse::alphaLanes();
+        sse::forSpan(
+            d, s, n,
+            [&](__m128i sv, __m128i dv) {
+                return sse::byHalves(sv, dv, [&](__m128i s16, __m128i d16) {
+                    const __m128i k = sse::div255u16(_mm_mullo_epi16(sse::broadcastAlpha(s16), alpha));
+                    const __m128i x = _mm_add_epi16(_mm_sub_epi16(s16, d16), color);
+                    const __m128i moved = _mm_add_epi16(d16, sse::mulDiv255(x, k));
+                    return sse::select(alphaLanes, _mm_max_epi16(d16, k), moved);
+                });
+            },
+            [&](Pixel& dp, const Pixel& sp) { apply(dp, sp, p); });
+    }
+};
+
+struct ColorMultiply {
+    using Param = ColorParamValues;
+    static Param make(const void* p) { return makeColor(p, 0, 255); }
+    static void apply(Pixel& d, const Pixel& s, const Param& p)
+    {
+        const int k = div255(s.a * p.alpha);
+        // Stored modulo 256, as the colour is meant to lie within 0 to 1.
+        d.b = static_cast<uint8_t>(d.b + div255((div255(s.b * p.blue) - d.b) * k));
+        d.g = static_cast<uint8_t>(d.g + div255((div255(s.g * p.green) - d.g) * k));
+        d.r = static_cast<uint8_t>(d.r + div255((div255(s.r * p.red) - d.r) * k));
+        d.a = static_cast<uint8_t>(k);
+    }
+    static void span(Pixel* d, const Pixel* s, int n, const Param& p)
+    {
+        if (p.wide) {
+            for (int i = 0; i < n; ++i)
+                apply(d[i], s[i], p);
+            return;
+        }
+        const __m128i alpha = _mm_set1_epi16(static_cast<int16_t>(p.alpha));
+        const __m128i color = _mm_set_epi16(0, static_cast<int16_t>(p.red), static_cast<int16_t>(p.green),
+                                            static_cast<int16_t>(p.blue), 0, static_cast<int16_t>(p.red),
+                                            static_cast<int16_t>(p.green), static_cast<int16_t>(p.blue));
+        const __m128i alphaLanes = sse::alphaLanes();
+        const __m128i lowByte = _mm_set1_epi16(0xFF);
+        sse::forSpan(
+            d, s, n,
+            [&](__m128i sv, __m128i dv) {
+                return sse::byHalves(sv, dv, [&](__m128i s16, __m128i d16) {
+                    const __m128i k = sse::div255u16(_mm_mullo_epi16(sse::broadcastAlpha(s16), alpha));
+                    const __m128i t = sse::div255u16(_mm_mullo_epi16(s16, color));
+                    const __m128i moved =
+                        _mm_and_si128(_mm_add_epi16(d16, sse::mulDiv255(_mm_sub_epi16(t, d16), k)), lowByte);
+                    return sse::select(alphaLanes, k, moved);
+                });
+            },
+            [&](Pixel& dp, const Pixel& sp) { apply(dp, sp, p); });
+    }
+};
+
+} // namespace BlitRules
+} // namespace sdldriver

@@ -1,0 +1,41 @@
+#pragma once
+
+#include "Korvo/sdldriver/AbstractSurface.h"
+
+#include <cstdint>
+#include <memory>
+
+namespace sdldriver {
+
+// A surface whose pixels live in one block of main memory, row after row
+// without padding (pitch = width). The software renderer reads and writes it;
+// a derived surface may keep a copy elsewhere and drops it in
+// releaseTexture, which runs before anything touches the pixels.
+class EngineSurface : public AbstractSurface {
+public:
+    EngineSurface();
+    ~EngineSurface() override;
+
+    int getWidth() override { return m_width; }
+    int getHeight() override { return m_height; }
+    virtual void uploadTexture() {}
+    virtual void releaseTexture() {}
+
+    // Stores the sizes as given; only when both are 1 or more does the
+    // surface get a block, zeroed (transparent black).
+    void allocate(int width, int height);
+    void freePixels();
+
+    LockInfo* Lock() override;
+    LockInfo* Lock(const engine::Rect<int>& rect) override;
+    void Unlock() override;
+    void fill(const engine::Color& color) override;
+    void applyPixelFx(engine::PixelFx* fx) override;
+
+private:
+    int32_t m_width;
+    int32_t m_height;
+    std::unique_ptr<Pixel[]> m_pixels;
+};
+
+} // namespace sdldriver

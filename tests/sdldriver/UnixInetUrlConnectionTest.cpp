@@ -1,0 +1,269 @@
+#include "Korvo/InputStream.h"
+#include "Korvo/RefPtr.h"
+#include "Korvo/sdldriver/UnixInetUrlConnection.h"
+
+#include "support/ScriptedHttpServer.h"
+#include "support/WaitFlag.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <thread>
+#include <vector>
+
+using sdldriver::UnixInetUrlConnection;
+
+namespace {
+
+constexpr std::size_t kCap = UnixInetUrlConnection::kMaxBodySize;
+
+// A body whose every position is recognisable, so a lost or repeated piece
+// shows.
+std::string patternedBody(std::size_t size)
+{
+    std::string body(size, '\0');
+    for (std::size_t i = 0; i < size; ++i)
+        body[i] = static_cast<char>('a' + (i * 7 + i / 26) % 26);
+    return body;
+}
+
+// Reads the stream to its end in pieces of at most piece bytes; the sizes
+// of the reads go to sizes when given.
+std::string readAll(engine::InputStream* stream, int piece, std::vector<int>* sizes = nullptr)
+{
+    std::string out;
+    std::vector<char> buffer(static_cast<std::size_t>(piece));
+    for (;;) {
+        const int n = stream->read(buffer.data(), piece);
+        if (sizes)
+            sizes->push_back(n);
+        if (n <= 0)
+            break;
+        EXPECT_LE(n, piece);
+        out.append(buffer.data(), static_cast<std::size_t>(n));
+    }
+    return out;
+}
+
+TEST(UnixInetUrlConnection, ReadsASuccessfulBodyInSmallPieces)
+{
+    struct Case {
+        std::size_t size;
+        int piece;
+        bool contentLength;
+    };
+    for (const Case& c : {Case{10, 4, true}, Case{200000, 7, true}, Case{30000, 1000, false}}) {
+        SCOPED_TRACE(c.size);
+        ScriptedHttpServer server;
+        ScriptedReply reply;
+        reply.body = patternedBody(c.size);
+        reply.contentLength = c.contentLength;
+        server.addReply(reply);
+
+        RefPtr<UnixInetUrlConnection> connection = new UnixInetUrlConnection(server.url("/globalhs.jsp?game=WBDO"));
+        engine::InputStream* stream = connection->getInputStream();
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(connection->getInputStream(), stream);
+
+        std::vector<int> sizes;
+        EXPECT_EQ(readAll(stream, c.piece, &sizes), reply.body);
+        if (c.size == 10) {
+            EXPECT_EQ(sizes, (std::vector<int>{4, 4, 2, 0}));
+        }
+        // The end stays the end.
+        char byte;
+        EXPECT_EQ(stream->read(&byte, 1), 0);
+        EXPECT_TRUE(stream->close());
+        EXPECT_EQ(connection->getError(), "");
+        EXPECT_EQ(server.requests(), (std::vector<std::string>{"GET /globalhs.jsp?game=WBDO HTTP/1.1"}));
+    }
+}
+
+TEST(UnixInetUrlConnection, FailedRepliesEndTheBodyAndCloseAnswersFalse)
+{
+    struct Case {
+        const char* name;
+        int status;
+        std::size_t bodySize;
+        bool contentLength;
+        std::size_t bodyBytesToSend;
+        const char* error;
+        // The most the reader may see before the body ends.
+        std::size_t maxDelivered;
+    };
+    const std::size_t all = static_cast<std::size_t>(-1);
+    const Case cases[] = {
+        {"not found", 404, 300, true, all, "HTTP status 404", 0},
+        {"server error without body", 500, 0, true, all, "HTTP status 500", 0},
+        {"redirect is not followed", 302, 0, true, all, "HTTP status 302", 0},
+        {"declared body over the cap", 200, kCap + 1, true, all, "larger than 1048576 bytes", 0},
+        {"undeclared body over the cap", 200, kCap + 1, false, all, "larger than 1048576 bytes", kCap},
+        {"cut short", 200, 100, true, 40, "", 40},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedHttpServer server;
+        ScriptedReply reply;
+        reply.status = c.status;
+        reply.reason = "Whatever";
+        reply.body = patternedBody(c.bodySize);
+        reply.contentLength = c.contentLength;
+        reply.bodyBytesToSend = c.bodyBytesToSend;
+        if (c.status == 302)
+            reply.headers.push_back({"Location", server.url("/elsewhere")});
+        server.addReply(reply);
+
+        RefPtr<UnixInetUrlConnection> connection = new UnixInetUrlConnection(server.url("/x"));
+        engine::InputStream* stream = connection->getInputStream();
+        ASSERT_NE(stream, nullptr);
+        const std::string delivered = readAll(stream, 4096);
+        EXPECT_LE(delivered.size(), c.maxDelivered);
+        EXPECT_EQ(delivered, reply.body.substr(0, delivered.size()));
+        EXPECT_NE(connection->getError(), "");
+        EXPECT_NE(connection->getError().find(c.error), std::string::npos) << connection->getError();
+        EXPECT_FALSE(stream->close());
+        EXPECT_EQ(server.requests().size(), 1u);
+    }
+}
+
+TEST(UnixInetUrlConnection, BodyOfExactlyTheCapIsDelivered)
+{
+    for (bool contentLength : {true, false}) {
+        SCOPED_TRACE(contentLength);
+        ScriptedHttpServer server;
+        ScriptedReply reply;
+        reply.body = patternedBody(kCap);
+        reply.contentLength = contentLength;
+        server.addReply(reply);
+
+        RefPtr<UnixInetUrlConnection> connection = new UnixInetUrlConnection(server.url());
+        engine::InputStream* stream = connection->getInputStream();
+        ASSERT_NE(stream, nullptr);
+        EXPECT_TRUE(readAll(stream, 65536) == reply.body);
+        EXPECT_TRUE(stream->close());
+    }
+}
+
+TEST(UnixInetUrlConnection, FetchesOnlyHttpAndHttps)
+{
+    ScriptedHttpServer server;
+    const std::string file = std::string(std::getenv("HOME")) + "/secret.txt";
+    std::ofstream(file) << "secret";
+    const std::string port = std::to_string(server.port());
+    const std::string urls[] = {
+        "file://" + file,
+        "FILE://" + file,
+        "ftp://127.0.0.1:" + port + "/",
+        "dict://127.0.0.1:" + port + "/d:word",
+        "gopher://127.0.0.1:" + port + "/",
+    };
+    for (const std::string& url : urls) {
+        SCOPED_TRACE(url);
+        RefPtr<UnixInetUrlConnection> connection = new UnixInetUrlConnection(url);
+        engine::InputStream* stream = connection->getInputStream();
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(readAll(stream, 64), "");
+        // libcurl's own words for a scheme it was told not to use.
+        EXPECT_EQ(connection->getError(), "Unsupported protocol");
+        EXPECT_FALSE(stream->close());
+    }
+    // Not even a connection was made to the server's port.
+    EXPECT_EQ(server.connectionCount(), 0u);
+    std::filesystem::remove(file);
+}
+
+TEST(UnixInetUrlConnection, RefusedConnectionIsAnEmptyFailedBody)
+{
+    const std::string url = "http://127.0.0.1:" + std::to_string(ScriptedHttpServer::closedPort()) + "/";
+    RefPtr<UnixInetUrlConnection> connection = new UnixInetUrlConnection(url);
+    engine::InputStream* stream = connection->getInputStream();
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(readAll(stream, 64), "");
+    EXPECT_NE(connection->getError(), "");
+    EXPECT_FALSE(stream->close());
+}
+
+TEST(UnixInetUrlConnection, CancelEndsABlockedReadPromptly)
+{
+    ScriptedHttpServer server;
+    ScriptedReply reply;
+    reply.body = "never sent";
+    reply.holdBody = true;
+    server.addReply(reply);
+
+    RefPtr<UnixInetUrlConnection> connection = new UnixInetUrlConnection(server.url());
+    RefPtr<engine::InputStream> stream = connection->getInputStream();
+    ASSERT_NE(stream.get(), nullptr);
+
+    WaitFlag readReturned;
+    std::atomic<int> got{-1};
+    std::thread reader([&] {
+        char buffer[16];
+        got = stream->read(buffer, sizeof(buffer));
+        readReturned.raise();
+    });
+    ASSERT_TRUE(server.waitForRequests(1));
+    EXPECT_FALSE(readReturned.isRaised());
+
+    connection->cancel();
+    // Far below the transfer time-out: the read does not run out its clock.
+    const bool returned = readReturned.wait(std::chrono::seconds(2));
+    if (!returned)
+        server.releaseHeld();
+    reader.join();
+    EXPECT_TRUE(returned);
+    EXPECT_EQ(got, 0);
+    EXPECT_EQ(connection->getError(), "Cancelled");
+    EXPECT_FALSE(stream->close());
+    // A cancelled connection starts nothing new.
+    EXPECT_FALSE(connection->connect());
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST(UnixInetUrlConnection, FetchesOnceAndEndsAfterClose)
+{
+    ScriptedHttpServer server;
+    ScriptedReply reply;
+    reply.body = "<highscores/>";
+    server.addReply(reply);
+
+    RefPtr<UnixInetUrlConnection> connection = new UnixInetUrlConnection(server.url());
+    char buffer[64];
+    // Before connecting there is no body at all.
+    EXPECT_EQ(connection->readBody(buffer, sizeof(buffer)), -1);
+
+    EXPECT_TRUE(connection->connect());
+    EXPECT_FALSE(connection->connect());
+    engine::InputStream* stream = connection->getInputStream();
+    ASSERT_NE(stream, nullptr);
+    EXPECT_EQ(stream->read(buffer, 0), 0);
+    EXPECT_EQ(readAll(stream, 5), reply.body);
+    EXPECT_TRUE(stream->close());
+    EXPECT_EQ(stream->read(buffer, sizeof(buffer)), 0);
+    EXPECT_TRUE(stream->close());
+    EXPECT_EQ(server.requests().size(), 1u);
+}
+
+TEST(UnixInetUrlConnection, StreamOutlivingItsConnectionReadsNothing)
+{
+    ScriptedHttpServer server;
+    ScriptedReply reply;
+    reply.body = "0123456789";
+    server.addReply(reply);
+
+    RefPtr<UnixInetUrlConnection> connection = new UnixInetUrlConnection(server.url());
+    RefPtr<engine::InputStream> stream = connection->getInputStream();
+    ASSERT_NE(stream.get(), nullptr);
+    char buffer[4];
+    EXPECT_EQ(stream->read(buffer, sizeof(buffer)), 4);
+
+    connection = nullptr;
+    EXPECT_EQ(stream->read(buffer, sizeof(buffer)), 0);
+    EXPECT_TRUE(stream->close());
+}
+
+} // namespace
