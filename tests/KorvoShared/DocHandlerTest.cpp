@@ -3,9 +3,11 @@
 
 #include "Korvo/Exception.h"
 #include "Korvo/InputStreamReader.h"
+#include "Korvo/Params.h"
 #include "Korvo/QDParser.h"
 #include "Korvo/RefPtr.h"
 #include "support/MemoryInputStream.h"
+#include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -58,16 +60,19 @@ void parse(MasterDocHandler* master, const std::string& document)
     engine::QDParser::parse(master, reader);
 }
 
-// Parses document with a root reader "root" for rootTag, the way a loader
-// does, and answers the log once the master is gone.
+// Loads document as a resource with a root reader "root" for rootTag, the
+// way a loader does, and answers the log once the master is gone.
 Log load(const std::string& rootTag, const std::string& document, const Rules& rules, bool expectThrow = false)
 {
+    testsupport::TestEngine engine;
+    engine.setUsePlainFiles(true);
+    engine.addFile("data/doc.xml", document);
     Log log;
     {
         RefPtr<MasterDocHandler> master = new MasterDocHandler;
         master->pushHandler(new LogReader("root", rootTag, master, log, rules));
         try {
-            parse(master, document);
+            engine.parseXml("data/doc.xml", master);
             EXPECT_FALSE(expectThrow);
         } catch (const engine::Exception& e) {
             EXPECT_TRUE(expectThrow) << e.what();

@@ -3,6 +3,7 @@
 #include "KorvoShared/StateMgr.h"
 
 #include "Korvo/RefPtr.h"
+#include "Korvo/UpdateContext.h"
 #include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
@@ -31,9 +32,9 @@ public:
         m_log.push_back(m_name + ".exit");
         run(onExit);
     }
-    void update(engine::UpdateContext*) override
+    void update(engine::UpdateContext* context) override
     {
-        m_log.push_back(m_name + ".update");
+        m_log.push_back(m_name + ".update:" + std::to_string(static_cast<int>(context->dt * 1000)));
         run(onUpdate);
     }
     void onEvent(const std::string& name) override
@@ -63,15 +64,17 @@ TEST(StateMgr, FirstChangeEntersWithoutExitAndHoldsOneReference)
 {
     Log log;
     StateMgr mgr;
-    mgr.update(nullptr);
+    engine::UpdateContext context;
+    context.dt = 0.02f;
+    mgr.update(&context);
     mgr.onEvent("blur");
     LoggingState* a = new LoggingState("A", log);
     EXPECT_TRUE(mgr.changeState(a));
     EXPECT_EQ(log, (Log{"A.enter"}));
     EXPECT_EQ(a->getRefCount(), 1);
-    mgr.update(nullptr);
+    mgr.update(&context);
     mgr.onEvent("blur");
-    EXPECT_EQ(log, (Log{"A.enter", "A.update", "A.event:blur"}));
+    EXPECT_EQ(log, (Log{"A.enter", "A.update:20", "A.event:blur"}));
 }
 
 TEST(StateMgr, OldStateExitsAndIsReleasedBeforeTheNewOneEnters)
@@ -123,7 +126,12 @@ TEST(StateMgr, StateChangesFromUpdateAndOnEvent)
         Log expected;
     } cases[] = {
         {"update", [](LoggingState& s, std::function<void()> f) { s.onUpdate = std::move(f); },
-            [](StateMgr& m) { m.update(nullptr); }, {"A.enter", "A.update", "A.exit", "A.deleted", "B.enter"}},
+            [](StateMgr& m) {
+                engine::UpdateContext context;
+                context.dt = 0.1f;
+                m.update(&context);
+            },
+            {"A.enter", "A.update:100", "A.exit", "A.deleted", "B.enter"}},
         {"onEvent", [](LoggingState& s, std::function<void()> f) { s.onEventAction = std::move(f); },
             [](StateMgr& m) { m.onEvent("go"); }, {"A.enter", "A.event:go", "A.exit", "A.deleted", "B.enter"}},
     };
