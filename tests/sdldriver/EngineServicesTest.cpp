@@ -236,6 +236,38 @@ TEST_F(EngineServices, DisplayQueriesWithoutADisplay)
     EXPECT_EQ(m_engine.getMousePosition().y, 0);
 }
 
+TEST_F(EngineServices, OpenDisplay)
+{
+    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    m_engine.config().width = 64;
+    m_engine.config().height = 48;
+    ASSERT_TRUE(m_engine.openDisplay(false));
+    RefPtr<sdldriver::AbstractDisplay> first = m_engine.getDisplay();
+    ASSERT_TRUE(first);
+    EXPECT_EQ(first->getWidth(), 64);
+    EXPECT_EQ(first->getHeight(), 48);
+    EXPECT_FALSE(m_engine.isFullscreen());
+
+    m_engine.setFullscreen(true);
+    EXPECT_TRUE(m_engine.isFullscreen());
+    m_engine.config().windowedOnly = true;
+    m_engine.setFullscreen(false);
+    m_engine.setFullscreen(true);
+    EXPECT_FALSE(m_engine.isFullscreen());
+
+    // A second display replaces the first and the quit request is
+    // connected once more.
+    EXPECT_TRUE(m_engine.openDisplay(true));
+    EXPECT_NE(m_engine.getDisplay(), first.get());
+    EXPECT_FALSE(m_engine.isFullscreen());
+    m_engine.config().windowedOnly = false;
+    m_engine.m_quitRequestSignal.emit();
+    EXPECT_EQ(m_port->pushed.size(), 2u);
+
+    m_engine.getDisplay()->close();
+    EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
+}
+
 TEST(SetVideoMode, SetsTheCaptionWithTheMode)
 {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();

@@ -7,6 +7,7 @@
 #include "Korvo/sdldriver/FileInputStream.h"
 #include "Korvo/sdldriver/Rasterizer.h"
 #include "Korvo/sdldriver/RegistryKey.h"
+#include "Korvo/sdldriver/SDLDisplay.h"
 #include "Korvo/sdldriver/SoftwareDrawContext.h"
 #include "Korvo/sdldriver/ThreadImpl.h"
 #include "Korvo/sdldriver/UnixInetUrlConnection.h"
@@ -97,7 +98,7 @@ bool EngineImpl::openDisplay(bool fullscreen)
 
 AbstractDisplay* EngineImpl::createDisplay()
 {
-    throw engine::Exception("no display available");
+    return new SDLDisplay(this);
 }
 
 void EngineImpl::setFullscreen(bool on)
