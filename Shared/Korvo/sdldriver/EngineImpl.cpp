@@ -3,10 +3,13 @@
 #include "Korvo/Exception.h"
 #include "Korvo/Font.h"
 #include "Korvo/StringUtil.h"
+#include "Korvo/UpdateContext.h"
+#include "SimpleSound/SimpleSound.h"
 #include "Korvo/sdldriver/EngineSurface.h"
 #include "Korvo/sdldriver/FileInputStream.h"
 #include "Korvo/sdldriver/Rasterizer.h"
 #include "Korvo/sdldriver/RegistryKey.h"
+#include "Korvo/sdldriver/ScreensaverHook.h"
 #include "Korvo/sdldriver/SDLDisplay.h"
 #include "Korvo/sdldriver/SoftwareDrawContext.h"
 #include "Korvo/sdldriver/ThreadImpl.h"
@@ -24,10 +27,39 @@ namespace sdldriver {
 
 std::string s_caption;
 EngineImpl* EngineImpl::s_instance = nullptr;
+volatile std::sig_atomic_t EngineImpl::s_terminateRequested = 0;
+bool EngineImpl::s_inExecutableFolder = false;
 
 namespace {
 
 const int64_t kTimerFrequency = 1000;
+// The longest time step a frame hands out, in seconds.
+const float kMaxTimeStep = 0.33f;
+
+// Windows-style virtual key codes: Enter 13, arrows 37 to 40, letters as
+// capitals; every other key keeps its SDL symbol.
+int translateKey(SDLKey key)
+{
+    switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return 13;
+    case SDLK_BACKSPACE:
+        return 8;
+    case SDLK_LEFT:
+        return 37;
+    case SDLK_UP:
+        return 38;
+    case SDLK_RIGHT:
+        return 39;
+    case SDLK_DOWN:
+        return 40;
+    default:
+        if (key >= SDLK_a && key <= SDLK_z)
+            return key - SDLK_a + 'A';
+        return key;
+    }
+}
 
 void writeToStandardError(const std::string& text)
 {
@@ -315,6 +347,254 @@ engine::Font* EngineImpl::createFont(const char* name)
 engine::Font* EngineImpl::createFontFromFile(const char* path)
 {
     return loadFont(this, [path](engine::Font& font) { font.loadFromDisk(path); });
+}
+
+void EngineImpl::setCommandLine(int argc, char** argv)
+{
+    m_argc = argc;
+    m_argv = argv;
+    std::string line;
+    for (int i = 1; i < argc; ++i) {
+        if (i > 1)
+            line += ' ';
+        line += argv[i];
+    }
+    m_cmdLine.parse(line.c_str());
+}
+
+void EngineImpl::createApplication()
+{
+    if (!m_applicationFactory)
+        throw engine::Exception("No application.");
+    m_application.reset(m_applicationFactory());
+    if (!m_application)
+        throw engine::Exception("No application.");
+    m_application->getConfig(m_config);
+    if (m_config.title.empty() || m_config.fps == 0)
+        throw engine::Exception("Invalid configuration.");
+}
+
+void EngineImpl::resetFrameTimer()
+{
+    m_frameInterval = kTimerFrequency / m_config.fps;
+    m_lastFrameTime = getTime();
+}
+
+int EngineImpl::run(int argc, char** argv)
+{
+    setCommandLine(argc, argv);
+    createApplication();
+
+    // No parachute: SDL's own fatal-signal handler would hide the
+    // sanitizers' reports.
+    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
+        errorPrintf("Unable to start SDL video: %s\n", SDL_GetError());
+        // Never started, so there is nothing to shut down.
+        m_application.reset();
+        return 1;
+    }
+    // Without audio the game runs silent.
+    if (SDL_InitSubSystem(SDL_INIT_AUDIO) < 0)
+        debugPrintf("No audio: %s\n", SDL_GetError());
+
+    s_caption = m_config.title;
+    SDL_EnableKeyRepeat(0, 0);
+    SDL_EnableUNICODE(1);
+
+    m_application->init(this);
+    startScreensaverHook();
+
+    resetFrameTimer();
+    int64_t next = getTime();
+    for (;;) {
+        // A late frame moves the schedule: no catch-up.
+        if (getTime() >= next)
+            next = tick();
+        else
+            m_port->pause();
+
+        if (s_terminateRequested) {
+            s_terminateRequested = 0;
+            SDL_Event event;
+            std::memset(&event, 0, sizeof event);
+            event.type = SDL_QUIT;
+            m_port->pushEvent(event);
+        }
+
+        // Events are read on every pass, also those that only paused.
+        bool done = false;
+        SDL_Event event;
+        while (!done && m_port->pollEvent(event))
+            done = handleEvent(event);
+        if (done)
+            break;
+    }
+    // Left Cmd-Q leaves the loop with the application still running.
+    shutdownApplication();
+    return 0;
+}
+
+int64_t EngineImpl::tick()
+{
+    engine::UpdateContext context;
+    const int64_t start = getTime();
+    const int64_t delta = start - m_lastFrameTime;
+    m_frameTimes.addSample(static_cast<float>(delta));
+    context.dt = static_cast<float>(delta) / static_cast<float>(kTimerFrequency);
+    if (context.dt > kMaxTimeStep)
+        context.dt = kMaxTimeStep;
+    m_lastFrameTime = start;
+
+    m_updateSignal.emit(&context);
+    draw();
+
+    m_workTimes.addSample(static_cast<float>(getTime() - start));
+    return start + m_frameInterval;
+}
+
+void EngineImpl::draw()
+{
+    if (!m_display)
+        return;
+    RefPtr<SoftwareDrawContext> context = new SoftwareDrawContext(m_display.get());
+    Rasterizer::resetBlitTimer();
+    if (!m_display->beginFrame())
+        return;
+    m_drawSignal.emit(context.get());
+    m_display->present();
+}
+
+void EngineImpl::shutdownApplication()
+{
+    if (!m_application)
+        return;
+    // A download's thread may still fill what the application is about to
+    // release.
+    stopDownloads();
+    m_application->shutdown();
+    // A cached surface must not outlive the display it may belong to.
+    releaseCaches();
+    if (m_display)
+        m_display->close();
+    m_application.reset();
+}
+
+void EngineImpl::startScreensaverHook()
+{
+    if (!s_inExecutableFolder)
+        return;
+    char folder[4096];
+    if (getcwd(folder, sizeof folder))
+        startScreensaverInstaller(folder);
+}
+
+bool EngineImpl::handleEvent(const SDL_Event& event)
+{
+    switch (event.type) {
+    case SDL_ACTIVEEVENT:
+        // Only the input-focus bit counts, and only when it changes.
+        if (event.active.state & SDL_APPINPUTFOCUS) {
+            const bool gained = event.active.gain != 0;
+            if (gained != m_hasFocus) {
+                m_hasFocus = gained;
+                // Muted before the application hears of it.
+                if (simplesound::SimpleSound* sound = getSoundSystem())
+                    sound->setMuted(!gained);
+                m_focusSignal.emit(gained);
+            }
+        }
+        return false;
+    case SDL_KEYDOWN:
+        return onKeyDown(event.key.keysym);
+    case SDL_KEYUP:
+        return onKeyUp(event.key.keysym);
+    case SDL_MOUSEMOTION: {
+        const engine::Vector2<int> position(event.motion.x, event.motion.y);
+        m_mousePosition = position;
+        m_mouseMoveSignal.emit(position);
+        return false;
+    }
+    case SDL_MOUSEBUTTONDOWN:
+    case SDL_MOUSEBUTTONUP: {
+        const bool down = event.type == SDL_MOUSEBUTTONDOWN;
+        const engine::Vector2<int> position(event.button.x, event.button.y);
+        m_mousePosition = position;
+        if (event.button.button == SDL_BUTTON_LEFT) {
+            m_mouseButtons = down ? (m_mouseButtons | 1u) : (m_mouseButtons & ~1u);
+            (down ? m_leftDownSignal : m_leftUpSignal).emit(position);
+        } else if (event.button.button == SDL_BUTTON_RIGHT) {
+            m_mouseButtons = down ? (m_mouseButtons | 2u) : (m_mouseButtons & ~2u);
+            (down ? m_rightDownSignal : m_rightUpSignal).emit(position);
+        }
+        return false;
+    }
+    case SDL_QUIT:
+        shutdownApplication();
+        return true;
+    case SDL_VIDEOEXPOSE:
+        if (m_display)
+            m_display->expose();
+        return false;
+    default:
+        return false;
+    }
+}
+
+bool EngineImpl::onKeyDown(const SDL_keysym& key)
+{
+    switch (key.sym) {
+    case SDLK_q:
+        // The left Cmd key of a Mac keyboard is Meta or Super here.
+        if (m_port->isKeyDown(SDLK_LMETA) || m_port->isKeyDown(SDLK_LSUPER)) {
+            m_quitRequestSignal.emit();
+            return true;
+        }
+        break;
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        if (m_port->isKeyDown(SDLK_LALT)) {
+            toggleFullscreen();
+            return false;
+        }
+        break;
+    case SDLK_LCTRL: {
+        // The right button for a one-button mouse.
+        const engine::Vector2<int> position = m_port->getMouseState();
+        m_mousePosition = position;
+        m_rightDownSignal.emit(position);
+        return false;
+    }
+    default:
+        break;
+    }
+    m_keyDownSignal.emit(translateKey(key.sym));
+    m_charSignal.emit(static_cast<char>(key.unicode & 0xFF));
+    return false;
+}
+
+bool EngineImpl::onKeyUp(const SDL_keysym& key)
+{
+    if (key.sym == SDLK_LCTRL) {
+        const engine::Vector2<int> position = m_port->getMouseState();
+        m_mousePosition = position;
+        m_rightUpSignal.emit(position);
+        return false;
+    }
+    m_keyUpSignal.emit(translateKey(key.sym));
+    return false;
+}
+
+void EngineImpl::toggleFullscreen()
+{
+    SDL_Surface* screen = m_port->getVideoSurface();
+    if (!screen || !m_display)
+        return;
+    const bool on = (screen->flags & SDL_FULLSCREEN) == 0;
+    m_display->setFullscreen(on);
+    // A refused mode leaves the display as it was: nothing changed.
+    if (m_display->isFullscreen() != on)
+        return;
+    (on ? m_fullscreenEnteredSignal : m_fullscreenLeftSignal).emit();
 }
 
 void EngineImpl::onQuitRequest()

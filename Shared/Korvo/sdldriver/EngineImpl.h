@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Korvo/Application.h"
+#include "Korvo/CmdLineParser.h"
 #include "Korvo/Engine.h"
 #include "Korvo/EngineConfig.h"
 #include "Korvo/RefPtr.h"
@@ -10,6 +12,7 @@
 
 #include <SDL.h>
 
+#include <csignal>
 #include <cstdint>
 #include <memory>
 #include <string>
@@ -28,13 +31,21 @@ extern std::string s_caption;
 // SDL refuses the mode.
 SDL_Surface* setVideoMode(int width, int height, int bitsPerPixel, uint32_t flags);
 
+// The game's factory of its application object.
+using ApplicationFactory = engine::Application* (*)();
+
 // The engine bound to SDL 1.2 and the host system, with the software
-// renderer. It registers itself as the engine instance for its lifetime and
-// can be used without its frame loop, so tests may use the real engine
-// headless.
+// renderer: the frame loop, input translation and the platform services. It
+// registers itself as the engine instance for its lifetime and can be used
+// without its frame loop, so tests may use the real engine headless.
 class EngineImpl : public engine::Engine, public sigslot::HasSlots {
 public:
     static EngineImpl* s_instance;
+    // Set from a signal handler (SIGTERM): the loop's next pass posts a quit.
+    static volatile std::sig_atomic_t s_terminateRequested;
+    // Set by the start function once the executable's folder is the working
+    // directory; only then is the screensaver hook looked for.
+    static bool s_inExecutableFolder;
 
     // A null port means the system's clock and SDL's queue and input state.
     explicit EngineImpl(std::unique_ptr<SystemPort> port = nullptr);
@@ -83,6 +94,26 @@ public:
 
     // The display that openDisplay makes.
     virtual AbstractDisplay* createDisplay();
+    // Draws one frame into the display and presents it.
+    virtual void draw();
+
+    void setApplicationFactory(ApplicationFactory factory) { m_applicationFactory = factory; }
+    // The whole life of the application: configuration, SDL, the frame loop
+    // until a quit, shut-down. Returns the process status.
+    int run(int argc, char** argv);
+    void setCommandLine(int argc, char** argv);
+    // Makes the application and reads its configuration; throws
+    // engine::Exception "Invalid configuration." for an empty title or an
+    // fps of 0.
+    void createApplication();
+    // Runs one frame; returns the time at which the next one is due.
+    int64_t tick();
+    // Turns one SDL event into the engine's signals; true ends the loop.
+    bool handleEvent(const SDL_Event& event);
+    // Shuts the application down, empties the caches, closes the display
+    // and deletes the application; nothing when there is none.
+    void shutdownApplication();
+    void resetFrameTimer();
 
     void onQuitRequest();
 
@@ -107,11 +138,23 @@ protected:
     RunningAverage<float> m_workTimes{30};
     uint32_t m_mouseButtons = 0;
     engine::Vector2<int> m_mousePosition{0, 0};
+    int m_argc = 0;
+    char** m_argv = nullptr;
+    engine::CmdLineParser m_cmdLine{""};
+    std::unique_ptr<engine::Application> m_application;
 
 private:
+    bool onKeyDown(const SDL_keysym& key);
+    bool onKeyUp(const SDL_keysym& key);
+    void toggleFullscreen();
+    void startScreensaverHook();
+
     // Drops the tracked objects that only the engine still holds.
     void pruneDownloads();
 
+    ApplicationFactory m_applicationFactory = nullptr;
+    // The focus last reported; the window starts with it.
+    bool m_hasFocus = true;
     std::unique_ptr<SystemPort> m_port;
     std::vector<RefPtr<UnixInetUrlConnection>> m_connections;
     std::vector<RefPtr<ThreadImpl>> m_threads;
