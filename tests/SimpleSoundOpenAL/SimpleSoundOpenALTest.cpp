@@ -7,11 +7,13 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <limits>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 namespace {
@@ -356,6 +358,27 @@ TEST_F(OpenALFixture, EndedSoundIsSeenAtTheNextUpdate)
     ASSERT_EQ(listener.stopped.size(), 1u);
     EXPECT_EQ(listener.stopped[0], h);
     sound->update(16);
+    EXPECT_EQ(listener.stopped.size(), 1u);
+}
+
+// The mixer really plays a short sound to its end; the test only polls,
+// bounded, for OpenAL to report it stopped.
+TEST_F(OpenALFixture, RealShortSoundEndsAndTellsItsListenerOnce)
+{
+    ASSERT_TRUE(load("blip", makeWav(1, 16, 44100, 2205))); // 50 ms
+    SoundHandleOpenAL* h = newHandle("blip", false);
+    CountingListener listener;
+    h->setListener(&listener);
+    h->play();
+    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
+    while (listener.stopped.empty() && std::chrono::steady_clock::now() < deadline) {
+        sound->update(16);
+        std::this_thread::yield();
+    }
+    ASSERT_EQ(listener.stopped.size(), 1u);
+    EXPECT_FALSE(h->isPlaying());
+    for (int i = 0; i < 3; ++i)
+        sound->update(16);
     EXPECT_EQ(listener.stopped.size(), 1u);
 }
 

@@ -12,6 +12,8 @@
 #include "Korvo/sdldriver/UnixInetUrlConnection.h"
 
 #include "FakePort.h"
+#include "support/ArchiveFixture.h"
+#include "support/ImageFixtures.h"
 #include "support/MemorySurface.h"
 #include "support/ScriptedHttpServer.h"
 #include "support/WaitFlag.h"
@@ -159,22 +161,56 @@ TEST_F(EngineServices, SurfacesAndDrawContexts)
     EXPECT_THROW(m_engine.createDrawContext(foreign.get()), engine::Exception);
 }
 
-TEST_F(EngineServices, ImagesWaitForTheDecoder)
+TEST_F(EngineServices, ImagesAndFontsFromTheArchiveAndFromDisk)
 {
-    try {
-        m_engine.loadImage("splash.png");
-        FAIL() << "no exception";
-    } catch (const engine::Exception& e) {
-        EXPECT_STREQ(e.what(), "image decoding not available");
-    }
-    EXPECT_THROW(m_engine.loadImageFromDisk("/tmp/splash.png"), engine::Exception);
-}
+    const std::filesystem::path dir = makeTempDir();
+    ASSERT_FALSE(dir.empty());
+    testsupport::PngImage red;
+    red.width = 3;
+    red.height = 2;
+    red.colourType = testsupport::kPngRgb;
+    for (int i = 0; i < 6; ++i)
+        red.data.insert(red.data.end(), {255, 0, 0});
+    testsupport::PngImage glyphs;
+    glyphs.width = 40;
+    glyphs.height = 10;
+    glyphs.data.assign(40 * 10 * 4, 255);
+    std::ofstream(dir / "red.png", std::ios::binary) << testsupport::encodePng(red);
+    std::ofstream(dir / "data.rzq", std::ios::binary)
+        << testsupport::buildArchive({{"img/red.png", testsupport::encodePng(red)},
+                                      {"img/font.png", testsupport::encodePng(glyphs)}});
+    std::ofstream(dir / "font.xml") << "<font face='Test' image='img/font.png' height='10' gap='1'>"
+                                       "<glyph char='65' a='0' b='8' c='1'/></font>";
+    ASSERT_TRUE(m_engine.addArchive((dir / "data.rzq").c_str()));
 
-TEST_F(EngineServices, FontsThatCannotBeReadThrow)
-{
+    RefPtr<engine::Surface> fromDisk = m_engine.loadImageFromDisk((dir / "red.png").c_str());
+    ASSERT_TRUE(fromDisk);
+    EXPECT_EQ(fromDisk->getWidth(), 3);
+    EXPECT_EQ(fromDisk->getHeight(), 2);
+    auto* pixels = dynamic_cast<sdldriver::EngineSurface*>(fromDisk.get());
+    ASSERT_NE(pixels, nullptr);
+    EXPECT_EQ(pixels->Lock()->pixels[5], sdldriver::Pixel(0, 0, 255, 255));
+    pixels->Unlock();
+
+    RefPtr<engine::Surface> resource = m_engine.loadImage("img/red.png");
+    ASSERT_TRUE(resource);
+    EXPECT_EQ(resource->getWidth(), 3);
+
+    // A failed decode leaves nothing behind (the sanitizer checks the surface is freed).
     testing::internal::CaptureStderr();
-    EXPECT_THROW(m_engine.createFontFromFile("/nonexistent/font.xml"), engine::Exception);
+    EXPECT_THROW(m_engine.loadImage("img/missing.png"), engine::Exception);
+    EXPECT_THROW(m_engine.loadImageFromDisk((dir / "missing.png").c_str()), engine::Exception);
+    EXPECT_THROW(m_engine.createFontFromFile((dir / "missing.xml").c_str()), engine::Exception);
     testing::internal::GetCapturedStderr();
+
+    // A font read from a plain file takes its glyph image from the archive.
+    RefPtr<engine::Font> font = m_engine.createFontFromFile((dir / "font.xml").c_str());
+    ASSERT_TRUE(font);
+    EXPECT_TRUE(font->hasGlyph('A'));
+    ASSERT_NE(font->getImage(), nullptr);
+    EXPECT_EQ(font->getImage()->getWidth(), 40);
+
+    std::filesystem::remove_all(dir);
 }
 
 TEST_F(EngineServices, SettingsKeysOnlyWhenOpened)

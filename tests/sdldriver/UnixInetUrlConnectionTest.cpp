@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <atomic>
+#include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
@@ -79,6 +80,7 @@ TEST(UnixInetUrlConnection, ReadsASuccessfulBodyInSmallPieces)
         EXPECT_EQ(stream->read(&byte, 1), 0);
         EXPECT_TRUE(stream->close());
         EXPECT_EQ(connection->getError(), "");
+        EXPECT_EQ(connection->getStatus(), 200);
         EXPECT_EQ(server.requests(), (std::vector<std::string>{"GET /globalhs.jsp?game=WBDO HTTP/1.1"}));
     }
 }
@@ -126,6 +128,8 @@ TEST(UnixInetUrlConnection, FailedRepliesEndTheBodyAndCloseAnswersFalse)
         EXPECT_NE(connection->getError(), "");
         EXPECT_NE(connection->getError().find(c.error), std::string::npos) << connection->getError();
         EXPECT_FALSE(stream->close());
+        // The status stays readable after the close.
+        EXPECT_EQ(connection->getStatus(), c.status);
         EXPECT_EQ(server.requests().size(), 1u);
     }
 }
@@ -170,6 +174,7 @@ TEST(UnixInetUrlConnection, FetchesOnlyHttpAndHttps)
         // libcurl's own words for a scheme it was told not to use.
         EXPECT_EQ(connection->getError(), "Unsupported protocol");
         EXPECT_FALSE(stream->close());
+        EXPECT_EQ(connection->getStatus(), 0);
     }
     // Not even a connection was made to the server's port.
     EXPECT_EQ(server.connectionCount(), 0u);
@@ -185,6 +190,7 @@ TEST(UnixInetUrlConnection, RefusedConnectionIsAnEmptyFailedBody)
     EXPECT_EQ(readAll(stream, 64), "");
     EXPECT_NE(connection->getError(), "");
     EXPECT_FALSE(stream->close());
+    EXPECT_EQ(connection->getStatus(), 0);
 }
 
 TEST(UnixInetUrlConnection, CancelEndsABlockedReadPromptly)
@@ -264,6 +270,144 @@ TEST(UnixInetUrlConnection, StreamOutlivingItsConnectionReadsNothing)
     connection = nullptr;
     EXPECT_EQ(stream->read(buffer, sizeof(buffer)), 0);
     EXPECT_TRUE(stream->close());
+}
+
+TEST(UnixInetUrlConnection, ChunkedAndDrippedBodiesArriveWhole)
+{
+    using std::chrono::milliseconds;
+    const std::size_t all = static_cast<std::size_t>(-1);
+    struct Case {
+        const char* name;
+        std::size_t size;
+        bool chunked;
+        bool contentLength;
+        std::vector<std::size_t> pieces;
+        milliseconds delay;
+        std::size_t bodyBytesToSend;
+        bool complete;
+    };
+    const Case cases[] = {
+        {"chunked, one chunk", 3000, true, false, {}, milliseconds(0), all, true},
+        {"chunked, chunks of odd sizes", 9000, true, false, {1, 2, 4093, 10, 1}, milliseconds(0), all, true},
+        {"dripped with a length", 5000, false, true, {1, 1, 3, 50, 1000}, milliseconds(20), all, true},
+        {"dripped to the close", 5000, false, false, {1, 1, 3, 50, 1000}, milliseconds(20), all, true},
+        {"dripped chunks", 5000, true, false, {1, 1, 3, 50, 1000}, milliseconds(20), all, true},
+        // Without the closing chunk the body is not complete.
+        {"chunked, cut short", 5000, true, false, {1000, 1000}, milliseconds(0), 2000, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedHttpServer server;
+        ScriptedReply reply;
+        reply.body = patternedBody(c.size);
+        reply.chunked = c.chunked;
+        reply.contentLength = c.contentLength;
+        reply.bodyPieces = c.pieces;
+        reply.pieceDelay = c.delay;
+        reply.bodyBytesToSend = c.bodyBytesToSend;
+        server.addReply(reply);
+
+        RefPtr<UnixInetUrlConnection> connection = new UnixInetUrlConnection(server.url());
+        engine::InputStream* stream = connection->getInputStream();
+        ASSERT_NE(stream, nullptr);
+        const std::string delivered = readAll(stream, 7);
+        if (c.complete) {
+            EXPECT_TRUE(delivered == reply.body) << delivered.size() << " bytes";
+            EXPECT_EQ(connection->getError(), "");
+            EXPECT_TRUE(stream->close());
+        } else {
+            EXPECT_LE(delivered.size(), c.bodyBytesToSend);
+            EXPECT_EQ(delivered, reply.body.substr(0, delivered.size()));
+            EXPECT_NE(connection->getError(), "");
+            EXPECT_FALSE(stream->close());
+        }
+        EXPECT_EQ(connection->getStatus(), 200);
+    }
+}
+
+TEST(UnixInetUrlConnection, ReadHandsOverWhatHasArrivedWithoutWaitingForTheRest)
+{
+    ScriptedHttpServer server;
+    ScriptedReply reply;
+    reply.body = "first-second-third";
+    reply.bodyPieces = {6, 6};
+    reply.holdPieces = true; // each later piece waits for the test
+    server.addReply(reply);
+
+    RefPtr<UnixInetUrlConnection> connection = new UnixInetUrlConnection(server.url());
+    // A safety net only: nothing here should wait for a time-out.
+    connection->setTimeouts(5000, 5000);
+    engine::InputStream* stream = connection->getInputStream();
+    ASSERT_NE(stream, nullptr);
+
+    // Reads until `expected` is in (a piece may arrive split), never past it:
+    // the server holds the rest back until released.
+    auto readPiece = [&](const std::string& expected) {
+        std::string got;
+        char buffer[64];
+        while (got.size() < expected.size()) {
+            const int n = stream->read(buffer, sizeof(buffer));
+            if (n <= 0)
+                break;
+            got.append(buffer, static_cast<std::size_t>(n));
+        }
+        EXPECT_EQ(got, expected);
+    };
+    readPiece("first-");
+    server.releaseHeld();
+    readPiece("second");
+    server.releaseHeld();
+    readPiece("-third");
+    char byte;
+    EXPECT_EQ(stream->read(&byte, 1), 0);
+    EXPECT_TRUE(stream->close());
+    EXPECT_EQ(connection->getError(), "");
+}
+
+TEST(UnixInetUrlConnection, StalledServerEndsByTheTransferTimeOut)
+{
+    struct Case {
+        const char* name;
+        bool holdBody;
+        std::vector<std::size_t> pieces;
+        std::string delivered;
+    };
+    const Case cases[] = {
+        {"stalled after the head", true, {}, ""},
+        {"stalled part way through the body", false, {5}, "01234"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScriptedHttpServer server;
+        ScriptedReply reply;
+        reply.body = "0123456789";
+        reply.holdBody = c.holdBody;
+        reply.bodyPieces = c.pieces;
+        reply.holdPieces = true; // never released: the server stalls
+        server.addReply(reply);
+
+        RefPtr<UnixInetUrlConnection> connection = new UnixInetUrlConnection(server.url());
+        connection->setTimeouts(UnixInetUrlConnection::kConnectTimeoutMs, 500);
+        RefPtr<engine::InputStream> stream = connection->getInputStream();
+        ASSERT_NE(stream.get(), nullptr);
+
+        WaitFlag done;
+        std::string delivered;
+        std::thread reader([&] {
+            delivered = readAll(stream.get(), 64);
+            done.raise();
+        });
+        // Well below the default transfer time-out of 30 s.
+        const bool ended = done.wait(std::chrono::seconds(10));
+        if (!ended)
+            connection->cancel();
+        reader.join();
+        EXPECT_TRUE(ended);
+        EXPECT_EQ(delivered, c.delivered);
+        EXPECT_NE(connection->getError().find("Timeout"), std::string::npos) << connection->getError();
+        EXPECT_FALSE(stream->close());
+        EXPECT_EQ(connection->getStatus(), 200);
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <arpa/inet.h>
 #include <cerrno>
+#include <cstdio>
 #include <fcntl.h>
 #include <netinet/in.h>
 #include <poll.h>
@@ -79,7 +80,7 @@ void ScriptedHttpServer::releaseHeld()
 {
     {
         std::lock_guard<std::mutex> lock(m_mutex);
-        m_released = true;
+        ++m_releases;
     }
     m_cond.notify_all();
 }
@@ -200,19 +201,57 @@ void ScriptedHttpServer::handle(int client)
     std::string head = "HTTP/1.1 " + std::to_string(reply.status) + " " + reply.reason + "\r\n";
     for (const auto& header : reply.headers)
         head += header.first + ": " + header.second + "\r\n";
-    if (reply.contentLength)
+    if (reply.chunked)
+        head += "Transfer-Encoding: chunked\r\n";
+    else if (reply.contentLength)
         head += "Content-Length: " + std::to_string(reply.body.size()) + "\r\n";
     head += "Connection: close\r\n\r\n";
     sendAll(client, head.data(), head.size());
 
-    if (reply.holdBody) {
-        std::unique_lock<std::mutex> lock(m_mutex);
-        m_cond.wait(lock, [this] { return m_released || m_stopping; });
-        if (m_stopping)
-            return;
-    }
+    const std::size_t held = reply.holdBody ? 1 : 0;
+    if (held > 0 && !waitForRelease(held))
+        return;
     const std::size_t bodyBytes = std::min(reply.body.size(), reply.bodyBytesToSend);
-    sendAll(client, reply.body.data(), bodyBytes);
+    std::vector<std::string> pieces;
+    std::size_t at = 0;
+    for (std::size_t size : reply.bodyPieces) {
+        if (at >= bodyBytes)
+            break;
+        const std::size_t n = std::min(size, bodyBytes - at);
+        pieces.push_back(reply.body.substr(at, n));
+        at += n;
+    }
+    if (at < bodyBytes || pieces.empty())
+        pieces.push_back(reply.body.substr(at, bodyBytes - at));
+
+    for (std::size_t i = 0; i < pieces.size(); ++i) {
+        if (i > 0 && reply.pieceDelay.count() > 0) {
+            std::unique_lock<std::mutex> lock(m_mutex);
+            if (m_cond.wait_for(lock, reply.pieceDelay, [this] { return m_stopping; }))
+                return;
+        }
+        if (i > 0 && reply.holdPieces && !waitForRelease(held + i))
+            return;
+        if (reply.chunked) {
+            if (pieces[i].empty())
+                continue; // an empty chunk would end the body
+            char size[32];
+            std::snprintf(size, sizeof size, "%zx\r\n", pieces[i].size());
+            const std::string chunk = size + pieces[i] + "\r\n";
+            sendAll(client, chunk.data(), chunk.size());
+        } else {
+            sendAll(client, pieces[i].data(), pieces[i].size());
+        }
+    }
+    if (reply.chunked && bodyBytes == reply.body.size())
+        sendAll(client, "0\r\n\r\n", 5);
     // Let the client read everything before the close.
     shutdown(client, SHUT_WR);
+}
+
+bool ScriptedHttpServer::waitForRelease(std::size_t releases)
+{
+    std::unique_lock<std::mutex> lock(m_mutex);
+    m_cond.wait(lock, [&] { return m_releases >= releases || m_stopping; });
+    return !m_stopping;
 }

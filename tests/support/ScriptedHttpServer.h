@@ -25,6 +25,18 @@ struct ScriptedReply {
     // Send the status line and headers, then hold the body back until
     // releaseHeld() or the server stops.
     bool holdBody = false;
+    // Send the body with "Transfer-Encoding: chunked" (and no
+    // Content-Length): one chunk per piece, then the closing chunk unless
+    // the body is cut short.
+    bool chunked = false;
+    // Send the body in pieces of these sizes (the rest as a last piece),
+    // each written on its own.
+    std::vector<std::size_t> bodyPieces;
+    // Pacing: wait this long before every piece after the first.
+    std::chrono::milliseconds pieceDelay{0};
+    // Hold every piece after the first until one more releaseHeld() (counted
+    // after the one a held body takes).
+    bool holdPieces = false;
 };
 
 // A small HTTP server on 127.0.0.1 with an ephemeral port, for tests. Each
@@ -39,7 +51,7 @@ public:
     ScriptedHttpServer& operator=(const ScriptedHttpServer&) = delete;
 
     void addReply(const ScriptedReply& reply);
-    // Lets a held reply send its body.
+    // Lets a held reply send its body, or its next held piece.
     void releaseHeld();
 
     uint16_t port() const { return m_port; }
@@ -61,6 +73,9 @@ private:
     void handle(int client);
     bool readRequest(int client, std::string& requestLine);
     void sendAll(int client, const char* data, std::size_t size);
+    // Waits until releaseHeld() was called `releases` times in all; false when
+    // the server stops first.
+    bool waitForRelease(std::size_t releases);
     ScriptedReply nextReply();
 
     int m_listener = -1;
@@ -74,6 +89,6 @@ private:
     ScriptedReply m_lastReply;
     std::vector<std::string> m_requests;
     std::size_t m_connections = 0;
-    bool m_released = false;
+    std::size_t m_releases = 0;
     bool m_stopping = false;
 };

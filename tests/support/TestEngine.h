@@ -29,9 +29,6 @@ public:
 
     // The operation the platform calls before it closes its display.
     using engine::Engine::releaseCaches;
-    // The component registry under an explicit name.
-    using engine::Engine::insertComponent;
-    using engine::Engine::eraseComponent;
 
     const std::string& errors() const { return m_errors; }
     const std::string& debug() const { return m_debug; }

@@ -4,16 +4,17 @@
 #include "Korvo/Font.h"
 #include "Korvo/StringUtil.h"
 #include "Korvo/UpdateContext.h"
-#include "SimpleSound/SimpleSound.h"
 #include "Korvo/sdldriver/EngineSurface.h"
 #include "Korvo/sdldriver/FileInputStream.h"
+#include "Korvo/sdldriver/LoadImageFile.h"
 #include "Korvo/sdldriver/Rasterizer.h"
 #include "Korvo/sdldriver/RegistryKey.h"
 #include "Korvo/sdldriver/ScreensaverHook.h"
 #include "Korvo/sdldriver/SDLDisplay.h"
-#include "Korvo/sdldriver/SoftwareDrawContext.h"
+#include "Korvo/sdldriver/SDLDrawContext.h"
 #include "Korvo/sdldriver/ThreadImpl.h"
 #include "Korvo/sdldriver/UnixInetUrlConnection.h"
+#include "SimpleSound/SimpleSound.h"
 
 #include <algorithm>
 #include <cstdarg>
@@ -164,14 +165,27 @@ int EngineImpl::reservedInt2()
     return 0;
 }
 
-engine::Surface* EngineImpl::loadImage(const char*)
+engine::Surface* EngineImpl::loadImage(const char* path)
 {
-    throw engine::Exception("image decoding not available");
+    return decodeImage(path, false);
 }
 
-engine::Surface* EngineImpl::loadImageFromDisk(const char*)
+engine::Surface* EngineImpl::loadImageFromDisk(const char* path)
 {
-    throw engine::Exception("image decoding not available");
+    return decodeImage(path, true);
+}
+
+engine::Surface* EngineImpl::decodeImage(const char* path, bool fromDisk)
+{
+    // Without pixels until the decoder sizes it.
+    auto* surface = static_cast<EngineSurface*>(createSurface(-1, -1));
+    try {
+        loadImageFile(surface, path, fromDisk);
+    } catch (...) {
+        delete surface;
+        throw;
+    }
+    return surface;
 }
 
 engine::Surface* EngineImpl::createSurface(int width, int height)
@@ -186,7 +200,7 @@ engine::DrawContext* EngineImpl::createDrawContext(engine::Surface* target)
     AbstractSurface* surface = AbstractSurface::fromSurface(target);
     if (!surface)
         throw engine::Exception("createDrawContext: not a surface of this engine");
-    return new SoftwareDrawContext(surface);
+    return new SDLDrawContext(surface);
 }
 
 bool EngineImpl::fileExists(const std::string& path)
@@ -456,7 +470,7 @@ void EngineImpl::draw()
 {
     if (!m_display)
         return;
-    RefPtr<SoftwareDrawContext> context = new SoftwareDrawContext(m_display.get());
+    RefPtr<SDLDrawContext> context = new SDLDrawContext(m_display.get());
     Rasterizer::resetBlitTimer();
     if (!m_display->beginFrame())
         return;

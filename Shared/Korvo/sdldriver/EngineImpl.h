@@ -144,6 +144,7 @@ protected:
     std::unique_ptr<engine::Application> m_application;
 
 private:
+    engine::Surface* decodeImage(const char* path, bool fromDisk);
     bool onKeyDown(const SDL_keysym& key);
     bool onKeyUp(const SDL_keysym& key);
     void toggleFullscreen();

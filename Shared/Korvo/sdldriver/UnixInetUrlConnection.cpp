@@ -75,6 +75,12 @@ UnixInetUrlConnection::~UnixInetUrlConnection()
         m_inputStream->m_connection = nullptr;
 }
 
+void UnixInetUrlConnection::setTimeouts(long connectMs, long transferMs)
+{
+    m_connectTimeoutMs = connectMs;
+    m_transferTimeoutMs = transferMs;
+}
+
 bool UnixInetUrlConnection::connect()
 {
     if (m_cancelled)
@@ -97,8 +103,8 @@ bool UnixInetUrlConnection::connect()
         && curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &UnixInetUrlConnection::onWrite) == CURLE_OK
         && curl_easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK
         && restrictProtocols(easy)
-        && curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, kConnectTimeoutMs) == CURLE_OK
-        && curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, kTransferTimeoutMs) == CURLE_OK
+        && curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, m_connectTimeoutMs) == CURLE_OK
+        && curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, m_transferTimeoutMs) == CURLE_OK
         && curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, maxBody) == CURLE_OK
         && curl_easy_setopt(easy, CURLOPT_NOSIGNAL, 1L) == CURLE_OK;
     if (!configured || curl_multi_add_handle(multiOf(m_multi), easy) != CURLM_OK) {
@@ -111,6 +117,7 @@ bool UnixInetUrlConnection::connect()
     m_bufferStart = 0;
     m_received = 0;
     m_statusChecked = false;
+    m_status = 0;
     m_error.clear();
     m_done = false;
     return true;
@@ -134,11 +141,10 @@ std::size_t UnixInetUrlConnection::onWrite(char* data, std::size_t size, std::si
     // Any count other than n aborts the transfer.
     if (!self->m_statusChecked) {
         self->m_statusChecked = true;
-        long status = 0;
-        curl_easy_getinfo(easyOf(self->m_easy), CURLINFO_RESPONSE_CODE, &status);
-        if (!isSuccessStatus(status)) {
+        self->recordStatus();
+        if (!isSuccessStatus(self->m_status)) {
             std::string reason;
-            engine::stringPrintf(reason, "HTTP status %ld", status);
+            engine::stringPrintf(reason, "HTTP status %ld", self->m_status);
             self->fail(reason);
             return 0;
         }
@@ -207,6 +213,9 @@ void UnixInetUrlConnection::finishTransfer()
         if (message->msg == CURLMSG_DONE && message->easy_handle == m_easy)
             result = message->data.result;
     }
+    // A transfer that failed or timed out after the head still has its status.
+    if (m_status == 0)
+        recordStatus();
     if (hasFailed())
         return;
     if (result == CURLE_FILESIZE_EXCEEDED) {
@@ -215,14 +224,19 @@ void UnixInetUrlConnection::finishTransfer()
         fail(curl_easy_strerror(result));
     } else {
         // A reply without a body never reached onWrite's status check.
-        long status = 0;
-        curl_easy_getinfo(easyOf(m_easy), CURLINFO_RESPONSE_CODE, &status);
-        if (!isSuccessStatus(status)) {
+        if (!isSuccessStatus(m_status)) {
             std::string reason;
-            engine::stringPrintf(reason, "HTTP status %ld", status);
+            engine::stringPrintf(reason, "HTTP status %ld", m_status);
             fail(reason);
         }
     }
+}
+
+void UnixInetUrlConnection::recordStatus()
+{
+    long status = 0;
+    if (m_easy && curl_easy_getinfo(easyOf(m_easy), CURLINFO_RESPONSE_CODE, &status) == CURLE_OK)
+        m_status = status;
 }
 
 void UnixInetUrlConnection::fail(const std::string& reason)

@@ -31,6 +31,10 @@ public:
     UnixInetUrlConnection& operator=(const UnixInetUrlConnection&) = delete;
     ~UnixInetUrlConnection() override;
 
+    // The time-outs of the next connect(), in milliseconds; the defaults
+    // are kConnectTimeoutMs and kTransferTimeoutMs. Tests shorten them.
+    void setTimeouts(long connectMs, long transferMs);
+
     bool connect() override;
     // The body's stream; the same one on every call, without a reference
     // for the caller. Null when the first connect failed.
@@ -48,6 +52,10 @@ public:
     // Why the transfer failed; empty while it has not. Read it on the
     // reading thread, or after that thread is done.
     const std::string& getError() const { return m_error; }
+    // The reply's HTTP status, 0 until a reply arrived (and for a transfer
+    // that never got one). Kept after the stream is closed; read it like
+    // getError.
+    long getStatus() const { return m_status; }
 
     static std::size_t onWrite(char* data, std::size_t size, std::size_t count, void* connection);
 
@@ -56,6 +64,8 @@ private:
 
     void fail(const std::string& reason);
     void finishTransfer();
+    // Fetches the status from libcurl once the reply's head is in.
+    void recordStatus();
     // Pauses the reading thread between transfer steps; cancel() wakes it.
     void pause();
     bool hasFailed() const { return !m_error.empty(); }
@@ -70,6 +80,9 @@ private:
     std::size_t m_received = 0;
     bool m_done = true;
     bool m_statusChecked = false;
+    long m_status = 0;
+    long m_connectTimeoutMs = kConnectTimeoutMs;
+    long m_transferTimeoutMs = kTransferTimeoutMs;
     std::string m_error;
 
     std::atomic<bool> m_cancelled{false};

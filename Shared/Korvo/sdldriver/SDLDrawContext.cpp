@@ -1,4 +1,4 @@
-#include "Korvo/sdldriver/SoftwareDrawContext.h"
+#include "Korvo/sdldriver/SDLDrawContext.h"
 
 #include "Korvo/sdldriver/Pixel.h"
 #include "Korvo/sdldriver/Rasterizer.h"
@@ -30,15 +30,15 @@ Rect<int> targetBounds(AbstractSurface* target)
 
 } // namespace
 
-SoftwareDrawContext::SoftwareDrawContext(AbstractSurface* target) : m_target(target)
+SDLDrawContext::SDLDrawContext(AbstractSurface* target) : m_target(target)
 {
     if (target)
         setClipRect(targetBounds(target));
 }
 
-SoftwareDrawContext::~SoftwareDrawContext() = default;
+SDLDrawContext::~SDLDrawContext() = default;
 
-SoftwareDrawContext::BlitKind SoftwareDrawContext::chooseBlitKind(const engine::DrawState& state,
+SDLDrawContext::BlitKind SDLDrawContext::chooseBlitKind(const engine::DrawState& state,
                                                                   int surfaceAlphaMode)
 {
     switch (state.getField(engine::DrawState::COLORMODE_MASK, engine::DrawState::COLORMODE_SHIFT)) {
@@ -57,19 +57,19 @@ SoftwareDrawContext::BlitKind SoftwareDrawContext::chooseBlitKind(const engine::
     return BlitKind::AlphaBlend;
 }
 
-void SoftwareDrawContext::drawImage(engine::Surface* surface)
+void SDLDrawContext::drawImage(engine::Surface* surface)
 {
     if (surface)
         drawImage(surface, Rect<int>(0, 0, surface->getWidth(), surface->getHeight()), 0.0f, 0.0f);
 }
 
-void SoftwareDrawContext::drawImage(engine::Surface* surface, float x, float y)
+void SDLDrawContext::drawImage(engine::Surface* surface, float x, float y)
 {
     if (surface)
         drawImage(surface, Rect<int>(0, 0, surface->getWidth(), surface->getHeight()), x, y);
 }
 
-void SoftwareDrawContext::drawImage(engine::Surface* surface, const Rect<int>& source, float ox, float oy)
+void SDLDrawContext::drawImage(engine::Surface* surface, const Rect<int>& source, float ox, float oy)
 {
     AbstractSurface* src = AbstractSurface::fromSurface(surface);
     if (!src || !m_target)
@@ -121,7 +121,7 @@ void SoftwareDrawContext::drawImage(engine::Surface* surface, const Rect<int>& s
     }
 }
 
-Rect<int> SoftwareDrawContext::movedRect(const Rect<int>& rect) const
+Rect<int> SDLDrawContext::movedRect(const Rect<int>& rect) const
 {
     const engine::Vector2<float>& pos = currentState().position;
     return Rect<int>(Pixel::truncToInt(static_cast<float>(rect.left) + pos.x),
@@ -130,17 +130,17 @@ Rect<int> SoftwareDrawContext::movedRect(const Rect<int>& rect) const
                      Pixel::truncToInt(static_cast<float>(rect.bottom) + pos.y));
 }
 
-void SoftwareDrawContext::drawRect(float w, float h)
+void SDLDrawContext::drawRect(float w, float h)
 {
     drawRect(Rect<int>(0, 0, Pixel::truncToInt(w), Pixel::truncToInt(h)));
 }
 
-void SoftwareDrawContext::fillRect(float w, float h)
+void SDLDrawContext::fillRect(float w, float h)
 {
     fillRect(Rect<int>(0, 0, Pixel::truncToInt(w), Pixel::truncToInt(h)));
 }
 
-void SoftwareDrawContext::drawRect(const Rect<int>& rect)
+void SDLDrawContext::drawRect(const Rect<int>& rect)
 {
     if (!m_target)
         return;
@@ -157,7 +157,7 @@ void SoftwareDrawContext::drawRect(const Rect<int>& rect)
     }
 }
 
-void SoftwareDrawContext::fillRect(const Rect<int>& rect)
+void SDLDrawContext::fillRect(const Rect<int>& rect)
 {
     if (!m_target)
         return;
@@ -178,7 +178,7 @@ void SoftwareDrawContext::fillRect(const Rect<int>& rect)
     }
 }
 
-void SoftwareDrawContext::drawCircle(const engine::Vector2<float>& center, float radius)
+void SDLDrawContext::drawCircle(const engine::Vector2<float>& center, float radius)
 {
     if (!m_target)
         return;
@@ -190,7 +190,7 @@ void SoftwareDrawContext::drawCircle(const engine::Vector2<float>& center, float
     }
 }
 
-void SoftwareDrawContext::drawLine(const engine::Vector2<float>& from, const engine::Vector2<float>& to)
+void SDLDrawContext::drawLine(const engine::Vector2<float>& from, const engine::Vector2<float>& to)
 {
     if (!m_target)
         return;

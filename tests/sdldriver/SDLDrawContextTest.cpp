@@ -1,6 +1,6 @@
 #include "Korvo/RefPtr.h"
 #include "Korvo/sdldriver/EngineSurface.h"
-#include "Korvo/sdldriver/SoftwareDrawContext.h"
+#include "Korvo/sdldriver/SDLDrawContext.h"
 
 #include "sdldriver/GuardedSurface.h"
 #include "support/TestFont.h"
@@ -15,13 +15,13 @@ namespace {
 using engine::Rect;
 using sdldriver::EngineSurface;
 using sdldriver::Pixel;
-using sdldriver::SoftwareDrawContext;
+using sdldriver::SDLDrawContext;
 using testsdl::GuardedSurface;
-using Kind = SoftwareDrawContext::BlitKind;
+using Kind = SDLDrawContext::BlitKind;
 
 const Pixel blank(0, 0, 0, 0);
 
-TEST(SoftwareDrawContext, BlitKindSelection)
+TEST(SDLDrawContext, BlitKindSelection)
 {
     const float nan = std::numeric_limits<float>::quiet_NaN();
     struct Case {
@@ -49,7 +49,7 @@ TEST(SoftwareDrawContext, BlitKindSelection)
         engine::DrawState state;
         state.setField(engine::DrawState::COLORMODE_MASK, engine::DrawState::COLORMODE_SHIFT, c.colorMode);
         state.alpha = c.alpha;
-        EXPECT_EQ(SoftwareDrawContext::chooseBlitKind(state, c.surfaceAlphaMode), c.kind)
+        EXPECT_EQ(SDLDrawContext::chooseBlitKind(state, c.surfaceAlphaMode), c.kind)
             << "mode " << c.colorMode << " alpha " << c.alpha << " surface " << c.surfaceAlphaMode;
     }
 }
@@ -59,7 +59,7 @@ protected:
     void SetUp() override
     {
         target = new GuardedSurface(100, 60);
-        dc = new SoftwareDrawContext(target);
+        dc = new SDLDrawContext(target);
     }
     int countChanged(const Pixel& from = blank)
     {
@@ -70,7 +70,7 @@ protected:
         return n;
     }
     RefPtr<GuardedSurface> target;
-    RefPtr<SoftwareDrawContext> dc;
+    RefPtr<SDLDrawContext> dc;
 };
 
 TEST_F(SoftwareContextTest, HoldsItsTargetAndClipsToIt)
@@ -258,11 +258,11 @@ TEST_F(SoftwareContextTest, TextBlitsGlyphsInTheTextColour)
     EXPECT_EQ(countChanged(), 8 + 12);
 }
 
-TEST(SoftwareDrawContextOffscreen, DrawsIntoAnEngineSurface)
+TEST(SDLDrawContextOffscreen, DrawsIntoAnEngineSurface)
 {
     RefPtr<EngineSurface> surface = new EngineSurface;
     surface->allocate(8, 8);
-    RefPtr<SoftwareDrawContext> dc = new SoftwareDrawContext(surface);
+    RefPtr<SDLDrawContext> dc = new SDLDrawContext(surface);
     dc->setColor(0, 1, 0, 1);
     dc->fillRect(Rect<int>(2, 2, 4, 4));
     const sdldriver::LockInfo* lock = surface->Lock();
@@ -273,7 +273,7 @@ TEST(SoftwareDrawContextOffscreen, DrawsIntoAnEngineSurface)
     // A surface without pixels draws nothing and does not fail.
     RefPtr<EngineSurface> none = new EngineSurface;
     none->allocate(-1, -1);
-    RefPtr<SoftwareDrawContext> empty = new SoftwareDrawContext(none);
+    RefPtr<SDLDrawContext> empty = new SDLDrawContext(none);
     empty->fillRect(10, 10);
     empty->drawRect(10, 10);
     empty->drawCircle(engine::Vector2<float>(0, 0), 3);

@@ -10,15 +10,15 @@ namespace sdldriver {
 // The software draw context: draws into one driver surface (the display or
 // an off-screen surface) with the software blits and primitives. Text comes
 // from the base class through drawImage.
-class SoftwareDrawContext : public engine::Object, public engine::DrawContext {
+class SDLDrawContext : public engine::Object, public engine::DrawContext {
 public:
     // Which of the five blits an image takes.
     enum class BlitKind { Copy, AlphaTest, AlphaBlend, ColorAdd, ColorMultiply };
 
     // Holds a reference to the target; the bottom state's clip becomes the
     // whole target.
-    explicit SoftwareDrawContext(AbstractSurface* target);
-    ~SoftwareDrawContext() override;
+    explicit SDLDrawContext(AbstractSurface* target);
+    ~SDLDrawContext() override;
 
     void drawImage(engine::Surface* surface) override;
     void drawImage(engine::Surface* surface, float x, float y) override;

@@ -1,0 +1,158 @@
+#include "Korvo/Scene.h"
+
+#include "Korvo/Engine.h"
+#include "Korvo/UpdateContext.h"
+
+namespace engine {
+
+Scene::Scene()
+{
+    m_event.scene = this;
+}
+
+Scene::~Scene()
+{
+    m_capture = nullptr;
+    m_hover = nullptr;
+}
+
+std::string Scene::getClassName() const
+{
+    return "Scene";
+}
+
+void Scene::enableInput()
+{
+    Engine* engine = Engine::getInstance();
+    if (!engine)
+        return;
+    engine->m_updateSignal.connect(this, &Scene::update);
+    engine->m_drawSignal.connect(this, &Scene::draw);
+    engine->m_leftDownSignal.connect(this, &Scene::onEngineLeftDown);
+    engine->m_leftUpSignal.connect(this, &Scene::onEngineLeftUp);
+    engine->m_rightDownSignal.connect(this, &Scene::onEngineRightDown);
+    engine->m_rightUpSignal.connect(this, &Scene::onEngineRightUp);
+    engine->m_mouseMoveSignal.connect(this, &Scene::onEngineMouseMove);
+}
+
+void Scene::disableInput()
+{
+    Container::disableInput();
+    Engine* engine = Engine::getInstance();
+    if (!engine)
+        return;
+    engine->m_updateSignal.disconnect(this);
+    engine->m_drawSignal.disconnect(this);
+    engine->m_leftDownSignal.disconnect(this);
+    engine->m_leftUpSignal.disconnect(this);
+    engine->m_rightDownSignal.disconnect(this);
+    engine->m_rightUpSignal.disconnect(this);
+    engine->m_mouseMoveSignal.disconnect(this);
+}
+
+void Scene::draw(DrawContext* dc)
+{
+    Container::draw(dc);
+}
+
+void Scene::update(UpdateContext* context)
+{
+    Container::update(context);
+    Container::updateBounds();
+}
+
+void Scene::setCapture(Component* component)
+{
+    m_capture = component;
+}
+
+void Scene::releaseCapture()
+{
+    m_capture = nullptr;
+}
+
+void Scene::onEngineLeftDown(const Vector2<int>& position)
+{
+    m_event.buttons |= MOUSE_BUTTON_LEFT;
+    const RefPtr<Component> target = findTarget(position);
+    if (target)
+        target->onLeftDown(m_event);
+}
+
+void Scene::onEngineLeftUp(const Vector2<int>& position)
+{
+    m_event.buttons &= ~MOUSE_BUTTON_LEFT;
+    const RefPtr<Component> target = findTarget(position);
+    if (target)
+        target->onLeftUp(m_event);
+}
+
+void Scene::onEngineRightDown(const Vector2<int>& position)
+{
+    m_event.buttons |= MOUSE_BUTTON_RIGHT;
+    const RefPtr<Component> target = findTarget(position);
+    if (target)
+        target->onRightDown(m_event);
+}
+
+void Scene::onEngineRightUp(const Vector2<int>& position)
+{
+    m_event.buttons &= ~MOUSE_BUTTON_RIGHT;
+    const RefPtr<Component> target = findTarget(position);
+    if (target)
+        target->onRightUp(m_event);
+}
+
+void Scene::onEngineMouseMove(const Vector2<int>& position)
+{
+    const RefPtr<Component> target = findTarget(position);
+    if (target)
+        target->onMouseMove(m_event);
+}
+
+bool Scene::isInTree(const Component* component) const
+{
+    for (const Component* c = component; c; c = c->getParent()) {
+        if (c == this)
+            return true;
+    }
+    return false;
+}
+
+RefPtr<Component> Scene::findTarget(const Vector2<int>& position)
+{
+    // A hover target that has left the tree gets no exit event.
+    if (m_hover && !isInTree(m_hover))
+        m_hover = nullptr;
+
+    const Vector2<float> windowPosition(position);
+    m_event.position = windowPosition;
+    // Held until the enter event is sent: the exit handler may remove it.
+    RefPtr<Component> target = hitTest(COMPONENT_MOUSE, m_event.position);
+    if (m_capture && target != m_capture)
+        target = nullptr;
+
+    if (target != m_hover) {
+        if (m_hover) {
+            // Held through its handler, which may drop the scene's reference.
+            const RefPtr<Component> old = m_hover;
+            m_event.target = old;
+            old->onMouseExit(m_event);
+        }
+        m_hover = target;
+        if (target) {
+            m_event.target = target;
+            target->onMouseEnter(m_event);
+        }
+    }
+
+    if (!m_capture) {
+        m_event.target = target;
+        return target;
+    }
+    m_event.target = m_capture;
+    m_event.position = windowPosition - m_capture->getAbsolutePosition();
+    return m_capture;
+}
+
+} // namespace engine

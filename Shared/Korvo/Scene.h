@@ -1,0 +1,55 @@
+#pragma once
+
+#include "Korvo/Container.h"
+#include "Korvo/MouseEvent.h"
+#include "Korvo/sigslot.h"
+
+namespace engine {
+
+// The root of the component tree. Once its input is enabled it updates the
+// tree and recomputes dirty bounds each frame, draws it, and routes the
+// engine's mouse events to the mouse-enabled component under the pointer,
+// with enter and exit events as the pointer moves between components and a
+// capture that takes every event while it is held.
+class Scene : public Container, public sigslot::HasSlots {
+public:
+    Scene();
+    ~Scene() override;
+
+    std::string getClassName() const override;
+    // Connects the update, draw and five mouse signals of the engine, in
+    // that order; the children's input is left alone.
+    void enableInput() override;
+    // The children's input, then the seven engine signals.
+    void disableInput() override;
+    // The scene's own transform is never applied.
+    void draw(DrawContext* dc) override;
+    void update(UpdateContext* context) override;
+
+    // Every button and move event goes to the component, relative to its
+    // absolute position, until the capture is released or replaced.
+    void setCapture(Component* component);
+    void releaseCapture();
+    Component* getCapture() const { return m_capture.get(); }
+    Component* getHoverTarget() const { return m_hover.get(); }
+
+    // Window pixels.
+    void onEngineLeftDown(const Vector2<int>& position);
+    void onEngineLeftUp(const Vector2<int>& position);
+    void onEngineRightDown(const Vector2<int>& position);
+    void onEngineRightUp(const Vector2<int>& position);
+    void onEngineMouseMove(const Vector2<int>& position);
+
+    // The receiver of an event at the window position, or null; sends the
+    // exit and enter events that the move to it causes.
+    RefPtr<Component> findTarget(const Vector2<int>& position);
+
+private:
+    bool isInTree(const Component* component) const;
+
+    RefPtr<Component> m_hover;
+    RefPtr<Component> m_capture;
+    MouseEvent m_event;
+};
+
+} // namespace engine

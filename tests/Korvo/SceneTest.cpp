@@ -1,0 +1,272 @@
+#include "Korvo/Scene.h"
+#include "Korvo/UpdateContext.h"
+
+#include "support/RecordingDrawContext.h"
+#include "support/TestComponent.h"
+#include "support/TestEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Component;
+using engine::Scene;
+using engine::Vector2;
+using testsupport::MouseRecorder;
+using testsupport::RecordingDrawContext;
+using testsupport::TestComponent;
+using Log = std::vector<std::string>;
+
+// A scene connected to a test engine, with two mouse-enabled boxes side by
+// side: a at (0, 0) and b at (100, 0), each 50 x 50.
+class SceneTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        scene = new Scene;
+        a = box("a", 0, 0);
+        b = box("b", 100, 0);
+        scene->enableInput();
+        frame();
+    }
+    void TearDown() override
+    {
+        a = nullptr;
+        b = nullptr;
+        scene = nullptr;
+    }
+
+    TestComponent* box(const std::string& label, float x, float y, engine::Container* parent = nullptr)
+    {
+        auto* c = new TestComponent(label, &log);
+        c->setFlags(engine::COMPONENT_DRAWABLE);
+        c->setMouseEnabled(true);
+        c->setPosition(x, y);
+        c->setLocalRect(0, 0, 50, 50);
+        (parent ? parent : scene.get())->addChild(c);
+        rec.listen(c);
+        return c;
+    }
+
+    // One frame's update through the engine: positions and bounds current.
+    void frame()
+    {
+        engine::UpdateContext ctx;
+        ctx.dt = 0.02f;
+        eng.m_updateSignal.emit(&ctx);
+    }
+
+    void move(int x, int y) { eng.m_mouseMoveSignal.emit(Vector2<int>(x, y)); }
+
+    testsupport::TestEngine eng;
+    Log log;
+    MouseRecorder rec;
+    RefPtr<Scene> scene;
+    RefPtr<TestComponent> a;
+    RefPtr<TestComponent> b;
+};
+
+TEST_F(SceneTest, ExitComesBeforeEnterAndTheEventFollowsTheTarget)
+{
+    move(10, 10);
+    move(20, 10);
+    move(110, 20);
+    EXPECT_EQ(rec.log, (Log{"enter a (10.00,10.00) 0", "move a (10.00,10.00) 0", "move a (20.00,10.00) 0",
+                            "exit a (110.00,20.00) 0", "enter b (110.00,20.00) 0", "move b (110.00,20.00) 0"}));
+    EXPECT_EQ(scene->getHoverTarget(), b.get());
+}
+
+TEST_F(SceneTest, ButtonBitsAreUpdatedBeforeTheEvent)
+{
+    eng.m_leftDownSignal.emit(Vector2<int>(110, 10));
+    eng.m_rightDownSignal.emit(Vector2<int>(110, 10));
+    eng.m_leftUpSignal.emit(Vector2<int>(110, 10));
+    eng.m_rightUpSignal.emit(Vector2<int>(110, 10));
+    EXPECT_EQ(rec.log, (Log{"enter b (110.00,10.00) 1", "leftDown b (110.00,10.00) 1",
+                            "rightDown b (110.00,10.00) 3", "leftUp b (110.00,10.00) 2",
+                            "rightUp b (110.00,10.00) 0"}));
+}
+
+TEST_F(SceneTest, NothingUnderThePointerReachesNobody)
+{
+    move(10, 10);
+    rec.log.clear();
+    eng.m_leftDownSignal.emit(Vector2<int>(75, 10));
+    EXPECT_EQ(rec.log, (Log{"exit a (75.00,10.00) 1"}));
+    EXPECT_EQ(scene->getHoverTarget(), nullptr);
+}
+
+TEST_F(SceneTest, PositionsArriveInTheCoordinatesOfTheTargetsParent)
+{
+    auto* group = new engine::Container;
+    group->setPosition(200, 100);
+    scene->addChild(group);
+    RefPtr<TestComponent> inner = box("inner", 10, 20, group);
+    frame();
+    move(215, 125);
+    EXPECT_EQ(rec.log, (Log{"enter inner (15.00,25.00) 0", "move inner (15.00,25.00) 0"}));
+}
+
+TEST_F(SceneTest, CaptureTakesEveryEventRelativeToTheCapturer)
+{
+    // A button at absolute (100, 50) takes the capture when pressed.
+    auto* group = new engine::Container;
+    group->setPosition(60, 50);
+    scene->addChild(group);
+    RefPtr<TestComponent> button = box("button", 40, 0, group);
+    // Absolute positions are kept only for components that receive updates.
+    button->setFlags(engine::COMPONENT_MODIFIERS);
+    RefPtr<TestComponent> other = box("other", 125, 55); // lies under (130, 60)
+    other->setLocalRect(0, 0, 100, 100);
+    frame();
+    ASSERT_EQ(button->getAbsolutePosition(), Vector2<float>(100, 50));
+
+    struct Grab : sigslot::HasSlots {
+        void down(const engine::MouseEvent& e) { e.scene->setCapture(e.target); }
+    } grab;
+    button->m_leftDownSignal.connect(&grab, &Grab::down);
+
+    eng.m_leftDownSignal.emit(Vector2<int>(110, 60));
+    ASSERT_EQ(scene->getCapture(), button.get());
+    rec.log.clear();
+    move(130, 60);  // over other: the capture still gets it, other gets nothing
+    move(112, 52);  // back onto the button
+    move(300, 300); // nowhere
+    eng.m_leftUpSignal.emit(Vector2<int>(300, 300));
+    // Enter and exit carry the position the hit test left; the capture's
+    // events are relative to its absolute position.
+    EXPECT_EQ(rec.log, (Log{"exit button (130.00,60.00) 1", "move button (30.00,10.00) 1",
+                            "enter button (52.00,2.00) 1", "move button (12.00,2.00) 1",
+                            "exit button (300.00,300.00) 1", "move button (200.00,250.00) 1",
+                            "leftUp button (200.00,250.00) 0"}));
+
+    scene->releaseCapture();
+    EXPECT_EQ(scene->getCapture(), nullptr);
+    EXPECT_EQ(button->getRefCount(), 2); // the test and the group
+    rec.log.clear();
+    move(130, 60);
+    EXPECT_EQ(rec.log, (Log{"enter other (130.00,60.00) 0", "move other (130.00,60.00) 0"}));
+}
+
+TEST_F(SceneTest, RemovedHoverTargetGetsNoExit)
+{
+    move(10, 10);
+    ASSERT_EQ(scene->getHoverTarget(), a.get());
+    scene->removeChild(a); // the test still holds it
+    rec.log.clear();
+    move(110, 10);
+    EXPECT_EQ(rec.log, (Log{"enter b (110.00,10.00) 0", "move b (110.00,10.00) 0"}));
+    EXPECT_EQ(a->getRefCount(), 1);
+}
+
+TEST_F(SceneTest, DestroyedHoverTargetIsDroppedSilently)
+{
+    move(110, 10);
+    Component* raw = b.get();
+    b = nullptr;
+    scene->removeChild(raw); // only the scene's hover reference is left
+    rec.log.clear();
+    move(10, 10);
+    move(75, 10);
+    EXPECT_EQ(rec.log, (Log{"enter a (10.00,10.00) 0", "move a (10.00,10.00) 0", "exit a (75.00,10.00) 0"}));
+}
+
+TEST_F(SceneTest, HoverRemovedDuringItsOwnExitDoesNotCrash)
+{
+    struct Remover : sigslot::HasSlots {
+        void exit(const engine::MouseEvent& e) { e.scene->removeChild(e.target); }
+    } remover;
+    move(10, 10);
+    Component* raw = a.get();
+    raw->m_mouseExitSignal.connect(&remover, &Remover::exit);
+    a = nullptr; // held by the scene's list and its hover
+    move(110, 10);
+    EXPECT_EQ(rec.log.back(), "move b (110.00,10.00) 0");
+    EXPECT_EQ(scene->getChildren().size(), 1u);
+}
+
+TEST_F(SceneTest, UpdatesBeforeLaterReceiversAndDrawsWithoutItsOwnState)
+{
+    struct Probe : sigslot::HasSlots {
+        explicit Probe(Log* l) : log(l) {}
+        void update(engine::UpdateContext*) { log->push_back("application update"); }
+        Log* log;
+    } probe(&log);
+    eng.m_updateSignal.connect(&probe, &Probe::update);
+    a->setFlags(engine::COMPONENT_MODIFIERS);
+    scene->setPosition(1000, 1000); // never applied when drawing
+    log.clear();
+    frame();
+    EXPECT_EQ(log, (Log{"update a", "application update"}));
+    // Its position does enter the children's absolute positions.
+    EXPECT_EQ(a->getAbsolutePosition(), Vector2<float>(1000, 1000));
+
+    RefPtr<RecordingDrawContext> dc = new RecordingDrawContext;
+    log.clear();
+    eng.m_drawSignal.emit(dc.get());
+    EXPECT_EQ(log, (Log{"draw a", "draw b"}));
+    EXPECT_EQ(b->drawnAt.back(), Vector2<float>(100, 0));
+}
+
+TEST_F(SceneTest, UpdateRecomputesDirtyBounds)
+{
+    b->setPosition(300, 0);
+    frame();
+    move(310, 10);
+    EXPECT_EQ(rec.log, (Log{"enter b (310.00,10.00) 0", "move b (310.00,10.00) 0"}));
+    EXPECT_EQ(scene->getAggregateFlags() & engine::COMPONENT_BOUNDS_DIRTY, 0u);
+}
+
+// Counts the input switches that reach it.
+class InputProbe : public TestComponent {
+public:
+    InputProbe() : TestComponent("probe") {}
+    void enableInput() override { ++enabled; }
+    void disableInput() override { ++disabled; }
+    int enabled = 0;
+    int disabled = 0;
+};
+
+TEST_F(SceneTest, DisableInputReachesTheChildrenAndDisconnects)
+{
+    RefPtr<InputProbe> probe = new InputProbe;
+    scene->addChild(probe);
+    scene->disableInput();
+    EXPECT_EQ(probe->disabled, 1);
+    EXPECT_EQ(probe->enabled, 0);
+    log.clear();
+    frame();
+    move(10, 10);
+    RefPtr<RecordingDrawContext> dc = new RecordingDrawContext;
+    eng.m_drawSignal.emit(dc.get());
+    EXPECT_TRUE(log.empty());
+    EXPECT_TRUE(rec.log.empty());
+
+    scene->enableInput(); // the children's input stays off
+    EXPECT_EQ(probe->enabled, 0);
+    move(10, 10);
+    EXPECT_EQ(rec.log.size(), 2u);
+}
+
+TEST(Scene, DestructionReleasesCaptureAndHover)
+{
+    testsupport::TestEngine eng;
+    RefPtr<TestComponent> held = new TestComponent("held");
+    {
+        RefPtr<Scene> scene = new Scene;
+        EXPECT_EQ(scene->getClassName(), "Scene");
+        scene->enableInput();
+        scene->setCapture(held);
+        EXPECT_EQ(held->getRefCount(), 2);
+    }
+    EXPECT_EQ(held->getRefCount(), 1);
+    // The engine's signals no longer reach the destroyed scene.
+    eng.m_mouseMoveSignal.emit(Vector2<int>(1, 1));
+    engine::UpdateContext ctx;
+    eng.m_updateSignal.emit(&ctx);
+}
+
+} // namespace
