@@ -3,6 +3,7 @@
 #include "Korvo/Exception.h"
 #include "Korvo/UpdateContext.h"
 #include "Korvo/sdldriver/EngineImpl.h"
+#include "Korvo/sdldriver/SDLDisplay.h"
 #include "Korvo/sdldriver/ScreensaverHook.h"
 #include "Korvo/sdldriver/Start.h"
 
@@ -117,6 +118,31 @@ private:
     FakePort& m_port;
 };
 
+// A display that notes, when it closes, whether the engine's image cache
+// was emptied first.
+class CacheCheckingDisplay : public sdldriver::SDLDisplay {
+public:
+    CacheCheckingDisplay(engine::Engine* engine, Record& record) : SDLDisplay(engine), m_record(record) {}
+    void close() override
+    {
+        m_record.events.push_back(engine::Engine::getInstance()->findImage("cached") ? "close, cache full"
+                                                                                      : "close, cache empty");
+        SDLDisplay::close();
+    }
+
+private:
+    Record& m_record;
+};
+
+class LoopEngine : public EngineImpl {
+public:
+    LoopEngine(std::unique_ptr<sdldriver::SystemPort> port, Record& record) : EngineImpl(std::move(port)), m_record(record) {}
+    sdldriver::AbstractDisplay* createDisplay() override { return new CacheCheckingDisplay(this, m_record); }
+
+private:
+    Record& m_record;
+};
+
 SDL_Event eventOfType(Uint8 type)
 {
     SDL_Event e{};
@@ -126,13 +152,16 @@ SDL_Event eventOfType(Uint8 type)
 
 class FrameLoop : public ::testing::Test {
 protected:
-    FrameLoop() : m_port(new FakePort), m_engine(std::unique_ptr<sdldriver::SystemPort>(m_port)), m_observer(m_record, *m_port)
+    FrameLoop()
+        : m_port(new FakePort), m_engine(std::unique_ptr<sdldriver::SystemPort>(m_port), m_record),
+          m_observer(m_record, *m_port)
     {
         m_port->time = 1000;
         m_engine.setApplicationFactory(makeApplication);
         s_makeApplication = [this] {
             return new ScriptedApp(m_record, validConfig(), [this](engine::Engine* e) {
                 ASSERT_TRUE(e->openDisplay(false));
+                e->registerImage(e->createSurface(2, 2), "cached");
                 e->m_updateSignal.connect(&m_observer, &LoopObserver::onUpdate);
                 e->m_drawSignal.connect(&m_observer, &LoopObserver::onDraw);
                 e->m_mouseMoveSignal.connect(&m_observer, &LoopObserver::onMove);
@@ -154,7 +183,7 @@ protected:
 
     Record m_record;
     FakePort* m_port; // owned by the engine
-    EngineImpl m_engine;
+    LoopEngine m_engine;
     LoopObserver m_observer;
 };
 
@@ -193,7 +222,8 @@ TEST_F(FrameLoop, WindowCloseShutsDownOnceInOrder)
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(m_record.shutdowns, 1);
     EXPECT_EQ(m_record.events,
-              (std::vector<std::string>{"init", "shutdown, display open", "deleted, display closed"}));
+              (std::vector<std::string>{"init", "shutdown, display open", "close, cache empty",
+                                        "deleted, display closed"}));
     EXPECT_EQ(m_record.tickTimes.size(), 2u);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
@@ -210,8 +240,8 @@ TEST_F(FrameLoop, LeftCmdQShutsDownOnceAndItsQuitEventIsNeverRead)
 
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(m_record.shutdowns, 1);
-    EXPECT_EQ(m_record.events,
-              (std::vector<std::string>{"init", "shutdown, display open", "deleted, display closed"}));
+    EXPECT_EQ(m_record.events, (std::vector<std::string>{"init", "shutdown, display open", "close, cache empty",
+                                                         "deleted, display closed"}));
     // The quit request posted one quit event; it and the later event are
     // still queued.
     ASSERT_EQ(m_port->pushed.size(), 1u);
