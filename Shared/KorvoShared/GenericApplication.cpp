@@ -1,0 +1,29 @@
+#include "KorvoShared/GenericApplication.h"
+
+#include "Korvo/Engine.h"
+#include "SimpleSound/SimpleSound.h"
+#include "SimpleSound/SimpleSoundOpenAL/SimpleSoundOpenAL.h"
+
+GenericApplication::GenericApplication() : m_soundAvailable(false), m_musicAvailable(false) {}
+
+GenericApplication::~GenericApplication() = default;
+
+void GenericApplication::startSound()
+{
+    simplesoundopenal::SimpleSoundOpenAL* sound = simplesoundopenal::SimpleSoundOpenAL::getInstance();
+    engine::Engine::getInstance()->setSoundSystem(sound);
+    m_soundAvailable = sound != nullptr;
+    m_musicAvailable = sound != nullptr;
+}
+
+void GenericApplication::setMusicEnabled(bool on)
+{
+    if (simplesound::SimpleSound* sound = engine::Engine::getSoundSystem())
+        sound->setGroupVolume(simplesound::SOUND_GROUP_MUSIC, on ? 1.0f : 0.0f);
+}
+
+void GenericApplication::setSoundEnabled(bool on)
+{
+    if (simplesound::SimpleSound* sound = engine::Engine::getSoundSystem())
+        sound->setGroupVolume(simplesound::SOUND_GROUP_EFFECTS, on ? 1.0f : 0.0f);
+}
