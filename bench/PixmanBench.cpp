@@ -460,15 +460,20 @@ std::vector<Case> makeCases()
     return cases;
 }
 
-// Remembers every run's time per iteration for the ratio table.
+// Remembers each benchmark's best time per iteration for the ratio table.
 class RatioReporter : public benchmark::ConsoleReporter {
 public:
     void ReportRuns(const std::vector<Run>& runs) override
     {
         ConsoleReporter::ReportRuns(runs);
         for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration)
-                m_seconds[r.benchmark_name()] = r.GetAdjustedRealTime();
+            if (!r.error_occurred && r.run_type == Run::RT_Iteration) {
+                // With repetitions the fastest run counts: the others met a busy machine.
+                const std::string name = r.run_name.function_name;
+                const double t = r.GetAdjustedRealTime();
+                if (!m_seconds.count(name) || t < m_seconds[name])
+                    m_seconds[name] = t;
+            }
     }
     bool has(const std::string& name) const { return m_seconds.count(name) != 0; }
     double time(const std::string& name) const { return m_seconds.at(name); }
@@ -492,6 +497,16 @@ void registerRun(const std::string& name, int64_t items, std::function<void()> b
 
 int main(int argc, char** argv)
 {
+    // Repeated runs, interleaved, and the best of each counts: the ratios
+    // then hold on a machine that is busy with other work. Flags given on
+    // the command line come later and win.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char minTime[] = "--benchmark_min_time=0.1";
+    args.insert(args.begin() + 1, {repetitions, interleave, minTime});
+    argc = static_cast<int>(args.size());
+    argv = args.data();
     benchmark::Initialize(&argc, argv);
     if (benchmark::ReportUnrecognizedArguments(argc, argv))
         return 1;

@@ -98,8 +98,19 @@ TEST(BlitRules, SpansMatchTheReferenceOnRandomPixels)
     for (int iteration = 0; iteration < 4000; ++iteration) {
         const int n = static_cast<int>(rng() % 23);
         std::vector<Pixel> src(n), a(n);
+        // Runs of transparent and opaque pixels reach the group shortcuts.
+        auto alpha = [&]() -> uint8_t {
+            switch (iteration % 4) {
+            case 0:
+                return 255;
+            case 1:
+                return rng() % 3 == 0 ? byte() : (rng() % 2 ? 255 : 0);
+            default:
+                return byte();
+            }
+        };
         for (int i = 0; i < n; ++i) {
-            src[i] = Pixel(byte(), byte(), byte(), iteration % 5 == 0 ? 255 : byte());
+            src[i] = Pixel(byte(), byte(), byte(), alpha());
             a[i] = Pixel(byte(), byte(), byte(), byte());
         }
         std::vector<Pixel> b = a;

@@ -12,6 +12,7 @@
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -25,8 +26,6 @@ using namespace BlitRules;
 
 // Pixels gathered per span before the fast path writes them.
 constexpr int CHUNK = 256;
-// Rows up to this width keep the sub-pixel shift's line buffers on the stack.
-constexpr int SHIFT_BUFFER = 1024;
 // Rotated vertices farther out than this are refused: nothing of such an
 // image could be drawn at a sane cost, and the integer stepping stays exact.
 constexpr float VERTEX_LIMIT = 16777216.0f;
@@ -40,6 +39,32 @@ struct Region {
     Pixel* row(int y) const { return pixels + static_cast<ptrdiff_t>(y) * pitch; }
     Pixel& at(int x, int y) const { return row(y)[x]; }
 };
+
+// Working rows of the loops, sized from the blit. They are kept per thread
+// and only grow, so that once the widest blit has been seen no blit
+// allocates. Blits never nest, so each buffer has one user at a time.
+struct Scratch {
+    std::vector<Pixel> lines; // the sub-pixel shift's current and next row
+    std::vector<Pixel> row; // one gathered or filtered destination row
+    std::vector<int32_t> columns; // source column per destination column
+    std::vector<uint16_t> fractions; // bilinear: 8-bit column fraction per destination column
+    std::vector<uint16_t> weights; // bilinear: four texel weights per destination column
+    std::vector<int8_t> opaqueRows; // bilinear: per source row, unknown (-1), mixed (0), opaque (1)
+};
+
+Scratch& scratch()
+{
+    thread_local Scratch s;
+    return s;
+}
+
+template <class T>
+T* sized(std::vector<T>& v, size_t n)
+{
+    if (v.size() < n)
+        v.resize(n);
+    return v.data();
+}
 
 Region toRegion(const LockInfo& lock)
 {
@@ -154,6 +179,64 @@ void loopNearest(const Region& d, const Region& s, bool mirrorX, bool mirrorY, c
     }
 }
 
+// The nearest scale with the source column of every destination column
+// worked out once per blit. Destination rows that take the same source row
+// share one gathered row; a copy repeats the row it has already written.
+template <class R>
+void loopNearestFast(const Region& d, const Region& s, bool mirrorX, bool mirrorY, const typename R::Param& p)
+{
+    if (d.width <= 0 || d.height <= 0 || s.width <= 0 || s.height <= 0)
+        return;
+    const int w = d.width;
+    Scratch& sc = scratch();
+    int32_t* cols = sized(sc.columns, static_cast<size_t>(w));
+    {
+        int col = mirrorX ? s.width - 1 : 0;
+        const int step = mirrorX ? -1 : 1;
+        int e = 0;
+        for (int i = 0; i < w; ++i) {
+            cols[i] = col;
+            e += s.width;
+            while (e >= w) {
+                col += step;
+                e -= w;
+            }
+        }
+    }
+    constexpr bool copy = std::is_same_v<R, Copy>;
+    Pixel* gathered = copy ? nullptr : sized(sc.row, static_cast<size_t>(w));
+    const int rowStep = mirrorY ? -1 : 1;
+    int srcRow = mirrorY ? s.height - 1 : 0;
+    int lastRow = -1;
+    int ey = 0;
+    for (int j = 0; j < d.height; ++j) {
+        Pixel* dr = d.row(j);
+        if (srcRow != lastRow) {
+            const Pixel* sr = s.row(srcRow);
+            Pixel* out = copy ? dr : gathered;
+            int i = 0;
+            for (; i + 4 <= w; i += 4) {
+                out[i] = sr[cols[i]];
+                out[i + 1] = sr[cols[i + 1]];
+                out[i + 2] = sr[cols[i + 2]];
+                out[i + 3] = sr[cols[i + 3]];
+            }
+            for (; i < w; ++i)
+                out[i] = sr[cols[i]];
+            lastRow = srcRow;
+        } else if constexpr (copy) {
+            std::memcpy(static_cast<void*>(dr), d.row(j - 1), static_cast<size_t>(w) * sizeof(Pixel));
+        }
+        if constexpr (!copy)
+            R::span(dr, gathered, w, p);
+        ey += s.height;
+        while (ey >= d.height) {
+            srcRow += rowStep;
+            ey -= d.height;
+        }
+    }
+}
+
 // The bilinear filter of four texels, each weight scaled by its texel's alpha.
 inline Pixel bilinear(const Pixel& t00, const Pixel& t10, const Pixel& t01, const Pixel& t11, int wx, int wy)
 {
@@ -200,6 +283,192 @@ void loopBilinear(const Region& d, const Region& s, bool mirrorX, bool mirrorY, 
     }
 }
 
+namespace bilinearSse {
+
+// Two filtered pixels: the texel pairs of pixel A (a0 upper, a1 lower) and
+// of pixel B, and their eight weights as loaded from the row's table. When
+// the texels are not all opaque, each weight is first scaled by its texel's
+// alpha. Products and sums stay below 65536, as the weights of one pixel add
+// up to 255 at most.
+template <bool Opaque>
+inline __m128i filterTwo(__m128i a0, __m128i a1, __m128i b0, __m128i b1, const uint16_t* quads)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(quads));
+    if constexpr (!Opaque) {
+        // The eight texels' alphas in the weights' order.
+        const __m128i upper = _mm_unpacklo_epi64(a0, b0), lower = _mm_unpacklo_epi64(a1, b1);
+        const __m128i alphas = _mm_packs_epi32(_mm_srli_epi32(_mm_unpacklo_epi64(upper, lower), 24),
+                                               _mm_srli_epi32(_mm_unpackhi_epi64(upper, lower), 24));
+        w = sse::div255u16(_mm_mullo_epi16(w, alphas));
+    }
+    // Each texel's weight across its four channel lanes.
+    const __m128i wa = _mm_unpacklo_epi16(w, w), wb = _mm_unpackhi_epi16(w, w);
+    const __m128i sumA = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a0, zero), _mm_unpacklo_epi32(wa, wa)),
+                                       _mm_mullo_epi16(_mm_unpacklo_epi8(a1, zero), _mm_unpackhi_epi32(wa, wa)));
+    const __m128i sumB = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(b0, zero), _mm_unpacklo_epi32(wb, wb)),
+                                       _mm_mullo_epi16(_mm_unpacklo_epi8(b1, zero), _mm_unpackhi_epi32(wb, wb)));
+    // The two texels of each row pair added, then the rounded division.
+    const __m128i total = _mm_add_epi16(_mm_unpacklo_epi64(sumA, sumB), _mm_unpackhi_epi64(sumA, sumB));
+    const __m128i v = sse::div255u16(total);
+    return _mm_packus_epi16(v, v);
+}
+
+// The weights of one row: for each column the pair w00, w10 of the upper
+// texels and w01, w11 of the lower ones, in the order the texel pairs are
+// loaded (a mirrored pair has its far texel first).
+inline void rowWeights(uint16_t* quads, const uint16_t* fractions, int padded, int wy, bool mirrorX)
+{
+    const __m128i c255 = _mm_set1_epi16(255);
+    const __m128i wy8 = _mm_set1_epi16(static_cast<int16_t>(wy));
+    const __m128i iwy8 = _mm_set1_epi16(static_cast<int16_t>(255 - wy));
+    for (int i = 0; i < padded; i += 8) {
+        const __m128i wx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fractions + i));
+        const __m128i iwx = _mm_sub_epi16(c255, wx);
+        const __m128i w11 = sse::div255u16(_mm_mullo_epi16(wx, wy8));
+        const __m128i w01 = sse::div255u16(_mm_mullo_epi16(iwx, wy8));
+        const __m128i w10 = sse::div255u16(_mm_mullo_epi16(wx, iwy8));
+        const __m128i w00 = _mm_sub_epi16(_mm_sub_epi16(_mm_sub_epi16(c255, w11), w01), w10);
+        const __m128i a0 = mirrorX ? w10 : w00;
+        const __m128i a1 = mirrorX ? w00 : w10;
+        const __m128i b0 = mirrorX ? w11 : w01;
+        const __m128i b1 = mirrorX ? w01 : w11;
+        const __m128i lowA = _mm_unpacklo_epi16(a0, a1), lowB = _mm_unpacklo_epi16(b0, b1);
+        const __m128i highA = _mm_unpackhi_epi16(a0, a1), highB = _mm_unpackhi_epi16(b0, b1);
+        __m128i* out = reinterpret_cast<__m128i*>(quads + 4 * static_cast<size_t>(i));
+        _mm_storeu_si128(out, _mm_unpacklo_epi32(lowA, lowB));
+        _mm_storeu_si128(out + 1, _mm_unpackhi_epi32(lowA, lowB));
+        _mm_storeu_si128(out + 2, _mm_unpacklo_epi32(highA, highB));
+        _mm_storeu_si128(out + 3, _mm_unpackhi_epi32(highA, highB));
+    }
+}
+
+// The alpha bytes of four texel pairs: all 255 (1), all 0 (2) or mixed (0).
+inline int alphaKind(__m128i a, __m128i b, __m128i c, __m128i d)
+{
+    const __m128i all = _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d));
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_set1_epi8(-1))) & 0x88) == 0x88)
+        return 1;
+    const __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) & 0x88) == 0x88)
+        return 2;
+    return 0;
+}
+
+// Whether every pixel of a row is opaque.
+inline bool rowOpaque(const Pixel* row, int n)
+{
+    __m128i all = _mm_set1_epi8(-1);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        all = _mm_and_si128(all, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)));
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_set1_epi8(-1))) & 0x8888) != 0x8888)
+        return false;
+    for (; i < n; ++i)
+        if (row[i].a != 255)
+            return false;
+    return true;
+}
+
+} // namespace bilinearSse
+
+// The bilinear scale, two destination pixels at a time in SSE2, with the
+// column positions worked out once per blit and the weights once per row.
+template <class R>
+void loopBilinearFast(const Region& d, const Region& s, bool mirrorX, bool mirrorY, const typename R::Param& p)
+{
+    using namespace bilinearSse;
+    if (d.width < 1 || d.height < 1 || s.width < 2 || s.height < 2)
+        return;
+    const int64_t stepX = ((static_cast<int64_t>(s.width) << 8) - 256) / d.width;
+    const int64_t stepY = ((static_cast<int64_t>(s.height) << 8) - 256) / d.height;
+    const int w = d.width;
+    const int padded = (w + 7) & ~7;
+    Scratch& sc = scratch();
+    int32_t* cols = sized(sc.columns, static_cast<size_t>(padded));
+    uint16_t* fractions = sized(sc.fractions, static_cast<size_t>(padded));
+    uint16_t* quads = sized(sc.weights, 4 * static_cast<size_t>(padded));
+    {
+        int64_t pos = 0;
+        for (int i = 0; i < w; ++i, pos += stepX) {
+            const int whole = static_cast<int>(pos >> 8);
+            // Each pair is loaded from its left texel: a mirrored pair starts
+            // one column left of the sampled one.
+            cols[i] = mirrorX ? s.width - 2 - whole : whole;
+            fractions[i] = static_cast<uint16_t>(pos & 255);
+        }
+        for (int i = w; i < padded; ++i) {
+            cols[i] = 0;
+            fractions[i] = 0;
+        }
+    }
+    constexpr bool copy = std::is_same_v<R, Copy>;
+    Pixel* filtered = copy ? nullptr : sized(sc.row, static_cast<size_t>(w));
+    // Source rows found wholly opaque skip the per-pixel alpha test; each row
+    // is looked at once, when first sampled.
+    int8_t* opaqueRows = sized(sc.opaqueRows, static_cast<size_t>(s.height));
+    std::fill_n(opaqueRows, s.height, int8_t(-1));
+    auto isOpaque = [&](int row) {
+        if (opaqueRows[row] < 0)
+            opaqueRows[row] = rowOpaque(s.row(row), s.width) ? 1 : 0;
+        return opaqueRows[row] == 1;
+    };
+    const int dy = mirrorY ? -1 : 1;
+    int64_t posY = 0;
+    for (int j = 0; j < d.height; ++j, posY += stepY) {
+        const int whole = static_cast<int>(posY >> 8);
+        const int row = mirrorY ? s.height - 1 - whole : whole;
+        const Pixel* r0 = s.row(row);
+        const Pixel* r1 = s.row(row + dy);
+        rowWeights(quads, fractions, padded, static_cast<int>(posY & 255), mirrorX);
+        Pixel* out = copy ? d.row(j) : filtered;
+        int i = 0;
+        if (isOpaque(row) && isOpaque(row + dy)) {
+            for (; i + 2 <= w; i += 2) {
+                const __m128i a0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + cols[i]));
+                const __m128i a1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + cols[i]));
+                const __m128i b0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + cols[i + 1]));
+                const __m128i b1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + cols[i + 1]));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i),
+                                 filterTwo<true>(a0, a1, b0, b1, quads + 4 * static_cast<size_t>(i)));
+            }
+        }
+        for (; i + 2 <= w; i += 2) {
+            const __m128i a0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + cols[i]));
+            const __m128i a1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + cols[i]));
+            const __m128i b0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + cols[i + 1]));
+            const __m128i b1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + cols[i + 1]));
+            const uint16_t* q = quads + 4 * static_cast<size_t>(i);
+            __m128i v;
+            switch (alphaKind(a0, a1, b0, b1)) {
+            case 1:
+                v = filterTwo<true>(a0, a1, b0, b1, q);
+                break;
+            case 2:
+                // Every weight scales to 0: transparent black.
+                v = _mm_setzero_si128();
+                break;
+            default:
+                v = filterTwo<false>(a0, a1, b0, b1, q);
+                break;
+            }
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), v);
+        }
+        if (i < w) {
+            // The last pixel of an odd row, paired with itself.
+            const __m128i a0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + cols[i]));
+            const __m128i a1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + cols[i]));
+            uint16_t q[8];
+            std::memcpy(q, quads + 4 * static_cast<size_t>(i), 4 * sizeof(uint16_t));
+            std::memcpy(q + 4, q, 4 * sizeof(uint16_t));
+            const int32_t word = _mm_cvtsi128_si32(filterTwo<false>(a0, a1, a0, a1, q));
+            std::memcpy(static_cast<void*>(out + i), &word, sizeof word);
+        }
+        if constexpr (!copy)
+            R::span(d.row(j), filtered, w, p);
+    }
+}
+
 inline uint8_t addSat(uint8_t a, int b)
 {
     return static_cast<uint8_t>(std::min(255, a + b));
@@ -223,15 +492,9 @@ void loopShift(const Region& d, const Region& s, int fx, int fy, const typename 
     const int kb = div255((255 - fx) * fy);
     const int kr = div255(fx * (255 - fy));
 
-    Pixel stackLines[2][SHIFT_BUFFER + 1];
-    std::vector<Pixel> heapLines;
-    Pixel* cur = stackLines[0];
-    Pixel* next = stackLines[1];
-    if (w + 1 > SHIFT_BUFFER + 1) {
-        heapLines.resize(2 * (static_cast<size_t>(w) + 1));
-        cur = heapLines.data();
-        next = cur + w + 1;
-    }
+    // This row's pixels and what the row above spread into the next one.
+    Pixel* cur = sized(scratch().lines, 2 * (static_cast<size_t>(w) + 1));
+    Pixel* next = cur + w + 1;
     const Pixel zero(0, 0, 0, 0);
     std::fill_n(cur, w + 1, zero);
 
@@ -546,10 +809,17 @@ void blitWith(AbstractSurface* target, const Rect<int>& clip, AbstractSurface* s
         } else {
             const bool mirrorX = scaleX < 0.0f;
             const bool mirrorY = scaleY < 0.0f;
-            if (filterFlags & Rasterizer::FILTER_BILINEAR)
-                loopBilinear<R, Fast>(t, sr, mirrorX, mirrorY, p);
-            else
-                loopNearest<R, Fast>(t, sr, mirrorX, mirrorY, p);
+            if (filterFlags & Rasterizer::FILTER_BILINEAR) {
+                if constexpr (Fast)
+                    loopBilinearFast<R>(t, sr, mirrorX, mirrorY, p);
+                else
+                    loopBilinear<R, Fast>(t, sr, mirrorX, mirrorY, p);
+            } else {
+                if constexpr (Fast)
+                    loopNearestFast<R>(t, sr, mirrorX, mirrorY, p);
+                else
+                    loopNearest<R, Fast>(t, sr, mirrorX, mirrorY, p);
+            }
         }
     }
     if (t.pixels && sr.pixels)
