@@ -7,7 +7,10 @@
 #include "Korvo/sdldriver/PerfTimer.h"
 #include "Korvo/sdldriver/Rasterizer.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
@@ -133,6 +136,12 @@ void loopDirect(const Region& d, const Region& s, const typename R::Param& p)
     if constexpr (Fast && std::is_same_v<R, Copy>) {
         if (d.pitch == w && s.pitch == w) {
             Copy::span(d.pixels, s.pixels, w * h, p);
+            return;
+        }
+    }
+    if constexpr (Fast && std::is_same_v<R, AlphaBlend>) {
+        if (p.alpha != 0 && BlitRules::avx2::enabled()) {
+            BlitRules::avx2::alphaBlendRows(d.pixels, d.pitch, s.pixels, s.pitch, w, h, p.alpha);
             return;
         }
     }
@@ -841,6 +850,97 @@ void blitRule(BlitImpl::Path path, AbstractSurface* target, const Rect<int>& cli
 }
 
 } // namespace
+
+namespace BlitRules {
+namespace avx2 {
+
+namespace {
+
+std::atomic<int> s_state{-1}; // -1 not yet asked, 0 off, 1 on
+
+bool processorHasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+} // namespace
+
+bool enabled()
+{
+    int state = s_state.load(std::memory_order_relaxed);
+    if (state < 0) {
+        state = processorHasAvx2() ? 1 : 0;
+        s_state.store(state, std::memory_order_relaxed);
+    }
+    return state == 1;
+}
+
+void setEnabled(bool on)
+{
+    s_state.store(on && processorHasAvx2() ? 1 : 0, std::memory_order_relaxed);
+}
+
+// The SSE2 alpha blend eight pixels at a time: the 256-bit unpacks and
+// packs work within each 128-bit half, which keeps the pixel order.
+__attribute__((target("avx2"), always_inline)) inline int blendEights(Pixel* d, const Pixel* s, int n,
+                                                                       int alphaParam)
+{
+    const __m256i alpha = _mm256_set1_epi32(alphaParam);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i opaque = _mm256_set1_epi32(4064);
+    const bool full = alphaParam == 255;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i f = _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_srli_epi32(sv, 24), alpha), 4);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(f, zero)) == -1)
+            continue;
+        __m256i isOpaque = zero;
+        if (full) {
+            isOpaque = _mm256_cmpeq_epi32(f, opaque);
+            if (_mm256_movemask_epi8(isOpaque) == -1) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sv);
+                continue;
+            }
+        }
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i f2 = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+        const __m256i sLo = _mm256_unpacklo_epi8(sv, zero), dLo = _mm256_unpacklo_epi8(dv, zero);
+        const __m256i sHi = _mm256_unpackhi_epi8(sv, zero), dHi = _mm256_unpackhi_epi8(dv, zero);
+        const __m256i lo = _mm256_add_epi16(
+            dLo, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(sLo, dLo), 4), _mm256_unpacklo_epi32(f2, f2)));
+        const __m256i hi = _mm256_add_epi16(
+            dHi, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(sHi, dHi), 4), _mm256_unpackhi_epi32(f2, f2)));
+        __m256i result = _mm256_packus_epi16(lo, hi);
+        if (full)
+            result = _mm256_blendv_epi8(result, sv, isOpaque);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), result);
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) int alphaBlendSpan(Pixel* d, const Pixel* s, int n, int alpha)
+{
+    return blendEights(d, s, n, alpha);
+}
+
+// One call for a whole unscaled blit: narrow sprites would otherwise pay a
+// call and the AVX2 state change on every row.
+__attribute__((target("avx2"))) void alphaBlendRows(Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h,
+                                                    int alpha)
+{
+    const AlphaBlend::Param p{alpha};
+    for (int j = 0; j < h; ++j) {
+        Pixel* dr = d + static_cast<ptrdiff_t>(j) * dPitch;
+        const Pixel* sr = s + static_cast<ptrdiff_t>(j) * sPitch;
+        const int done = blendEights(dr, sr, w, alpha);
+        AlphaBlend::spanSse2(dr + done, sr + done, w - done, p);
+    }
+}
+
+} // namespace avx2
+} // namespace BlitRules
 
 namespace BlitImpl {
 

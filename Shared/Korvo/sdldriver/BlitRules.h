@@ -38,6 +38,19 @@ inline int32_t limitColor(int32_t c)
     return std::clamp(c, -COLOR_LIMIT, COLOR_LIMIT);
 }
 
+// Spans that use AVX2 where the processor has it (Blit.cpp); the rest of
+// a span, and every span elsewhere, takes the SSE2 code below.
+namespace avx2 {
+bool enabled();
+// Tests turn it off to reach the SSE2 code; on takes effect only where the
+// processor runs AVX2.
+void setEnabled(bool on);
+// The alpha blend over the leading multiple of 8 pixels; returns how many.
+int alphaBlendSpan(Pixel* d, const Pixel* s, int n, int alpha);
+// The alpha blend over h rows of w pixels, rows pitch pixels apart.
+void alphaBlendRows(Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h, int alpha);
+} // namespace avx2
+
 namespace sse {
 
 inline __m128i div255u16(__m128i v)
@@ -185,6 +198,17 @@ struct AlphaBlend {
     {
         if (p.alpha == 0)
             return;
+        if (n >= 8 && avx2::enabled()) {
+            const int done = avx2::alphaBlendSpan(d, s, n, p.alpha);
+            d += done;
+            s += done;
+            n -= done;
+        }
+        spanSse2(d, s, n, p);
+    }
+
+    static void spanSse2(Pixel* d, const Pixel* s, int n, const Param& p)
+    {
         const __m128i alpha = _mm_set1_epi32(p.alpha);
         const __m128i zero = _mm_setzero_si128();
         const __m128i opaque = _mm_set1_epi32(4064);
