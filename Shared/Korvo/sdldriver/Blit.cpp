@@ -589,7 +589,42 @@ struct Edge {
     int64_t v() const { return stepped(v0, dv, n, h); }
 };
 
-template <class R>
+// A value stepping from start by distance over len steps, as Edge::stepped
+// gives it at step k, advanced one step at a time without a division.
+class Stepper {
+public:
+    Stepper(int64_t start, int64_t distance, int64_t k, int64_t len)
+        : m_start(start), m_sign(distance < 0 ? -1 : 1), m_len(len)
+    {
+        const int64_t ad = std::llabs(distance);
+        const int64_t acc = k * ad + len - 1;
+        m_moves = acc / len;
+        m_rest = acc % len;
+        m_whole = ad / len;
+        m_part = ad % len;
+    }
+    int64_t value() const { return m_start + m_sign * m_moves; }
+    void next()
+    {
+        m_moves += m_whole;
+        m_rest += m_part;
+        if (m_rest >= m_len) {
+            m_rest -= m_len;
+            ++m_moves;
+        }
+    }
+
+private:
+    int64_t m_start;
+    int64_t m_sign;
+    int64_t m_len;
+    int64_t m_moves = 0;
+    int64_t m_rest = 0;
+    int64_t m_whole = 0;
+    int64_t m_part = 0;
+};
+
+template <class R, bool Fast>
 void fillSpan(const Region& target, const Region& src, int64_t y, const Edge& left, const Edge& right,
               const typename R::Param& p)
 {
@@ -603,21 +638,42 @@ void fillSpan(const Region& target, const Region& src, int64_t y, const Edge& le
     const int64_t first = std::max<int64_t>(0, -lx);
     const int64_t last = std::min<int64_t>(len - 1, target.width - 1 - lx);
     Pixel* row = target.row(static_cast<int>(y));
-    for (int64_t k = first; k <= last; ++k) {
-        const int64_t u = Edge::stepped(ul, du, k, len);
-        const int64_t v = Edge::stepped(vl, dv, k, len);
-        // The stepping never leaves the corners' range; the test keeps a
-        // rounding surprise from ever reading outside the source.
-        if (u < 0 || v < 0 || u >= src.width || v >= src.height)
-            continue;
-        R::apply(row[lx + k], src.at(static_cast<int>(u), static_cast<int>(v)), p);
+    if constexpr (Fast) {
+        if (first > last)
+            return;
+        // The texels gathered into runs, each handed to the span rule.
+        Pixel* texels = sized(scratch().row, static_cast<size_t>(last - first + 1));
+        Stepper u(ul, du, first, len), v(vl, dv, first, len);
+        int64_t runStart = first;
+        int n = 0;
+        for (int64_t k = first; k <= last; ++k, u.next(), v.next()) {
+            const int64_t uk = u.value(), vk = v.value();
+            if (uk < 0 || vk < 0 || uk >= src.width || vk >= src.height) {
+                R::span(row + lx + runStart, texels, n, p);
+                n = 0;
+                runStart = k + 1;
+                continue;
+            }
+            texels[n++] = src.at(static_cast<int>(uk), static_cast<int>(vk));
+        }
+        R::span(row + lx + runStart, texels, n, p);
+    } else {
+        for (int64_t k = first; k <= last; ++k) {
+            const int64_t u = Edge::stepped(ul, du, k, len);
+            const int64_t v = Edge::stepped(vl, dv, k, len);
+            // The stepping never leaves the corners' range; the test keeps a
+            // rounding surprise from ever reading outside the source.
+            if (u < 0 || v < 0 || u >= src.width || v >= src.height)
+                continue;
+            R::apply(row[lx + k], src.at(static_cast<int>(u), static_cast<int>(v)), p);
+        }
     }
 }
 
 // Scan-line fill of the four transformed corners of the source region. The
 // left chain walks to earlier vertices, the right chain to later ones; the
 // fill ends when both chains have reached the same vertex.
-template <class R>
+template <class R, bool Fast>
 void fillPolygon(const Region& target, const Region& src, const Vertex* vs, const typename R::Param& p)
 {
     constexpr int N = 4;
@@ -653,7 +709,7 @@ void fillPolygon(const Region& target, const Region& src, const Vertex* vs, cons
         if (y < 0)
             lines = std::min({-y, left.h - left.n, right.h - right.n});
         else
-            fillSpan<R>(target, src, y, left, right, p);
+            fillSpan<R, Fast>(target, src, y, left, right, p);
         y += lines;
         left.n += lines;
         right.n += lines;
@@ -669,7 +725,7 @@ struct Timing {
     ~Timing() { Rasterizer::getBlitTimer().stop(); }
 };
 
-template <class R>
+template <class R, bool Fast>
 void blitRotated(AbstractSurface* target, AbstractSurface* source, const Rect<int>& src, engine::Vector2<int> pivot,
                  float x, float y, float scaleX, float scaleY, float rotation, const typename R::Param& p)
 {
@@ -699,7 +755,7 @@ void blitRotated(AbstractSurface* target, AbstractSurface* source, const Rect<in
         const LockInfo* tl = target->Lock();
         const Region t = tl ? toRegion(*tl) : Region{nullptr, 0, 0, 0};
         if (s.pixels && t.pixels)
-            fillPolygon<R>(t, s, vs, p);
+            fillPolygon<R, Fast>(t, s, vs, p);
         target->Unlock();
         source->Unlock();
     }
@@ -732,7 +788,7 @@ void blitWith(AbstractSurface* target, const Rect<int>& clip, AbstractSurface* s
     bounds.intersect(Rect<int>(0, 0, target->getWidth(), target->getHeight()), clip);
 
     if (!(std::fabs(rotation) < EPSILON)) {
-        blitRotated<R>(target, source, src, pivot, x, y, scaleX, scaleY, rotation, p);
+        blitRotated<R, Fast>(target, source, src, pivot, x, y, scaleX, scaleY, rotation, p);
         return;
     }
 
