@@ -381,6 +381,77 @@ inline bool rowOpaque(const Pixel* row, int n)
 
 } // namespace bilinearSse
 
+namespace bilinearAvx2 {
+
+// The SSE2 filter over four destination pixels: pixels A and B in the low
+// 128-bit half, C and D in the high one, the same steps within each half.
+template <bool Opaque>
+__attribute__((target("avx2"), always_inline)) inline __m128i filterFour(__m256i p0, __m256i p1, __m256i q0,
+                                                                          __m256i q1, const uint16_t* quads)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(quads));
+    if constexpr (!Opaque) {
+        const __m256i upper = _mm256_unpacklo_epi64(p0, q0), lower = _mm256_unpacklo_epi64(p1, q1);
+        const __m256i alphas = _mm256_packs_epi32(_mm256_srli_epi32(_mm256_unpacklo_epi64(upper, lower), 24),
+                                                  _mm256_srli_epi32(_mm256_unpackhi_epi64(upper, lower), 24));
+        const __m256i v = _mm256_add_epi16(_mm256_mullo_epi16(w, alphas), _mm256_set1_epi16(128));
+        w = _mm256_srli_epi16(_mm256_add_epi16(v, _mm256_srli_epi16(v, 8)), 8);
+    }
+    const __m256i wa = _mm256_unpacklo_epi16(w, w), wb = _mm256_unpackhi_epi16(w, w);
+    const __m256i sumAC =
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p0, zero), _mm256_unpacklo_epi32(wa, wa)),
+                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(p1, zero), _mm256_unpackhi_epi32(wa, wa)));
+    const __m256i sumBD =
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(q0, zero), _mm256_unpacklo_epi32(wb, wb)),
+                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(q1, zero), _mm256_unpackhi_epi32(wb, wb)));
+    const __m256i total =
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_unpacklo_epi64(sumAC, sumBD), _mm256_unpackhi_epi64(sumAC, sumBD)),
+                         _mm256_set1_epi16(128));
+    const __m256i v = _mm256_srli_epi16(_mm256_add_epi16(total, _mm256_srli_epi16(total, 8)), 8);
+    // A B A B | C D C D: the first pixel pair of each half, side by side.
+    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0x08));
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i pairs(const Pixel* row, int32_t low, int32_t high)
+{
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + low))),
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + high)), 1);
+}
+
+// Filters the leading multiple of four pixels of a row; returns how many.
+__attribute__((target("avx2"))) int filterRow(Pixel* out, const Pixel* r0, const Pixel* r1, const int32_t* cols,
+                                              const uint16_t* quads, int w, bool opaque)
+{
+    const __m256i ones = _mm256_set1_epi8(-1);
+    const __m256i zero = _mm256_setzero_si256();
+    constexpr int alphaBytes = 0x00880088; // texel alphas in each pair of each half
+    int i = 0;
+    for (; i + 4 <= w; i += 4) {
+        const __m256i p0 = pairs(r0, cols[i], cols[i + 2]), p1 = pairs(r1, cols[i], cols[i + 2]);
+        const __m256i q0 = pairs(r0, cols[i + 1], cols[i + 3]), q1 = pairs(r1, cols[i + 1], cols[i + 3]);
+        const uint16_t* q = quads + 4 * static_cast<size_t>(i);
+        __m128i v;
+        if (opaque) {
+            v = filterFour<true>(p0, p1, q0, q1, q);
+        } else {
+            const __m256i all = _mm256_and_si256(_mm256_and_si256(p0, p1), _mm256_and_si256(q0, q1));
+            const __m256i any = _mm256_or_si256(_mm256_or_si256(p0, p1), _mm256_or_si256(q0, q1));
+            if ((_mm256_movemask_epi8(_mm256_cmpeq_epi8(all, ones)) & alphaBytes) == alphaBytes)
+                v = filterFour<true>(p0, p1, q0, q1, q);
+            else if ((_mm256_movemask_epi8(_mm256_cmpeq_epi8(any, zero)) & alphaBytes) == alphaBytes)
+                v = _mm_setzero_si128(); // every weight scales to 0
+            else
+                v = filterFour<false>(p0, p1, q0, q1, q);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+    }
+    return i;
+}
+
+} // namespace bilinearAvx2
+
 // The bilinear scale, two destination pixels at a time in SSE2, with the
 // column positions worked out once per blit and the weights once per row.
 template <class R>
@@ -431,8 +502,11 @@ void loopBilinearFast(const Region& d, const Region& s, bool mirrorX, bool mirro
         const Pixel* r1 = s.row(row + dy);
         rowWeights(quads, fractions, padded, static_cast<int>(posY & 255), mirrorX);
         Pixel* out = copy ? d.row(j) : filtered;
+        const bool opaquePair = isOpaque(row) && isOpaque(row + dy);
         int i = 0;
-        if (isOpaque(row) && isOpaque(row + dy)) {
+        if (BlitRules::avx2::enabled())
+            i = bilinearAvx2::filterRow(out, r0, r1, cols, quads, w, opaquePair);
+        if (opaquePair) {
             for (; i + 2 <= w; i += 2) {
                 const __m128i a0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + cols[i]));
                 const __m128i a1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + cols[i]));
