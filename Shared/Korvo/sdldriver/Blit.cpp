@@ -1011,7 +1011,7 @@ void setEnabled(bool on)
     s_state.store(on && processorHasAvx2() ? 1 : 0, std::memory_order_relaxed);
 }
 
-// The SSE2 alpha blend eight pixels at a time: the 256-bit unpacks and
+// AlphaBlend::spanSse2 eight pixels at a time: the 256-bit unpacks and
 // packs work within each 128-bit half, which keeps the pixel order.
 __attribute__((target("avx2"), always_inline)) inline int blendEights(Pixel* d, const Pixel* s, int n,
                                                                        int alphaParam)

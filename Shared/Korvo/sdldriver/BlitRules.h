@@ -3,7 +3,7 @@
 // The five write rules of the software blits, each as a scalar rule for one
 // pixel and as a span over a row. The SSE2 spans widen two pixels at a time
 // to eight 16-bit lanes (32-bit where a product needs it) and give exactly
-// the scalar rule's bytes.
+// the scalar rule's bytes; the alpha blend also has an AVX2 span.
 
 #include "Korvo/sdldriver/Pixel.h"
 #include "Korvo/sdldriver/Rasterizer.h"
