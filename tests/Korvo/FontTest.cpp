@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
 #include <string>
 
 namespace {
@@ -180,6 +181,9 @@ TEST_F(FontTest, BadDataIsAnException)
         {"malformed XML", "<font image='img/font.png'><glyph></font>"},
         {"missing image", "<font image='img/none.png' height='3'/>"},
         {"glyph before the font element", "<r><glyph char='65' b='3'/><font image='img/font.png'/></r>"},
+        {"font metric out of range", "<font image='img/font.png' height='4' gap='-32768'/>"},
+        {"glyph metric out of range",
+         "<font image='img/font.png' height='4'><glyph char='65' a='99999999999' b='40'/></font>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -191,6 +195,31 @@ TEST_F(FontTest, BadDataIsAnException)
     EXPECT_THROW(font->load("fonts/absent.xml"), engine::Exception);
     EXPECT_THROW(font->addGlyph('A', 0, 1, 0), engine::Exception);
     EXPECT_FALSE(font->hasGlyph('A'));
+}
+
+// Metrics at the bound are kept; packing that would carry a glyph past int is
+// refused without touching the font, and long texts measure at most INT_MAX.
+TEST_F(FontTest, HugeMetricsNeverOverflow)
+{
+    RefPtr<Font> font = loadFont("height='32767' gap='32767' spaceWidth='32767'", glyph('A', -32767, 32767, 32767));
+    EXPECT_EQ(font->getCharWidth('A'), 32767);
+    int packed = 1;
+    const auto tryPacking = [&] {
+        for (; packed < 100000; ++packed)
+            font->addGlyph('A', 0, 32767, 0);
+    };
+    EXPECT_THROW(tryPacking(), engine::Exception);
+    // Every glyph starts a row of 32767 + 2 x 32767 pixels; the bottom of the
+    // one in row 21846 would pass int.
+    EXPECT_EQ(packed, 21845);
+    const Rect<int> last = font->getGlyphRect('A');
+    EXPECT_EQ(last.top, 21845 * 98301 + 32767);
+    EXPECT_EQ(last.bottom, last.top + 32767);
+    EXPECT_THROW(font->addGlyph('B', 0, 32768, 0), engine::Exception);
+    EXPECT_FALSE(font->hasGlyph('B'));
+
+    EXPECT_EQ(font->getTextWidth(std::string(70000, ' ').c_str()), INT_MAX);
+    EXPECT_EQ(font->getTextWidth(std::string(70000, 'A').c_str()), INT_MAX);
 }
 
 TEST_F(FontTest, EngineCachesFontsAndAFailedLoadCachesNothing)
