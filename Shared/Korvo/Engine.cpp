@@ -1,5 +1,6 @@
 #include "Korvo/Engine.h"
 
+#include "Korvo/Component.h"
 #include "Korvo/Exception.h"
 #include "Korvo/QDParser.h"
 #include "Korvo/RandomAccessInputStream.h"
@@ -234,15 +235,15 @@ void Engine::setSoundSystem(simplesound::SimpleSound* sound)
     s_soundSystem = sound;
 }
 
-void Engine::insertComponent(const std::string& name, Component* component)
+void Engine::registerComponent(Component* component)
 {
     // A multimap keeps equal names in insertion order.
-    m_components.emplace(name, component);
+    m_components.emplace(component->getName(), component);
 }
 
-void Engine::eraseComponent(const std::string& name, Component* component)
+void Engine::unregisterComponent(Component* component)
 {
-    const auto range = m_components.equal_range(name);
+    const auto range = m_components.equal_range(component->getName());
     for (auto it = range.first; it != range.second; ++it) {
         if (it->second == component) {
             m_components.erase(it);

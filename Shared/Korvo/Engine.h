@@ -147,19 +147,12 @@ public:
     virtual Font* createFont(const char* name) = 0;
     virtual Font* createFontFromFile(const char* path) = 0;
 
-    // Components are filed under their current name (getName()); the registry
-    // holds no reference, so a component unregisters itself before it goes.
-    // Templates so that this header needs Component only declared.
-    template <class C>
-    void registerComponent(C* component)
-    {
-        insertComponent(component->getName(), component);
-    }
-    template <class C>
-    void unregisterComponent(C* component)
-    {
-        eraseComponent(component->getName(), component);
-    }
+    // Components are filed under their current name; the registry holds no
+    // reference, so a component unregisters itself before it goes. Equal
+    // names stay in registration order.
+    void registerComponent(Component* component);
+    // Erases the first entry of this component under its current name.
+    void unregisterComponent(Component* component);
     // The earliest registered component of that name, or null.
     Component* findComponent(const std::string& name) const;
     void dumpRegistry();
@@ -175,11 +168,6 @@ protected:
     // calls this before it closes the display: a surface may own a texture
     // of the display's context and must not outlive it in the cache.
     void releaseCaches();
-
-    // The registry under an explicit name: what registerComponent and
-    // unregisterComponent do with the component's current name.
-    void insertComponent(const std::string& name, Component* component);
-    void eraseComponent(const std::string& name, Component* component);
 
 private:
 

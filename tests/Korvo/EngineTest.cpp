@@ -6,6 +6,7 @@
 #include "Korvo/Surface.h"
 #include "support/ArchiveFixture.h"
 #include "support/RecordingSoundSystem.h"
+#include "support/TestComponent.h"
 #include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
@@ -260,44 +261,40 @@ TEST_F(EngineSoundTest, MissingFileAnswersFalseWithoutCallingTheSystem)
 
 // ---- component registry ----
 
-// The registry never looks through its pointers, so distinct addresses
-// stand in for components here.
-engine::Component* fakeComponent(int i)
-{
-    alignas(16) static char slots[8][16];
-    return reinterpret_cast<engine::Component*>(slots[i]);
-}
-
 TEST(EngineRegistry, FindAnswersTheEarliestOfEqualNames)
 {
     TestEngine e;
-    engine::Component* first = fakeComponent(0);
-    engine::Component* second = fakeComponent(1);
-    engine::Component* third = fakeComponent(2);
-    e.insertComponent("zebra", third);
-    e.insertComponent("button", first);
-    e.insertComponent("button", second);
-    EXPECT_EQ(e.findComponent("button"), first);
-    EXPECT_EQ(e.findComponent("zebra"), third);
+    RefPtr<TestComponent> zebra = new TestComponent("z");
+    RefPtr<TestComponent> first = new TestComponent("1");
+    RefPtr<TestComponent> second = new TestComponent("2");
+    zebra->setName("zebra");
+    first->setName("button");
+    second->setName("button");
+    EXPECT_EQ(e.findComponent("button"), first.get());
+    EXPECT_EQ(e.findComponent("zebra"), zebra.get());
     EXPECT_EQ(e.findComponent("nobody"), nullptr);
     EXPECT_EQ(e.findComponent("butto"), nullptr);
 
-    e.eraseComponent("button", first);
-    EXPECT_EQ(e.findComponent("button"), second);
-    e.eraseComponent("button", first); // not there: nothing happens
-    e.eraseComponent("zebra", second); // wrong name: nothing happens
-    EXPECT_EQ(e.findComponent("button"), second);
-    EXPECT_EQ(e.findComponent("zebra"), third);
-    e.eraseComponent("button", second);
-    EXPECT_EQ(e.findComponent("button"), nullptr);
+    e.unregisterComponent(first);
+    EXPECT_EQ(e.findComponent("button"), second.get());
+    e.unregisterComponent(first); // not there any more: nothing happens
+    EXPECT_EQ(e.findComponent("button"), second.get());
+    EXPECT_EQ(e.findComponent("zebra"), zebra.get());
+
+    // Registered again, it now comes after the other.
+    e.registerComponent(first);
+    EXPECT_EQ(e.findComponent("button"), second.get());
+    second = nullptr; // its destructor unregisters it
+    EXPECT_EQ(e.findComponent("button"), first.get());
 }
 
 TEST(EngineRegistry, DumpListsEveryEntryInNameOrder)
 {
     TestEngine e;
-    e.insertComponent("b", fakeComponent(0));
-    e.insertComponent("a", fakeComponent(1));
-    e.insertComponent("b", fakeComponent(2));
+    RefPtr<TestComponent> components[] = {new TestComponent("x"), new TestComponent("y"), new TestComponent("z")};
+    components[0]->setName("b");
+    components[1]->setName("a");
+    components[2]->setName("b");
     e.dumpRegistry();
     EXPECT_EQ(e.debug(), "registrySize: 3\na\nb\nb\n");
 }

@@ -1,8 +1,13 @@
 #include "KorvoShared/EaseCurve.h"
 #include "KorvoShared/KeyInterpolator.h"
+#include "KorvoShared/NonUniformScaleInterpolator.h"
+#include "KorvoShared/OpacityInterpolator.h"
+#include "KorvoShared/PositionInterpolator.h"
 #include "KorvoShared/TimeDriver.h"
+#include "KorvoShared/UniformScaleInterpolator.h"
 
 #include "Korvo/RefPtr.h"
+#include "support/TestComponent.h"
 
 #include <gtest/gtest.h>
 
@@ -183,6 +188,60 @@ TEST(TimeDriver, ZeroDurationIsDoneWithValueZero)
     driver->update(1);
     EXPECT_EQ(driver->getValue(), 0);
     EXPECT_TRUE(driver->isDone());
+}
+
+} // namespace
+
+namespace {
+
+TEST(ParameterInterpolators, ApplyTheirValueToTheComponent)
+{
+    using V = engine::Vector2<float>;
+    RefPtr<testsupport::TestComponent> c = new testsupport::TestComponent("c");
+
+    RefPtr<PositionInterpolator> position = new PositionInterpolator;
+    position->addKey({0, V(0, 0), 0, 1, 0, 1});
+    position->addKey({2, V(10, 20), 0, 1, 0, 1});
+    RefPtr<NonUniformScaleInterpolator> scale = new NonUniformScaleInterpolator;
+    scale->addKey({0, V(1, 1), 0, 1, 0, 1});
+    scale->addKey({2, V(3, 5), 0, 1, 0, 1});
+    RefPtr<UniformScaleInterpolator> uniform = new UniformScaleInterpolator;
+    uniform->addKey(linear(0, 2));
+    uniform->addKey(linear(2, 4));
+    RefPtr<OpacityInterpolator> opacity = new OpacityInterpolator;
+    opacity->addKey(linear(0, 0));
+    opacity->addKey(linear(2, 1));
+
+    ParameterModifier* position_ = position.get();
+    position_->modify(1, c);
+    EXPECT_EQ(c->getPosition(), V(5, 10));
+    scale->modify(1, c);
+    EXPECT_EQ(c->getScale(), V(2, 3));
+    uniform->modify(1, c);
+    EXPECT_EQ(c->getScale(), V(3, 3));
+    opacity->modify(1, c);
+    EXPECT_FLOAT_EQ(c->getAlpha(), 0.5f);
+}
+
+TEST(ParameterInterpolators, DrivenForwardAndBackByATimeDriver)
+{
+    RefPtr<testsupport::TestComponent> c = new testsupport::TestComponent("c");
+    RefPtr<OpacityInterpolator> opacity = new OpacityInterpolator;
+    opacity->addKey(linear(0, 0));
+    opacity->addKey(linear(1, 1));
+    RefPtr<TimeDriver> driver = new TimeDriver;
+    driver->set(opacity->getEndTime(), opacity->getEndTime());
+    std::vector<float> seen;
+    while (!driver->isDone()) {
+        driver->update(0.25f);
+        opacity->modify(driver->getValue(), c);
+        seen.push_back(c->getAlpha());
+    }
+    EXPECT_EQ(seen, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
+    driver->setForward(false);
+    driver->update(0.75f);
+    opacity->modify(driver->getValue(), c);
+    EXPECT_FLOAT_EQ(c->getAlpha(), 0.25f);
 }
 
 } // namespace

@@ -26,16 +26,11 @@ int appendFormatted(std::string& out, const char* format, va_list args)
 
 } // namespace
 
-TestEngine::TestEngine()
-{
-    engine::Engine::setInstance(this);
-}
+TestEngine::TestEngine() = default;
 
 TestEngine::~TestEngine()
 {
     setSoundSystem(nullptr);
-    if (engine::Engine::getInstance() == this)
-        engine::Engine::setInstance(nullptr);
 }
 
 void TestEngine::addFile(const std::string& path, std::string bytes)
@@ -92,43 +87,6 @@ void TestEngine::clearOutput()
     m_debug.clear();
 }
 
-std::string TestEngine::getVersion()
-{
-    return "Test 1.0";
-}
-
-bool TestEngine::openDisplay(bool)
-{
-    return false;
-}
-
-void TestEngine::setFullscreen(bool) {}
-
-bool TestEngine::isFullscreen()
-{
-    return false;
-}
-
-int TestEngine::getWidth()
-{
-    return 0;
-}
-
-int TestEngine::getHeight()
-{
-    return 0;
-}
-
-int TestEngine::reservedInt1()
-{
-    return 0;
-}
-
-int TestEngine::reservedInt2()
-{
-    return 0;
-}
-
 bool TestEngine::fileExists(const std::string& path)
 {
     return m_files.count(path) > 0 || access(path.c_str(), F_OK) == 0;
@@ -154,36 +112,6 @@ engine::RandomAccessInputStream* TestEngine::openFile(const std::string& path)
     return lastOpened;
 }
 
-engine::UrlConnection* TestEngine::openUrl(const std::string&)
-{
-    return nullptr;
-}
-
-std::string TestEngine::getString(int)
-{
-    return std::string();
-}
-
-std::string TestEngine::reservedString1()
-{
-    return std::string();
-}
-
-engine::PersistKey* TestEngine::openPersistKey(int, const std::string&)
-{
-    return nullptr;
-}
-
-engine::PersistKey* TestEngine::openPersistSubKey(engine::PersistKey*, const std::string&)
-{
-    return nullptr;
-}
-
-engine::Thread* TestEngine::createThread(engine::Runnable*)
-{
-    return nullptr;
-}
-
 int TestEngine::debugPrintf(const char* format, ...)
 {
     va_list args;
@@ -202,44 +130,10 @@ int TestEngine::errorPrintf(const char* format, ...)
     return n;
 }
 
-std::string TestEngine::reservedString2()
-{
-    return std::string();
-}
-
-int64_t TestEngine::getTime()
-{
-    return 0;
-}
-
-int64_t TestEngine::getTimerFrequency()
-{
-    return 1000;
-}
-
-float TestEngine::getAverageWorkTime()
-{
-    return 0.0f;
-}
-
-float TestEngine::getFrameRate()
-{
-    return 0.0f;
-}
-
-int64_t TestEngine::getBlitRate()
-{
-    return 0;
-}
-
-void TestEngine::quit(int) {}
-
 const engine::Vector2<int>& TestEngine::getMousePosition()
 {
     return mousePosition;
 }
-
-void TestEngine::reservedHook() {}
 
 engine::Font* TestEngine::createFont(const char* name)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Korvo/Engine.h"
+#include "ToolEngine.h"
 #include "Korvo/Vector2.h"
 
 #include <map>
@@ -10,13 +11,13 @@ namespace testsupport {
 
 class MemoryInputStream;
 
-// An engine for tests: it registers itself as the instance for its lifetime,
-// serves files from an in-memory map (falling back to the real file system,
+// An engine for tests. On top of the tool engine (which registers itself as
+// the instance and refuses what a headless tool has no use for) it serves files from an in-memory map (falling back to the real file system,
 // e.g. a temporary folder) and captures the debug and error output. Images
 // "decode" into memory surfaces of the sizes a test declares; draw contexts
 // record; fonts load from font XML like the platform's. It has no settings store, threads or HTTP (those answer null).
 // Destroying it uninstalls any sound system a test installed.
-class TestEngine : public engine::Engine {
+class TestEngine : public rzqpack::ToolEngine {
 public:
     TestEngine();
     ~TestEngine() override;
@@ -29,9 +30,6 @@ public:
 
     // The operation the platform calls before it closes its display.
     using engine::Engine::releaseCaches;
-    // The component registry under an explicit name.
-    using engine::Engine::insertComponent;
-    using engine::Engine::eraseComponent;
 
     const std::string& errors() const { return m_errors; }
     const std::string& debug() const { return m_debug; }
@@ -49,37 +47,15 @@ public:
     int fontLoads = 0;
     engine::Vector2<int> mousePosition{0, 0};
 
-    std::string getVersion() override;
-    bool openDisplay(bool fullscreen) override;
-    void setFullscreen(bool on) override;
-    bool isFullscreen() override;
-    int getWidth() override;
-    int getHeight() override;
-    int reservedInt1() override;
-    int reservedInt2() override;
     engine::Surface* loadImage(const char* path) override;
     engine::Surface* loadImageFromDisk(const char* path) override;
     engine::Surface* createSurface(int width, int height) override;
     engine::DrawContext* createDrawContext(engine::Surface* target) override;
     bool fileExists(const std::string& path) override;
     engine::RandomAccessInputStream* openFile(const std::string& path) override;
-    engine::UrlConnection* openUrl(const std::string& url) override;
-    std::string getString(int id) override;
-    std::string reservedString1() override;
-    engine::PersistKey* openPersistKey(int root, const std::string& path) override;
-    engine::PersistKey* openPersistSubKey(engine::PersistKey* parent, const std::string& name) override;
-    engine::Thread* createThread(engine::Runnable* body) override;
     __attribute__((format(printf, 2, 3))) int debugPrintf(const char* format, ...) override;
     __attribute__((format(printf, 2, 3))) int errorPrintf(const char* format, ...) override;
-    std::string reservedString2() override;
-    int64_t getTime() override;
-    int64_t getTimerFrequency() override;
-    float getAverageWorkTime() override;
-    float getFrameRate() override;
-    int64_t getBlitRate() override;
-    void quit(int code) override;
     const engine::Vector2<int>& getMousePosition() override;
-    void reservedHook() override;
     engine::Font* createFont(const char* name) override;
     engine::Font* createFontFromFile(const char* path) override;
 
