@@ -91,6 +91,14 @@ bool ThreadImpl::start()
     return started;
 }
 
+void ThreadImpl::join()
+{
+    if (!m_thread || t_running == this)
+        return;
+    SDL_WaitThread(m_thread, nullptr);
+    m_thread = nullptr;
+}
+
 int ThreadImpl::entry(void* data)
 {
     ThreadImpl* self = static_cast<ThreadImpl*>(data);

@@ -26,6 +26,9 @@ public:
     // The body, on the new thread: runs the runnable and drops the
     // reference that start() took for the thread.
     int32_t run() override;
+    // Waits until a started thread has ended; returns at once when it was
+    // never started or already joined, or when called from the thread itself.
+    void join();
 
 private:
     static int entry(void* data);

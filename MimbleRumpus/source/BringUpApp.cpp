@@ -1,0 +1,73 @@
+#include "BringUpApp.h"
+
+#include "CreateApplication.h"
+#include "Korvo/DrawContext.h"
+#include "Korvo/Engine.h"
+#include "Korvo/Exception.h"
+
+namespace {
+
+const char* const kArchive = "Wobbadoo.rzq";
+// Frames after which start-up is reported on the debug output.
+const int kFramesToReport = 3;
+
+} // namespace
+
+engine::Application* createApplication()
+{
+    return new BringUpApp;
+}
+
+BringUpApp::BringUpApp() = default;
+
+BringUpApp::~BringUpApp() = default;
+
+void BringUpApp::getConfig(engine::EngineConfig& config)
+{
+    config.title = "Wobbadoo!";
+    config.reserved = 204;
+    config.fps = 30;
+    config.width = 640;
+    config.height = 480;
+    config.fullscreen = false;
+}
+
+void BringUpApp::init(engine::Engine* engine)
+{
+    m_engine = engine;
+    // The platform draws into the display as soon as this returns.
+    if (!engine->openDisplay(false))
+        throw engine::Exception("Unable to open the display.");
+
+    engine->setUsePlainFiles(false);
+    if (engine->existsOnDisk(kArchive) && !engine->addArchive(kArchive))
+        engine->errorPrintf("Unable to mount %s\n", kArchive);
+
+    engine->m_drawSignal.connect(this, &BringUpApp::onDraw);
+}
+
+void BringUpApp::initEmbedded(engine::Engine*)
+{
+    throw engine::Exception("The game does not run embedded.");
+}
+
+void BringUpApp::shutdown()
+{
+    if (m_engine)
+        m_engine->m_drawSignal.disconnect(this);
+}
+
+void BringUpApp::onDraw(engine::DrawContext* context)
+{
+    const int width = m_engine->getWidth();
+    const int height = m_engine->getHeight();
+    context->setColor(0.1f, 0.1f, 0.3f, 1.0f);
+    context->fillRect(engine::Rect<int>(0, 0, width, height));
+    // A bar that crosses the screen once a second shows the loop is alive.
+    const int x = (m_framesDrawn % 30) * (width - 40) / 29;
+    context->setColor(0.9f, 0.7f, 0.1f, 1.0f);
+    context->fillRect(engine::Rect<int>(x, height / 2 - 20, x + 40, height / 2 + 20));
+
+    if (++m_framesDrawn == kFramesToReport)
+        m_engine->debugPrintf("%d frames drawn.\n", m_framesDrawn);
+}

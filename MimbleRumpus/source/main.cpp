@@ -1,0 +1,7 @@
+#include "CreateApplication.h"
+#include "Korvo/sdldriver/Start.h"
+
+int main(int argc, char** argv)
+{
+    return sdldriver::sdlMain(argc, argv, createApplication);
+}

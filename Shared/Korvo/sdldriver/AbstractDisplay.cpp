@@ -1,0 +1,7 @@
+#include "Korvo/sdldriver/AbstractDisplay.h"
+
+namespace sdldriver {
+
+AbstractDisplay::~AbstractDisplay() = default;
+
+} // namespace sdldriver

@@ -1,0 +1,56 @@
+#pragma once
+
+#include "Korvo/sdldriver/SystemPort.h"
+
+#include <cstdint>
+#include <deque>
+#include <set>
+#include <vector>
+
+// A machine whose clock, event queue and input state the test sets. The
+// loop's pause moves the clock by 1 ms; events can be held back until the
+// clock reaches a given time.
+class FakePort : public sdldriver::SystemPort {
+public:
+    struct Timed {
+        int64_t at;
+        SDL_Event event;
+    };
+
+    int64_t time = 0;
+    int pauses = 0;
+    std::deque<Timed> queue;
+    std::vector<SDL_Event> pushed;
+    std::set<int> keysDown;
+    engine::Vector2<int> mouse{0, 0};
+    SDL_Surface* videoSurface = nullptr;
+    // Set by the test when pushed events should also join the queue.
+    bool pushedJoinQueue = true;
+
+    void post(const SDL_Event& event, int64_t at = 0) { queue.push_back(Timed{at, event}); }
+
+    int64_t now() override { return time; }
+    void pause() override
+    {
+        ++pauses;
+        ++time;
+    }
+    bool pollEvent(SDL_Event& event) override
+    {
+        if (queue.empty() || queue.front().at > time)
+            return false;
+        event = queue.front().event;
+        queue.pop_front();
+        return true;
+    }
+    bool pushEvent(const SDL_Event& event) override
+    {
+        pushed.push_back(event);
+        if (pushedJoinQueue)
+            queue.push_back(Timed{0, event});
+        return true;
+    }
+    bool isKeyDown(SDLKey key) override { return keysDown.count(key) != 0; }
+    engine::Vector2<int> getMouseState() override { return mouse; }
+    SDL_Surface* getVideoSurface() override { return videoSurface; }
+};
