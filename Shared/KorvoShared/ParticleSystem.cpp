@@ -83,7 +83,8 @@ bool ParticleSystem::init(ParticleSystemDef* def)
     const std::string problem = def ? def->validate() : std::string("no definition");
     if (!problem.empty()) {
         if (engine::Engine* eng = engine::Engine::getInstance())
-            eng->errorPrintf("ERROR: particle system %s: %s\n", getName().c_str(), problem.c_str());
+            eng->errorPrintf("ERROR: particle system %s: %s\n", getName().empty() ? "(unnamed)" : getName().c_str(),
+                             problem.c_str());
         return false;
     }
     removeAllChildren();
