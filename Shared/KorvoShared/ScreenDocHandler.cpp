@@ -1,8 +1,14 @@
 #include "KorvoShared/ScreenDocHandler.h"
 
+#include "KorvoShared/CheckBox.h"
+#include "KorvoShared/EditBox.h"
 #include "KorvoShared/FadeContainer.h"
+#include "KorvoShared/ImageButton.h"
+#include "KorvoShared/ParticleSystem.h"
+#include "KorvoShared/RadioGroup.h"
 #include "KorvoShared/ScreenLayout.h"
 #include "KorvoShared/Selector.h"
+#include "KorvoShared/TextButton.h"
 #include "KorvoShared/TextItem.h"
 #include "Korvo/Engine.h"
 #include "Korvo/Exception.h"
@@ -61,6 +67,13 @@ int readInt(const std::string& text)
     return value;
 }
 
+// Named images are obtained from the cache; an empty name names none (and a
+// missing file throws, which ends the parse).
+engine::Surface* imageOrNull(const std::string& name)
+{
+    return name.empty() ? nullptr : theEngine().getImage(name.c_str());
+}
+
 // Position, scale and alpha, as most elements take them.
 void placeScaled(engine::Component* c, const engine::Params& a)
 {
@@ -115,14 +128,26 @@ void ScreenDocHandler::startElement(const std::string& tag, engine::Params& a)
         readImage(a);
     else if (tag == "text")
         readText(a);
+    else if (tag == "imageButton")
+        readImageButton(a);
+    else if (tag == "checkBox")
+        readCheckBox(a);
+    else if (tag == "textButton")
+        readTextButton(a);
     else if (tag == "group")
         readGroup(a, false);
     else if (tag == "selector")
         readGroup(a, true);
+    else if (tag == "particleSystem")
+        readParticleSystem(a);
     else if (tag == "textSub")
         readTextSub(a);
+    else if (tag == "editBox")
+        readEditBox(a);
     else if (tag == "include")
         readInclude(a);
+    else if (tag == "radioGroup")
+        readRadioGroup(a);
     else if (tag == "listBox")
         readListBox(a);
     else if (tag == "table")
@@ -140,6 +165,19 @@ void ScreenDocHandler::endElement(const std::string& tag)
         if (m_containerStack.size() < 2)
             throw engine::Exception("Mis-matched end group");
         m_containerStack.pop_back();
+    } else if (tag == "radioGroup") {
+        if (m_radioGroup) {
+            // The layout itself stays, even when a stray end tag already
+            // closed the group.
+            if (m_containerStack.size() > 1)
+                m_containerStack.pop_back();
+            // Connected first, so the initial selection reaches the listener
+            // as an action while the layout loads.
+            m_layout->addRadioGroup(m_radioGroup);
+            m_radioGroup->setSelection(m_initialSelect);
+        }
+        m_radioGroup = nullptr;
+        m_initialSelect.clear();
     } else if (tag == "table") {
         if (m_table) {
             m_table->updateBounds();
@@ -237,6 +275,198 @@ void ScreenDocHandler::readText(const engine::Params& a)
     item->setName(name);
     m_layout->addItem(item.get(), name);
     top()->addChild(item.get());
+}
+
+void ScreenDocHandler::readImageButton(const engine::Params& a)
+{
+    const float x = a.getFloat("x", 0.0f);
+    const float y = a.getFloat("y", 0.0f);
+    const float opacity = a.getFloat("opacity", 1.0f);
+    const float scaleX = a.getFloat("scaleX", 1.0f);
+    const float scaleY = a.getFloat("scaleY", 1.0f);
+    const std::string upImg = a.getString("upImg", "");
+    const std::string overImg = a.getString("overImg", "");
+    const std::string activeImg = a.getString("activeImg", "");
+    const std::string name = a.getString("name", "_ImgButton_");
+    const std::string action = a.getString("action", "defaultAction");
+    const std::string overSound = a.getString("overSound", "");
+    const std::string activeSound = a.getString("activeSound", "");
+    const engine::Vector2<float> upScale = a.getFloatPair("upScale", engine::Vector2<float>(1.0f, 1.0f));
+    const engine::Vector2<float> overScale = a.getFloatPair("overScale", engine::Vector2<float>(1.0f, 1.0f));
+    const float scaleTime = a.getFloat("scaleTime", 0.5f);
+    const std::string pivot = a.getString("pivot", "upperLeft");
+
+    engine::Surface* up = imageOrNull(upImg);
+    engine::Surface* over = imageOrNull(overImg);
+    engine::Surface* active = imageOrNull(activeImg);
+    if (!up)
+        return;
+    RefPtr<ImageButton> button = new ImageButton;
+    if (pivot == "center")
+        button->setPivot(1);
+    if (!button->setImages(up, over, active))
+        return;
+    button->setPosition(x, y);
+    button->setAlpha(opacity);
+    button->setScale(scaleX, scaleY);
+    button->setOverScale(overScale);
+    button->setUpScale(upScale);
+    button->setBaseScale(engine::Vector2<float>(scaleX, scaleY));
+    button->setSounds(overSound, activeSound);
+    button->setScaleTime(scaleTime);
+    button->setName(name);
+    m_layout->addButton(button, name, action);
+    m_layout->addItem(button.get(), name);
+    top()->addChild(button.get());
+}
+
+void ScreenDocHandler::readCheckBox(const engine::Params& a)
+{
+    const float x = a.getFloat("x", 0.0f);
+    const float y = a.getFloat("y", 0.0f);
+    const float opacity = a.getFloat("opacity", 1.0f);
+    const float scaleX = a.getFloat("scaleX", 1.0f);
+    const float scaleY = a.getFloat("scaleY", 1.0f);
+    const std::string uncheckedImg = a.getString("uncheckedImg", "");
+    const std::string uncheckedOverImg = a.getString("uncheckedOverImg", "");
+    const std::string checkedImg = a.getString("checkedImg", "");
+    const std::string checkedOverImg = a.getString("checkedOverImg", "");
+    const std::string overSound = a.getString("overSound", "");
+    const std::string activeSound = a.getString("activeSound", "");
+    const std::string name = a.getString("name", "_ImgButton_");
+    const std::string action = a.getString("action", "defaultAction");
+    const std::string pivot = a.getString("pivot", "upperLeft");
+    const bool startOn = a.getBool("startOn", false);
+
+    engine::Surface* unchecked = imageOrNull(uncheckedImg);
+    engine::Surface* checked = imageOrNull(checkedImg);
+    engine::Surface* uncheckedOver = imageOrNull(uncheckedOverImg);
+    engine::Surface* checkedOver = imageOrNull(checkedOverImg);
+    if (!unchecked || !checked)
+        return;
+    RefPtr<CheckBox> box = new CheckBox;
+    if (pivot == "center")
+        box->setPivot(1);
+    if (!box->setImages(unchecked, uncheckedOver, checked, checkedOver))
+        return;
+    box->setPosition(x, y);
+    box->setAlpha(opacity);
+    box->setScale(scaleX, scaleY);
+    box->setSounds(overSound, activeSound);
+    box->setName(name);
+    // In a group the box reports to the group, which selects it by its name.
+    if (m_radioGroup)
+        m_radioGroup->addCheckBox(box);
+    else
+        m_layout->addButton(box, name, action);
+    m_layout->addItem(box.get(), name);
+    top()->addChild(box.get());
+    box->setChecked(startOn);
+}
+
+void ScreenDocHandler::readTextButton(const engine::Params& a)
+{
+    const std::string text = a.getString("string", "");
+    const std::string name = a.getString("name", "_Text_");
+    const float x = a.getFloat("x", 0.0f);
+    const float y = a.getFloat("y", 0.0f);
+    const std::string xAlign = a.getString("xAlign", "");
+    const std::string yAlign = a.getString("yAlign", "");
+    const std::string font = a.getString("font", "");
+    const std::string overFont = a.getString("overFont", "");
+    const std::string activeFont = a.getString("activeFont", overFont);
+    const std::string action = a.getString("action", "defaultAction");
+    const std::string overSound = a.getString("overSound", "");
+    const std::string activeSound = a.getString("activeSound", "");
+    const engine::Color black(0.0f, 0.0f, 0.0f, 1.0f);
+    const engine::Color upColor = a.getColor("upAddColor", black);
+    const engine::Color overColor = a.getColor("overAddColor", black);
+    const engine::Color activeColor = a.getColor("activeAddColor", black);
+    if (font.empty() || overFont.empty())
+        return;
+
+    RefPtr<TextButton> button = new TextButton;
+    if (!button->setFonts(font, overFont, activeFont))
+        return;
+    button->setString(text);
+    button->setXAlign(xAlignOf(xAlign));
+    button->setYAlign(yAlignOf(yAlign));
+    button->setPosition(x, y);
+    button->setSounds(overSound, activeSound);
+    button->setName(name);
+    button->setAddColors(upColor, overColor, activeColor);
+    m_layout->addButton(button, name, action);
+    m_layout->addItem(button.get(), name);
+    top()->addChild(button.get());
+}
+
+void ScreenDocHandler::readParticleSystem(const engine::Params& a)
+{
+    const float x = a.getFloat("x", 0.0f);
+    const float y = a.getFloat("y", 0.0f);
+    const std::string file = a.getString("file", "");
+    const std::string name = a.getString("name", "ParticleSystem");
+    const int warmup = a.getInt("warmup", 0);
+    if (file.empty())
+        return;
+
+    RefPtr<ParticleSystem> system = new ParticleSystem;
+    top()->addChild(system.get());
+    // A definition that does not read leaves a system without streams.
+    system->load(file);
+    system->setPosition(x, y);
+    system->start();
+    system->setName(name);
+    if (warmup > 0)
+        system->advance(static_cast<float>(warmup));
+}
+
+void ScreenDocHandler::readEditBox(const engine::Params& a)
+{
+    const std::string name = a.getString("name", "_EditBox_");
+    const std::string font = a.getString("font", "");
+    const std::string bgImg = a.getString("bgImg", "");
+    const std::string cursorImg = a.getString("cursorImg", "");
+    const std::string action = a.getString("action", "");
+    const float x = a.getFloat("x", 0.0f);
+    const float y = a.getFloat("y", 0.0f);
+    const float opacity = a.getFloat("opacity", 1.0f);
+    const engine::Vector2<float> cursorOffset = a.getFloatPair("cursorOffset", engine::Vector2<float>(0.0f, 0.0f));
+    const float cursorBlinkTime = a.getFloat("cursorBlinkTime", 1.0f);
+    const engine::Vector2<float> textOffset = a.getFloatPair("textOffset", engine::Vector2<float>(0.0f, 0.0f));
+    const int strLen = a.getInt("strLen", 12);
+
+    RefPtr<EditBox> box = new EditBox;
+    top()->addChild(box.get());
+    box->setImages(bgImg, cursorImg, font);
+    box->setAction(action);
+    box->setPosition(x, y);
+    box->setAlpha(opacity);
+    box->setCursorOffset(cursorOffset);
+    box->setBlinkTime(cursorBlinkTime);
+    box->setTextOffset(textOffset);
+    box->setMaxLength(strLen);
+    m_layout->addItem(box.get(), name);
+}
+
+void ScreenDocHandler::readRadioGroup(const engine::Params& a)
+{
+    // Groups do not nest.
+    if (m_radioGroup)
+        return;
+    const std::string name = a.getString("name", "");
+    const float width = a.getFloat("width", 0.0f);
+    const float height = a.getFloat("height", 0.0f);
+    const std::string initialSelect = a.getString("initialSelect", "");
+
+    m_radioGroup = new RadioGroup;
+    top()->addChild(m_radioGroup.get());
+    placeScaled(m_radioGroup.get(), a);
+    m_radioGroup->setName(name);
+    m_radioGroup->setRect(0.0f, 0.0f, width, height);
+    m_layout->addItem(m_radioGroup.get(), name);
+    m_initialSelect = initialSelect;
+    m_containerStack.push_back(m_radioGroup.get());
 }
 
 void ScreenDocHandler::readGroup(const engine::Params& a, bool selector)

@@ -6,6 +6,7 @@
 #include <string>
 #include <vector>
 
+class RadioGroup;
 class ScreenLayout;
 
 namespace engine {
@@ -46,6 +47,12 @@ private:
     void readScreen(const engine::Params& a);
     void readImage(const engine::Params& a);
     void readText(const engine::Params& a);
+    void readImageButton(const engine::Params& a);
+    void readCheckBox(const engine::Params& a);
+    void readTextButton(const engine::Params& a);
+    void readParticleSystem(const engine::Params& a);
+    void readEditBox(const engine::Params& a);
+    void readRadioGroup(const engine::Params& a);
     void readGroup(const engine::Params& a, bool selector);
     void readTextSub(const engine::Params& a);
     void readInclude(const engine::Params& a);
@@ -58,6 +65,7 @@ private:
     // No references: the containers belong to the layout's tree.
     std::vector<engine::Container*> m_containerStack;
     std::string m_initialSelect;
+    RefPtr<RadioGroup> m_radioGroup;
     RefPtr<engine::Table> m_table;
     std::vector<std::string> m_fileChain;
 };

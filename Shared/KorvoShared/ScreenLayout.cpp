@@ -1,6 +1,8 @@
 #include "KorvoShared/ScreenLayout.h"
 
+#include "KorvoShared/ButtonBase.h"
 #include "KorvoShared/ILayoutActionListener.h"
+#include "KorvoShared/RadioGroup.h"
 #include "KorvoShared/ScreenDocHandler.h"
 #include "Korvo/Engine.h"
 #include "Korvo/Exception.h"
@@ -83,6 +85,16 @@ bool ScreenLayout::load(std::string path)
 void ScreenLayout::addItem(engine::Component* item, const std::string& name)
 {
     m_items[name] = item;
+}
+
+void ScreenLayout::addButton(ButtonBase* button, const std::string&, const std::string& action)
+{
+    button->addListener(this, action);
+}
+
+void ScreenLayout::addRadioGroup(RadioGroup* group)
+{
+    group->m_selectionSignal.connect(this, &ScreenLayout::onRadioSelection);
 }
 
 void ScreenLayout::onButtonOver(std::string)

@@ -8,7 +8,9 @@
 #include <map>
 #include <string>
 
+class ButtonBase;
 class ILayoutActionListener;
+class RadioGroup;
 
 // A container of widgets read from a screen-layout file that turns the
 // user's input into action strings for its one listener: button clicks, the
@@ -36,12 +38,17 @@ public:
     // The component stays in the tree; a name registered again points to the
     // new component only.
     virtual void addItem(engine::Component* item, const std::string& name);
+    // Listens to the button under the action; the name is registered
+    // separately with addItem.
+    virtual void addButton(ButtonBase* button, const std::string& name, const std::string& action);
     void onButtonOver(std::string action) override;
     void onButtonOut(std::string action) override;
     void onButtonPressed(std::string action) override;
     void onButtonReleased(std::string action) override;
     // Hands the action to the listener.
     void onButtonClicked(std::string action) override;
+    // Listens to the group's selections.
+    virtual void addRadioGroup(RadioGroup* group);
     // The selected box's name is the action.
     virtual void onRadioSelection(const std::string& boxName);
     virtual void setDefaultAction(const std::string& action);

@@ -1,8 +1,15 @@
 #include "KorvoShared/ScreenDocHandler.h"
 
+#include "KorvoShared/CheckBox.h"
+#include "KorvoShared/EditBox.h"
 #include "KorvoShared/FadeContainer.h"
+#include "KorvoShared/ImageButton.h"
+#include "KorvoShared/ParticleStream.h"
+#include "KorvoShared/ParticleSystem.h"
+#include "KorvoShared/RadioGroup.h"
 #include "KorvoShared/ScreenLayout.h"
 #include "KorvoShared/Selector.h"
+#include "KorvoShared/TextButton.h"
 #include "KorvoShared/TextItem.h"
 #include "Korvo/Exception.h"
 #include "Korvo/Image.h"
@@ -198,6 +205,170 @@ TEST_F(ScreenXmlTest, TextsTakeFontColourAlignmentStyleAndShadow)
     EXPECT_EQ(white->getXAlign(), ALIGN_RIGHT);
     EXPECT_EQ(white->getYAlign(), ALIGN_MIDDLE);
     EXPECT_EQ(white->getStyle(), TEXT_STRIKETHROUGH);
+}
+
+TEST_F(ScreenXmlTest, ImageButtonsNeedAnUpImageAndSendTheirActionWhenClicked)
+{
+    ASSERT_TRUE(load("<screen>"
+                     "<imageButton/>"
+                     "<imageButton upImg='img/a.png'/>"
+                     "<imageButton name='go' upImg='img/a.png' overImg='img/b.png' x='7' y='8' opacity='0.5'"
+                     " scaleX='2' scaleY='3' action='newGame' upScale='0.5' overScale='1.5, 1.25' scaleTime='0.2'"
+                     " pivot='center'/>"
+                     "</screen>"));
+    ASSERT_EQ(children().size(), 2u);
+    auto* plain = item<ImageButton>("_ImgButton_");
+    ASSERT_NE(plain, nullptr);
+    EXPECT_EQ(plain->getName(), "_ImgButton_");
+    EXPECT_EQ(plain->getScale(), engine::Vector2<float>(1, 1));
+    plain->notifyClicked();
+    EXPECT_EQ(listener.actions, Actions{"defaultAction"});
+
+    auto* go = item<ImageButton>("go");
+    ASSERT_NE(go, nullptr);
+    EXPECT_EQ(go->getPosition(), engine::Vector2<float>(7, 8));
+    EXPECT_EQ(go->getAlpha(), 0.5f);
+    // The base scale is set last, as the component's scale.
+    EXPECT_EQ(go->getScale(), engine::Vector2<float>(2, 3));
+    // The pivot applies to the button's images, on the shared surfaces.
+    EXPECT_EQ(e.findImage("img/b.png")->getPivot(), engine::Vector2<int>(4, 4));
+    go->notifyClicked();
+    EXPECT_EQ(listener.actions, (Actions{"defaultAction", "newGame"}));
+}
+
+TEST_F(ScreenXmlTest, CheckBoxesNeedBothImagesAndStartAsTold)
+{
+    ASSERT_TRUE(load("<screen>"
+                     "<checkBox uncheckedImg='img/a.png'/>"
+                     "<checkBox checkedImg='img/a.png'/>"
+                     "<checkBox name='sound' uncheckedImg='img/a.png' checkedImg='img/b.png' startOn='true'"
+                     " action='toggleSound' x='1' y='2' scaleX='2'/>"
+                     "<checkBox name='music' uncheckedImg='img/a.png' checkedImg='img/b.png' startOn='yes'/>"
+                     "</screen>"));
+    ASSERT_EQ(children().size(), 2u);
+    auto* sound = item<CheckBox>("sound");
+    ASSERT_NE(sound, nullptr);
+    EXPECT_TRUE(sound->isChecked());
+    EXPECT_EQ(sound->getPosition(), engine::Vector2<float>(1, 2));
+    EXPECT_EQ(sound->getScale(), engine::Vector2<float>(2, 1));
+    // "yes" is no bool: the default stays.
+    EXPECT_FALSE(item<CheckBox>("music")->isChecked());
+
+    sound->notifyClicked();
+    EXPECT_FALSE(sound->isChecked());
+    item<CheckBox>("music")->notifyClicked();
+    EXPECT_EQ(listener.actions, (Actions{"toggleSound", "defaultAction"}));
+}
+
+TEST_F(ScreenXmlTest, ARadioGroupSelectsItsInitialBoxAsAnActionAndSendsNamesNotActions)
+{
+    ASSERT_TRUE(load("<screen>"
+                     "<radioGroup name='speed' x='10' y='20' width='100' height='40' initialSelect='fast'>"
+                     "  <checkBox name='slow' action='ignored' uncheckedImg='img/a.png' checkedImg='img/b.png'/>"
+                     "  <checkBox name='fast' action='ignored' uncheckedImg='img/a.png' checkedImg='img/b.png' y='20'/>"
+                     "  <radioGroup name='nested'/>"
+                     "</radioGroup>"
+                     "<checkBox name='after' uncheckedImg='img/a.png' checkedImg='img/b.png'/>"
+                     "</screen>"));
+    // The initial selection reached the listener once while the file loaded.
+    EXPECT_EQ(listener.actions, Actions{"fast"});
+    auto* group = item<RadioGroup>("speed");
+    ASSERT_NE(group, nullptr);
+    EXPECT_EQ(group->getName(), "speed");
+    EXPECT_EQ(group->getPosition(), engine::Vector2<float>(10, 20));
+    EXPECT_EQ(layout->findItem("nested"), nullptr);
+    auto* slow = item<CheckBox>("slow");
+    auto* fast = item<CheckBox>("fast");
+    ASSERT_TRUE(slow && fast);
+    EXPECT_EQ(slow->getParent(), group);
+    EXPECT_TRUE(fast->isChecked());
+    EXPECT_FALSE(slow->isChecked());
+    EXPECT_EQ(item<CheckBox>("after")->getParent(), layout.get());
+
+    slow->notifyClicked();
+    EXPECT_EQ(listener.actions, (Actions{"fast", "slow"}));
+    EXPECT_TRUE(slow->isChecked());
+    EXPECT_FALSE(fast->isChecked());
+    EXPECT_EQ(group->getSelection(), "slow");
+}
+
+TEST_F(ScreenXmlTest, ARadioGroupWithoutAMatchingInitialBoxSendsNothing)
+{
+    ASSERT_TRUE(load("<screen><radioGroup name='g'>"
+                     "<checkBox name='one' uncheckedImg='img/a.png' checkedImg='img/b.png'/>"
+                     "<checkBox name='two' uncheckedImg='img/a.png' checkedImg='img/b.png'/>"
+                     "</radioGroup></screen>"));
+    EXPECT_TRUE(listener.actions.empty());
+    EXPECT_TRUE(item<CheckBox>("one")->isChecked());
+}
+
+TEST_F(ScreenXmlTest, TextButtonsNeedBothFontsAndSendTheirAction)
+{
+    widgettest::addFont(e, "over", 12, 20);
+    ASSERT_TRUE(load("<screen>"
+                     "<textButton string='no fonts'/>"
+                     "<textButton font='fonts/f.xml' string='no over font'/>"
+                     "<textButton font='fonts/f.xml' overFont='fonts/over.xml' string='Play' x='30' y='40'"
+                     " xAlign='center' yAlign='middle' action='play'/>"
+                     "</screen>"));
+    ASSERT_EQ(children().size(), 1u);
+    auto* play = item<TextButton>("_Text_");
+    ASSERT_NE(play, nullptr);
+    EXPECT_EQ(play->getString(), "Play");
+    EXPECT_EQ(play->getPosition(), engine::Vector2<float>(30, 40));
+    EXPECT_EQ(play->getTextItem()->getFont(), e.getFont("fonts/f.xml"));
+    EXPECT_EQ(play->getTextItem()->getXAlign(), ALIGN_CENTER);
+    EXPECT_EQ(play->getTextItem()->getYAlign(), ALIGN_MIDDLE);
+    play->notifyClicked();
+    EXPECT_EQ(listener.actions, Actions{"play"});
+}
+
+TEST_F(ScreenXmlTest, ParticleSystemsStartWarmedUpAndAreNotRegistered)
+{
+    e.addImage("fx/spark0.png", 4, 4);
+    e.addFile("fx/spark0.png", "img");
+    e.addFile("fx/puff.xml", "<particleSystem><particleStream emitRate='10'>"
+                             "<particleLife lifeTime='5'/><resource path='fx/spark'/>"
+                             "</particleStream></particleSystem>");
+    ASSERT_TRUE(load("<screen>"
+                     "<particleSystem/>"
+                     "<particleSystem file='fx/puff.xml' x='50' y='60' warmup='2'/>"
+                     "<particleSystem file='fx/puff.xml' name='cold'/>"
+                     "</screen>"));
+    ASSERT_EQ(children().size(), 2u);
+    auto* warm = dynamic_cast<ParticleSystem*>(children()[0]);
+    auto* cold = dynamic_cast<ParticleSystem*>(children()[1]);
+    ASSERT_TRUE(warm && cold);
+    EXPECT_EQ(warm->getName(), "ParticleSystem");
+    EXPECT_EQ(cold->getName(), "cold");
+    EXPECT_EQ(warm->getPosition(), engine::Vector2<float>(50, 60));
+    EXPECT_TRUE(warm->isRunning());
+    ASSERT_EQ(warm->getStreamCount(), 1u);
+    EXPECT_GT(warm->getStream(0)->getLiveCount(), 10);
+    EXPECT_EQ(cold->getStream(0)->getLiveCount(), 0);
+    EXPECT_EQ(layout->findItem("ParticleSystem"), nullptr);
+    EXPECT_EQ(layout->findItem("cold"), nullptr);
+}
+
+TEST_F(ScreenXmlTest, EditBoxesAreRegisteredButNeitherNamedNorWired)
+{
+    ASSERT_TRUE(load("<screen>"
+                     "<editBox name='player' font='fonts/f.xml' bgImg='img/a.png' cursorImg='img/b.png'"
+                     " action='nameEntered' x='5' y='6' opacity='0.5' textOffset='3, 4' strLen='4'/>"
+                     "<editBox font='fonts/f.xml' bgImg='img/a.png' cursorImg='img/b.png'/>"
+                     "</screen>"));
+    auto* box = item<EditBox>("player");
+    ASSERT_NE(box, nullptr);
+    EXPECT_EQ(box->getName(), "");
+    EXPECT_EQ(box->getAction(), "nameEntered");
+    EXPECT_EQ(box->getPosition(), engine::Vector2<float>(5, 6));
+    EXPECT_EQ(box->getAlpha(), 0.5f);
+    EXPECT_EQ(box->getTextItem()->getPosition(), engine::Vector2<float>(3, 4));
+    box->setText("Rumpelstiltskin");
+    EXPECT_EQ(box->getText(), "Rump");
+    EXPECT_NE(layout->findItem("_EditBox_"), nullptr);
+    EXPECT_EQ(children().size(), 2u);
+    EXPECT_TRUE(listener.actions.empty());
 }
 
 TEST_F(ScreenXmlTest, GroupsAndSelectorsHoldTheWidgetsUntilTheirEndTags)
