@@ -151,6 +151,15 @@ TEST(BringUpApp, ShowsTheBringUpLayoutFromTheGamesArchive)
         // The tagline in plain white below it.
         EXPECT_GT(countPixels(engine.getDisplay(), engine::Rect<int>(100, 165, 540, 195), 255, 255, 255), 100);
 
+        // A click on "Leave" travels the action road to a quit request.
+        SDL_Event pending;
+        EXPECT_EQ(SDL_PeepEvents(&pending, 1, SDL_PEEKEVENT, SDL_QUITMASK), 0);
+        const engine::Vector2<int> leave(320, 368);
+        engine.m_mouseMoveSignal.emit(leave);
+        engine.m_leftDownSignal.emit(leave);
+        engine.m_leftUpSignal.emit(leave);
+        EXPECT_EQ(SDL_PeepEvents(&pending, 1, SDL_PEEKEVENT, SDL_QUITMASK), 1);
+
         engine.shutdownApplication();
     }
     SDL_Quit();
