@@ -4,35 +4,38 @@
 #include "Korvo/Engine.h"
 #include "Korvo/Exception.h"
 #include "Korvo/Params.h"
+#include "Korvo/StringUtil.h"
 
-#include <climits>
+#include <cstdint>
 #include <cstring>
-#include <string>
+#include <limits>
 
 namespace engine {
 
 namespace {
 
-// No real font comes near this many pixels; the bound keeps every sum of
-// metrics that measuring and packing make well inside int.
-const int kMaxMetric = 0x7FFF;
+// Far beyond any glyph image, and small enough that every sum of metrics the
+// font and its callers form stays inside an int.
+const int kMaxMetric = 1 << 16;
 
-void checkMetric(int value, const char* name)
+int checkedMetric(const char* name, int value)
 {
-    if (value < -kMaxMetric || value > kMaxMetric)
-        throw Exception(std::string("Font metric out of range: ") + name);
+    if (value < -kMaxMetric || value > kMaxMetric) {
+        std::string message;
+        stringPrintf(message, "Font %s out of range: %d", name, value);
+        throw Exception(message);
+    }
+    return value;
 }
 
-int metric(const Params& attributes, const char* name)
+int readMetric(Params& attributes, const char* name)
 {
-    const int value = attributes.getInt(name, 0);
-    checkMetric(value, name);
-    return value;
+    return checkedMetric(name, attributes.getInt(name, 0));
 }
 
 bool fitsInt(int64_t value)
 {
-    return value >= INT_MIN && value <= INT_MAX;
+    return value >= std::numeric_limits<int>::min() && value <= std::numeric_limits<int>::max();
 }
 
 } // namespace
@@ -48,21 +51,14 @@ public:
         if (tag == "font") {
             // "face" names the font; nothing keeps it.
             const std::string image = attributes.getString("image", "");
-            const int height = metric(attributes, "height");
-            const int spaceWidth = metric(attributes, "spaceWidth");
-            const int gap = metric(attributes, "gap");
-            const int leftOverlap = metric(attributes, "leftOverlap");
-            const int rightOverlap = metric(attributes, "rightOverlap");
-            const int topOverlap = metric(attributes, "topOverlap");
-            const int bottomOverlap = metric(attributes, "bottomOverlap");
             m_font->m_image = m_font->m_engine->getImage(image.c_str());
-            m_font->m_height = height;
-            m_font->m_spaceWidth = spaceWidth;
-            m_font->m_gap = gap;
-            m_font->m_leftOverlap = leftOverlap;
-            m_font->m_rightOverlap = rightOverlap;
-            m_font->m_topOverlap = topOverlap;
-            m_font->m_bottomOverlap = bottomOverlap;
+            m_font->m_height = readMetric(attributes, "height");
+            m_font->m_spaceWidth = readMetric(attributes, "spaceWidth");
+            m_font->m_gap = readMetric(attributes, "gap");
+            m_font->m_leftOverlap = readMetric(attributes, "leftOverlap");
+            m_font->m_rightOverlap = readMetric(attributes, "rightOverlap");
+            m_font->m_topOverlap = readMetric(attributes, "topOverlap");
+            m_font->m_bottomOverlap = readMetric(attributes, "bottomOverlap");
             m_font->m_cursorX = 0;
             m_font->m_cursorY = 0;
         } else if (tag == "glyph") {
@@ -107,47 +103,48 @@ int Font::addGlyph(char ch, int a, int b, int c)
     // element is bad data, not something to crash on.
     if (!m_image)
         throw Exception("Font glyph before the font's image");
-    checkMetric(a, "a");
-    checkMetric(b, "b");
-    checkMetric(c, "c");
-    // In 64 bits: the cursors move with every glyph, and a long run of glyphs
-    // must be refused before it carries them past int.
+    checkedMetric("a", a);
+    checkedMetric("b", b);
+    checkedMetric("c", c);
+    // Worked out wide and checked before anything is stored: a long run of
+    // glyph elements moves the cursor without bound.
     const int64_t gap = m_gap;
+    const int64_t cell = int64_t(b) + 2 * gap;
     int64_t cursorX = m_cursorX;
     int64_t cursorY = m_cursorY;
-    if (b + cursorX + 2 * gap > m_image->getWidth()) {
+    if (cell + cursorX > m_image->getWidth()) {
         cursorX = 0;
-        cursorY += m_height + 2 * gap;
+        cursorY += int64_t(m_height) + 2 * gap;
     }
     const int64_t left = cursorX + gap;
     const int64_t top = cursorY + gap;
-    const int64_t nextX = cursorX + b + 2 * gap;
-    for (int64_t v : {cursorY, left, top, left + b, top + m_height, nextX})
-        if (!fitsInt(v))
-            throw Exception("Font glyph position out of range");
-
+    const int64_t bottom = top + m_height;
+    const int64_t nextX = cursorX + cell;
+    if (!fitsInt(left) || !fitsInt(left + b) || !fitsInt(top) || !fitsInt(bottom) || !fitsInt(cursorY) ||
+        !fitsInt(nextX))
+        throw Exception("Font glyphs packed beyond the coordinate range");
     const unsigned i = index(ch);
     m_a[i] = a;
     m_b[i] = b;
     m_c[i] = c;
     m_glyphRects[i].set(static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + b),
-                        static_cast<int>(top + m_height));
+                        static_cast<int>(bottom));
     m_cursorX = static_cast<int32_t>(nextX);
     m_cursorY = static_cast<int32_t>(cursorY);
-    return b + m_gap * 2;
+    return static_cast<int>(cell);
 }
 
 int Font::getTextWidth(const char* text) const
 {
-    // Summed in 64 bits and held at the largest int: a long enough text of
-    // wide glyphs is wider than any screen either way.
+    // Wide, and held at the int's limits: a long enough text of wide glyphs
+    // would overflow.
     int64_t width = 0;
     for (const char* p = text; *p; ++p) {
         width += getCharWidth(*p);
-        if (width > INT_MAX)
-            return INT_MAX;
-        if (width < INT_MIN)
-            return INT_MIN;
+        if (width > std::numeric_limits<int>::max())
+            return std::numeric_limits<int>::max();
+        if (width < std::numeric_limits<int>::min())
+            return std::numeric_limits<int>::min();
     }
     return static_cast<int>(width);
 }

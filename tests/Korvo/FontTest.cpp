@@ -7,7 +7,7 @@
 
 #include <gtest/gtest.h>
 
-#include <climits>
+#include <limits>
 #include <string>
 
 namespace {
@@ -181,9 +181,6 @@ TEST_F(FontTest, BadDataIsAnException)
         {"malformed XML", "<font image='img/font.png'><glyph></font>"},
         {"missing image", "<font image='img/none.png' height='3'/>"},
         {"glyph before the font element", "<r><glyph char='65' b='3'/><font image='img/font.png'/></r>"},
-        {"font metric out of range", "<font image='img/font.png' height='4' gap='-32768'/>"},
-        {"glyph metric out of range",
-         "<font image='img/font.png' height='4'><glyph char='65' a='99999999999' b='40'/></font>"},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -197,29 +194,53 @@ TEST_F(FontTest, BadDataIsAnException)
     EXPECT_FALSE(font->hasGlyph('A'));
 }
 
-// Metrics at the bound are kept; packing that would carry a glyph past int is
-// refused without touching the font, and long texts measure at most INT_MAX.
-TEST_F(FontTest, HugeMetricsNeverOverflow)
+TEST_F(FontTest, HostileNumbersAreAnExceptionNotAnOverflow)
 {
-    RefPtr<Font> font = loadFont("height='32767' gap='32767' spaceWidth='32767'", glyph('A', -32767, 32767, 32767));
-    EXPECT_EQ(font->getCharWidth('A'), 32767);
-    int packed = 1;
-    const auto tryPacking = [&] {
-        for (; packed < 100000; ++packed)
-            font->addGlyph('A', 0, 32767, 0);
+    struct Case {
+        const char* what;
+        std::string fontAttributes;
+        std::string glyphs;
+        const char* message;
     };
-    EXPECT_THROW(tryPacking(), engine::Exception);
-    // Every glyph starts a row of 32767 + 2 x 32767 pixels; the bottom of the
-    // one in row 21846 would pass int.
-    EXPECT_EQ(packed, 21845);
-    const Rect<int> last = font->getGlyphRect('A');
-    EXPECT_EQ(last.top, 21845 * 98301 + 32767);
-    EXPECT_EQ(last.bottom, last.top + 32767);
-    EXPECT_THROW(font->addGlyph('B', 0, 32768, 0), engine::Exception);
-    EXPECT_FALSE(font->hasGlyph('B'));
+    // Rows of 3 x 65536 pixels: the cursor would pass the int's range after
+    // about 11000 glyphs that each start a row.
+    std::string rows;
+    for (int i = 0; i < 11000; ++i)
+        rows += glyph('A', 0, 65536, 0);
+    const Case cases[] = {
+        {"huge height", "height='2147483647'", "", "Font height out of range: 2147483647"},
+        {"huge negative gap", "gap='-2147483648'", "", "Font gap out of range: -2147483648"},
+        {"huge overlap", "bottomOverlap='70000'", "", "Font bottomOverlap out of range: 70000"},
+        {"huge glyph width", "height='10'", glyph('A', 0, 2000000000, 0), "Font b out of range: 2000000000"},
+        {"huge bearing", "height='10'", glyph('A', -2000000000, 5, 0), "Font a out of range: -2000000000"},
+        {"cursor runs away", "height='65536' gap='65536'", rows, "Font glyphs packed beyond the coordinate range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        e.addFile("fonts/hostile.xml", "<font image='img/font.png' " + c.fontAttributes + ">" + c.glyphs + "</font>");
+        RefPtr<Font> font = new Font(&e);
+        try {
+            font->load("fonts/hostile.xml");
+            ADD_FAILURE() << "no exception";
+        } catch (const engine::Exception& ex) {
+            EXPECT_STREQ(ex.what(), c.message);
+        }
+    }
 
-    EXPECT_EQ(font->getTextWidth(std::string(70000, ' ').c_str()), INT_MAX);
-    EXPECT_EQ(font->getTextWidth(std::string(70000, 'A').c_str()), INT_MAX);
+    // The limits themselves are accepted, and a refused glyph changes nothing.
+    RefPtr<Font> font = loadFont("height='65536' gap='-65536' spaceWidth='65536'", glyph('A', 65536, 65536, -65536));
+    EXPECT_EQ(font->getCharWidth('A'), 65536);
+    EXPECT_THROW(font->addGlyph('B', 0, 65537, 0), engine::Exception);
+    EXPECT_FALSE(font->hasGlyph('B'));
+    EXPECT_EQ(font->getCharWidth('B'), 65536);
+}
+
+TEST_F(FontTest, TextWidthStopsAtTheIntLimit)
+{
+    RefPtr<Font> font = loadFont("height='1' spaceWidth='65536'", glyph('W', 65536, 65536, 65536));
+    EXPECT_EQ(font->getTextWidth(std::string(100, 'W').c_str()), 100 * 3 * 65536);
+    EXPECT_EQ(font->getTextWidth(std::string(20000, 'W').c_str()), std::numeric_limits<int>::max());
+    EXPECT_EQ(font->getTextWidth(std::string(40000, ' ').c_str()), std::numeric_limits<int>::max());
 }
 
 TEST_F(FontTest, EngineCachesFontsAndAFailedLoadCachesNothing)

@@ -2,6 +2,11 @@
 #include "CreateApplication.h"
 #include "Korvo/sdldriver/EngineImpl.h"
 
+#include "Korvo/UpdateContext.h"
+#include "Korvo/sdldriver/LockInfo.h"
+#include "KorvoShared/GenericScreen.h"
+#include "KorvoShared/ScreenMgr.h"
+#include "KorvoShared/TextItem.h"
 #include "support/ArchiveFixture.h"
 
 #include <gtest/gtest.h>
@@ -83,6 +88,79 @@ TEST(BringUpApp, OpensTheDisplayMountsTheArchiveAndDraws)
         EXPECT_TRUE(engine.handleEvent(quit));
         EXPECT_EQ(engine.application(), nullptr);
         EXPECT_EQ(engine.getDisplay()->getWidth(), 0);
+    }
+    SDL_Quit();
+    std::filesystem::current_path(cwd);
+    std::filesystem::remove_all(dir);
+}
+
+// Counts the display's pixels inside the rectangle whose colour is within
+// a small distance of the given one.
+int countPixels(sdldriver::AbstractDisplay* display, const engine::Rect<int>& area, int r, int g, int b)
+{
+    sdldriver::LockInfo* lock = display->Lock();
+    if (!lock || !lock->pixels)
+        return -1;
+    int count = 0;
+    for (int y = area.top; y < area.bottom; ++y) {
+        for (int x = area.left; x < area.right; ++x) {
+            const sdldriver::Pixel& p = lock->pixels[y * lock->pitch + x];
+            if (std::abs(p.r - r) <= 2 && std::abs(p.g - g) <= 2 && std::abs(p.b - b) <= 2)
+                ++count;
+        }
+    }
+    display->Unlock();
+    return count;
+}
+
+TEST(BringUpApp, ShowsTheBringUpLayoutFromTheGamesArchive)
+{
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "bringup-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const std::filesystem::path dir = tmpl;
+    std::filesystem::copy_file(WOBBADOO_ARCHIVE, dir / "Wobbadoo.rzq");
+    std::filesystem::current_path(dir);
+
+    {
+        HeadlessEngine engine;
+        engine.setApplicationFactory(createApplication);
+        engine.createApplication();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        engine.application()->init(&engine);
+        auto* app = static_cast<BringUpApp*>(engine.application());
+        ASSERT_NE(app->getScreen(), nullptr);
+        auto* title = dynamic_cast<TextItem*>(app->getScreen()->findItem("title"));
+        ASSERT_NE(title, nullptr);
+        EXPECT_EQ(title->getString(), "Wobbadoo!");
+
+        // Frames of a tenth of a second, past the screen's fade-in.
+        engine::UpdateContext context;
+        context.dt = 0.1f;
+        for (int i = 0; i < 10; ++i) {
+            engine.m_updateSignal.emit(&context);
+            engine.draw();
+        }
+        EXPECT_EQ(app->getScreenMgr()->getCurrentScreen(), app->getScreen());
+        EXPECT_EQ(app->getScreen()->getTransState(), SCREEN_SHOWN);
+        // The title's glyphs in its colour (white times 1, 0.8, 0.2) around
+        // its centre, none elsewhere at its height.
+        const int titleInk = countPixels(engine.getDisplay(), engine::Rect<int>(160, 80, 480, 140), 255, 204, 51);
+        EXPECT_GT(titleInk, 500);
+        EXPECT_EQ(countPixels(engine.getDisplay(), engine::Rect<int>(0, 80, 150, 140), 255, 204, 51), 0);
+        // The tagline in plain white below it.
+        EXPECT_GT(countPixels(engine.getDisplay(), engine::Rect<int>(100, 165, 540, 195), 255, 255, 255), 100);
+
+        // A click on "Leave" travels the action road to a quit request.
+        SDL_Event pending;
+        EXPECT_EQ(SDL_PeepEvents(&pending, 1, SDL_PEEKEVENT, SDL_QUITMASK), 0);
+        const engine::Vector2<int> leave(320, 368);
+        engine.m_mouseMoveSignal.emit(leave);
+        engine.m_leftDownSignal.emit(leave);
+        engine.m_leftUpSignal.emit(leave);
+        EXPECT_EQ(SDL_PeepEvents(&pending, 1, SDL_PEEKEVENT, SDL_QUITMASK), 1);
+
+        engine.shutdownApplication();
     }
     SDL_Quit();
     std::filesystem::current_path(cwd);
