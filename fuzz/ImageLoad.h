@@ -8,7 +8,7 @@
 #include "Korvo/RefPtr.h"
 #include "Korvo/sdldriver/EngineSurface.h"
 #include "Korvo/sdldriver/LoadImageFile.h"
-#include "support/TestEngine.h"
+#include "FuzzEngine.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -20,14 +20,13 @@ namespace fuzz {
 // the JPEG start-of-image marker makes a ".jpg", anything else a ".png".
 inline void loadImage(const std::string& image, const std::string* mask)
 {
-    testsupport::TestEngine engine;
-    engine.setUsePlainFiles(true);
+    fuzz::FuzzEngine engine;
     const bool jpeg = image.size() >= 2 && static_cast<unsigned char>(image[0]) == 0xFF &&
                       static_cast<unsigned char>(image[1]) == 0xD8;
     const std::string path = jpeg ? "res/pic.jpg" : "res/pic.png";
-    engine.addFile(path, image);
+    engine.putFile(path, image);
     if (mask)
-        engine.addFile("res/_pic.png", *mask);
+        engine.putFile("res/_pic.png", *mask);
     RefPtr<sdldriver::EngineSurface> surface = new sdldriver::EngineSurface;
     try {
         sdldriver::loadImageFile(surface, path.c_str(), false);

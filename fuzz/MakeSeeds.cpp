@@ -148,6 +148,122 @@ void images()
     write("image_mask", "rgb_mask", withLength(jpeg(3, 2), encodePng(png(3, 2, kPngRgb, 8))));
 }
 
+// Layouts name the fuzz engine's assets: fonts/f.xml, fonts/g.xml,
+// img/a.png, img/b.png and the particle system fx/p.xml.
+void screens()
+{
+    const std::vector<std::pair<std::string, std::string>> layouts = {
+        {"bring_up",
+         "<!-- The bring-up screen -->\n<screen cancelAction=\"quit\">\n"
+         "  <text name=\"title\" font=\"fonts/f.xml\" string=\"Wobbadoo!\" x=\"320\" y=\"110\"\n"
+         "        xAlign=\"center\" yAlign=\"middle\" color=\"1, 0.8, 0.2\" style=\"shadow\"\n"
+         "        shadowOffset=\"3, 3\" shadowOpacity=\"0.6\"/>\n"
+         "  <group name=\"notice\" x=\"320\" y=\"260\">\n"
+         "    <text name=\"status\" font=\"fonts/g.xml\" xAlign=\"center\" color=\"0.7, 0.9, 1\"\n"
+         "          string=\"The engine is up.\\nPress Escape or click Leave to end it.\"/>\n"
+         "  </group>\n"
+         "  <textButton name=\"leave\" font=\"fonts/g.xml\" overFont=\"fonts/f.xml\" string=\"Leave\"\n"
+         "              x=\"320\" y=\"360\" xAlign=\"center\" action=\"quit\"\n"
+         "              upAddColor=\"0, 0, 0\" overAddColor=\"-0.1, -0.3, -0.8\"/>\n"
+         "  <keyAction key=\"q\" action=\"quit\"/>\n"
+         "</screen>\n"},
+        {"images", "<screen defaultAction='newGame'><image/><image file='img/a.png'/>"
+                   "<image file='img/a.png' x='5' y='6' opacity='0.5' scaleX='2' scaleY='3' name='big'"
+                   " alphaType='alphaTest' alphaThresh='300.7' pivot='center' smoothType='smoothAll'/>"
+                   "<image file='img/b.png' alphaType='alphaBlend' pivot='upperLeft'/></screen>"},
+        {"texts", "<screen><text string='no font'/><text font='fonts/f.xml' name='empty'/>"
+                  "<text font='fonts/f.xml' name='red' string='Hi' x='3' y='4' opacity='0.25' color='1,0,0'"
+                  " xAlign='center' yAlign='bottom' style='shadow+underline' shadowOffset='2' shadowOpacity='0.5'/>"
+                  "<text font='fonts/g.xml' name='white' string='W' color='1, 1, 1, 0.5' xAlign='right'"
+                  " yAlign='middle' style='strikethrough'/><textSub name='red' string='AW.'/></screen>"},
+        {"buttons", "<screen><imageButton upImg='img/a.png'/>"
+                    "<imageButton name='go' upImg='img/a.png' overImg='img/b.png' x='7' y='8' opacity='0.5'"
+                    " scaleX='2' scaleY='3' action='newGame' upScale='0.5' overScale='1.5, 1.25' scaleTime='0.2'"
+                    " pivot='center'/>"
+                    "<checkBox name='sound' uncheckedImg='img/a.png' checkedImg='img/b.png' startOn='true'"
+                    " action='toggleSound' x='1' y='2' scaleX='2'/>"
+                    "<textButton font='fonts/f.xml' overFont='fonts/g.xml' string='Play' x='30' y='40'"
+                    " xAlign='center' yAlign='middle' action='play'/></screen>"},
+        {"radio", "<screen><radioGroup name='speed' x='10' y='20' width='100' height='40' initialSelect='fast'>"
+                  "<checkBox name='slow' action='ignored' uncheckedImg='img/a.png' checkedImg='img/b.png'/>"
+                  "<checkBox name='fast' action='ignored' uncheckedImg='img/a.png' checkedImg='img/b.png' y='20'/>"
+                  "<radioGroup name='nested'/></radioGroup>"
+                  "<checkBox name='after' uncheckedImg='img/a.png' checkedImg='img/b.png'/></screen>"},
+        {"edit_box", "<screen><editBox name='player' font='fonts/f.xml' bgImg='img/a.png' cursorImg='img/b.png'"
+                     " action='nameEntered' x='5' y='6' opacity='0.5' textOffset='3, 4' strLen='4'"
+                     " cursorOffset='1, 2' cursorBlinkTime='0.5'/></screen>"},
+        {"groups", "<screen><group x='10' y='20' opacity='0.5' scaleX='2' scaleY='2' width='100' height='50'>"
+                   "<image file='img/a.png' name='inGroup'/>"
+                   "<selector name='sel'><image file='img/a.png' name='s0'/><image file='img/b.png' name='s1'/>"
+                   "</selector></group><image file='img/a.png' name='top'/></screen>"},
+        {"include", "<screen cancelAction='back'><include file='res/screenLayouts/inc.xml'/>"
+                    "<include file='res/missing.xml'/><include/>"
+                    "<keyAction key='p' action='pause'/><keyAction type='code' key='13' action='enter'/>"
+                    "<keyAction type='code' key='-5' action='negative'/></screen>"},
+        {"lists", "<screen><listBox name='users' font='fonts/f.xml' x='1' y='2' scaleX='2' opacity='0.5'"
+                  " width='200' height='100' indent='4' backgroundColor='0.1,0.2,0.3' textColor='0.4,0.5,0.6'"
+                  " highlightColor='0.7,0.8,0.9' selectionColor='1,0,0'/>"
+                  "<table name='scores' font='fonts/f.xml' x='5' y='6' rows='4' backgroundColor='0,0,1'>"
+                  "<column name='Name' width='120'/><column name='Score' width='80' xAlign='right'/>"
+                  "<column name='Rank' xAlign='center'/></table></screen>"},
+        {"particles", "<screen><particleSystem/><particleSystem file='fx/p.xml' x='50' y='60' warmup='2'/>"
+                      "<particleSystem file='fx/p.xml' name='cold'/></screen>"},
+        {"mismatched", "<screen><group></group></group></screen>"},
+    };
+    for (const auto& l : layouts)
+        write("screen", l.first, l.second);
+}
+
+// Particle and splat files name the frames fx/spark<n>.png, the images
+// img/a.png and img/b.png and the fonts fonts/f.xml and fonts/g.xml.
+void effects()
+{
+    const std::vector<std::pair<std::string, std::string>> systems = {
+        {"puff", "<particleSystem><particleStream emitRate='10'>"
+                 "<particleLife lifeTime='0.5'/><resource path='fx/spark'/></particleStream></particleSystem>"},
+        {"turn", "<particleSystem><particleStream emitRate='0'>"
+                 "<velocity startX='10' startY='0'/><rotation degrees='1.5708'/>"
+                 "<particleLife lifeTime='5'/><resource path='fx/spark' filter='XY'/>"
+                 "</particleStream></particleSystem>"},
+        {"everything",
+         "<particleSystem autoStop='0.5' warmup='0.2'>"
+         "<particleStream emitRate='40' maxParticles='12' sequence='sequential' offsetType='groupRelative'"
+         " autoStop='0.4' startDelay='0.1' offset='3, 4'>"
+         "<velocity startX='(-5, 5)' startY='(1, 10)'/><acceleration rate='(-1, 1)'/><extForce force='0, 9.8'/>"
+         "<position startX='(0, 4)' startY='2'/><rotation degrees='(0, 6.28)'/>"
+         "<scale startScale='(0.5, 1)' endScale='2' constant='false'/><particleLife lifeTime='(0.1, 0.6)'/>"
+         "<opacity startOp='1' endOp='(0, 0.5)' constant='true'/><resource path='fx/spark' filter='X'/>"
+         "<jitter axis='X' period='(0.1, 0.2)' amplitude='3'/><jitter axis='Y' period='0.3' amplitude='(1,2)'/>"
+         "<blackHole pos='10, 10' accel='50'/></particleStream>"
+         "<particleStream sequence='anim' animRate='30' parent='nobody'>"
+         "<resource path='fx/spark'/></particleStream></particleSystem>"},
+        {"outside", "<effects><particleStream/></effects>"},
+        {"too_many", "<particleSystem><particleStream emitRate='10000'><particleLife lifeTime='(1, 100)'/>"
+                     "<resource path='fx/spark'/></particleStream></particleSystem>"},
+    };
+    for (const auto& s : systems)
+        write("particles", s.first, s.second);
+
+    write("splats", "definitions",
+          "<splats><velocity startX='99'/><splat name='plain'/>"
+          "<splat name='full' lifeTime='(0.1, 0.5)'>"
+          "<velocity startX='3' startY='(-5, 5)'/><acceleration rate='-7'/><extForce force='1, 2'/>"
+          "<scale startAlpha='0.2' endAlpha='0.6' startScale='(0, 0.5)' endScale='2'/>"
+          "<rotation degrees='1.5708'/><opacity startOp='0.5' endOp='0'/>"
+          "<resource type='image' path='img/a.png' pivot='corner'/>"
+          "<resource type='text' font='fonts/f.xml' text='+10' color='1, 0, 0'"
+          " textStyle='bold shadow' textShadowOffset='2, 3' textShadowOpacity='0.5'/>"
+          "<resource type='sound' path='x'/>"
+          "<destination pos='50, 60'/><jitter axis='X' amplitude='4'/><jitter axis='W' period='9'/></splat>"
+          "<splat name='defaults'><velocity/><scale/><opacity/><resource type='image'/>"
+          "<resource type='text' textStyle='plain' textShadowOpacity='0.1'/><jitter axis='Y'/></splat>"
+          "<splat name='plain' lifeTime='0.4'/></splats>");
+    write("splats", "text", "<splats><splat name='score' lifeTime='0.3'><velocity startY='-20'/>"
+                            "<resource type='text' font='fonts/g.xml' text='AW 100' color='0.5, 1, 0.5, 0.8'/>"
+                            "<resource type='image' path='img/b.png'/></splat></splats>");
+    write("splats", "broken", "<splats><splat name='kept'/><splat name='lost'");
+}
+
 void values()
 {
     const std::vector<std::pair<std::string, std::string>> texts = {
@@ -176,5 +292,7 @@ int main(int argc, char** argv)
     fonts();
     images();
     values();
+    screens();
+    effects();
     return 0;
 }

@@ -6,7 +6,7 @@
 #include "Korvo/Exception.h"
 #include "Korvo/RefPtr.h"
 #include "Korvo/SeededDigest.h"
-#include "support/TestEngine.h"
+#include "FuzzEngine.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -49,9 +49,9 @@ void readEntry(engine::ArchiveLoader* loader, const std::string& name)
     }
 }
 
-void load(testsupport::TestEngine& engine, const std::string& bytes)
+void load(fuzz::FuzzEngine& engine, const std::string& bytes)
 {
-    engine.addFile(kPath, bytes);
+    engine.putFile(kPath, bytes);
     RefPtr<engine::ArchiveLoader> loader = new engine::ArchiveLoader;
     try {
         loader->openArchive(kPath);
@@ -101,7 +101,7 @@ std::string withFreshTocDigest(const uint8_t* data, size_t size)
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
-    testsupport::TestEngine engine;
+    fuzz::FuzzEngine engine;
     load(engine, std::string(reinterpret_cast<const char*>(data), size));
     load(engine, withFreshTocDigest(data, size));
     return 0;

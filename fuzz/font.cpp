@@ -6,7 +6,7 @@
 #include "Korvo/RefPtr.h"
 #include "Korvo/sdldriver/EngineSurface.h"
 #include "Korvo/sdldriver/SDLDrawContext.h"
-#include "support/TestEngine.h"
+#include "FuzzEngine.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -15,7 +15,7 @@
 namespace {
 
 // The glyph image is a real driver surface, so drawing reads real pixels.
-class FontEngine : public testsupport::TestEngine {
+class FontEngine : public fuzz::FuzzEngine {
 public:
     engine::Surface* loadImage(const char* path) override
     {
@@ -33,8 +33,7 @@ public:
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     FontEngine engine;
-    engine.setUsePlainFiles(true);
-    engine.addFile("fonts/fuzz.xml", std::string(reinterpret_cast<const char*>(data), size));
+    engine.putFile("fonts/fuzz.xml", std::string(reinterpret_cast<const char*>(data), size));
     RefPtr<engine::Font> font = new engine::Font(&engine);
     try {
         font->load("fonts/fuzz.xml");

@@ -1,0 +1,52 @@
+#include "FuzzEngine.h"
+
+#include "Korvo/Exception.h"
+#include "support/MemoryInputStream.h"
+
+#include <cstdlib>
+
+namespace fuzz {
+
+FuzzEngine::FuzzEngine()
+{
+    setUsePlainFiles(true);
+    std::srand(1);
+    putImage("img/f.png", 16, 16);
+    putFile("fonts/f.xml", "<font face='f' image='img/f.png' height='12' spaceWidth='4' gap='1'>"
+                           "<glyph char='65' a='1' b='6' c='1'/><glyph char='87' a='0' b='9' c='-1'/>"
+                           "<glyph char='46' a='0' b='2' c='1'/></font>");
+    putImage("img/g.png", 32, 8);
+    putFile("fonts/g.xml", "<font face='g' image='img/g.png' height='8' spaceWidth='3' topOverlap='1'/>");
+    putImage("img/a.png", 20, 10);
+    putImage("img/b.png", 8, 8);
+    putImage("fx/spark0.png", 8, 8);
+    putImage("fx/spark1.png", 8, 8);
+}
+
+void FuzzEngine::putFile(const std::string& path, std::string bytes)
+{
+    m_files[path] = std::move(bytes);
+}
+
+void FuzzEngine::putImage(const std::string& path, int width, int height)
+{
+    addImage(path, width, height);
+    putFile(path, "img");
+}
+
+bool FuzzEngine::fileExists(const std::string& path)
+{
+    return m_files.count(path) > 0;
+}
+
+engine::RandomAccessInputStream* FuzzEngine::openFile(const std::string& path)
+{
+    const auto it = m_files.find(path);
+    if (it == m_files.end()) {
+        errorPrintf("Failed to open file: %s\n", path.c_str());
+        throw engine::Exception();
+    }
+    return new testsupport::MemoryInputStream(it->second);
+}
+
+} // namespace fuzz
