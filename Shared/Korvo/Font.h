@@ -26,13 +26,16 @@ public:
 
     // Read the font XML from a resource or a plain file. The glyph image is
     // always a resource. Throws Exception for malformed XML, a missing file
-    // or image, and a glyph that comes before the font element.
+    // or image, a glyph that comes before the font element, and a number
+    // beyond 65536 either way.
     void load(const char* name);
     void loadFromDisk(const char* path);
 
     // Stores the widths and packs the glyph after the previous one, starting
     // a new row when it does not fit the image's width; b + 2 x gap. Throws
-    // Exception while the font has no image to pack into.
+    // Exception, changing nothing, while the font has no image to pack into,
+    // for a width beyond 65536 either way and when the glyph would land
+    // beyond the int range.
     int addGlyph(char ch, int a, int b, int c);
 
     bool hasGlyph(char ch) const { return !m_glyphRects[index(ch)].isEmpty(); }

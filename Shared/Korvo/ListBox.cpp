@@ -81,8 +81,11 @@ int ListBox::rowAt(const Vector2<float>& point) const
     const float y = point.y - m_position.y;
     if (y < 0.0f || !(y < m_bounds.getHeight()))
         return -1;
-    const int row = static_cast<int>(y / rowHeight());
-    return row < m_model->getRowCount() ? row : -1;
+    // Compared before the conversion: a box sized by its layout file far
+    // beyond any int would otherwise turn into a bogus negative row, which
+    // a click would select and report.
+    const float row = y / rowHeight();
+    return row < static_cast<float>(m_model->getRowCount()) ? static_cast<int>(row) : -1;
 }
 
 void ListBox::setSounds(const std::string& highlightSound, const std::string& selectSound)

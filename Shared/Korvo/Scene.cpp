@@ -26,13 +26,20 @@ void Scene::enableInput()
     Engine* engine = Engine::getInstance();
     if (!engine)
         return;
-    engine->m_updateSignal.connect(this, &Scene::update);
-    engine->m_drawSignal.connect(this, &Scene::draw);
-    engine->m_leftDownSignal.connect(this, &Scene::onEngineLeftDown);
-    engine->m_leftUpSignal.connect(this, &Scene::onEngineLeftUp);
-    engine->m_rightDownSignal.connect(this, &Scene::onEngineRightDown);
-    engine->m_rightUpSignal.connect(this, &Scene::onEngineRightUp);
-    engine->m_mouseMoveSignal.connect(this, &Scene::onEngineMouseMove);
+    // Connected once however often input is enabled: a second connection
+    // would update, draw and route every event twice, and the scene must
+    // keep its place ahead of later receivers.
+    auto connectOnce = [this](auto& signal, auto member) {
+        if (!isConnectedTo(&signal))
+            signal.connect(this, member);
+    };
+    connectOnce(engine->m_updateSignal, &Scene::update);
+    connectOnce(engine->m_drawSignal, &Scene::draw);
+    connectOnce(engine->m_leftDownSignal, &Scene::onEngineLeftDown);
+    connectOnce(engine->m_leftUpSignal, &Scene::onEngineLeftUp);
+    connectOnce(engine->m_rightDownSignal, &Scene::onEngineRightDown);
+    connectOnce(engine->m_rightUpSignal, &Scene::onEngineRightUp);
+    connectOnce(engine->m_mouseMoveSignal, &Scene::onEngineMouseMove);
 }
 
 void Scene::disableInput()

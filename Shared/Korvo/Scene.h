@@ -18,7 +18,8 @@ public:
 
     std::string getClassName() const override;
     // Connects the update, draw and five mouse signals of the engine, in
-    // that order; the children's input is left alone.
+    // that order, each only when not yet connected; the children's input is
+    // left alone.
     void enableInput() override;
     // The children's input, then the seven engine signals.
     void disableInput() override;

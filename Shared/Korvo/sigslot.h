@@ -47,6 +47,11 @@ public:
 
     void signalConnect(_signal_base* sender) { m_senders.insert(sender); }
     void signalDisconnect(_signal_base* sender) { m_senders.erase(sender); }
+    // Whether the signal still calls this receiver.
+    bool isConnectedTo(const _signal_base* sender) const
+    {
+        return m_senders.count(const_cast<_signal_base*>(sender)) != 0;
+    }
 
 private:
     std::set<_signal_base*> m_senders;

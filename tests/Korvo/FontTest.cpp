@@ -7,6 +7,7 @@
 
 #include <gtest/gtest.h>
 
+#include <limits>
 #include <string>
 
 namespace {
@@ -191,6 +192,55 @@ TEST_F(FontTest, BadDataIsAnException)
     EXPECT_THROW(font->load("fonts/absent.xml"), engine::Exception);
     EXPECT_THROW(font->addGlyph('A', 0, 1, 0), engine::Exception);
     EXPECT_FALSE(font->hasGlyph('A'));
+}
+
+TEST_F(FontTest, HostileNumbersAreAnExceptionNotAnOverflow)
+{
+    struct Case {
+        const char* what;
+        std::string fontAttributes;
+        std::string glyphs;
+        const char* message;
+    };
+    // Rows of 3 x 65536 pixels: the cursor would pass the int's range after
+    // about 11000 glyphs that each start a row.
+    std::string rows;
+    for (int i = 0; i < 11000; ++i)
+        rows += glyph('A', 0, 65536, 0);
+    const Case cases[] = {
+        {"huge height", "height='2147483647'", "", "Font height out of range: 2147483647"},
+        {"huge negative gap", "gap='-2147483648'", "", "Font gap out of range: -2147483648"},
+        {"huge overlap", "bottomOverlap='70000'", "", "Font bottomOverlap out of range: 70000"},
+        {"huge glyph width", "height='10'", glyph('A', 0, 2000000000, 0), "Font b out of range: 2000000000"},
+        {"huge bearing", "height='10'", glyph('A', -2000000000, 5, 0), "Font a out of range: -2000000000"},
+        {"cursor runs away", "height='65536' gap='65536'", rows, "Font glyphs packed beyond the coordinate range"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        e.addFile("fonts/hostile.xml", "<font image='img/font.png' " + c.fontAttributes + ">" + c.glyphs + "</font>");
+        RefPtr<Font> font = new Font(&e);
+        try {
+            font->load("fonts/hostile.xml");
+            ADD_FAILURE() << "no exception";
+        } catch (const engine::Exception& ex) {
+            EXPECT_STREQ(ex.what(), c.message);
+        }
+    }
+
+    // The limits themselves are accepted, and a refused glyph changes nothing.
+    RefPtr<Font> font = loadFont("height='65536' gap='-65536' spaceWidth='65536'", glyph('A', 65536, 65536, -65536));
+    EXPECT_EQ(font->getCharWidth('A'), 65536);
+    EXPECT_THROW(font->addGlyph('B', 0, 65537, 0), engine::Exception);
+    EXPECT_FALSE(font->hasGlyph('B'));
+    EXPECT_EQ(font->getCharWidth('B'), 65536);
+}
+
+TEST_F(FontTest, TextWidthStopsAtTheIntLimit)
+{
+    RefPtr<Font> font = loadFont("height='1' spaceWidth='65536'", glyph('W', 65536, 65536, 65536));
+    EXPECT_EQ(font->getTextWidth(std::string(100, 'W').c_str()), 100 * 3 * 65536);
+    EXPECT_EQ(font->getTextWidth(std::string(20000, 'W').c_str()), std::numeric_limits<int>::max());
+    EXPECT_EQ(font->getTextWidth(std::string(40000, ' ').c_str()), std::numeric_limits<int>::max());
 }
 
 TEST_F(FontTest, EngineCachesFontsAndAFailedLoadCachesNothing)

@@ -188,6 +188,21 @@ TEST_F(ListBoxTest, ClicksOutsideTheRowsSelectNothingAndEmitNothing)
     EXPECT_TRUE(sound.log.empty());
 }
 
+TEST_F(ListBoxTest, AHugeBoxAnswersNoRowBeyondTheInts)
+{
+    // Rows of 20 reaching far below the model's three: the point's row
+    // number is beyond any int.
+    box->setPosition(100, -1.0e11f);
+    box->setSize(200, 2.0e11f);
+    box->updateBounds();
+    EXPECT_EQ(box->rowAt(Vector2<float>(150, 10)), -1);
+    box->onLeftDown(at(150, 10));
+    box->onMouseMove(at(150, 10));
+    EXPECT_EQ(box->getSelection(), -1);
+    EXPECT_EQ(box->getHighlightRow(), -1);
+    EXPECT_TRUE(selections.rows.empty());
+}
+
 TEST_F(ListBoxTest, HighlightFollowsTheMouseWithOneSoundPerRow)
 {
     box->onMouseMove(at(150, 125)); // row 1

@@ -251,6 +251,39 @@ TEST_F(SceneTest, DisableInputReachesTheChildrenAndDisconnects)
     EXPECT_EQ(rec.log.size(), 2u);
 }
 
+TEST_F(SceneTest, EnablingInputAgainConnectsNothingMore)
+{
+    struct Probe : sigslot::HasSlots {
+        explicit Probe(Log* l) : log(l) {}
+        void update(engine::UpdateContext*) { log->push_back("application update"); }
+        Log* log;
+    } probe(&log);
+    eng.m_updateSignal.connect(&probe, &Probe::update);
+    a->setFlags(engine::COMPONENT_MODIFIERS);
+    scene->enableInput();
+    scene->enableInput();
+
+    log.clear();
+    frame();
+    EXPECT_EQ(log, (Log{"update a", "application update"}));
+    RefPtr<RecordingDrawContext> dc = new RecordingDrawContext;
+    log.clear();
+    eng.m_drawSignal.emit(dc.get());
+    EXPECT_EQ(log, (Log{"draw a", "draw b"}));
+    eng.m_leftDownSignal.emit(Vector2<int>(10, 10));
+    EXPECT_EQ(rec.log, (Log{"enter a (10.00,10.00) 1", "leftDown a (10.00,10.00) 1"}));
+
+    // One disable undoes any number of enables.
+    scene->disableInput();
+    log.clear();
+    rec.log.clear();
+    frame();
+    eng.m_drawSignal.emit(dc.get());
+    eng.m_leftUpSignal.emit(Vector2<int>(10, 10));
+    EXPECT_EQ(log, (Log{"application update"}));
+    EXPECT_TRUE(rec.log.empty());
+}
+
 TEST(Scene, DestructionReleasesCaptureAndHover)
 {
     testsupport::TestEngine eng;

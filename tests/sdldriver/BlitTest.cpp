@@ -2,6 +2,7 @@
 #include "Korvo/RefPtr.h"
 #include "Korvo/WaveFx.h"
 #include "Korvo/sdldriver/BlitImpl.h"
+#include "Korvo/sdldriver/BlitRules.h"
 #include "Korvo/sdldriver/EngineSurface.h"
 #include "Korvo/sdldriver/PerfTimer.h"
 #include "Korvo/sdldriver/Rasterizer.h"
@@ -90,34 +91,62 @@ TEST(BlitRules, HandComputedPixelsOnBothPaths)
     }
 }
 
+// Runs a check with the AVX2 spans on (where the processor has them) and
+// with the SSE2 spans alone.
+void onEveryVectorWidth(const std::function<void()>& check)
+{
+    namespace avx2 = sdldriver::BlitRules::avx2;
+    for (bool wide : {true, false}) {
+        SCOPED_TRACE(wide ? "AVX2 where available" : "SSE2");
+        avx2::setEnabled(wide);
+        check();
+    }
+    avx2::setEnabled(true);
+}
+
 TEST(BlitRules, SpansMatchTheReferenceOnRandomPixels)
 {
-    std::mt19937 rng(7);
-    auto byte = [&] { return static_cast<uint8_t>(rng() & 0xFF); };
-    auto color = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    for (int iteration = 0; iteration < 4000; ++iteration) {
-        const int n = static_cast<int>(rng() % 23);
-        std::vector<Pixel> src(n), a(n);
-        for (int i = 0; i < n; ++i) {
-            src[i] = Pixel(byte(), byte(), byte(), iteration % 5 == 0 ? 255 : byte());
-            a[i] = Pixel(byte(), byte(), byte(), byte());
+    onEveryVectorWidth([] {
+        std::mt19937 rng(7);
+        auto byte = [&] { return static_cast<uint8_t>(rng() & 0xFF); };
+        auto color = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        for (int iteration = 0; iteration < 4000; ++iteration) {
+            const int n = static_cast<int>(rng() % 41);
+            std::vector<Pixel> src(n), a(n);
+            // Runs of transparent and of opaque pixels reach the group shortcuts.
+            const int run = 1 + static_cast<int>(rng() % 12);
+            const int phase = static_cast<int>(rng() % 12);
+            auto alpha = [&](int i) -> uint8_t {
+                switch (iteration % 4) {
+                case 0:
+                    return 255;
+                case 1:
+                    return rng() % 16 == 0 ? byte() : ((i + phase) / run) % 2 ? 255 : 0;
+                default:
+                    return byte();
+                }
+            };
+            for (int i = 0; i < n; ++i) {
+                src[i] = Pixel(byte(), byte(), byte(), alpha(i));
+                a[i] = Pixel(byte(), byte(), byte(), byte());
+            }
+            std::vector<Pixel> b = a;
+            const R::AlphaTestParam test{byte()};
+            const R::AlphaBlendParam blend{iteration % 7 == 0 ? 255 : byte()};
+            // Colours beyond 0..1 included: tints reach -1, and sums may exceed 1.
+            const R::ColorParam colorAdd{color(-600, 600), color(-600, 600), color(-600, 600), byte()};
+            const R::ColorParam colorMul{color(0, 255), color(0, 255), color(0, 255), byte()};
+            const Rule rule = static_cast<Rule>(iteration % 5);
+            const void* param = rule == Rule::AlphaTest    ? static_cast<const void*>(&test)
+                                : rule == Rule::AlphaBlend ? static_cast<const void*>(&blend)
+                                : rule == Rule::ColorAdd   ? static_cast<const void*>(&colorAdd)
+                                                           : static_cast<const void*>(&colorMul);
+            sdldriver::BlitImpl::writeSpan(rule, Path::Reference, a.data(), src.data(), n, param);
+            sdldriver::BlitImpl::writeSpan(rule, Path::Fast, b.data(), src.data(), n, param);
+            for (int i = 0; i < n; ++i)
+                ASSERT_EQ(a[i], b[i]) << "rule " << int(rule) << " iteration " << iteration << " pixel " << i;
         }
-        std::vector<Pixel> b = a;
-        const R::AlphaTestParam test{byte()};
-        const R::AlphaBlendParam blend{iteration % 7 == 0 ? 255 : byte()};
-        // Colours beyond 0..1 included: tints reach -1, and sums may exceed 1.
-        const R::ColorParam colorAdd{color(-600, 600), color(-600, 600), color(-600, 600), byte()};
-        const R::ColorParam colorMul{color(0, 255), color(0, 255), color(0, 255), byte()};
-        const Rule rule = static_cast<Rule>(iteration % 5);
-        const void* param = rule == Rule::AlphaTest    ? static_cast<const void*>(&test)
-                            : rule == Rule::AlphaBlend ? static_cast<const void*>(&blend)
-                            : rule == Rule::ColorAdd   ? static_cast<const void*>(&colorAdd)
-                                                       : static_cast<const void*>(&colorMul);
-        sdldriver::BlitImpl::writeSpan(rule, Path::Reference, a.data(), src.data(), n, param);
-        sdldriver::BlitImpl::writeSpan(rule, Path::Fast, b.data(), src.data(), n, param);
-        for (int i = 0; i < n; ++i)
-            ASSERT_EQ(a[i], b[i]) << "rule " << int(rule) << " iteration " << iteration << " pixel " << i;
-    }
+    });
 }
 
 // ---- Geometry.
@@ -444,74 +473,76 @@ TEST(BlitGeometry, SourceRectangleEdgesCutAtTheSurfaceKeepThePlacement)
 
 TEST(BlitDifferential, FastPathMatchesReferenceByteForByte)
 {
-    std::mt19937 rng(20240607);
-    auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
-    auto real = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
-    const float scales[] = {1, 1, 1, -1, 2, 0.5f, 3, -2, 0.75f, 1.5f};
-    int changedTargets = 0;
-    for (int iteration = 0; iteration < 2500; ++iteration) {
-        const int sw = uni(1, 70), sh = uni(1, 40);
-        RefPtr<EngineSurface> src = new EngineSurface;
-        src->allocate(sw, sh);
-        Pixel* sp = src->Lock()->pixels;
-        const bool opaque = uni(0, 3) == 0;
-        for (int i = 0; i < sw * sh; ++i)
-            sp[i] = Pixel(uni(0, 255), uni(0, 255), uni(0, 255), opaque ? 255 : uni(0, 255));
-        src->Unlock();
-        src->setPivot(uni(0, 3) == 0 ? uni(-5, sw + 5) : 0, uni(0, 3) == 0 ? uni(-5, sh + 5) : 0);
+    onEveryVectorWidth([] {
+        std::mt19937 rng(20240607);
+        auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        auto real = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
+        const float scales[] = {1, 1, 1, -1, 2, 0.5f, 3, -2, 0.75f, 1.5f};
+        int changedTargets = 0;
+        for (int iteration = 0; iteration < 2500; ++iteration) {
+            const int sw = uni(1, 70), sh = uni(1, 40);
+            RefPtr<EngineSurface> src = new EngineSurface;
+            src->allocate(sw, sh);
+            Pixel* sp = src->Lock()->pixels;
+            const bool opaque = uni(0, 3) == 0;
+            for (int i = 0; i < sw * sh; ++i)
+                sp[i] = Pixel(uni(0, 255), uni(0, 255), uni(0, 255), opaque ? 255 : uni(0, 255));
+            src->Unlock();
+            src->setPivot(uni(0, 3) == 0 ? uni(-5, sw + 5) : 0, uni(0, 3) == 0 ? uni(-5, sh + 5) : 0);
 
-        const int tw = uni(1, 90), th = uni(1, 60);
-        RefPtr<GuardedSurface> a = new GuardedSurface(tw, th);
-        RefPtr<GuardedSurface> b = new GuardedSurface(tw, th);
-        for (int y = 0; y < th; ++y)
-            for (int x = 0; x < tw; ++x)
-                a->at(x, y) = b->at(x, y) = Pixel(uni(0, 255), uni(0, 255), uni(0, 255), uni(0, 255));
-        std::vector<Pixel> before;
-        for (int y = 0; y < th; ++y)
-            for (int x = 0; x < tw; ++x)
-                before.push_back(a->at(x, y));
+            const int tw = uni(1, 90), th = uni(1, 60);
+            RefPtr<GuardedSurface> a = new GuardedSurface(tw, th);
+            RefPtr<GuardedSurface> b = new GuardedSurface(tw, th);
+            for (int y = 0; y < th; ++y)
+                for (int x = 0; x < tw; ++x)
+                    a->at(x, y) = b->at(x, y) = Pixel(uni(0, 255), uni(0, 255), uni(0, 255), uni(0, 255));
+            std::vector<Pixel> before;
+            for (int y = 0; y < th; ++y)
+                for (int x = 0; x < tw; ++x)
+                    before.push_back(a->at(x, y));
 
-        const int l = uni(0, sw - 1), tp = uni(0, sh - 1);
-        const Rect<int> rect(l, tp, uni(l + 1, sw), uni(tp + 1, sh));
-        float x = static_cast<float>(uni(-rect.getWidth(), tw)), y = static_cast<float>(uni(-rect.getHeight(), th));
-        if (uni(0, 1))
-            x += real(0, 1);
-        if (uni(0, 1))
-            y += real(0, 1);
-        float sx = scales[uni(0, 9)], sy = scales[uni(0, 9)];
-        if (uni(0, 4) == 0) {
-            sx = real(-4, 4);
-            sy = real(-4, 4);
-        }
-        const float rotation = uni(0, 9) == 0 ? real(-3.2f, 3.2f) : 0.0f;
-        const int filter = uni(0, 1) ? 15 : 0;
-        const Rect<int> clip = uni(0, 2) == 0 ? Rect<int>(uni(-5, tw), uni(-5, th), uni(0, tw + 5), uni(0, th + 5))
-                                               : Rect<int>(0, 0, tw, th);
-        const R::AlphaTestParam test{static_cast<uint8_t>(uni(0, 255))};
-        const R::AlphaBlendParam blend{uni(0, 5) == 0 ? 255 : uni(0, 255)};
-        const R::ColorParam add{uni(-300, 300), uni(-300, 300), uni(-300, 300), static_cast<uint8_t>(uni(0, 255))};
-        const R::ColorParam mul{uni(0, 255), uni(0, 255), uni(0, 255), static_cast<uint8_t>(uni(0, 255))};
-        const void* params[] = {nullptr, &test, &blend, &add, &mul};
-        const int rule = uni(0, 4);
-
-        for (auto& [target, path] : {std::pair<GuardedSurface*, Path>(a, Path::Reference), {b, Path::Fast}})
-            sdldriver::BlitImpl::blit(static_cast<Rule>(rule), path, target, clip, src, rect, x, y, sx, sy,
-                                      rotation, filter, params[rule], nullptr);
-
-        ASSERT_TRUE(a->guardsIntact());
-        ASSERT_TRUE(b->guardsIntact());
-        bool changed = false;
-        for (int yy = 0; yy < th; ++yy)
-            for (int xx = 0; xx < tw; ++xx) {
-                changed = changed || a->at(xx, yy) != before[static_cast<size_t>(yy) * tw + xx];
-                ASSERT_EQ(a->at(xx, yy), b->at(xx, yy))
-                    << "iteration " << iteration << " rule " << rule << " at " << xx << "," << yy << " pos " << x
-                    << "," << y << " scale " << sx << "," << sy << " filter " << filter;
+            const int l = uni(0, sw - 1), tp = uni(0, sh - 1);
+            const Rect<int> rect(l, tp, uni(l + 1, sw), uni(tp + 1, sh));
+            float x = static_cast<float>(uni(-rect.getWidth(), tw)), y = static_cast<float>(uni(-rect.getHeight(), th));
+            if (uni(0, 1))
+                x += real(0, 1);
+            if (uni(0, 1))
+                y += real(0, 1);
+            float sx = scales[uni(0, 9)], sy = scales[uni(0, 9)];
+            if (uni(0, 4) == 0) {
+                sx = real(-4, 4);
+                sy = real(-4, 4);
             }
-        changedTargets += changed;
-    }
-    // Most random blits must land somewhere, or the comparison proves little.
-    EXPECT_GT(changedTargets, 600);
+            const float rotation = uni(0, 9) == 0 ? real(-3.2f, 3.2f) : 0.0f;
+            const int filter = uni(0, 1) ? 15 : 0;
+            const Rect<int> clip = uni(0, 2) == 0 ? Rect<int>(uni(-5, tw), uni(-5, th), uni(0, tw + 5), uni(0, th + 5))
+                                                   : Rect<int>(0, 0, tw, th);
+            const R::AlphaTestParam test{static_cast<uint8_t>(uni(0, 255))};
+            const R::AlphaBlendParam blend{uni(0, 5) == 0 ? 255 : uni(0, 255)};
+            const R::ColorParam add{uni(-300, 300), uni(-300, 300), uni(-300, 300), static_cast<uint8_t>(uni(0, 255))};
+            const R::ColorParam mul{uni(0, 255), uni(0, 255), uni(0, 255), static_cast<uint8_t>(uni(0, 255))};
+            const void* params[] = {nullptr, &test, &blend, &add, &mul};
+            const int rule = uni(0, 4);
+
+            for (auto& [target, path] : {std::pair<GuardedSurface*, Path>(a, Path::Reference), {b, Path::Fast}})
+                sdldriver::BlitImpl::blit(static_cast<Rule>(rule), path, target, clip, src, rect, x, y, sx, sy,
+                                          rotation, filter, params[rule], nullptr);
+
+            ASSERT_TRUE(a->guardsIntact());
+            ASSERT_TRUE(b->guardsIntact());
+            bool changed = false;
+            for (int yy = 0; yy < th; ++yy)
+                for (int xx = 0; xx < tw; ++xx) {
+                    changed = changed || a->at(xx, yy) != before[static_cast<size_t>(yy) * tw + xx];
+                    ASSERT_EQ(a->at(xx, yy), b->at(xx, yy))
+                        << "iteration " << iteration << " rule " << rule << " at " << xx << "," << yy << " pos " << x
+                        << "," << y << " scale " << sx << "," << sy << " filter " << filter;
+                }
+            changedTargets += changed;
+        }
+        // Most random blits must land somewhere, or the comparison proves little.
+        EXPECT_GT(changedTargets, 600);
+    });
 }
 
 } // namespace

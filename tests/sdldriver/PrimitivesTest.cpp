@@ -1,4 +1,5 @@
 #include "Korvo/RefPtr.h"
+#include "Korvo/sdldriver/BlitImpl.h"
 #include "Korvo/sdldriver/EngineSurface.h"
 #include "Korvo/sdldriver/PerfTimer.h"
 #include "Korvo/sdldriver/Rasterizer.h"
@@ -7,8 +8,10 @@
 
 #include <gtest/gtest.h>
 
+#include <random>
 #include <set>
 #include <utility>
+#include <vector>
 
 namespace {
 
@@ -72,6 +75,37 @@ TEST(Primitives, FillsCopyOrBlendEveryPixelOfTheRegion)
     Canvas none(3, 3);
     R::fillRectBlend(none.lock(), black, 0);
     EXPECT_TRUE(none.changed().empty());
+}
+
+TEST(Primitives, FillBlendIsTheBlendRuleOnEveryPixel)
+{
+    std::mt19937 rng(11);
+    auto byte = [&] { return static_cast<uint8_t>(rng() & 0xFF); };
+    for (int iteration = 0; iteration < 300; ++iteration) {
+        const int w = 1 + static_cast<int>(rng() % 40), h = 1 + static_cast<int>(rng() % 3);
+        const Pixel color(byte(), byte(), byte(), iteration % 3 == 0 ? 255 : byte());
+        const int32_t A = iteration % 5 == 0 ? 255 : byte();
+        RefPtr<GuardedSurface> s = new GuardedSurface(w, h);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                s->at(x, y) = Pixel(byte(), byte(), byte(), byte());
+        std::vector<Pixel> expected;
+        for (int y = 0; y < h; ++y) {
+            std::vector<Pixel> row(static_cast<size_t>(w)), colorRow(static_cast<size_t>(w), color);
+            for (int x = 0; x < w; ++x)
+                row[static_cast<size_t>(x)] = s->at(x, y);
+            const R::AlphaBlendParam param{A};
+            sdldriver::BlitImpl::writeSpan(sdldriver::BlitImpl::Rule::AlphaBlend, sdldriver::BlitImpl::Path::Reference,
+                                           row.data(), colorRow.data(), w, &param);
+            expected.insert(expected.end(), row.begin(), row.end());
+        }
+        R::fillRectBlend(*s->Lock(), color, A);
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                ASSERT_EQ(s->at(x, y), expected[static_cast<size_t>(y * w + x)])
+                    << "iteration " << iteration << " at " << x << "," << y;
+        ASSERT_TRUE(s->guardsIntact());
+    }
 }
 
 TEST(Primitives, CirclePointsAndClipping)

@@ -312,6 +312,12 @@ TEST_F(RegistryKeyTest, ListingsAppendAndSeparateKeysFromValues)
     EXPECT_EQ(keys[0], "kept");
     EXPECT_EQ(sorted({keys[1], keys[2]}), (std::vector<std::string>{"s1", "s2"}));
 
+    // A temporary that an interrupted write left behind is not listed.
+    writeFile(userSoftware() / "List" / ".tmp-abc123", "half");
+    std::vector<std::string> afterCrash;
+    ASSERT_TRUE(key->getValueNames(afterCrash));
+    EXPECT_EQ(sorted(afterCrash), (std::vector<std::string>{"v1", "v2"}));
+
     RegistryKey closed;
     EXPECT_FALSE(closed.getValueNames(values));
     EXPECT_FALSE(closed.getSubKeyNames(keys));

@@ -234,6 +234,49 @@ TEST_F(SoftwareContextTest, StateAlphaAndColourModesReachTheBlit)
     EXPECT_EQ(target->at(9, 0), Pixel(8, 8, 8, 101));
 }
 
+TEST_F(SoftwareContextTest, NonFinitePositionScaleOrAlphaDrawsNothing)
+{
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const float inf = std::numeric_limits<float>::infinity();
+    enum Field { X, Y, SCALE_X, SCALE_Y, ALPHA, ROTATION };
+    const char* names[] = {"x", "y", "scale x", "scale y", "alpha", "rotation"};
+    const Pixel ground(10, 20, 30, 40);
+    RefPtr<EngineSurface> img = solid(6, 5, Pixel(200, 100, 50, 255));
+    img->setPivot(2, 2);
+    for (int field = X; field <= ROTATION; ++field)
+        for (float bad : {nan, inf, -inf})
+            for (int colorMode = 0; colorMode < 3; ++colorMode)
+                for (int surfaceMode = 0; surfaceMode < 3; ++surfaceMode)
+                    for (bool smoothing : {false, true})
+                        for (float rotation : {0.0f, 0.3f}) {
+                            SCOPED_TRACE(::testing::Message()
+                                         << names[field] << " " << bad << " colour mode " << colorMode
+                                         << " surface mode " << surfaceMode << " smoothing " << smoothing
+                                         << " rotation " << rotation);
+                            target->fillWith(ground);
+                            img->setAlphaMode(surfaceMode, 0);
+                            dc->pushState();
+                            dc->setPosition(field == X ? bad : 50, field == Y ? bad : 30);
+                            dc->setScale(field == SCALE_X ? bad : 2, field == SCALE_Y ? bad : 1.5f);
+                            dc->setAlpha(field == ALPHA ? bad : 0.75f);
+                            dc->rotate(field == ROTATION ? bad : rotation);
+                            dc->setColorMode(colorMode);
+                            dc->setColor(1, 0.5f, 0.25f, 1);
+                            dc->setSmoothing(smoothing);
+                            dc->drawImage(img);
+                            dc->drawImage(img, Rect<int>(1, 1, 4, 4), 0.5f, 0.5f);
+                            if (field == X || field == Y || field == ALPHA) {
+                                dc->fillRect(Rect<int>(0, 0, 8, 8));
+                                dc->drawRect(Rect<int>(0, 0, 8, 8));
+                                dc->drawLine(engine::Vector2<float>(0, 0), engine::Vector2<float>(5, 3));
+                                dc->drawCircle(engine::Vector2<float>(0, 0), 4);
+                            }
+                            dc->popState();
+                            ASSERT_EQ(countChanged(ground), 0);
+                            ASSERT_TRUE(target->guardsIntact());
+                        }
+}
+
 TEST_F(SoftwareContextTest, TextBlitsGlyphsInTheTextColour)
 {
     // A white glyph image: 'I' is its first two columns, 'L' the next three.

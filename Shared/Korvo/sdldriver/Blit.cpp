@@ -7,11 +7,15 @@
 #include "Korvo/sdldriver/PerfTimer.h"
 #include "Korvo/sdldriver/Rasterizer.h"
 
+#include <immintrin.h>
+
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstddef>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <type_traits>
 #include <vector>
 
@@ -25,8 +29,6 @@ using namespace BlitRules;
 
 // Pixels gathered per span before the fast path writes them.
 constexpr int CHUNK = 256;
-// Rows up to this width keep the sub-pixel shift's line buffers on the stack.
-constexpr int SHIFT_BUFFER = 1024;
 // Rotated vertices farther out than this are refused: nothing of such an
 // image could be drawn at a sane cost, and the integer stepping stays exact.
 constexpr float VERTEX_LIMIT = 16777216.0f;
@@ -40,6 +42,32 @@ struct Region {
     Pixel* row(int y) const { return pixels + static_cast<ptrdiff_t>(y) * pitch; }
     Pixel& at(int x, int y) const { return row(y)[x]; }
 };
+
+// Working rows of the loops, sized from the blit. They are kept per thread
+// and only grow, so that once the widest blit has been seen no blit
+// allocates. Blits never nest, so each buffer has one user at a time.
+struct Scratch {
+    std::vector<Pixel> lines; // the sub-pixel shift's current and next row
+    std::vector<Pixel> row; // one gathered or filtered destination row
+    std::vector<int32_t> columns; // source column per destination column
+    std::vector<uint16_t> fractions; // bilinear: 8-bit column fraction per destination column
+    std::vector<uint16_t> weights; // bilinear: four texel weights per destination column
+    std::vector<int8_t> opaqueRows; // bilinear: per source row, unknown (-1), mixed (0), opaque (1)
+};
+
+Scratch& scratch()
+{
+    thread_local Scratch s;
+    return s;
+}
+
+template <class T>
+T* sized(std::vector<T>& v, size_t n)
+{
+    if (v.size() < n)
+        v.resize(n);
+    return v.data();
+}
 
 Region toRegion(const LockInfo& lock)
 {
@@ -111,6 +139,12 @@ void loopDirect(const Region& d, const Region& s, const typename R::Param& p)
             return;
         }
     }
+    if constexpr (Fast && std::is_same_v<R, AlphaBlend>) {
+        if (p.alpha != 0 && BlitRules::avx2::enabled()) {
+            BlitRules::avx2::alphaBlendRows(d.pixels, d.pitch, s.pixels, s.pitch, w, h, p.alpha);
+            return;
+        }
+    }
     for (int j = 0; j < h; ++j) {
         Pixel* dr = d.row(j);
         const Pixel* sr = s.row(j);
@@ -146,6 +180,64 @@ void loopNearest(const Region& d, const Region& s, bool mirrorX, bool mirrorY, c
                 ex -= d.width;
             }
         }
+        ey += s.height;
+        while (ey >= d.height) {
+            srcRow += rowStep;
+            ey -= d.height;
+        }
+    }
+}
+
+// The nearest scale with the source column of every destination column
+// worked out once per blit. Destination rows that take the same source row
+// share one gathered row; a copy repeats the row it has already written.
+template <class R>
+void loopNearestFast(const Region& d, const Region& s, bool mirrorX, bool mirrorY, const typename R::Param& p)
+{
+    if (d.width <= 0 || d.height <= 0 || s.width <= 0 || s.height <= 0)
+        return;
+    const int w = d.width;
+    Scratch& sc = scratch();
+    int32_t* cols = sized(sc.columns, static_cast<size_t>(w));
+    {
+        int col = mirrorX ? s.width - 1 : 0;
+        const int step = mirrorX ? -1 : 1;
+        int e = 0;
+        for (int i = 0; i < w; ++i) {
+            cols[i] = col;
+            e += s.width;
+            while (e >= w) {
+                col += step;
+                e -= w;
+            }
+        }
+    }
+    constexpr bool copy = std::is_same_v<R, Copy>;
+    Pixel* gathered = copy ? nullptr : sized(sc.row, static_cast<size_t>(w));
+    const int rowStep = mirrorY ? -1 : 1;
+    int srcRow = mirrorY ? s.height - 1 : 0;
+    int lastRow = -1;
+    int ey = 0;
+    for (int j = 0; j < d.height; ++j) {
+        Pixel* dr = d.row(j);
+        if (srcRow != lastRow) {
+            const Pixel* sr = s.row(srcRow);
+            Pixel* out = copy ? dr : gathered;
+            int i = 0;
+            for (; i + 4 <= w; i += 4) {
+                out[i] = sr[cols[i]];
+                out[i + 1] = sr[cols[i + 1]];
+                out[i + 2] = sr[cols[i + 2]];
+                out[i + 3] = sr[cols[i + 3]];
+            }
+            for (; i < w; ++i)
+                out[i] = sr[cols[i]];
+            lastRow = srcRow;
+        } else if constexpr (copy) {
+            std::memcpy(static_cast<void*>(dr), d.row(j - 1), static_cast<size_t>(w) * sizeof(Pixel));
+        }
+        if constexpr (!copy)
+            R::span(dr, gathered, w, p);
         ey += s.height;
         while (ey >= d.height) {
             srcRow += rowStep;
@@ -200,6 +292,266 @@ void loopBilinear(const Region& d, const Region& s, bool mirrorX, bool mirrorY, 
     }
 }
 
+namespace bilinearSse {
+
+// Two filtered pixels: the texel pairs of pixel A (a0 upper, a1 lower) and
+// of pixel B, and their eight weights as loaded from the row's table. When
+// the texels are not all opaque, each weight is first scaled by its texel's
+// alpha. Products and sums stay below 65536, as the weights of one pixel add
+// up to 255 at most.
+template <bool Opaque>
+inline __m128i filterTwo(__m128i a0, __m128i a1, __m128i b0, __m128i b1, const uint16_t* quads)
+{
+    const __m128i zero = _mm_setzero_si128();
+    __m128i w = _mm_loadu_si128(reinterpret_cast<const __m128i*>(quads));
+    if constexpr (!Opaque) {
+        // The eight texels' alphas in the weights' order.
+        const __m128i upper = _mm_unpacklo_epi64(a0, b0), lower = _mm_unpacklo_epi64(a1, b1);
+        const __m128i alphas = _mm_packs_epi32(_mm_srli_epi32(_mm_unpacklo_epi64(upper, lower), 24),
+                                               _mm_srli_epi32(_mm_unpackhi_epi64(upper, lower), 24));
+        w = sse::div255u16(_mm_mullo_epi16(w, alphas));
+    }
+    // Each texel's weight across its four channel lanes.
+    const __m128i wa = _mm_unpacklo_epi16(w, w), wb = _mm_unpackhi_epi16(w, w);
+    const __m128i sumA = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a0, zero), _mm_unpacklo_epi32(wa, wa)),
+                                       _mm_mullo_epi16(_mm_unpacklo_epi8(a1, zero), _mm_unpackhi_epi32(wa, wa)));
+    const __m128i sumB = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(b0, zero), _mm_unpacklo_epi32(wb, wb)),
+                                       _mm_mullo_epi16(_mm_unpacklo_epi8(b1, zero), _mm_unpackhi_epi32(wb, wb)));
+    // The two texels of each row pair added, then the rounded division.
+    const __m128i total = _mm_add_epi16(_mm_unpacklo_epi64(sumA, sumB), _mm_unpackhi_epi64(sumA, sumB));
+    const __m128i v = sse::div255u16(total);
+    return _mm_packus_epi16(v, v);
+}
+
+// The weights of one row: for each column the pair w00, w10 of the upper
+// texels and w01, w11 of the lower ones, in the order the texel pairs are
+// loaded (a mirrored pair has its far texel first).
+inline void rowWeights(uint16_t* quads, const uint16_t* fractions, int padded, int wy, bool mirrorX)
+{
+    const __m128i c255 = _mm_set1_epi16(255);
+    const __m128i wy8 = _mm_set1_epi16(static_cast<int16_t>(wy));
+    const __m128i iwy8 = _mm_set1_epi16(static_cast<int16_t>(255 - wy));
+    for (int i = 0; i < padded; i += 8) {
+        const __m128i wx = _mm_loadu_si128(reinterpret_cast<const __m128i*>(fractions + i));
+        const __m128i iwx = _mm_sub_epi16(c255, wx);
+        const __m128i w11 = sse::div255u16(_mm_mullo_epi16(wx, wy8));
+        const __m128i w01 = sse::div255u16(_mm_mullo_epi16(iwx, wy8));
+        const __m128i w10 = sse::div255u16(_mm_mullo_epi16(wx, iwy8));
+        const __m128i w00 = _mm_sub_epi16(_mm_sub_epi16(_mm_sub_epi16(c255, w11), w01), w10);
+        const __m128i a0 = mirrorX ? w10 : w00;
+        const __m128i a1 = mirrorX ? w00 : w10;
+        const __m128i b0 = mirrorX ? w11 : w01;
+        const __m128i b1 = mirrorX ? w01 : w11;
+        const __m128i lowA = _mm_unpacklo_epi16(a0, a1), lowB = _mm_unpacklo_epi16(b0, b1);
+        const __m128i highA = _mm_unpackhi_epi16(a0, a1), highB = _mm_unpackhi_epi16(b0, b1);
+        __m128i* out = reinterpret_cast<__m128i*>(quads + 4 * static_cast<size_t>(i));
+        _mm_storeu_si128(out, _mm_unpacklo_epi32(lowA, lowB));
+        _mm_storeu_si128(out + 1, _mm_unpackhi_epi32(lowA, lowB));
+        _mm_storeu_si128(out + 2, _mm_unpacklo_epi32(highA, highB));
+        _mm_storeu_si128(out + 3, _mm_unpackhi_epi32(highA, highB));
+    }
+}
+
+// The alpha bytes of four texel pairs: all 255 (1), all 0 (2) or mixed (0).
+inline int alphaKind(__m128i a, __m128i b, __m128i c, __m128i d)
+{
+    const __m128i all = _mm_and_si128(_mm_and_si128(a, b), _mm_and_si128(c, d));
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_set1_epi8(-1))) & 0x88) == 0x88)
+        return 1;
+    const __m128i any = _mm_or_si128(_mm_or_si128(a, b), _mm_or_si128(c, d));
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(any, _mm_setzero_si128())) & 0x88) == 0x88)
+        return 2;
+    return 0;
+}
+
+// Whether every pixel of a row is opaque.
+inline bool rowOpaque(const Pixel* row, int n)
+{
+    __m128i all = _mm_set1_epi8(-1);
+    int i = 0;
+    for (; i + 4 <= n; i += 4)
+        all = _mm_and_si128(all, _mm_loadu_si128(reinterpret_cast<const __m128i*>(row + i)));
+    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(all, _mm_set1_epi8(-1))) & 0x8888) != 0x8888)
+        return false;
+    for (; i < n; ++i)
+        if (row[i].a != 255)
+            return false;
+    return true;
+}
+
+} // namespace bilinearSse
+
+namespace bilinearAvx2 {
+
+// The SSE2 filter over four destination pixels: pixels A and B in the low
+// 128-bit half, C and D in the high one, the same steps within each half.
+template <bool Opaque>
+__attribute__((target("avx2"), always_inline)) inline __m128i filterFour(__m256i p0, __m256i p1, __m256i q0,
+                                                                          __m256i q1, const uint16_t* quads)
+{
+    const __m256i zero = _mm256_setzero_si256();
+    __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(quads));
+    if constexpr (!Opaque) {
+        const __m256i upper = _mm256_unpacklo_epi64(p0, q0), lower = _mm256_unpacklo_epi64(p1, q1);
+        const __m256i alphas = _mm256_packs_epi32(_mm256_srli_epi32(_mm256_unpacklo_epi64(upper, lower), 24),
+                                                  _mm256_srli_epi32(_mm256_unpackhi_epi64(upper, lower), 24));
+        const __m256i v = _mm256_add_epi16(_mm256_mullo_epi16(w, alphas), _mm256_set1_epi16(128));
+        w = _mm256_srli_epi16(_mm256_add_epi16(v, _mm256_srli_epi16(v, 8)), 8);
+    }
+    const __m256i wa = _mm256_unpacklo_epi16(w, w), wb = _mm256_unpackhi_epi16(w, w);
+    const __m256i sumAC =
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p0, zero), _mm256_unpacklo_epi32(wa, wa)),
+                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(p1, zero), _mm256_unpackhi_epi32(wa, wa)));
+    const __m256i sumBD =
+        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(q0, zero), _mm256_unpacklo_epi32(wb, wb)),
+                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(q1, zero), _mm256_unpackhi_epi32(wb, wb)));
+    const __m256i total =
+        _mm256_add_epi16(_mm256_add_epi16(_mm256_unpacklo_epi64(sumAC, sumBD), _mm256_unpackhi_epi64(sumAC, sumBD)),
+                         _mm256_set1_epi16(128));
+    const __m256i v = _mm256_srli_epi16(_mm256_add_epi16(total, _mm256_srli_epi16(total, 8)), 8);
+    // A B A B | C D C D: the first pixel pair of each half, side by side.
+    return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0x08));
+}
+
+__attribute__((target("avx2"), always_inline)) inline __m256i pairs(const Pixel* row, int32_t low, int32_t high)
+{
+    return _mm256_inserti128_si256(
+        _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + low))),
+        _mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + high)), 1);
+}
+
+// Filters the leading multiple of four pixels of a row; returns how many.
+__attribute__((target("avx2"))) int filterRow(Pixel* out, const Pixel* r0, const Pixel* r1, const int32_t* cols,
+                                              const uint16_t* quads, int w, bool opaque)
+{
+    const __m256i ones = _mm256_set1_epi8(-1);
+    const __m256i zero = _mm256_setzero_si256();
+    constexpr int alphaBytes = 0x00880088; // texel alphas in each pair of each half
+    int i = 0;
+    for (; i + 4 <= w; i += 4) {
+        const __m256i p0 = pairs(r0, cols[i], cols[i + 2]), p1 = pairs(r1, cols[i], cols[i + 2]);
+        const __m256i q0 = pairs(r0, cols[i + 1], cols[i + 3]), q1 = pairs(r1, cols[i + 1], cols[i + 3]);
+        const uint16_t* q = quads + 4 * static_cast<size_t>(i);
+        __m128i v;
+        if (opaque) {
+            v = filterFour<true>(p0, p1, q0, q1, q);
+        } else {
+            const __m256i all = _mm256_and_si256(_mm256_and_si256(p0, p1), _mm256_and_si256(q0, q1));
+            const __m256i any = _mm256_or_si256(_mm256_or_si256(p0, p1), _mm256_or_si256(q0, q1));
+            if ((_mm256_movemask_epi8(_mm256_cmpeq_epi8(all, ones)) & alphaBytes) == alphaBytes)
+                v = filterFour<true>(p0, p1, q0, q1, q);
+            else if ((_mm256_movemask_epi8(_mm256_cmpeq_epi8(any, zero)) & alphaBytes) == alphaBytes)
+                v = _mm_setzero_si128(); // every weight scales to 0
+            else
+                v = filterFour<false>(p0, p1, q0, q1, q);
+        }
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(out + i), v);
+    }
+    return i;
+}
+
+} // namespace bilinearAvx2
+
+// The bilinear scale, two destination pixels at a time in SSE2, with the
+// column positions worked out once per blit and the weights once per row.
+template <class R>
+void loopBilinearFast(const Region& d, const Region& s, bool mirrorX, bool mirrorY, const typename R::Param& p)
+{
+    using namespace bilinearSse;
+    if (d.width < 1 || d.height < 1 || s.width < 2 || s.height < 2)
+        return;
+    const int64_t stepX = ((static_cast<int64_t>(s.width) << 8) - 256) / d.width;
+    const int64_t stepY = ((static_cast<int64_t>(s.height) << 8) - 256) / d.height;
+    const int w = d.width;
+    const int padded = (w + 7) & ~7;
+    Scratch& sc = scratch();
+    int32_t* cols = sized(sc.columns, static_cast<size_t>(padded));
+    uint16_t* fractions = sized(sc.fractions, static_cast<size_t>(padded));
+    uint16_t* quads = sized(sc.weights, 4 * static_cast<size_t>(padded));
+    {
+        int64_t pos = 0;
+        for (int i = 0; i < w; ++i, pos += stepX) {
+            const int whole = static_cast<int>(pos >> 8);
+            // Each pair is loaded from its left texel: a mirrored pair starts
+            // one column left of the sampled one.
+            cols[i] = mirrorX ? s.width - 2 - whole : whole;
+            fractions[i] = static_cast<uint16_t>(pos & 255);
+        }
+        for (int i = w; i < padded; ++i) {
+            cols[i] = 0;
+            fractions[i] = 0;
+        }
+    }
+    constexpr bool copy = std::is_same_v<R, Copy>;
+    Pixel* filtered = copy ? nullptr : sized(sc.row, static_cast<size_t>(w));
+    // Source rows found wholly opaque skip the per-pixel alpha test; each row
+    // is looked at once, when first sampled.
+    int8_t* opaqueRows = sized(sc.opaqueRows, static_cast<size_t>(s.height));
+    std::fill_n(opaqueRows, s.height, int8_t(-1));
+    auto isOpaque = [&](int row) {
+        if (opaqueRows[row] < 0)
+            opaqueRows[row] = rowOpaque(s.row(row), s.width) ? 1 : 0;
+        return opaqueRows[row] == 1;
+    };
+    const int dy = mirrorY ? -1 : 1;
+    int64_t posY = 0;
+    for (int j = 0; j < d.height; ++j, posY += stepY) {
+        const int whole = static_cast<int>(posY >> 8);
+        const int row = mirrorY ? s.height - 1 - whole : whole;
+        const Pixel* r0 = s.row(row);
+        const Pixel* r1 = s.row(row + dy);
+        rowWeights(quads, fractions, padded, static_cast<int>(posY & 255), mirrorX);
+        Pixel* out = copy ? d.row(j) : filtered;
+        const bool opaquePair = isOpaque(row) && isOpaque(row + dy);
+        int i = 0;
+        if (BlitRules::avx2::enabled())
+            i = bilinearAvx2::filterRow(out, r0, r1, cols, quads, w, opaquePair);
+        if (opaquePair) {
+            for (; i + 2 <= w; i += 2) {
+                const __m128i a0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + cols[i]));
+                const __m128i a1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + cols[i]));
+                const __m128i b0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + cols[i + 1]));
+                const __m128i b1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + cols[i + 1]));
+                _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i),
+                                 filterTwo<true>(a0, a1, b0, b1, quads + 4 * static_cast<size_t>(i)));
+            }
+        }
+        for (; i + 2 <= w; i += 2) {
+            const __m128i a0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + cols[i]));
+            const __m128i a1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + cols[i]));
+            const __m128i b0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + cols[i + 1]));
+            const __m128i b1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + cols[i + 1]));
+            const uint16_t* q = quads + 4 * static_cast<size_t>(i);
+            __m128i v;
+            switch (alphaKind(a0, a1, b0, b1)) {
+            case 1:
+                v = filterTwo<true>(a0, a1, b0, b1, q);
+                break;
+            case 2:
+                // Every weight scales to 0: transparent black.
+                v = _mm_setzero_si128();
+                break;
+            default:
+                v = filterTwo<false>(a0, a1, b0, b1, q);
+                break;
+            }
+            _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i), v);
+        }
+        if (i < w) {
+            // The last pixel of an odd row, paired with itself.
+            const __m128i a0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + cols[i]));
+            const __m128i a1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + cols[i]));
+            uint16_t q[8];
+            std::memcpy(q, quads + 4 * static_cast<size_t>(i), 4 * sizeof(uint16_t));
+            std::memcpy(q + 4, q, 4 * sizeof(uint16_t));
+            const int32_t word = _mm_cvtsi128_si32(filterTwo<false>(a0, a1, a0, a1, q));
+            std::memcpy(static_cast<void*>(out + i), &word, sizeof word);
+        }
+        if constexpr (!copy)
+            R::span(d.row(j), filtered, w, p);
+    }
+}
+
 inline uint8_t addSat(uint8_t a, int b)
 {
     return static_cast<uint8_t>(std::min(255, a + b));
@@ -223,15 +575,9 @@ void loopShift(const Region& d, const Region& s, int fx, int fy, const typename 
     const int kb = div255((255 - fx) * fy);
     const int kr = div255(fx * (255 - fy));
 
-    Pixel stackLines[2][SHIFT_BUFFER + 1];
-    std::vector<Pixel> heapLines;
-    Pixel* cur = stackLines[0];
-    Pixel* next = stackLines[1];
-    if (w + 1 > SHIFT_BUFFER + 1) {
-        heapLines.resize(2 * (static_cast<size_t>(w) + 1));
-        cur = heapLines.data();
-        next = cur + w + 1;
-    }
+    // This row's pixels and what the row above spread into the next one.
+    Pixel* cur = sized(scratch().lines, 2 * (static_cast<size_t>(w) + 1));
+    Pixel* next = cur + w + 1;
     const Pixel zero(0, 0, 0, 0);
     std::fill_n(cur, w + 1, zero);
 
@@ -317,7 +663,42 @@ struct Edge {
     int64_t v() const { return stepped(v0, dv, n, h); }
 };
 
-template <class R>
+// A value stepping from start by distance over len steps, as Edge::stepped
+// gives it at step k, advanced one step at a time without a division.
+class Stepper {
+public:
+    Stepper(int64_t start, int64_t distance, int64_t k, int64_t len)
+        : m_start(start), m_sign(distance < 0 ? -1 : 1), m_len(len)
+    {
+        const int64_t ad = std::llabs(distance);
+        const int64_t acc = k * ad + len - 1;
+        m_moves = acc / len;
+        m_rest = acc % len;
+        m_whole = ad / len;
+        m_part = ad % len;
+    }
+    int64_t value() const { return m_start + m_sign * m_moves; }
+    void next()
+    {
+        m_moves += m_whole;
+        m_rest += m_part;
+        if (m_rest >= m_len) {
+            m_rest -= m_len;
+            ++m_moves;
+        }
+    }
+
+private:
+    int64_t m_start;
+    int64_t m_sign;
+    int64_t m_len;
+    int64_t m_moves = 0;
+    int64_t m_rest = 0;
+    int64_t m_whole = 0;
+    int64_t m_part = 0;
+};
+
+template <class R, bool Fast>
 void fillSpan(const Region& target, const Region& src, int64_t y, const Edge& left, const Edge& right,
               const typename R::Param& p)
 {
@@ -331,21 +712,42 @@ void fillSpan(const Region& target, const Region& src, int64_t y, const Edge& le
     const int64_t first = std::max<int64_t>(0, -lx);
     const int64_t last = std::min<int64_t>(len - 1, target.width - 1 - lx);
     Pixel* row = target.row(static_cast<int>(y));
-    for (int64_t k = first; k <= last; ++k) {
-        const int64_t u = Edge::stepped(ul, du, k, len);
-        const int64_t v = Edge::stepped(vl, dv, k, len);
-        // The stepping never leaves the corners' range; the test keeps a
-        // rounding surprise from ever reading outside the source.
-        if (u < 0 || v < 0 || u >= src.width || v >= src.height)
-            continue;
-        R::apply(row[lx + k], src.at(static_cast<int>(u), static_cast<int>(v)), p);
+    if constexpr (Fast) {
+        if (first > last)
+            return;
+        // The texels gathered into runs, each handed to the span rule.
+        Pixel* texels = sized(scratch().row, static_cast<size_t>(last - first + 1));
+        Stepper u(ul, du, first, len), v(vl, dv, first, len);
+        int64_t runStart = first;
+        int n = 0;
+        for (int64_t k = first; k <= last; ++k, u.next(), v.next()) {
+            const int64_t uk = u.value(), vk = v.value();
+            if (uk < 0 || vk < 0 || uk >= src.width || vk >= src.height) {
+                R::span(row + lx + runStart, texels, n, p);
+                n = 0;
+                runStart = k + 1;
+                continue;
+            }
+            texels[n++] = src.at(static_cast<int>(uk), static_cast<int>(vk));
+        }
+        R::span(row + lx + runStart, texels, n, p);
+    } else {
+        for (int64_t k = first; k <= last; ++k) {
+            const int64_t u = Edge::stepped(ul, du, k, len);
+            const int64_t v = Edge::stepped(vl, dv, k, len);
+            // The stepping never leaves the corners' range; the test keeps a
+            // rounding surprise from ever reading outside the source.
+            if (u < 0 || v < 0 || u >= src.width || v >= src.height)
+                continue;
+            R::apply(row[lx + k], src.at(static_cast<int>(u), static_cast<int>(v)), p);
+        }
     }
 }
 
 // Scan-line fill of the four transformed corners of the source region. The
 // left chain walks to earlier vertices, the right chain to later ones; the
 // fill ends when both chains have reached the same vertex.
-template <class R>
+template <class R, bool Fast>
 void fillPolygon(const Region& target, const Region& src, const Vertex* vs, const typename R::Param& p)
 {
     constexpr int N = 4;
@@ -381,7 +783,7 @@ void fillPolygon(const Region& target, const Region& src, const Vertex* vs, cons
         if (y < 0)
             lines = std::min({-y, left.h - left.n, right.h - right.n});
         else
-            fillSpan<R>(target, src, y, left, right, p);
+            fillSpan<R, Fast>(target, src, y, left, right, p);
         y += lines;
         left.n += lines;
         right.n += lines;
@@ -397,7 +799,7 @@ struct Timing {
     ~Timing() { Rasterizer::getBlitTimer().stop(); }
 };
 
-template <class R>
+template <class R, bool Fast>
 void blitRotated(AbstractSurface* target, AbstractSurface* source, const Rect<int>& src, engine::Vector2<int> pivot,
                  float x, float y, float scaleX, float scaleY, float rotation, const typename R::Param& p)
 {
@@ -427,7 +829,7 @@ void blitRotated(AbstractSurface* target, AbstractSurface* source, const Rect<in
         const LockInfo* tl = target->Lock();
         const Region t = tl ? toRegion(*tl) : Region{nullptr, 0, 0, 0};
         if (s.pixels && t.pixels)
-            fillPolygon<R>(t, s, vs, p);
+            fillPolygon<R, Fast>(t, s, vs, p);
         target->Unlock();
         source->Unlock();
     }
@@ -460,7 +862,7 @@ void blitWith(AbstractSurface* target, const Rect<int>& clip, AbstractSurface* s
     bounds.intersect(Rect<int>(0, 0, target->getWidth(), target->getHeight()), clip);
 
     if (!(std::fabs(rotation) < EPSILON)) {
-        blitRotated<R>(target, source, src, pivot, x, y, scaleX, scaleY, rotation, p);
+        blitRotated<R, Fast>(target, source, src, pivot, x, y, scaleX, scaleY, rotation, p);
         return;
     }
 
@@ -546,10 +948,17 @@ void blitWith(AbstractSurface* target, const Rect<int>& clip, AbstractSurface* s
         } else {
             const bool mirrorX = scaleX < 0.0f;
             const bool mirrorY = scaleY < 0.0f;
-            if (filterFlags & Rasterizer::FILTER_BILINEAR)
-                loopBilinear<R, Fast>(t, sr, mirrorX, mirrorY, p);
-            else
-                loopNearest<R, Fast>(t, sr, mirrorX, mirrorY, p);
+            if (filterFlags & Rasterizer::FILTER_BILINEAR) {
+                if constexpr (Fast)
+                    loopBilinearFast<R>(t, sr, mirrorX, mirrorY, p);
+                else
+                    loopBilinear<R, Fast>(t, sr, mirrorX, mirrorY, p);
+            } else {
+                if constexpr (Fast)
+                    loopNearestFast<R>(t, sr, mirrorX, mirrorY, p);
+                else
+                    loopNearest<R, Fast>(t, sr, mirrorX, mirrorY, p);
+            }
         }
     }
     if (t.pixels && sr.pixels)
@@ -571,6 +980,97 @@ void blitRule(BlitImpl::Path path, AbstractSurface* target, const Rect<int>& cli
 }
 
 } // namespace
+
+namespace BlitRules {
+namespace avx2 {
+
+namespace {
+
+std::atomic<int> s_state{-1}; // -1 not yet asked, 0 off, 1 on
+
+bool processorHasAvx2()
+{
+    __builtin_cpu_init();
+    return __builtin_cpu_supports("avx2");
+}
+
+} // namespace
+
+bool enabled()
+{
+    int state = s_state.load(std::memory_order_relaxed);
+    if (state < 0) {
+        state = processorHasAvx2() ? 1 : 0;
+        s_state.store(state, std::memory_order_relaxed);
+    }
+    return state == 1;
+}
+
+void setEnabled(bool on)
+{
+    s_state.store(on && processorHasAvx2() ? 1 : 0, std::memory_order_relaxed);
+}
+
+// AlphaBlend::spanSse2 eight pixels at a time: the 256-bit unpacks and
+// packs work within each 128-bit half, which keeps the pixel order.
+__attribute__((target("avx2"), always_inline)) inline int blendEights(Pixel* d, const Pixel* s, int n,
+                                                                       int alphaParam)
+{
+    const __m256i alpha = _mm256_set1_epi32(alphaParam);
+    const __m256i zero = _mm256_setzero_si256();
+    const __m256i opaque = _mm256_set1_epi32(4064);
+    const bool full = alphaParam == 255;
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
+        const __m256i f = _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_srli_epi32(sv, 24), alpha), 4);
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(f, zero)) == -1)
+            continue;
+        __m256i isOpaque = zero;
+        if (full) {
+            isOpaque = _mm256_cmpeq_epi32(f, opaque);
+            if (_mm256_movemask_epi8(isOpaque) == -1) {
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sv);
+                continue;
+            }
+        }
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
+        const __m256i f2 = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
+        const __m256i sLo = _mm256_unpacklo_epi8(sv, zero), dLo = _mm256_unpacklo_epi8(dv, zero);
+        const __m256i sHi = _mm256_unpackhi_epi8(sv, zero), dHi = _mm256_unpackhi_epi8(dv, zero);
+        const __m256i lo = _mm256_add_epi16(
+            dLo, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(sLo, dLo), 4), _mm256_unpacklo_epi32(f2, f2)));
+        const __m256i hi = _mm256_add_epi16(
+            dHi, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(sHi, dHi), 4), _mm256_unpackhi_epi32(f2, f2)));
+        __m256i result = _mm256_packus_epi16(lo, hi);
+        if (full)
+            result = _mm256_blendv_epi8(result, sv, isOpaque);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), result);
+    }
+    return i;
+}
+
+__attribute__((target("avx2"))) int alphaBlendSpan(Pixel* d, const Pixel* s, int n, int alpha)
+{
+    return blendEights(d, s, n, alpha);
+}
+
+// One call for a whole unscaled blit: narrow sprites would otherwise pay a
+// call and the AVX2 state change on every row.
+__attribute__((target("avx2"))) void alphaBlendRows(Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h,
+                                                    int alpha)
+{
+    const AlphaBlend::Param p{alpha};
+    for (int j = 0; j < h; ++j) {
+        Pixel* dr = d + static_cast<ptrdiff_t>(j) * dPitch;
+        const Pixel* sr = s + static_cast<ptrdiff_t>(j) * sPitch;
+        const int done = blendEights(dr, sr, w, alpha);
+        AlphaBlend::spanSse2(dr + done, sr + done, w - done, p);
+    }
+}
+
+} // namespace avx2
+} // namespace BlitRules
 
 namespace BlitImpl {
 

@@ -3,7 +3,7 @@
 // The five write rules of the software blits, each as a scalar rule for one
 // pixel and as a span over a row. The SSE2 spans widen two pixels at a time
 // to eight 16-bit lanes (32-bit where a product needs it) and give exactly
-// the scalar rule's bytes.
+// the scalar rule's bytes; the alpha blend also has an AVX2 span.
 
 #include "Korvo/sdldriver/Pixel.h"
 #include "Korvo/sdldriver/Rasterizer.h"
@@ -37,6 +37,19 @@ inline int32_t limitColor(int32_t c)
 {
     return std::clamp(c, -COLOR_LIMIT, COLOR_LIMIT);
 }
+
+// Spans that use AVX2 where the processor has it (Blit.cpp); the rest of
+// a span, and every span elsewhere, takes the SSE2 code below.
+namespace avx2 {
+bool enabled();
+// Tests turn it off to reach the SSE2 code; on takes effect only where the
+// processor runs AVX2.
+void setEnabled(bool on);
+// The alpha blend over the leading multiple of 8 pixels; returns how many.
+int alphaBlendSpan(Pixel* d, const Pixel* s, int n, int alpha);
+// The alpha blend over h rows of w pixels, rows pitch pixels apart.
+void alphaBlendRows(Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h, int alpha);
+} // namespace avx2
 
 namespace sse {
 
@@ -103,6 +116,21 @@ inline __m128i alphaLanes()
 
 } // namespace sse
 
+// Every pixel of the span set to one value.
+inline void fillSpan(Pixel* d, int n, const Pixel& v)
+{
+    uint32_t word;
+    std::memcpy(&word, &v, sizeof word);
+    const __m128i w = _mm_set1_epi32(static_cast<int>(word));
+    int i = 0;
+    for (; i + 8 <= n; i += 8) {
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), w);
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i + 4), w);
+    }
+    for (; i < n; ++i)
+        d[i] = v;
+}
+
 struct Copy {
     struct Param {};
     static Param make(const void*) { return Param(); }
@@ -163,22 +191,85 @@ struct AlphaBlend {
         d.r = clampByte(d.r + (((s.r - d.r) * 16 * f) >> 16));
         d.a = clampByte(d.a + (((s.a - d.a) * 16 * f) >> 16));
     }
+    // Four pixels at a time. Groups that the rule leaves alone (f = 0) are
+    // skipped and wholly opaque groups at A = 255 (f = 4064) copied; f can be
+    // 4064 only then, as s.a x A reaches 65024 only for 255 x 255.
     static void span(Pixel* d, const Pixel* s, int n, const Param& p)
     {
-        const __m128i alpha = _mm_set1_epi16(static_cast<int16_t>(p.alpha));
-        const __m128i opaque = _mm_set1_epi16(4064);
-        sse::forSpan(
-            d, s, n,
-            [&](__m128i sv, __m128i dv) {
-                return sse::byHalves(sv, dv, [&](__m128i s16, __m128i d16) {
-                    // s.a x A < 65536, so the low product is exact as unsigned.
-                    const __m128i f = _mm_srli_epi16(_mm_mullo_epi16(sse::broadcastAlpha(s16), alpha), 4);
-                    const __m128i diff = _mm_slli_epi16(_mm_sub_epi16(s16, d16), 4);
-                    const __m128i blended = _mm_add_epi16(d16, _mm_mulhi_epi16(diff, f));
-                    return sse::select(_mm_cmpeq_epi16(f, opaque), s16, blended);
-                });
-            },
-            [&](Pixel& dp, const Pixel& sp) { apply(dp, sp, p); });
+        if (p.alpha == 0)
+            return;
+        if (n >= 8 && avx2::enabled()) {
+            const int done = avx2::alphaBlendSpan(d, s, n, p.alpha);
+            d += done;
+            s += done;
+            n -= done;
+        }
+        spanSse2(d, s, n, p);
+    }
+
+    static void spanSse2(Pixel* d, const Pixel* s, int n, const Param& p)
+    {
+        const __m128i alpha = _mm_set1_epi32(p.alpha);
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i opaque = _mm_set1_epi32(4064);
+        const bool full = p.alpha == 255;
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
+            // f per pixel in 32-bit lanes; s.a x A < 65536 fits the low product.
+            const __m128i f = _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(sv, 24), alpha), 4);
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(f, zero)) == 0xFFFF)
+                continue;
+            __m128i isOpaque = zero;
+            if (full) {
+                isOpaque = _mm_cmpeq_epi32(f, opaque);
+                if (_mm_movemask_epi8(isOpaque) == 0xFFFF) {
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sv);
+                    continue;
+                }
+            }
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            const __m128i f2 = _mm_or_si128(f, _mm_slli_epi32(f, 16));
+            const __m128i result =
+                _mm_packus_epi16(blendHalf(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero),
+                                           _mm_unpacklo_epi32(f2, f2)),
+                                 blendHalf(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero),
+                                           _mm_unpackhi_epi32(f2, f2)));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), full ? sse::select(isOpaque, sv, result) : result);
+        }
+        for (; i < n; ++i)
+            apply(d[i], s[i], p);
+    }
+
+    // The rule with one source pixel for the whole span, as fills use it.
+    static void spanSolid(Pixel* d, int n, const Pixel& s, const Param& p)
+    {
+        const int f = (s.a * p.alpha) >> 4;
+        if (f == 0 || n <= 0)
+            return;
+        if (f == 4064) {
+            fillSpan(d, n, s);
+            return;
+        }
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i s16 = _mm_set_epi16(s.a, s.r, s.g, s.b, s.a, s.r, s.g, s.b);
+        const __m128i f16 = _mm_set1_epi16(static_cast<int16_t>(f));
+        int i = 0;
+        for (; i + 4 <= n; i += 4) {
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
+                             _mm_packus_epi16(blendHalf(s16, _mm_unpacklo_epi8(dv, zero), f16),
+                                              blendHalf(s16, _mm_unpackhi_epi8(dv, zero), f16)));
+        }
+        for (; i < n; ++i)
+            apply(d[i], s, p);
+    }
+
+private:
+    // d + floor((s - d) x 16 x f / 65536) on two widened pixels.
+    static __m128i blendHalf(__m128i s16, __m128i d16, __m128i f16)
+    {
+        return _mm_add_epi16(d16, _mm_mulhi_epi16(_mm_slli_epi16(_mm_sub_epi16(s16, d16), 4), f16));
     }
 };
 

@@ -62,11 +62,8 @@ void fillRectCopy(const LockInfo& region, const Pixel& color)
 {
     if (!usable(region))
         return;
-    for (int y = 0; y < region.height; ++y) {
-        Pixel* row = &at(region, 0, y);
-        for (int x = 0; x < region.width; ++x)
-            row[x] = color;
-    }
+    for (int y = 0; y < region.height; ++y)
+        BlitRules::fillSpan(&at(region, 0, y), region.width, color);
 }
 
 void fillRectBlend(const LockInfo& region, const Pixel& color, int32_t A)
@@ -74,15 +71,8 @@ void fillRectBlend(const LockInfo& region, const Pixel& color, int32_t A)
     if (!usable(region))
         return;
     const BlitRules::AlphaBlend::Param param{A & 0xFF};
-    // The colour as a source row, so that rows go through the span rule.
-    Pixel source[64];
-    for (Pixel& p : source)
-        p = color;
-    for (int y = 0; y < region.height; ++y) {
-        Pixel* row = &at(region, 0, y);
-        for (int x = 0; x < region.width; x += 64)
-            BlitRules::AlphaBlend::span(row + x, source, std::min(64, region.width - x), param);
-    }
+    for (int y = 0; y < region.height; ++y)
+        BlitRules::AlphaBlend::spanSolid(&at(region, 0, y), region.width, color, param);
 }
 
 namespace {

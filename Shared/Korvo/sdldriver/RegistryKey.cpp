@@ -1,5 +1,6 @@
 #include "Korvo/sdldriver/RegistryKey.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -265,7 +266,14 @@ bool RegistryKey::getSubKeyNames(std::vector<std::string>& names)
 
 bool RegistryKey::getValueNames(std::vector<std::string>& names)
 {
-    return listEntries(names, false);
+    const size_t first = names.size();
+    if (!listEntries(names, false))
+        return false;
+    // A temporary left behind by a write that never finished is not a value.
+    names.erase(std::remove_if(names.begin() + static_cast<std::ptrdiff_t>(first), names.end(),
+                    [](const std::string& name) { return name.compare(0, 5, ".tmp-") == 0; }),
+        names.end());
+    return true;
 }
 
 bool RegistryKey::deleteSubKey(const std::string& name)

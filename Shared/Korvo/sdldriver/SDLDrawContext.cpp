@@ -75,6 +75,10 @@ void SDLDrawContext::drawImage(engine::Surface* surface, const Rect<int>& source
     if (!src || !m_target)
         return;
     const engine::DrawState& state = currentState();
+    // An alpha that is not finite weighs 0, which draws nothing, except that
+    // the colour-multiplied rule would still clear the destination's alpha.
+    if (!std::isfinite(state.alpha))
+        return;
     float x = ox + state.position.x;
     float y = oy + state.position.y;
     int filter = 0;

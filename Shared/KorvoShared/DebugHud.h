@@ -1,0 +1,25 @@
+#pragma once
+
+#include "KorvoShared/ScreenLayout.h"
+#include "KorvoShared/TextItem.h"
+#include "Korvo/RefPtr.h"
+
+#include <string>
+
+// An overlay of two lines: the engine's measured frame rate and the
+// software blitter's pixel rate. It refreshes them on every update, also
+// while hidden, and lets the mouse through.
+class DebugHud : public ScreenLayout {
+public:
+    explicit DebugHud(const std::string& fontName);
+    ~DebugHud() override;
+
+    void update(engine::UpdateContext* context) override;
+
+    TextItem* getFpsText() const { return m_fpsText.get(); }
+    TextItem* getPpsText() const { return m_ppsText.get(); }
+
+private:
+    RefPtr<TextItem> m_fpsText;
+    RefPtr<TextItem> m_ppsText;
+};

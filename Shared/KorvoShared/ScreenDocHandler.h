@@ -1,0 +1,71 @@
+#pragma once
+
+#include "KorvoShared/BaseDocHandler.h"
+#include "Korvo/RefPtr.h"
+
+#include <string>
+#include <vector>
+
+class RadioGroup;
+class ScreenLayout;
+
+namespace engine {
+class Container;
+class Params;
+class Table;
+} // namespace engine
+
+// Reads a screen-layout file into a layout: one widget per element,
+// positioned, named, registered in the layout under its name, wired to the
+// layout's action road and added to the container open at that point of the
+// document. Groups and selectors open containers; tables and radio groups
+// are open until their end tags; "include" reads another file into the same
+// layout with a reader of its own.
+class ScreenDocHandler : public BaseDocHandler {
+public:
+    // Includes nested deeper than this are skipped.
+    static const size_t kMaxIncludeDepth = 8;
+
+    ScreenDocHandler();
+    ~ScreenDocHandler() override;
+
+    void startElement(const std::string& tag, engine::Params& attributes) override;
+    void endElement(const std::string& tag) override;
+    void startDocument() override;
+    void endDocument() override;
+    void text(const std::string& text) override;
+    // Not owned.
+    virtual void setLayout(ScreenLayout* layout);
+
+    // The files being read, outermost first, this reader's own last: an
+    // include that names one of them would never end.
+    void setFileChain(std::vector<std::string> files) { m_fileChain = std::move(files); }
+
+private:
+    engine::Container* top() const;
+
+    void readScreen(const engine::Params& a);
+    void readImage(const engine::Params& a);
+    void readText(const engine::Params& a);
+    void readImageButton(const engine::Params& a);
+    void readCheckBox(const engine::Params& a);
+    void readTextButton(const engine::Params& a);
+    void readParticleSystem(const engine::Params& a);
+    void readEditBox(const engine::Params& a);
+    void readRadioGroup(const engine::Params& a);
+    void readGroup(const engine::Params& a, bool selector);
+    void readTextSub(const engine::Params& a);
+    void readInclude(const engine::Params& a);
+    void readListBox(const engine::Params& a);
+    void readTable(const engine::Params& a);
+    void readColumn(const engine::Params& a);
+    void readKeyAction(const engine::Params& a);
+
+    ScreenLayout* m_layout;
+    // No references: the containers belong to the layout's tree.
+    std::vector<engine::Container*> m_containerStack;
+    std::string m_initialSelect;
+    RefPtr<RadioGroup> m_radioGroup;
+    RefPtr<engine::Table> m_table;
+    std::vector<std::string> m_fileChain;
+};

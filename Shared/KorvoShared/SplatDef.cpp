@@ -1,0 +1,3 @@
+#include "KorvoShared/SplatDef.h"
+
+SplatDef::SplatDef() = default;

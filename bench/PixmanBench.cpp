@@ -1,0 +1,541 @@
+// Software blits against pixman on the very same pixel blocks: every pixman
+// image below wraps the memory of one of our surfaces (a8r8g8b8 is our
+// blue, green, red, alpha byte order read as a little-endian word).
+//
+// Our alpha blend works on straight (not premultiplied) colours while
+// pixman's OVER expects premultiplied ones; the sources are premultiplied so
+// that both read valid data, and the two are compared on throughput over the
+// same sizes, not on identical results. Items are destination pixels (for a
+// rotated blit, source pixels). After the runs a table prints our
+// throughput over pixman's for each pair, with the aim beside it.
+#include "Korvo/RefPtr.h"
+#include "Korvo/sdldriver/EngineSurface.h"
+#include "Korvo/sdldriver/Rasterizer.h"
+
+#include <benchmark/benchmark.h>
+#include <pixman.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <functional>
+#include <map>
+#include <memory>
+#include <random>
+#include <string>
+#include <vector>
+
+namespace {
+
+using engine::Rect;
+using sdldriver::EngineSurface;
+using sdldriver::Pixel;
+namespace R = sdldriver::Rasterizer;
+
+constexpr int SCREEN_W = 640;
+constexpr int SCREEN_H = 480;
+
+Pixel premultiplied(uint8_t b, uint8_t g, uint8_t r, uint8_t a)
+{
+    auto mul = [a](uint8_t c) { return static_cast<uint8_t>((c * a + 127) / 255); };
+    return Pixel(mul(b), mul(g), mul(r), a);
+}
+
+// A surface and a pixman image over its pixel block.
+struct Image {
+    RefPtr<EngineSurface> surface;
+    pixman_image_t* pix = nullptr;
+
+    Image(int w, int h, const std::function<Pixel(int, int)>& fill)
+    {
+        surface = new EngineSurface;
+        surface->allocate(w, h);
+        Pixel* p = surface->Lock()->pixels;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                p[y * w + x] = fill(x, y);
+        surface->Unlock();
+        pix = pixman_image_create_bits(PIXMAN_a8r8g8b8, w, h, reinterpret_cast<uint32_t*>(p), w * 4);
+    }
+    ~Image() { pixman_image_unref(pix); }
+    Image(const Image&) = delete;
+    Image& operator=(const Image&) = delete;
+
+    Pixel* pixels() const
+    {
+        Pixel* p = surface->Lock()->pixels;
+        surface->Unlock();
+        return p;
+    }
+    int width() const { return surface->getWidth(); }
+    int height() const { return surface->getHeight(); }
+    Rect<int> bounds() const { return Rect<int>(0, 0, width(), height()); }
+};
+
+std::function<Pixel(int, int)> opaqueNoise(unsigned seed)
+{
+    auto rng = std::make_shared<std::mt19937>(seed);
+    return [rng](int, int) {
+        const uint32_t v = (*rng)();
+        return Pixel(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF, 255);
+    };
+}
+
+std::function<Pixel(int, int)> alphaNoise(unsigned seed)
+{
+    auto rng = std::make_shared<std::mt19937>(seed);
+    return [rng](int, int) {
+        const uint32_t v = (*rng)();
+        return premultiplied(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF, (v >> 24) & 0xFF);
+    };
+}
+
+// A sprite as a game has them: an opaque disc with a soft edge on a
+// transparent background.
+std::function<Pixel(int, int)> disc(int size, unsigned seed)
+{
+    auto rng = std::make_shared<std::mt19937>(seed);
+    return [rng, size](int x, int y) {
+        const float c = (size - 1) / 2.0f;
+        const float d = std::hypot(x - c, y - c);
+        const float edge = size / 2.0f;
+        const float a = std::clamp((edge - d) / 2.0f, 0.0f, 1.0f);
+        const uint32_t v = (*rng)();
+        return premultiplied(v & 0xFF, (v >> 8) & 0xFF, (v >> 16) & 0xFF, static_cast<uint8_t>(a * 255.0f));
+    };
+}
+
+// White glyphs of 8 x 12 in a 16 x 8 grid: strokes of full alpha with a
+// partly covered pixel at their ends, the rest transparent.
+std::function<Pixel(int, int)> glyphAtlas(unsigned seed)
+{
+    auto rng = std::make_shared<std::mt19937>(seed);
+    return [rng](int x, int y) {
+        const int gx = x % 8, gy = y % 12;
+        uint8_t a = 0;
+        if (gx >= 1 && gx <= 6 && gy >= 2 && gy <= 10) {
+            const uint32_t v = (*rng)() % 8;
+            a = v < 3 ? 255 : v == 3 ? 128 : 0;
+        }
+        return Pixel(a, a, a, a);
+    };
+}
+
+pixman_image_t* solid(uint16_t r, uint16_t g, uint16_t b, uint16_t a)
+{
+    const pixman_color_t c{r, g, b, a};
+    return pixman_image_create_solid_fill(&c);
+}
+
+void setTransform(pixman_image_t* image, const pixman_f_transform& reverse, pixman_filter_t filter,
+                  pixman_repeat_t repeat)
+{
+    pixman_transform_t t;
+    pixman_transform_from_pixman_f_transform(&t, &reverse);
+    pixman_image_set_transform(image, &t);
+    pixman_image_set_filter(image, filter, nullptr, 0);
+    pixman_image_set_repeat(image, repeat);
+}
+
+// Pixman samples destination pixel centres through the reverse transform.
+pixman_f_transform scaleReverse(double s)
+{
+    pixman_f_transform t;
+    pixman_f_transform_init_scale(&t, 1.0 / s, 1.0 / s);
+    return t;
+}
+
+void clearTransform(pixman_image_t* image)
+{
+    pixman_image_set_transform(image, nullptr);
+    pixman_image_set_filter(image, PIXMAN_FILTER_NEAREST, nullptr, 0);
+    pixman_image_set_repeat(image, PIXMAN_REPEAT_NONE);
+}
+
+// ---- The cases. Each is one blit (or one frame) on our side and the same
+// work through pixman; a floor adds memcpy or memset where one exists.
+
+struct Case {
+    std::string name;
+    double aim; // our throughput over pixman's at least this
+    int64_t items;
+    std::function<void()> ours;
+    std::function<void()> pixman;
+    std::function<void()> floor;
+};
+
+struct Data {
+    Image screen{SCREEN_W, SCREEN_H, opaqueNoise(1)};
+    Image background{SCREEN_W, SCREEN_H, opaqueNoise(2)};
+    Image half{SCREEN_W / 2, SCREEN_H / 2, opaqueNoise(3)};
+    Image doubled{SCREEN_W * 2, SCREEN_H * 2, opaqueNoise(4)};
+    Image disc32{32, 32, disc(32, 5)};
+    Image disc128{128, 128, disc(128, 6)};
+    Image noise128{128, 128, alphaNoise(7)};
+    Image disc64{64, 64, disc(64, 8)};
+    Image glyphs{128, 96, glyphAtlas(9)};
+    pixman_image_t* halfAlpha = solid(0, 0, 0, 0x8080);
+    pixman_image_t* textColor = solid(0xFFFF, 0xC8C8, 0x4040, 0xFFFF);
+
+    ~Data()
+    {
+        pixman_image_unref(halfAlpha);
+        pixman_image_unref(textColor);
+    }
+};
+
+Data& data()
+{
+    static Data d;
+    return d;
+}
+
+const Rect<int> SCREEN_CLIP(0, 0, SCREEN_W, SCREEN_H);
+
+void oursBlend(const Image& src, int x, int y, int alpha = 255)
+{
+    const R::AlphaBlendParam p{alpha};
+    R::blitAlphaBlend(data().screen.surface, SCREEN_CLIP, src.surface, src.bounds(), static_cast<float>(x),
+                      static_cast<float>(y), 1, 1, 0, 0, &p, nullptr);
+}
+
+void pixmanOver(const Image& src, int x, int y)
+{
+    pixman_image_composite32(PIXMAN_OP_OVER, src.pix, nullptr, data().screen.pix, 0, 0, 0, 0, x, y, src.width(),
+                             src.height());
+}
+
+// A screen-sized scaled copy of src, nearest or bilinear.
+Case scaledCopy(const std::string& name, Image& src, float scale, bool bilinear)
+{
+    Case c;
+    c.name = name;
+    c.aim = 1.0 / 1.5;
+    c.items = int64_t(SCREEN_W) * SCREEN_H;
+    c.ours = [&src, scale, bilinear] {
+        R::blitCopy(data().screen.surface, SCREEN_CLIP, src.surface, src.bounds(), 0, 0, scale, scale, 0,
+                    bilinear ? 15 : 0, nullptr, nullptr);
+    };
+    c.pixman = [&src, scale, bilinear] {
+        setTransform(src.pix, scaleReverse(scale), bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
+                     PIXMAN_REPEAT_PAD);
+        pixman_image_composite32(PIXMAN_OP_SRC, src.pix, nullptr, data().screen.pix, 0, 0, 0, 0, 0, 0, SCREEN_W,
+                                 SCREEN_H);
+        clearTransform(src.pix);
+    };
+    return c;
+}
+
+// A blended sprite scaled by 1.5 with smoothing: the bilinear loop under the blend rule.
+Case scaledSprite()
+{
+    Case c;
+    c.name = "bilinear sprite 64->96 OVER";
+    c.aim = 1.0 / 1.5;
+    c.items = 96 * 96;
+    c.ours = [] {
+        const R::AlphaBlendParam p{255};
+        Image& s = data().disc64;
+        R::blitAlphaBlend(data().screen.surface, SCREEN_CLIP, s.surface, s.bounds(), 200, 150, 1.5f, 1.5f, 0, 15,
+                          &p, nullptr);
+    };
+    c.pixman = [] {
+        Image& s = data().disc64;
+        setTransform(s.pix, scaleReverse(1.5), PIXMAN_FILTER_BILINEAR, PIXMAN_REPEAT_NONE);
+        pixman_image_composite32(PIXMAN_OP_OVER, s.pix, nullptr, data().screen.pix, 0, 0, 0, 0, 200, 150, 96, 96);
+        clearTransform(s.pix);
+    };
+    return c;
+}
+
+Case rotated()
+{
+    // 0.5 radians about the sprite's centre, placed at (320, 240).
+    const double angle = 0.5;
+    Case c;
+    c.name = "rotated 64x64 OVER";
+    c.aim = 1.0 / 1.5;
+    c.items = 64 * 64;
+    c.ours = [angle] {
+        const R::AlphaBlendParam p{255};
+        Image& s = data().disc64;
+        s.surface->setPivot(32, 32);
+        R::blitAlphaBlend(data().screen.surface, SCREEN_CLIP, s.surface, s.bounds(), 320, 240, 1, 1,
+                          static_cast<float>(angle), 0, &p, nullptr);
+        s.surface->setPivot(0, 0);
+    };
+    c.pixman = [angle] {
+        Image& s = data().disc64;
+        // The destination box that holds the rotated image.
+        const int half = static_cast<int>(std::ceil(32 * (std::fabs(std::cos(angle)) + std::fabs(std::sin(angle)))));
+        pixman_f_transform forward, reverse;
+        pixman_f_transform_init_identity(&forward);
+        pixman_f_transform_init_identity(&reverse);
+        pixman_f_transform_translate(&forward, &reverse, -32, -32);
+        pixman_f_transform_rotate(&forward, &reverse, std::cos(angle), std::sin(angle));
+        pixman_f_transform_translate(&forward, &reverse, half, half);
+        setTransform(s.pix, reverse, PIXMAN_FILTER_NEAREST, PIXMAN_REPEAT_NONE);
+        pixman_image_composite32(PIXMAN_OP_OVER, s.pix, nullptr, data().screen.pix, 0, 0, 0, 0, 320 - half,
+                                 240 - half, 2 * half, 2 * half);
+        clearTransform(s.pix);
+    };
+    return c;
+}
+
+struct Sprite {
+    Image* image;
+    int x, y;
+};
+struct Glyph {
+    Rect<int> cell;
+    int x, y;
+};
+
+// One typical frame: the background, 60 sprites and 200 glyphs of text.
+struct FrameScript {
+    std::vector<Sprite> sprites;
+    std::vector<Glyph> glyphs;
+
+    FrameScript()
+    {
+        std::mt19937 rng(2024);
+        auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        for (int i = 0; i < 60; ++i) {
+            Image* img = i % 10 == 0 ? &data().disc64 : &data().disc32;
+            // A few stand partly off the screen.
+            sprites.push_back(Sprite{img, uni(-16, SCREEN_W - 16), uni(-16, SCREEN_H - 16)});
+        }
+        // Ten lines of twenty characters.
+        for (int i = 0; i < 200; ++i) {
+            const int ch = uni(0, 127);
+            const Rect<int> cell((ch % 16) * 8, (ch / 16) * 12, (ch % 16) * 8 + 8, (ch / 16) * 12 + 12);
+            glyphs.push_back(Glyph{cell, 40 + (i % 20) * 8, 300 + (i / 20) * 14});
+        }
+    }
+
+    int64_t pixels() const
+    {
+        int64_t n = int64_t(SCREEN_W) * SCREEN_H;
+        for (const Sprite& s : sprites)
+            n += int64_t(s.image->width()) * s.image->height();
+        return n + int64_t(glyphs.size()) * 8 * 12;
+    }
+};
+
+const FrameScript& frame()
+{
+    static FrameScript f;
+    return f;
+}
+
+Case frameReplay()
+{
+    Case c;
+    c.name = "frame: background, 60 sprites, 200 glyphs";
+    c.aim = 1.0;
+    c.items = frame().pixels();
+    c.ours = [] {
+        Data& d = data();
+        R::blitCopy(d.screen.surface, SCREEN_CLIP, d.background.surface, d.background.bounds(), 0, 0, 1, 1, 0, 0,
+                    nullptr, nullptr);
+        for (const Sprite& s : frame().sprites)
+            oursBlend(*s.image, s.x, s.y);
+        // White glyphs take the text colour by the colour-multiplied rule.
+        const R::ColorParam text{255, 200, 64, 255};
+        for (const Glyph& g : frame().glyphs)
+            R::blitColorMultiply(d.screen.surface, SCREEN_CLIP, d.glyphs.surface, g.cell, static_cast<float>(g.x),
+                                 static_cast<float>(g.y), 1, 1, 0, 0, &text, nullptr);
+    };
+    c.pixman = [] {
+        Data& d = data();
+        pixman_image_composite32(PIXMAN_OP_SRC, d.background.pix, nullptr, d.screen.pix, 0, 0, 0, 0, 0, 0,
+                                 SCREEN_W, SCREEN_H);
+        for (const Sprite& s : frame().sprites)
+            pixmanOver(*s.image, s.x, s.y);
+        // Pixman's way with glyphs: a solid colour through the glyph as mask.
+        for (const Glyph& g : frame().glyphs)
+            pixman_image_composite32(PIXMAN_OP_OVER, d.textColor, d.glyphs.pix, d.screen.pix, 0, 0, g.cell.left,
+                                     g.cell.top, g.x, g.y, 8, 12);
+    };
+    return c;
+}
+
+std::vector<Case> makeCases()
+{
+    Data& d = data();
+    std::vector<Case> cases;
+
+    Case copy;
+    copy.name = "copy 640x480 (SRC)";
+    copy.aim = 1.0;
+    copy.items = int64_t(SCREEN_W) * SCREEN_H;
+    copy.ours = [] {
+        Data& dd = data();
+        R::blitCopy(dd.screen.surface, SCREEN_CLIP, dd.background.surface, dd.background.bounds(), 0, 0, 1, 1, 0, 0,
+                    nullptr, nullptr);
+    };
+    copy.pixman = [] {
+        Data& dd = data();
+        pixman_image_composite32(PIXMAN_OP_SRC, dd.background.pix, nullptr, dd.screen.pix, 0, 0, 0, 0, 0, 0,
+                                 SCREEN_W, SCREEN_H);
+    };
+    copy.floor = [] {
+        Data& dd = data();
+        std::memcpy(static_cast<void*>(dd.screen.pixels()), dd.background.pixels(),
+                    size_t(SCREEN_W) * SCREEN_H * sizeof(Pixel));
+    };
+    cases.push_back(copy);
+
+    struct SpriteCase {
+        const char* name;
+        Image* image;
+    };
+    for (const SpriteCase& s : {SpriteCase{"alpha blend 32x32 sprite (OVER)", &d.disc32},
+                                SpriteCase{"alpha blend 128x128 sprite (OVER)", &d.disc128},
+                                SpriteCase{"alpha blend 128x128 noise alpha (OVER)", &d.noise128}}) {
+        Case c;
+        c.name = s.name;
+        c.aim = 1.0;
+        c.items = int64_t(s.image->width()) * s.image->height();
+        Image* img = s.image;
+        c.ours = [img] { oursBlend(*img, 100, 100); };
+        c.pixman = [img] { pixmanOver(*img, 100, 100); };
+        cases.push_back(c);
+    }
+
+    Case global;
+    global.name = "global alpha 640x480 (OVER, solid mask)";
+    global.aim = 1.0;
+    global.items = int64_t(SCREEN_W) * SCREEN_H;
+    global.ours = [] { oursBlend(data().background, 0, 0, 128); };
+    global.pixman = [] {
+        Data& dd = data();
+        pixman_image_composite32(PIXMAN_OP_OVER, dd.background.pix, dd.halfAlpha, dd.screen.pix, 0, 0, 0, 0, 0, 0,
+                                 SCREEN_W, SCREEN_H);
+    };
+    cases.push_back(global);
+
+    cases.push_back(scaledCopy("nearest x2 up to 640x480 (SRC)", d.half, 2.0f, false));
+    cases.push_back(scaledCopy("nearest x0.5 down to 640x480 (SRC)", d.doubled, 0.5f, false));
+    cases.push_back(scaledCopy("bilinear x2 up to 640x480 (SRC)", d.half, 2.0f, true));
+    cases.push_back(scaledSprite());
+    cases.push_back(rotated());
+
+    Case fill;
+    fill.name = "fill 640x480 opaque (pixman_fill)";
+    fill.aim = 1.0;
+    fill.items = int64_t(SCREEN_W) * SCREEN_H;
+    const Pixel color(40, 90, 200, 255);
+    fill.ours = [color] {
+        const sdldriver::LockInfo* l = data().screen.surface->Lock(SCREEN_CLIP);
+        R::fillRectCopy(*l, color);
+        data().screen.surface->Unlock();
+    };
+    fill.pixman = [color] {
+        uint32_t word;
+        std::memcpy(&word, &color, 4);
+        pixman_fill(reinterpret_cast<uint32_t*>(data().screen.pixels()), SCREEN_W, 32, 0, 0, SCREEN_W, SCREEN_H,
+                    word);
+    };
+    cases.push_back(fill);
+
+    Case blendFill;
+    blendFill.name = "fill 640x480 at alpha 128 (OVER solid)";
+    blendFill.aim = 1.0;
+    blendFill.items = int64_t(SCREEN_W) * SCREEN_H;
+    blendFill.ours = [color] {
+        const sdldriver::LockInfo* l = data().screen.surface->Lock(SCREEN_CLIP);
+        R::fillRectBlend(*l, color, 128);
+        data().screen.surface->Unlock();
+    };
+    blendFill.pixman = [] {
+        const pixman_color_t c{0x6464, 0x2d2d, 0x1414, 0x8080}; // premultiplied (200, 90, 40) at half alpha
+        const pixman_rectangle16_t r{0, 0, SCREEN_W, SCREEN_H};
+        pixman_image_fill_rectangles(PIXMAN_OP_OVER, data().screen.pix, &c, 1, &r);
+    };
+    cases.push_back(blendFill);
+
+    cases.push_back(frameReplay());
+    return cases;
+}
+
+// Remembers each benchmark's best time per iteration for the ratio table.
+class RatioReporter : public benchmark::ConsoleReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override
+    {
+        ConsoleReporter::ReportRuns(runs);
+        for (const Run& r : runs)
+            if (!r.error_occurred && r.run_type == Run::RT_Iteration) {
+                // With repetitions the fastest run counts: the others met a busy machine.
+                const std::string name = r.run_name.function_name;
+                const double t = r.GetAdjustedRealTime();
+                if (!m_seconds.count(name) || t < m_seconds[name])
+                    m_seconds[name] = t;
+            }
+    }
+    bool has(const std::string& name) const { return m_seconds.count(name) != 0; }
+    double time(const std::string& name) const { return m_seconds.at(name); }
+
+private:
+    std::map<std::string, double> m_seconds; // in the runs' time unit
+};
+
+void registerRun(const std::string& name, int64_t items, std::function<void()> body)
+{
+    benchmark::RegisterBenchmark(name.c_str(), [items, body](benchmark::State& state) {
+        for (auto _ : state) {
+            body();
+            benchmark::ClobberMemory();
+        }
+        state.SetItemsProcessed(state.iterations() * items);
+    })->Unit(benchmark::kMicrosecond);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    // Repeated runs, interleaved, and the best of each counts: the ratios
+    // then hold on a machine that is busy with other work. Flags given on
+    // the command line come later and win.
+    std::vector<char*> args(argv, argv + argc);
+    char repetitions[] = "--benchmark_repetitions=5";
+    char interleave[] = "--benchmark_enable_random_interleaving=true";
+    char minTime[] = "--benchmark_min_time=0.1";
+    args.insert(args.begin() + 1, {repetitions, interleave, minTime});
+    argc = static_cast<int>(args.size());
+    argv = args.data();
+    benchmark::Initialize(&argc, argv);
+    if (benchmark::ReportUnrecognizedArguments(argc, argv))
+        return 1;
+    const std::vector<Case> cases = makeCases();
+    for (const Case& c : cases) {
+        registerRun(c.name + "/ours", c.items, c.ours);
+        registerRun(c.name + "/pixman", c.items, c.pixman);
+        if (c.floor)
+            registerRun(c.name + "/memcpy", c.items, c.floor);
+    }
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    benchmark::Shutdown();
+
+    std::printf("\n%-44s %10s %10s %8s %6s  %s\n", "case (Mpixel/s)", "ours", "pixman", "ratio", "aim", "");
+    for (const Case& c : cases) {
+        const std::string ours = c.name + "/ours", pix = c.name + "/pixman";
+        if (!reporter.has(ours) || !reporter.has(pix))
+            continue;
+        // Times are in microseconds per iteration.
+        const double oursRate = c.items / reporter.time(ours);
+        const double pixRate = c.items / reporter.time(pix);
+        const double ratio = oursRate / pixRate;
+        std::printf("%-44s %10.1f %10.1f %8.2f %6.2f  %s\n", c.name.c_str(), oursRate, pixRate, ratio, c.aim,
+                    ratio >= c.aim ? "met" : "MISSED");
+        const std::string floor = c.name + "/memcpy";
+        if (reporter.has(floor))
+            std::printf("%-44s %10s %10.1f %8.2f\n", "  memcpy floor (ours over memcpy)", "",
+                        c.items / reporter.time(floor), oursRate / (c.items / reporter.time(floor)));
+    }
+    return 0;
+}
