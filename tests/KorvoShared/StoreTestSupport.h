@@ -78,10 +78,18 @@ inline void writeFile(const fs::path& path, const std::string& text)
     std::ofstream(path, std::ios::binary) << text;
 }
 
-// The real engine without its frame loop; it records the addresses it opens
-// and can shorten the connections' time-outs.
+// The real engine without its frame loop; it records the addresses it opens,
+// can shorten the connections' time-outs, and keeps its full-screen mode in
+// a flag since it has no display.
 class HeadlessEngine : public sdldriver::EngineImpl {
 public:
+    void setFullscreen(bool on) override
+    {
+        fullscreen = on;
+        fullscreenRequests.push_back(on);
+    }
+    bool isFullscreen() override { return fullscreen; }
+
     engine::UrlConnection* openUrl(const std::string& url) override
     {
         engine::UrlConnection* connection = EngineImpl::openUrl(url);
@@ -94,6 +102,8 @@ public:
 
     std::vector<std::string> urls;
     long transferTimeoutMs = 0;
+    bool fullscreen = false;
+    std::vector<bool> fullscreenRequests;
 };
 
 // Waits, within the limit, until the board has left SB_LOADING; the status
