@@ -1,6 +1,9 @@
 # System libraries, all from Debian's -dev packages (scripts/install-deps).
 find_package(PkgConfig REQUIRED)
 find_package(Threads REQUIRED)
+# Legacy fixed-function GL through the GLVND library; Mesa renders it.
+set(OpenGL_GL_PREFERENCE GLVND)
+find_package(OpenGL REQUIRED)
 pkg_check_modules(SDL REQUIRED IMPORTED_TARGET sdl)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)

@@ -124,11 +124,11 @@ void Engine::parseXmlFromDisk(const std::string& path, DocHandler* handler)
     parseReader(openReaderFromDisk(path.c_str()), handler, path);
 }
 
-Surface* Engine::getImage(const char* name)
+Surface* Engine::cachedImage(const char* name, Surface* (Engine::*load)(const char*))
 {
     Surface* surface = findImage(name);
     if (!surface) {
-        surface = loadImage(name);
+        surface = (this->*load)(name);
         // A loader that answers null leaves nothing in the cache, so a later
         // registerImage under the name still works.
         if (surface)
@@ -137,37 +137,35 @@ Surface* Engine::getImage(const char* name)
     return surface;
 }
 
-Surface* Engine::getImageFromDisk(const char* path)
-{
-    Surface* surface = findImage(path);
-    if (!surface) {
-        surface = loadImageFromDisk(path);
-        if (surface)
-            m_imageCache.emplace(path, surface);
-    }
-    return surface;
-}
-
-Font* Engine::getFont(const char* name)
+Font* Engine::cachedFont(const char* name, Font* (Engine::*create)(const char*))
 {
     const auto it = m_fontCache.find(name);
     if (it != m_fontCache.end() && it->second)
         return it->second.get();
-    Font* font = createFont(name);
+    Font* font = (this->*create)(name);
     if (font)
         m_fontCache.emplace(name, font);
     return font;
 }
 
+Surface* Engine::getImage(const char* name)
+{
+    return cachedImage(name, &Engine::loadImage);
+}
+
+Surface* Engine::getImageFromDisk(const char* path)
+{
+    return cachedImage(path, &Engine::loadImageFromDisk);
+}
+
+Font* Engine::getFont(const char* name)
+{
+    return cachedFont(name, &Engine::createFont);
+}
+
 Font* Engine::getFontFromDisk(const char* path)
 {
-    const auto it = m_fontCache.find(path);
-    if (it != m_fontCache.end() && it->second)
-        return it->second.get();
-    Font* font = createFontFromFile(path);
-    if (font)
-        m_fontCache.emplace(path, font);
-    return font;
+    return cachedFont(path, &Engine::createFontFromFile);
 }
 
 bool Engine::loadSound(const std::string& name, const std::string& file)

@@ -170,6 +170,9 @@ protected:
     void releaseCaches();
 
 private:
+    // Looks the name up in its cache and creates and caches it on a miss.
+    Surface* cachedImage(const char* name, Surface* (Engine::*load)(const char*));
+    Font* cachedFont(const char* name, Font* (Engine::*create)(const char*));
 
     static Engine* s_instance;
     static simplesound::SimpleSound* s_soundSystem;

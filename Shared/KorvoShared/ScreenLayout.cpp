@@ -29,7 +29,12 @@ ScreenLayout::ScreenLayout()
     setFlags(engine::COMPONENT_MODIFIERS);
 }
 
-ScreenLayout::~ScreenLayout() = default;
+ScreenLayout::~ScreenLayout()
+{
+    for (const RefPtr<ButtonBase>& button : m_buttons)
+        button->removeListener(this);
+    m_buttons.clear();
+}
 
 std::string ScreenLayout::getClassName() const
 {
@@ -89,7 +94,10 @@ void ScreenLayout::addItem(engine::Component* item, const std::string& name)
 
 void ScreenLayout::addButton(ButtonBase* button, const std::string&, const std::string& action)
 {
+    if (!button)
+        return;
     button->addListener(this, action);
+    m_buttons.push_back(button);
 }
 
 void ScreenLayout::addRadioGroup(RadioGroup* group)

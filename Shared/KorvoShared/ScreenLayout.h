@@ -2,11 +2,13 @@
 
 #include "KorvoShared/FadeContainer.h"
 #include "KorvoShared/IButtonListener.h"
+#include "Korvo/RefPtr.h"
 #include "Korvo/sigslot.h"
 
 #include <cstdint>
 #include <map>
 #include <string>
+#include <vector>
 
 class ButtonBase;
 class ILayoutActionListener;
@@ -79,6 +81,10 @@ private:
     std::map<int32_t, std::string> m_keyActions;
     std::string m_defaultAction;
     std::string m_cancelAction;
+    // The buttons this layout listens to, held so that the layout can
+    // unregister from each when it goes: a button can outlive it (the scene
+    // holds the one it captured or is dispatching to).
+    std::vector<RefPtr<ButtonBase>> m_buttons;
     // Whether onKey is connected to the engine's key-down signal: a second
     // connection would deliver every key twice.
     bool m_keysConnected;

@@ -222,6 +222,38 @@ TEST_F(DrawTextTest, CentredTextStartsHalfTheScaledWidthLeft)
     expectBlits({{10, 30, 0}});
 }
 
+// "AB" at x = 50 with scale 2: the pen starts at x minus the aligned share of
+// the scaled width and walks each glyph's scaled bearing and advance.
+TEST_F(DrawTextTest, HorizontalAlignmentsWithScaleAndBearings)
+{
+    struct Case {
+        const char* what;
+        int leftOverlap, rightOverlap;
+        int align;
+        float a, b; // where A and B are blitted
+    };
+    const Case cases[] = {
+        // Without overlaps A is 1 + 8 + 1 and B 10 wide: 40 pixels scaled.
+        {"left", 0, 0, engine::ALIGN_LEFT, 52, 70},
+        {"centre", 0, 0, engine::ALIGN_CENTER, 32, 50},
+        {"right", 0, 0, engine::ALIGN_RIGHT, 12, 30},
+        // Overlaps 1 and 2: A has bearing 0 and advance 7, B bearing -1 and
+        // advance 8; the text is 28 pixels scaled.
+        {"left, overlapping", 1, 2, engine::ALIGN_LEFT, 50, 62},
+        {"centre, overlapping", 1, 2, engine::ALIGN_CENTER, 36, 48},
+        {"right, overlapping", 1, 2, engine::ALIGN_RIGHT, 22, 34},
+    };
+    dc->setScale(2, 1);
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        font->setOverlaps(c.leftOverlap, c.rightOverlap, 0);
+        dc->clear();
+        dc->setHorizontalAlignment(c.align);
+        dc->drawText("AB", 50, 0);
+        expectBlits({{0, c.a, 0}, {10, c.b, 0}});
+    }
+}
+
 TEST_F(DrawTextTest, VerticalAlignmentUsesHeightAndTopOffset)
 {
     font->setOverlaps(0, 0, 3); // top offset -3

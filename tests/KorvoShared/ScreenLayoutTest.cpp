@@ -1,3 +1,4 @@
+#include "KorvoShared/CheckBox.h"
 #include "KorvoShared/ScreenLayout.h"
 
 #include "ScreenTestSupport.h"
@@ -128,6 +129,21 @@ TEST_F(ScreenLayoutTest, DestroyingAnEnabledLayoutDisconnectsItsKeys)
     layout = nullptr;
     press('K');
     EXPECT_TRUE(listener.actions.empty());
+}
+
+TEST_F(ScreenLayoutTest, AButtonThatOutlivesItsLayoutNoLongerCallsIt)
+{
+    // The scene can hold a captured button after its layout is gone.
+    RefPtr<CheckBox> kept = new CheckBox;
+    layout->addChild(kept);
+    layout->addButton(kept, "box", "go");
+    kept->notifyClicked();
+    EXPECT_EQ(listener.actions, Actions{"go"});
+
+    layout = nullptr;
+    kept->notifyReleased();
+    kept->notifyClicked();
+    EXPECT_EQ(listener.actions, Actions{"go"});
 }
 
 TEST_F(ScreenLayoutTest, TheMisspeltHelpPathIsMendedInAnyCase)

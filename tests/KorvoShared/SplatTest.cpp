@@ -106,6 +106,31 @@ TEST_F(SplatFixture, FadesOverItsLifeAndDiesOnceAtTheNextUpdate)
     EXPECT_EQ(deaths.log.size(), 2u);
 }
 
+// Opacity runs from 2 down to -2 over one second and scale from 1 to -1: the
+// alpha is held inside 0..1 and the scale never turns negative.
+TEST_F(SplatFixture, OpacityAndScaleStayInRangeOverTheLife)
+{
+    RefPtr<SplatDef> def = still();
+    def->startOpacity = 2.0f;
+    def->endOpacity = -2.0f;
+    def->startScale = engine::Range<float>(1.0f, 1.0f);
+    def->endScale = engine::Range<float>(-1.0f, -1.0f);
+    def->scaleStart = 0.0f;
+    def->scaleEnd = 1.0f;
+    factory->addDefinition("swing", def);
+    Splat* splat = spawnLive("swing", 100.0f, 100.0f);
+    const struct {
+        float dt;
+        float alpha, scale; // at t = 0.1, 0.25, 0.4, 0.5, 0.75
+    } steps[] = {{0.1f, 1.0f, 0.8f}, {0.15f, 1.0f, 0.5f}, {0.15f, 0.4f, 0.2f}, {0.1f, 0.0f, 0.0f}, {0.25f, 0.0f, 0.0f}};
+    for (const auto& s : steps) {
+        step(factory, s.dt);
+        EXPECT_NEAR(splat->getAlpha(), s.alpha, 1e-5f);
+        EXPECT_NEAR(splat->getScale().x, s.scale, 1e-5f);
+        EXPECT_GE(splat->getScale().x, 0.0f);
+    }
+}
+
 TEST_F(SplatFixture, ScaleChangesOnlyInsideItsWindow)
 {
     RefPtr<SplatDef> def = still();

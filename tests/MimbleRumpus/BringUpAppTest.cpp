@@ -8,26 +8,19 @@
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/TextItem.h"
 #include "support/ArchiveFixture.h"
+#include "support/ChildProcess.h"
 
 #include <gtest/gtest.h>
 
 #include <SDL.h>
 
-#include <cerrno>
 #include <chrono>
-#include <csignal>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <memory>
-#include <poll.h>
-#include <spawn.h>
 #include <string>
 #include <sys/wait.h>
-#include <unistd.h>
-#include <vector>
-
-extern char** environ;
 
 namespace {
 
@@ -167,94 +160,29 @@ TEST(BringUpApp, ShowsTheBringUpLayoutFromTheGamesArchive)
     std::filesystem::remove_all(dir);
 }
 
-// Reads the child's standard error until the text appears, the pipe ends or
-// the deadline passes.
-bool waitForOutput(int fd, const std::string& text, std::string& output, std::chrono::steady_clock::time_point deadline)
-{
-    while (output.find(text) == std::string::npos) {
-        const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - std::chrono::steady_clock::now());
-        if (left.count() <= 0)
-            return false;
-        pollfd p{fd, POLLIN, 0};
-        const int ready = poll(&p, 1, static_cast<int>(left.count()));
-        if (ready < 0 && errno == EINTR)
-            continue;
-        if (ready <= 0)
-            return false;
-        char buffer[512];
-        const ssize_t n = read(fd, buffer, sizeof buffer);
-        if (n <= 0)
-            return false;
-        output.append(buffer, static_cast<size_t>(n));
-    }
-    return true;
-}
-
-// Waits for the child within the deadline; false when it is still running.
-bool waitForExit(pid_t pid, int& status, std::chrono::steady_clock::time_point deadline)
-{
-    for (;;) {
-        const pid_t done = waitpid(pid, &status, WNOHANG);
-        if (done == pid)
-            return true;
-        if (done < 0 || std::chrono::steady_clock::now() >= deadline)
-            return false;
-        poll(nullptr, 0, 10);
-    }
-}
-
 TEST(Wobbadoo, RunsFramesAndEndsCleanlyOnSigterm)
 {
-    int pipeFds[2];
-    ASSERT_EQ(pipe(pipeFds), 0);
-    posix_spawn_file_actions_t actions;
-    posix_spawn_file_actions_init(&actions);
-    posix_spawn_file_actions_adddup2(&actions, pipeFds[1], STDERR_FILENO);
-    posix_spawn_file_actions_addclose(&actions, pipeFds[0]);
+    const testsupport::ChildRun run = testsupport::runUntilOutput(
+        WOBBADOO_PATH, {"--software"}, {"SDL_VIDEODRIVER=dummy", "WOBBADOO_DEBUG=1"}, "3 frames drawn.", true,
+        std::chrono::seconds(60));
+    EXPECT_TRUE(run.sawText) << run.output;
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_TRUE(WIFEXITED(run.status)) << run.output;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
+}
 
-    std::vector<std::string> env;
-    for (char** e = environ; *e; ++e) {
-        const std::string entry = *e;
-        if (entry.rfind("SDL_VIDEODRIVER=", 0) != 0 && entry.rfind("WOBBADOO_DEBUG=", 0) != 0)
-            env.push_back(entry);
-    }
-    env.push_back("SDL_VIDEODRIVER=dummy");
-    env.push_back("WOBBADOO_DEBUG=1");
-    std::vector<char*> envp;
-    for (std::string& e : env)
-        envp.push_back(e.data());
-    envp.push_back(nullptr);
-
-    std::string path = WOBBADOO_PATH;
-    std::string software = "--software";
-    char* argv[] = {path.data(), software.data(), nullptr};
-    pid_t pid = -1;
-    const int spawned = posix_spawn(&pid, path.c_str(), &actions, nullptr, argv, envp.data());
-    posix_spawn_file_actions_destroy(&actions);
-    close(pipeFds[1]);
-    ASSERT_EQ(spawned, 0);
-
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
-    std::string output;
-    const bool ran = waitForOutput(pipeFds[0], "3 frames drawn.", output, deadline);
-    kill(pid, SIGTERM);
-    int status = 0;
-    const bool exited = waitForExit(pid, status, deadline);
-    if (!exited) {
-        kill(pid, SIGKILL);
-        waitpid(pid, &status, 0);
-    }
-    // Whatever else it wrote (sanitizer reports included).
-    char buffer[512];
-    ssize_t n;
-    while ((n = read(pipeFds[0], buffer, sizeof buffer)) > 0)
-        output.append(buffer, static_cast<size_t>(n));
-    close(pipeFds[0]);
-
-    EXPECT_TRUE(ran) << output;
-    ASSERT_TRUE(exited) << output;
-    EXPECT_TRUE(WIFEXITED(status)) << output;
-    EXPECT_EQ(WEXITSTATUS(status), 0) << output;
+TEST(Wobbadoo, StartsWithOpenGLByDefault)
+{
+    // The dummy video driver has no OpenGL, so only the OpenGL engine fails
+    // to open its window here, and says so.
+    const testsupport::ChildRun run = testsupport::runUntilOutput(
+        WOBBADOO_PATH, {}, {"SDL_VIDEODRIVER=dummy"}, "EXCEPTION: Unable to open the display.", false,
+        std::chrono::seconds(60));
+    EXPECT_TRUE(run.sawText) << run.output;
+    EXPECT_NE(run.output.find("no OpenGL video mode 640x480"), std::string::npos) << run.output;
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_TRUE(WIFEXITED(run.status)) << run.output;
+    EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.output;
 }
 
 } // namespace

@@ -256,20 +256,54 @@ TEST(UnixInetUrlConnection, FetchesOnceAndEndsAfterClose)
 
 TEST(UnixInetUrlConnection, StreamOutlivingItsConnectionReadsNothing)
 {
-    ScriptedHttpServer server;
-    ScriptedReply reply;
-    reply.body = "0123456789";
-    server.addReply(reply);
+    // The connection goes while the rest of the body is still held back: the
+    // stream reads nothing more and must not close as a success.
+    {
+        ScriptedHttpServer server;
+        ScriptedReply reply;
+        reply.body = "0123456789";
+        reply.bodyPieces = {4};
+        reply.holdPieces = true;
+        server.addReply(reply);
 
-    RefPtr<UnixInetUrlConnection> connection = new UnixInetUrlConnection(server.url());
-    RefPtr<engine::InputStream> stream = connection->getInputStream();
-    ASSERT_NE(stream.get(), nullptr);
-    char buffer[4];
-    EXPECT_EQ(stream->read(buffer, sizeof(buffer)), 4);
+        RefPtr<UnixInetUrlConnection> connection = new UnixInetUrlConnection(server.url());
+        connection->setTimeouts(5000, 5000);
+        RefPtr<engine::InputStream> stream = connection->getInputStream();
+        ASSERT_NE(stream.get(), nullptr);
+        char buffer[4];
+        int got = 0;
+        while (got < 4) {
+            const int n = stream->read(buffer + got, 4 - got);
+            ASSERT_GT(n, 0);
+            got += n;
+        }
 
-    connection = nullptr;
-    EXPECT_EQ(stream->read(buffer, sizeof(buffer)), 0);
-    EXPECT_TRUE(stream->close());
+        connection = nullptr;
+        EXPECT_EQ(stream->read(buffer, sizeof(buffer)), 0);
+        EXPECT_FALSE(stream->close());
+        EXPECT_FALSE(stream->close());
+        server.releaseHeld();
+    }
+    // After the whole body has arrived, losing the connection is no failure.
+    {
+        ScriptedHttpServer server;
+        ScriptedReply reply;
+        reply.body = "0123456789";
+        server.addReply(reply);
+
+        RefPtr<UnixInetUrlConnection> connection = new UnixInetUrlConnection(server.url());
+        RefPtr<engine::InputStream> stream = connection->getInputStream();
+        ASSERT_NE(stream.get(), nullptr);
+        std::string body;
+        char buffer[4];
+        for (int n; (n = stream->read(buffer, sizeof(buffer))) > 0;)
+            body.append(buffer, static_cast<std::size_t>(n));
+        EXPECT_EQ(body, "0123456789");
+
+        connection = nullptr;
+        EXPECT_EQ(stream->read(buffer, sizeof(buffer)), 0);
+        EXPECT_TRUE(stream->close());
+    }
 }
 
 TEST(UnixInetUrlConnection, ChunkedAndDrippedBodiesArriveWhole)

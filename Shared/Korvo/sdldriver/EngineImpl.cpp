@@ -97,6 +97,18 @@ SDL_Surface* setVideoMode(int width, int height, int bitsPerPixel, uint32_t flag
     return screen;
 }
 
+bool startVideo(uint32_t flags)
+{
+    const int attempts = 10;
+    for (int i = 1;; ++i) {
+        if (SDL_Init(SDL_INIT_VIDEO | flags) == 0)
+            return true;
+        if (i == attempts)
+            return false;
+        SDL_Delay(1);
+    }
+}
+
 EngineImpl::EngineImpl(std::unique_ptr<SystemPort> port)
     : m_port(port ? std::move(port) : std::make_unique<SystemPort>())
 {
@@ -401,7 +413,7 @@ int EngineImpl::run(int argc, char** argv)
 
     // No parachute: SDL's own fatal-signal handler would hide the
     // sanitizers' reports.
-    if (SDL_Init(SDL_INIT_VIDEO | SDL_INIT_NOPARACHUTE) < 0) {
+    if (!startVideo(SDL_INIT_NOPARACHUTE)) {
         errorPrintf("Unable to start SDL video: %s\n", SDL_GetError());
         // Never started, so there is nothing to shut down.
         m_application.reset();

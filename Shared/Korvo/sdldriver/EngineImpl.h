@@ -31,6 +31,11 @@ extern std::string s_caption;
 // SDL refuses the mode.
 SDL_Surface* setVideoMode(int width, int height, int bitsPerPixel, uint32_t flags);
 
+// SDL_Init of video with the given extra flags, tried a few times: an X
+// server still busy with a connection that was just closed may turn the next
+// one away for a moment. False when SDL cannot start video.
+bool startVideo(uint32_t flags);
+
 // The game's factory of its application object.
 using ApplicationFactory = engine::Application* (*)();
 

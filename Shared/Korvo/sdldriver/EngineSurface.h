@@ -32,6 +32,10 @@ public:
     void fill(const engine::Color& color) override;
     void applyPixelFx(engine::PixelFx* fx) override;
 
+protected:
+    // The pixels for a copy made elsewhere: unlike Lock, keeps that copy.
+    const Pixel* pixelData() const { return m_pixels.get(); }
+
 private:
     int32_t m_width;
     int32_t m_height;

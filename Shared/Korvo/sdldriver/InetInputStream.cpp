@@ -29,11 +29,11 @@ int InetInputStream::read(void* buffer, int count)
 bool InetInputStream::close()
 {
     if (!m_connection)
-        return true;
-    const bool succeeded = !m_connection->hasFailed();
+        return m_result;
+    m_result = !m_connection->hasFailed();
     m_connection->disconnect();
     m_connection = nullptr;
-    return succeeded;
+    return m_result;
 }
 
 } // namespace sdldriver

@@ -25,6 +25,10 @@ private:
     // Back-link to the connection, which owns this stream and clears the
     // link when it goes; null after closing.
     UnixInetUrlConnection* m_connection;
+    // What close() answers once the link is gone: the outcome of our own
+    // close, or whether the transfer had ended cleanly when the connection
+    // went first.
+    bool m_result = true;
 };
 
 } // namespace sdldriver

@@ -213,17 +213,20 @@ void PngReader::decodeRgb(LockInfo* lock)
     // An interlaced image needs every row kept between passes.
     const size_t rowCount = passes > 1 ? png_get_image_height(m_png, m_info) : 1;
     std::vector<unsigned char> rows(rowCount * rowSize);
-    if (!readRgb(lock, rows.data(), rowCount, rowSize, passes))
+    if (!readRows(lock, rows.data(), rowCount, rowSize, passes, false))
         fail();
 }
 
-bool PngReader::readRgb(LockInfo* lock, unsigned char* rows, size_t rowCount, size_t rowSize, int passes)
+bool PngReader::readRows(LockInfo* lock, unsigned char* rows, size_t rowCount, size_t rowSize, int passes,
+    bool alphaOnly)
 {
     if (setjmp(png_jmpbuf(m_png)))
         return false;
     const png_uint_32 width = png_get_image_width(m_png, m_info);
     const png_uint_32 height = png_get_image_height(m_png, m_info);
     const size_t channels = png_get_channels(m_png, m_info);
+    // Every row is read (libpng expects them all) but only the part that
+    // lies inside the surface is written.
     const png_uint_32 columns = std::min(width, static_cast<png_uint_32>(lock->width));
     for (int pass = 0; pass < passes; ++pass) {
         for (png_uint_32 y = 0; y < height; ++y) {
@@ -235,9 +238,13 @@ bool PngReader::readRgb(LockInfo* lock, unsigned char* rows, size_t rowCount, si
             Pixel* out = lock->pixels + static_cast<size_t>(y) * lock->pitch;
             for (png_uint_32 x = 0; x < columns; ++x) {
                 const unsigned char* in = row + x * channels;
-                out[x].r = in[0];
-                out[x].g = in[1];
-                out[x].b = in[2];
+                if (alphaOnly) {
+                    out[x].a = in[channels - 1];
+                } else {
+                    out[x].r = in[0];
+                    out[x].g = in[1];
+                    out[x].b = in[2];
+                }
             }
         }
     }
@@ -296,33 +303,8 @@ void PngReader::decodeMask(LockInfo* lock)
     }
     const size_t rowCount = passes > 1 ? png_get_image_height(m_png, m_info) : 1;
     std::vector<unsigned char> rows(rowCount * rowSize);
-    if (!readMask(lock, rows.data(), rowCount, rowSize, passes))
+    if (!readRows(lock, rows.data(), rowCount, rowSize, passes, true))
         fail();
-}
-
-bool PngReader::readMask(LockInfo* lock, unsigned char* rows, size_t rowCount, size_t rowSize, int passes)
-{
-    if (setjmp(png_jmpbuf(m_png)))
-        return false;
-    const png_uint_32 width = png_get_image_width(m_png, m_info);
-    const png_uint_32 height = png_get_image_height(m_png, m_info);
-    const size_t channels = png_get_channels(m_png, m_info);
-    // The mask is read whole (libpng expects every row) but only the part
-    // that lies inside the image is written.
-    const png_uint_32 columns = std::min(width, static_cast<png_uint_32>(lock->width));
-    for (int pass = 0; pass < passes; ++pass) {
-        for (png_uint_32 y = 0; y < height; ++y) {
-            unsigned char* row = rowCount > 1 ? rows + static_cast<size_t>(y) * rowSize : rows;
-            png_read_row(m_png, row, nullptr);
-            if (pass != passes - 1 || y >= static_cast<png_uint_32>(lock->height))
-                continue;
-            Pixel* out = lock->pixels + static_cast<size_t>(y) * lock->pitch;
-            for (png_uint_32 x = 0; x < columns; ++x)
-                out[x].a = row[x * channels + channels - 1];
-        }
-    }
-    png_read_end(m_png, m_endInfo);
-    return true;
 }
 
 } // namespace sdldriver

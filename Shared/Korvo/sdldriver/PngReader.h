@@ -58,8 +58,9 @@ private:
     // with the text in m_error.
     bool readHeader();
     bool readColour(LockInfo* lock);
-    bool readRgb(LockInfo* lock, unsigned char* rows, size_t rowCount, size_t rowSize, int passes);
-    bool readMask(LockInfo* lock, unsigned char* rows, size_t rowCount, size_t rowSize, int passes);
+    // Reads every row into the surface: the colour channels, or with
+    // alphaOnly the last channel into the alpha.
+    bool readRows(LockInfo* lock, unsigned char* rows, size_t rowCount, size_t rowSize, int passes, bool alphaOnly);
     bool prepareRgb(size_t* rowSize, int* passes);
     bool prepareMask(size_t* rowSize, int* passes, int* channels);
     [[noreturn]] void fail();

@@ -1,6 +1,7 @@
 #include "Korvo/sdldriver/Start.h"
 
 #include "Korvo/Exception.h"
+#include "Korvo/sdldriver/OpenGLImpl.h"
 
 #include <SDL.h>
 
@@ -69,9 +70,7 @@ int sdlMain(int argc, char** argv, ApplicationFactory factory)
     installTerminationHandler();
 
     try {
-        if (chooseRenderer(argc, argv) == Renderer::OpenGL)
-            std::fputs("The OpenGL renderer is not available yet; using the software renderer.\n", stderr);
-        auto* engine = new EngineImpl;
+        EngineImpl* engine = chooseRenderer(argc, argv) == Renderer::OpenGL ? createOpenGLEngine() : new EngineImpl;
         engine->setApplicationFactory(factory);
         const int status = engine->run(argc, argv);
         delete EngineImpl::s_instance;

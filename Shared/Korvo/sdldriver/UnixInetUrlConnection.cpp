@@ -66,13 +66,16 @@ UnixInetUrlConnection::UnixInetUrlConnection(const std::string& url) : m_url(url
 
 UnixInetUrlConnection::~UnixInetUrlConnection()
 {
+    // A reader may still hold the stream; it must not reach back to us, and
+    // a body cut short here must not close as a success.
+    if (m_inputStream && m_inputStream->m_connection) {
+        m_inputStream->m_result = m_done && !hasFailed();
+        m_inputStream->m_connection = nullptr;
+    }
     if (m_multi) {
         disconnect();
         curl_multi_cleanup(multiOf(m_multi));
     }
-    // A reader may still hold the stream; it must not reach back to us.
-    if (m_inputStream)
-        m_inputStream->m_connection = nullptr;
 }
 
 void UnixInetUrlConnection::setTimeouts(long connectMs, long transferMs)

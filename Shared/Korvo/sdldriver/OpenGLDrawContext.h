@@ -1,0 +1,46 @@
+#pragma once
+
+#include "Korvo/DrawContext.h"
+#include "Korvo/Object.h"
+#include "Korvo/RefPtr.h"
+#include "Korvo/sdldriver/AbstractSurface.h"
+
+namespace sdldriver {
+
+// The OpenGL engine's frame context: immediate-mode GL on the display.
+// Images are textured quads (the source rectangle chosen by texture
+// coordinates, clipped like the software blits), rectangles and lines
+// untextured primitives. Every operation leaves the GL state as
+// OpenGLImpl::setupGLState made it. Text comes from the base class through
+// drawImage.
+class OpenGLDrawContext : public engine::Object, public engine::DrawContext {
+public:
+    // Holds a reference to the target; the bottom state's clip becomes the
+    // whole target.
+    explicit OpenGLDrawContext(AbstractSurface* target);
+    ~OpenGLDrawContext() override;
+
+    void drawImage(engine::Surface* surface) override;
+    void drawImage(engine::Surface* surface, float x, float y) override;
+    // Only surfaces of the OpenGL engine are drawn.
+    void drawImage(engine::Surface* surface, const engine::Rect<int>& source, float x, float y) override;
+    void drawRect(float w, float h) override;
+    // Outlines and fills are cut to the target only.
+    void drawRect(const engine::Rect<int>& rect) override;
+    void fillRect(float w, float h) override;
+    void fillRect(const engine::Rect<int>& rect) override;
+    // Weighted by the state alpha alone; the colour's alpha is not used.
+    void drawLine(const engine::Vector2<float>& from, const engine::Vector2<float>& to) override;
+    // Draws nothing.
+    void drawCircle(const engine::Vector2<float>& center, float radius) override;
+
+    AbstractSurface* getTarget() const { return m_target.get(); }
+
+private:
+    void drawShape(const engine::Rect<int>& rect, bool filled);
+    engine::Rect<int> targetBounds() const;
+
+    RefPtr<AbstractSurface> m_target;
+};
+
+} // namespace sdldriver

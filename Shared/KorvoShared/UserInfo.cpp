@@ -1,0 +1,5 @@
+#include "KorvoShared/UserInfo.h"
+
+UserInfo::UserInfo() = default;
+
+UserInfo::~UserInfo() = default;

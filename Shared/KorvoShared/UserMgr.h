@@ -1,0 +1,79 @@
+#pragma once
+
+#include "KorvoShared/UserInfo.h"
+
+#include "Korvo/PersistKey.h"
+#include "Korvo/RefPtr.h"
+#include "Korvo/sigslot.h"
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// The player profiles, kept in the settings store under base\game\users: one
+// sub-key per user holding its values, and "activeUser" naming the active
+// one. Users are sorted by name without regard to case, and two names that
+// differ only in case cannot both exist.
+//
+// The active user is stored every time it changes (adding, removing or
+// selecting a user), so a restart comes back to the same user. Main thread
+// only.
+class UserMgr {
+public:
+    // The process-wide list, created on first use and never deleted.
+    static UserMgr* getInstance();
+
+    // The game uses the instance; a separate one is only for tests.
+    UserMgr();
+    UserMgr(const UserMgr&) = delete;
+    UserMgr& operator=(const UserMgr&) = delete;
+
+    // Opens the users' key and reads every user afresh. Without a stored
+    // active user (or one that names nobody) the user whose sub-key name
+    // sorts last byte by byte is active.
+    bool open(const std::string& base, const std::string& game);
+    // False when no key was open.
+    bool close();
+
+    int getUserCount() const { return static_cast<int>(m_users.size()); }
+    // Null outside the list.
+    UserInfo* getUser(int index) const;
+    int getActiveIndex() const { return m_activeIndex; }
+    // Null when the active index is outside the list.
+    UserInfo* getActiveUser() const { return getUser(m_activeIndex); }
+    // The index of the user with exactly that name (case included), or -1.
+    int findUser(const std::string& name) const;
+
+    // Ignores the current index and indexes outside the list.
+    void setActiveUser(int index);
+    // Saves the new user and makes it active. False, leaving the list and
+    // the store as they were, for a refused or duplicate name or a failed
+    // save; the caller keeps its object.
+    bool addUser(UserInfo* user);
+    // Deletes the user's stored data with it; false (keeping the user) when
+    // that fails.
+    bool removeUser(int index);
+    // Writes the user's values to its sub-key; false at the first failed
+    // write.
+    bool saveUser(UserInfo* user);
+    bool deleteUserKey(UserInfo* user);
+
+    // A name that is empty, ".", "..", or holds "\", "/" or a zero byte
+    // could reach outside its own sub-key.
+    static bool isValidName(const std::string& name);
+
+    // Emitted when users are added or removed or the active user changes.
+    sigslot::signal0 m_changedSignal;
+
+private:
+    // Reads one user's sub-key; inserted users become active in turn.
+    void readUser(const std::string& name);
+    // The first index whose name is not below the given one, ignoring case.
+    size_t sortedPlace(const std::string& name) const;
+    // Writes "activeUser": the active user's name, empty when there is none.
+    bool storeActiveUser();
+
+    RefPtr<engine::PersistKey> m_key;
+    std::vector<RefPtr<UserInfo>> m_users;
+    int32_t m_activeIndex;
+};
