@@ -1,11 +1,33 @@
 #include "FuzzEngine.h"
 
 #include "Korvo/Exception.h"
+#include "Korvo/Thread.h"
 #include "support/MemoryInputStream.h"
 
 #include <cstdlib>
 
 namespace fuzz {
+
+namespace {
+
+class InlineThread : public engine::Thread {
+public:
+    explicit InlineThread(engine::Runnable* body) : engine::Thread(body) {}
+    bool start() override
+    {
+        if (m_started)
+            return false;
+        m_started = true;
+        run();
+        return true;
+    }
+    int32_t run() override { return m_runnable ? m_runnable->run() : 0; }
+
+private:
+    bool m_started = false;
+};
+
+} // namespace
 
 FuzzEngine::FuzzEngine()
 {
@@ -37,6 +59,11 @@ void FuzzEngine::putImage(const std::string& path, int width, int height)
 bool FuzzEngine::fileExists(const std::string& path)
 {
     return m_files.count(path) > 0;
+}
+
+engine::Thread* FuzzEngine::createThread(engine::Runnable* body)
+{
+    return new InlineThread(body);
 }
 
 engine::RandomAccessInputStream* FuzzEngine::openFile(const std::string& path)

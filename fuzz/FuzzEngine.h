@@ -14,6 +14,8 @@ namespace fuzz {
 //   fonts "fonts/f.xml" and "fonts/g.xml" (images "img/f.png", "img/g.png"),
 //   images "img/a.png" (20 x 10) and "img/b.png" (8 x 8),
 //   particle frames "fx/spark0.png" and "fx/spark1.png" (8 x 8).
+// Threads run their body inside start(), so a download finishes before
+// startDownload returns and every input runs the same way.
 class FuzzEngine : public testsupport::TestEngine {
 public:
     FuzzEngine();
@@ -25,6 +27,7 @@ public:
 
     bool fileExists(const std::string& path) override;
     engine::RandomAccessInputStream* openFile(const std::string& path) override;
+    engine::Thread* createThread(engine::Runnable* body) override;
 
 private:
     std::map<std::string, std::string> m_files;

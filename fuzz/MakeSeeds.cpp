@@ -264,6 +264,29 @@ void effects()
     write("splats", "broken", "<splats><splat name='kept'/><splat name='lost'");
 }
 
+// Replies of the score server, as the online tests script them.
+void scores()
+{
+    const std::vector<std::pair<std::string, std::string>> replies = {
+        {"list", "<?xml version=\"1.0\"?>\n<highscores>"
+                 "<entry><name>Low</name><score>10</score><level>1</level></entry>"
+                 "<entry><name>High</name><score> 900</score><level>5</level><extra>x</extra></entry>"
+                 "<highlight>2</highlight></highscores>"},
+        {"ranked", "<highscores><entry><name>A</name><score>9</score><rank>1</rank></entry>"
+                   "<entry><name>B</name><score>8</score><rank>5</rank></entry>"
+                   "<entry><name>C</name><score>7</score><rank>6</rank></entry>"
+                   "<highlight>4</highlight></highscores>"},
+        {"escaped", "<highscores><entry><name>Jo &amp; Al%+</name><score>12345</score><level>3</level>"
+                    "<rank>1</rank></entry><highlight>1</highlight></highscores>"},
+        {"other_root", "<error><entry><name>A</name><score>9</score></entry></error>"},
+        {"unended", "<highscores><entry><name>A</name><score>9</score></entry>"},
+        {"empty", "<highscores/>"},
+        {"garbage", "Service unavailable"},
+    };
+    for (const auto& r : replies)
+        write("scores", r.first, r.second);
+}
+
 void values()
 {
     const std::vector<std::pair<std::string, std::string>> texts = {
@@ -294,5 +317,6 @@ int main(int argc, char** argv)
     values();
     screens();
     effects();
+    scores();
     return 0;
 }
