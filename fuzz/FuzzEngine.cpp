@@ -2,6 +2,9 @@
 
 #include "Korvo/Exception.h"
 #include "Korvo/Thread.h"
+#include "Korvo/sdldriver/EngineSurface.h"
+#include "Korvo/sdldriver/LockInfo.h"
+#include "Korvo/sdldriver/SDLDrawContext.h"
 #include "support/MemoryInputStream.h"
 
 #include <cstdlib>
@@ -52,8 +55,48 @@ void FuzzEngine::putFile(const std::string& path, std::string bytes)
 
 void FuzzEngine::putImage(const std::string& path, int width, int height)
 {
-    addImage(path, width, height);
+    m_images[path] = std::make_pair(width, height);
     putFile(path, "img");
+}
+
+engine::Surface* FuzzEngine::loadImage(const char* path)
+{
+    const auto it = m_images.find(path);
+    if (it == m_images.end()) {
+        errorPrintf("Unable to load image: %s\n", path);
+        throw engine::Exception(std::string("Unable to load image: ") + path);
+    }
+    auto* surface = new sdldriver::EngineSurface;
+    surface->allocate(it->second.first, it->second.second);
+    if (sdldriver::LockInfo* lock = surface->Lock()) {
+        for (int y = 0; y < it->second.second; ++y)
+            for (int x = 0; x < it->second.first; ++x)
+                lock->pixels[y * lock->pitch + x] = sdldriver::Pixel(static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 40),
+                                                     200, static_cast<uint8_t>((x + y) * 30));
+        surface->Unlock();
+    }
+    surface->setAlphaMode(2, 0);
+    return surface;
+}
+
+engine::Surface* FuzzEngine::loadImageFromDisk(const char* path)
+{
+    return loadImage(path);
+}
+
+engine::Surface* FuzzEngine::createSurface(int width, int height)
+{
+    auto* surface = new sdldriver::EngineSurface;
+    surface->allocate(width, height);
+    return surface;
+}
+
+engine::DrawContext* FuzzEngine::createDrawContext(engine::Surface* target)
+{
+    sdldriver::AbstractSurface* surface = sdldriver::AbstractSurface::fromSurface(target);
+    if (!surface)
+        return testsupport::TestEngine::createDrawContext(target);
+    return new sdldriver::SDLDrawContext(surface);
 }
 
 bool FuzzEngine::fileExists(const std::string& path)

@@ -1,13 +1,14 @@
 // A screen layout from a hostile file: read by the layout reader into a
 // layout over the in-memory engine (fonts, images and a particle system it may
-// name are there), then updated, keyed and drawn. The same bytes are also
+// name are there), then updated, keyed and drawn by the software renderer. The same bytes are also
 // "res/screenLayouts/inc.xml", so an include reaches a second level.
 #include "FuzzEngine.h"
 #include "KorvoShared/ILayoutActionListener.h"
 #include "KorvoShared/ScreenLayout.h"
 #include "Korvo/RefPtr.h"
 #include "Korvo/UpdateContext.h"
-#include "support/RecordingDrawContext.h"
+#include "Korvo/sdldriver/EngineSurface.h"
+#include "Korvo/sdldriver/SDLDrawContext.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -47,7 +48,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     layout->onKey(13);
     layout->onKey(27);
     layout->onKey('P');
-    testsupport::RecordingDrawContext dc;
-    layout->draw(&dc);
+    // Drawn by the software renderer into a small screen.
+    RefPtr<sdldriver::EngineSurface> screen = new sdldriver::EngineSurface;
+    screen->allocate(320, 240);
+    RefPtr<sdldriver::SDLDrawContext> dc = new sdldriver::SDLDrawContext(screen);
+    layout->draw(dc);
     return 0;
 }

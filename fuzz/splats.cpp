@@ -1,5 +1,5 @@
 // A splat file from a hostile source: read, then every definition it names
-// spawned, run for a few frames and drawn.
+// spawned, run for a few frames and drawn by the software renderer.
 #include "FuzzEngine.h"
 #include "KorvoShared/SplatFactory.h"
 #include "Korvo/AbstractDocHandler.h"
@@ -7,7 +7,8 @@
 #include "Korvo/Params.h"
 #include "Korvo/RefPtr.h"
 #include "Korvo/UpdateContext.h"
-#include "support/RecordingDrawContext.h"
+#include "Korvo/sdldriver/EngineSurface.h"
+#include "Korvo/sdldriver/SDLDrawContext.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -54,11 +55,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     }
 
     engine::UpdateContext context;
-    testsupport::RecordingDrawContext dc;
+    // Drawn by the software renderer into a small screen.
+    RefPtr<sdldriver::EngineSurface> screen = new sdldriver::EngineSurface;
+    screen->allocate(320, 240);
+    RefPtr<sdldriver::SDLDrawContext> dc = new sdldriver::SDLDrawContext(screen);
     for (float dt : {0.0f, 0.05f, 0.33f, 0.33f, 0.33f}) {
         context.dt = dt;
         factory->update(&context);
-        factory->draw(&dc);
+        factory->draw(dc);
     }
     factory->killAll();
     context.dt = 0.1f;
