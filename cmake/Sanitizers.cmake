@@ -1,8 +1,10 @@
 # ASan and UBSan for everything built in this tree (libraries, tests, tools).
+# g++ leaves float-to-int overflow out of "undefined"; clang's fuzz build
+# checks it, so the tests check it too.
 if(WOBBADOO_SANITIZE)
-  add_compile_options(-fsanitize=address,undefined -fno-sanitize-recover=undefined
+  add_compile_options(-fsanitize=address,undefined,float-cast-overflow -fno-sanitize-recover=undefined,float-cast-overflow
                       -fno-omit-frame-pointer)
-  add_link_options(-fsanitize=address,undefined)
+  add_link_options(-fsanitize=address,undefined,float-cast-overflow)
 endif()
 
 # The fuzz build: every library carries libFuzzer's coverage instrumentation
