@@ -83,7 +83,9 @@ void ArchiveToc::read(InputStream* stream)
             readBytes(stream, name.data(), length);
         digest.update(name.data(), length);
 
-        const unsigned char* end = static_cast<const unsigned char*>(std::memchr(name.data(), 0, length));
+        // An empty name has no buffer for memchr to look at.
+        const unsigned char* end =
+            length > 0 ? static_cast<const unsigned char*>(std::memchr(name.data(), 0, length)) : nullptr;
         const size_t nameLength = end ? static_cast<size_t>(end - name.data()) : length;
         entry->name.assign(reinterpret_cast<const char*>(name.data()), nameLength);
         const std::string key = entry->name;

@@ -135,6 +135,10 @@ void SeededDigest::transform(const unsigned char* blocks, size_t count)
 
 void SeededDigest::update(const void* bytes, size_t length)
 {
+    // Nothing to add; bytes may then be null (an empty name, an empty entry),
+    // which memcpy must never see.
+    if (length == 0)
+        return;
     const unsigned char* input = static_cast<const unsigned char*>(bytes);
     size_t used = (m_count[0] >> 3) & 63;
     const uint64_t bits = (uint64_t(m_count[1]) << 32 | m_count[0]) + (uint64_t(length) << 3);

@@ -320,6 +320,24 @@ TEST_F(ArchiveTest, EmptyEntryVerifiesAgainstTheDigestOfNothing)
     EXPECT_THROW(s->close(), engine::Exception);
 }
 
+// A name of no bytes is digested like any other (nothing to read, nothing
+// added) and found as the empty name.
+TEST_F(ArchiveTest, EntryWithAnEmptyName)
+{
+    open({{"n", "first"}, {"b.bin", "second"}}, [](std::string& b) {
+        const size_t entry = firstEntryOffset(b);
+        putU16(b, entry + 24, 0);
+        b.erase(entry + 26, 2); // "n" and its NUL
+        redigestToc(b);
+    });
+    EXPECT_TRUE(m_loader->contains(""));
+    EXPECT_FALSE(m_loader->contains("n"));
+    RefPtr<engine::ArchiveInputStream> s = m_loader->getInputStream("");
+    EXPECT_EQ(readAll(s, 64), "first");
+    EXPECT_TRUE(s->close());
+    EXPECT_TRUE(m_loader->contains("b.bin"));
+}
+
 TEST_F(ArchiveTest, InterleavedStreamsEachGetTheirOwnBytes)
 {
     open(kTwoEntries);

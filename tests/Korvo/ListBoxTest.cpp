@@ -12,6 +12,8 @@
 
 #include <gtest/gtest.h>
 
+#include <climits>
+#include <cmath>
 #include <string>
 #include <vector>
 
@@ -201,6 +203,21 @@ TEST_F(ListBoxTest, AHugeBoxAnswersNoRowBeyondTheInts)
     EXPECT_EQ(box->getSelection(), -1);
     EXPECT_EQ(box->getHighlightRow(), -1);
     EXPECT_TRUE(selections.rows.empty());
+}
+
+TEST_F(ListBoxTest, ASizeBeyondTheIntsDraws)
+{
+    // A layout may size a box so: the background goes to the draw context
+    // at the limits, the rows as usual.
+    for (const Vector2<float> size : {Vector2<float>(INFINITY, 3.0e10f), Vector2<float>(-3.0e10f, -INFINITY)}) {
+        box->setSize(size.x, size.y);
+        RefPtr<TextRecorder> dc = new TextRecorder;
+        box->draw(dc);
+        ASSERT_FALSE(dc->calls().empty());
+        const engine::Rect<int>& background = dc->calls()[0].rect;
+        EXPECT_EQ(background.right, size.x > 0 ? INT_MAX : INT_MIN);
+        EXPECT_EQ(background.bottom, size.y > 0 ? INT_MAX : INT_MIN);
+    }
 }
 
 TEST_F(ListBoxTest, HighlightFollowsTheMouseWithOneSoundPerRow)

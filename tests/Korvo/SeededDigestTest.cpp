@@ -65,6 +65,16 @@ TEST(SeededDigest, AnySplitOfTheInputGivesTheSameDigest)
     // Lengths around the padding boundary.
     for (size_t length : {55, 56, 57, 63, 64, 65, 119, 120})
         EXPECT_EQ(digestOf(data.substr(0, length), 0, 1), digestOf(data.substr(0, length), 0)) << length;
+
+    // An empty piece, even with no buffer behind it, adds nothing.
+    SeededDigest digest;
+    digest.init(engine::archive::kDigestSeed);
+    digest.update(data.data(), 10);
+    digest.update(nullptr, 0);
+    digest.update(data.data() + 10, data.size() - 10);
+    unsigned char result[16];
+    digest.final(result);
+    EXPECT_EQ(hex(result), whole);
 }
 
 TEST(SeededDigest, SeedChangesTheResultAndIsDeterministic)

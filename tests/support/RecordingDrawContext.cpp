@@ -1,8 +1,23 @@
 #include "support/RecordingDrawContext.h"
 
+#include <climits>
+
 namespace testsupport {
 
 namespace {
+
+// Sizes come from data (a layout's widths and heights): one beyond int is
+// logged at the limit, and NaN as 0, instead of an undefined conversion.
+int toIntSize(float v)
+{
+    if (v != v)
+        return 0;
+    if (v >= 2147483648.0f)
+        return INT_MAX;
+    if (v <= -2147483648.0f)
+        return INT_MIN;
+    return static_cast<int>(v);
+}
 
 engine::Rect<int> wholeSurface(engine::Surface* surface)
 {
@@ -45,7 +60,7 @@ void RecordingDrawContext::drawImage(engine::Surface* surface, const engine::Rec
 
 void RecordingDrawContext::drawRect(float w, float h)
 {
-    drawRect(engine::Rect<int>(0, 0, static_cast<int>(w), static_cast<int>(h)));
+    drawRect(engine::Rect<int>(0, 0, toIntSize(w), toIntSize(h)));
 }
 
 void RecordingDrawContext::drawRect(const engine::Rect<int>& rect)
@@ -55,7 +70,7 @@ void RecordingDrawContext::drawRect(const engine::Rect<int>& rect)
 
 void RecordingDrawContext::fillRect(float w, float h)
 {
-    fillRect(engine::Rect<int>(0, 0, static_cast<int>(w), static_cast<int>(h)));
+    fillRect(engine::Rect<int>(0, 0, toIntSize(w), toIntSize(h)));
 }
 
 void RecordingDrawContext::fillRect(const engine::Rect<int>& rect)

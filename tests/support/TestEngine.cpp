@@ -16,7 +16,7 @@ namespace testsupport {
 
 namespace {
 
-int appendFormatted(std::string& out, const char* format, va_list args)
+__attribute__((format(printf, 2, 0))) int appendFormatted(std::string& out, const char* format, va_list args)
 {
     std::string text;
     engine::stringVPrintf(text, format, args);
