@@ -116,14 +116,14 @@ void Scoreboard::setHighlightRank(int rank)
     }
 }
 
-void Scoreboard::startDownload(engine::UrlConnection* connection)
+bool Scoreboard::startDownload(engine::UrlConnection* connection)
 {
     if (getStatus() == SB_LOADING)
-        return;
+        return false;
     if (!connection) {
         Lock lock(m_mutex);
         m_status = SB_ERROR;
-        return;
+        return false;
     }
     {
         Lock lock(m_mutex);
@@ -135,7 +135,9 @@ void Scoreboard::startDownload(engine::UrlConnection* connection)
         Lock lock(m_mutex);
         m_connection = nullptr;
         m_status = SB_ERROR;
+        return false;
     }
+    return true;
 }
 
 int32_t Scoreboard::run()

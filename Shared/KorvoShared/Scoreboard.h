@@ -79,10 +79,11 @@ public:
     // Highlights the first entry of that rank, or none.
     void setHighlightRank(int rank);
 
-    // Starts filling the board from the connection on a thread of its own.
-    // A board that is loading ignores the call; a null connection, or a
-    // thread that cannot be started, ends in SB_ERROR.
-    void startDownload(engine::UrlConnection* connection);
+    // Starts filling the board from the connection on a thread of its own
+    // and answers whether that thread started. A board that is loading
+    // ignores the call (false); a null connection, or a thread that cannot
+    // be started, ends in SB_ERROR.
+    bool startDownload(engine::UrlConnection* connection);
 
 protected:
     std::vector<RefPtr<Score>> m_scores;

@@ -170,9 +170,8 @@ bool ScoreboardMgr::startRequest(Scoreboard* board, const std::string& pathAndQu
     RefPtr<engine::UrlConnection> connection;
     if (!m_serverUrl.empty())
         connection = engine::Engine::getInstance()->openUrl(m_serverUrl + pathAndQuery);
-    // Without a connection the board goes to SB_ERROR.
-    board->startDownload(connection);
-    return connection != nullptr;
+    // Without a connection or a thread the board goes to SB_ERROR.
+    return board->startDownload(connection);
 }
 
 std::string ScoreboardMgr::urlEncode(const std::string& text)

@@ -579,7 +579,9 @@ void ScreenDocHandler::readTable(const engine::Params& a)
     table->setName(name);
     table->setPosition(x, y);
     table->setFont(theEngine().getFont(font.c_str()));
-    table->setVisibleRowCount(rows);
+    // The row count bounds scrolling and the highlight's page: a negative
+    // one from the file would overflow those sums.
+    table->setVisibleRowCount(std::max(rows, 0));
     table->setBackgroundColor(background);
     table->setTextColor(text);
     table->setSelectionBackgroundColor(selectionBackground);

@@ -15,7 +15,9 @@ UserMgr::UserMgr() : m_activeIndex(0) {}
 
 bool UserMgr::isValidName(const std::string& name)
 {
-    return !name.empty() && name != "." && name != ".."
+    // "activeUser" is the value beside the users' folders: a user of that
+    // name would need a folder where that file stands.
+    return !name.empty() && name != "." && name != ".." && name != "activeUser"
         && name.find_first_of(std::string("\\/\0", 3)) == std::string::npos;
 }
 

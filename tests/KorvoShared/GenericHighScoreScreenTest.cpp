@@ -6,6 +6,7 @@
 #include "Korvo/Table.h"
 #include "Korvo/UpdateContext.h"
 
+#include "WidgetTestSupport.h"
 #include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
@@ -112,6 +113,28 @@ TEST_F(HighScoreScreen, AnotherBoardReplacesBoardAndModel)
     EXPECT_EQ(m_table->getRowCount(), 5);
     EXPECT_EQ(firstModel->getRefCount(), 1) << "the screen and the table let the old model go";
     EXPECT_EQ(m_screen->getScoreboard(), second.get());
+}
+
+TEST(HighScoreScreenFromALayout, ANegativeRowCountShowsNoRowsAndScrollsSafely)
+{
+    testsupport::TestEngine engine;
+    widgettest::addFont(engine, "f", 10, 20);
+    engine.addFile("res/screenLayouts/scores.xml",
+                   "<screen><table name='scoreTable' font='fonts/f.xml' rows='-2147483648'/></screen>");
+    RefPtr<GenericHighScoreScreen> screen = new GenericHighScoreScreen;
+    ASSERT_TRUE(screen->load("res/screenLayouts/scores.xml"));
+    auto* table = dynamic_cast<engine::Table*>(screen->findItem("scoreTable"));
+    ASSERT_NE(table, nullptr);
+    EXPECT_EQ(table->getVisibleRowCount(), 0);
+
+    screen->setScoreboard(readyBoard(3));
+    screen->onButtonPressed("scoreScrollDown");
+    engine::UpdateContext context;
+    context.dt = 0.25f;
+    for (int i = 0; i < 20; ++i)
+        screen->update(&context);
+    EXPECT_GE(table->getTopRow(), 0);
+    EXPECT_LE(table->getTopRow(), 3);
 }
 
 TEST(HighScoreScreenWithoutTable, KeepsTheBoardAndScrollsNothing)

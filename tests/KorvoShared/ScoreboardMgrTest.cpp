@@ -317,6 +317,26 @@ TEST_F(ScoreboardOnline, NoServerUrlSendsNothing)
     EXPECT_EQ(m_server.connectionCount(), 0u);
 }
 
+TEST(ScoreboardOnlineWithoutThreads, RequestsThatCannotStartAnswerFalse)
+{
+    // The engine hands out no download thread.
+    struct NoThreadEngine : HeadlessEngine {
+        engine::Thread* createThread(engine::Runnable*) override { return nullptr; }
+    };
+    FreshStore store;
+    NoThreadEngine engine;
+    ScoreboardMgr mgr;
+    mgr.setGameId("WBDO");
+    mgr.setServerUrl("http://127.0.0.1:" + std::to_string(ScriptedHttpServer::closedPort()) + "/");
+
+    RefPtr<Board> board = new Board("S", 201);
+    EXPECT_FALSE(mgr.download(board));
+    EXPECT_EQ(board->getStatus(), SB_ERROR);
+    RefPtr<OnlineScore> score = new OnlineScore("Ann", 10, 1);
+    EXPECT_FALSE(mgr.upload(board, score));
+    EXPECT_EQ(board->getStatus(), SB_ERROR);
+}
+
 TEST_F(ScoreboardOnline, UploadCarriesNameCheckValueAndPoints)
 {
     m_server.addReply(list("<highscores><entry><name>Jo &amp; Al%+</name><score>12345</score><level>3</level>"

@@ -127,7 +127,7 @@ TEST(Scoreboard, DownloadWithoutConnectionEndsInError)
 {
     RefPtr<Board> board = new Board("S", 201);
     EXPECT_EQ(board->getStatus(), SB_CREATED);
-    board->startDownload(nullptr);
+    EXPECT_FALSE(board->startDownload(nullptr));
     EXPECT_EQ(board->getStatus(), SB_ERROR);
 }
 

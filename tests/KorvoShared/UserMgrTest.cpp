@@ -94,7 +94,7 @@ TEST_F(Users, SortedWithoutRegardToCaseAndNoDuplicates)
 
 TEST_F(Users, RefusedNamesLeaveNoTrace)
 {
-    const std::string refused[] = {"", ".", "..", "a/b", "a\\b", std::string("a\0b", 3), "/", "\\"};
+    const std::string refused[] = {"", ".", "..", "a/b", "a\\b", std::string("a\0b", 3), "/", "\\", "activeUser"};
     for (const std::string& name : refused)
         EXPECT_FALSE(add(name)) << name;
     EXPECT_EQ(m_users->getUserCount(), 0);
