@@ -500,7 +500,9 @@ void ScreenDocHandler::readTextSub(const engine::Params& a)
 
 void ScreenDocHandler::readInclude(const engine::Params& a)
 {
-    const std::string file = a.getString("file", "");
+    // The engine opens the name as a C string: a NUL (&#0;) and what follows
+    // it must not make the same file look new to the cycle check.
+    const std::string file = a.getString("file", "").c_str();
     if (file.empty())
         return;
     engine::Engine& e = theEngine();

@@ -471,6 +471,17 @@ TEST_F(ScreenXmlTest, SelfAndMutualIncludesAreSkippedWithAWarning)
     // ping, pong, and nothing more.
     EXPECT_EQ(mutual->getChildren().size(), 2u);
     EXPECT_NE(e.errors().find("res/ping.xml includes itself"), std::string::npos) << e.errors();
+
+    // A name with a NUL and more after it still names the file itself; read
+    // as new, each such include would read the file again, and a few of them
+    // multiply at every level.
+    e.clearOutput();
+    e.addFile("res/nul.xml", "<screen><image file='img/a.png' name='nul'/>"
+                             "<include file='res/nul.xml&#0;a'/><include file='res/nul.xml&#0;b'/></screen>");
+    RefPtr<ScreenLayout> nul = new ScreenLayout;
+    EXPECT_TRUE(nul->load("res/nul.xml"));
+    EXPECT_EQ(nul->getChildren().size(), 1u);
+    EXPECT_NE(e.errors().find("res/nul.xml includes itself"), std::string::npos) << e.errors();
 }
 
 TEST_F(ScreenXmlTest, IncludesNestAtMostEightDeep)
