@@ -506,7 +506,20 @@ void ScreenDocHandler::readInclude(const engine::Params& a)
     if (file.empty())
         return;
     engine::Engine& e = theEngine();
-    if (std::find(m_fileChain.begin(), m_fileChain.end(), file) != m_fileChain.end()) {
+    // Archive look-ups ignore case and read "\\" as "/", so names that differ
+    // only there are one file to the cycle check too.
+    const auto sameFile = [&file](const std::string& other) {
+        if (other.size() != file.size())
+            return false;
+        for (size_t i = 0; i < file.size(); ++i) {
+            const char mine = file[i] == '\\' ? '/' : file[i];
+            const char theirs = other[i] == '\\' ? '/' : other[i];
+            if (std::tolower(static_cast<unsigned char>(mine)) != std::tolower(static_cast<unsigned char>(theirs)))
+                return false;
+        }
+        return true;
+    };
+    if (std::find_if(m_fileChain.begin(), m_fileChain.end(), sameFile) != m_fileChain.end()) {
         e.errorPrintf("Warning: screen layout %s includes itself; include skipped\n", file.c_str());
         return;
     }

@@ -482,6 +482,16 @@ TEST_F(ScreenXmlTest, SelfAndMutualIncludesAreSkippedWithAWarning)
     EXPECT_TRUE(nul->load("res/nul.xml"));
     EXPECT_EQ(nul->getChildren().size(), 1u);
     EXPECT_NE(e.errors().find("res/nul.xml includes itself"), std::string::npos) << e.errors();
+
+    // The archive finds a name whatever its case and with "\\" for "/", so
+    // such spellings name the file itself as well.
+    e.clearOutput();
+    e.addFile("res/case.xml", "<screen><image file='img/a.png' name='case'/>"
+                              "<include file='RES/Case.XML'/><include file='res\\case.xml'/></screen>");
+    RefPtr<ScreenLayout> spelled = new ScreenLayout;
+    EXPECT_TRUE(spelled->load("res/case.xml"));
+    EXPECT_NE(e.errors().find("RES/Case.XML includes itself"), std::string::npos) << e.errors();
+    EXPECT_NE(e.errors().find("res\\case.xml includes itself"), std::string::npos) << e.errors();
 }
 
 TEST_F(ScreenXmlTest, IncludesNestAtMostEightDeep)
