@@ -91,11 +91,10 @@ bool GameMgrBase::loadLevel(const std::string& fileName)
 {
     clearLevel();
     clearDecos();
-    if (m_grid) {
-        for (int col = 0; col < m_grid->getNumCols(); ++col)
-            for (int row = 0; row < m_grid->getNumRows(); ++row)
-                m_grid->setFloorTile(engine::Vector2<int>(col, row), 0);
-    }
+    // Emptied rather than only cleared of floor tiles: a level without a
+    // maze must not play on the walls of the one before.
+    if (m_grid)
+        m_grid->init(0, 0, m_grid->getCellSize(), m_grid->getGridOffset());
     m_levelFile = fileName;
 
     engine::Engine* eng = engine::Engine::getInstance();
@@ -125,13 +124,15 @@ bool GameMgrBase::loadLevel(const std::string& fileName)
 
 std::string GameMgrBase::checkLoadedLevel()
 {
+    if (!m_grid || m_grid->getNumCols() == 0 || m_grid->getNumRows() == 0)
+        return "no maze";
     engine::Engine* eng = engine::Engine::getInstance();
     const char* file = m_levelFile.c_str();
 
     // No table of the grid can be indexed by an object off the board.
     std::vector<RefPtr<GameObj>> outside;
     for (const RefPtr<GameObj>& obj : m_objects) {
-        if (!m_grid || !m_grid->isInside(obj->getCellLoc()))
+        if (!m_grid->isInside(obj->getCellLoc()))
             outside.push_back(obj);
     }
     for (const RefPtr<GameObj>& obj : outside) {

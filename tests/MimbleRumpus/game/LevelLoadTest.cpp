@@ -360,6 +360,9 @@ TEST_F(LevelLoadTest, UnplayableLevelsAreRefused)
             "no player spawner; level refused" },
         { "maze refused", "<level><maze gridSize='9999,2'/><objectList><playerSpawner/></objectList></level>",
             "maze of 9999 x 2 cells of 0 pixels refused" },
+        // The maze of the level before does not stand in.
+        { "no maze", "<level><objectList><playerSpawner/></objectList></level>",
+            "ERROR: level levels/test.xml: no maze; level refused" },
         { "parse error part-way",
             "<level><maze gridSize='3,3'><floor cell='1,1' tile='4'/></maze><objectList><playerSpawner/>"
             "<cageSpawner cellLoc='1,1' color='Blue'/></objectList><decoList><deco decoName='a'/></decoList><oops",
