@@ -64,6 +64,13 @@ std::string writeLevel(GameMgrBase* mgr)
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
 
+// Stops with what the engine was told: a written level must read back.
+[[noreturn]] void fail(const fuzz::FuzzEngine& engine, const char* why)
+{
+    std::fprintf(stderr, "%s\n%s\n", why, engine.errors().c_str());
+    std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
@@ -96,13 +103,13 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     again->setMonsterManifest(manifest);
     engine.putFile("levels/again.xml", first);
     if (!again->loadLevel("levels/again.xml"))
-        std::abort();
+        fail(engine, "the written level was refused");
     const std::string second = writeLevel(again);
     engine.putFile("levels/again.xml", second);
     if (!again->loadLevel("levels/again.xml"))
-        std::abort();
+        fail(engine, "the level written twice was refused");
     if (writeLevel(again) != second)
-        std::abort();
+        fail(engine, "writing the level again changed it");
     // The holder is used again for another level.
     mgr->loadLevel("levels/again.xml");
     return 0;

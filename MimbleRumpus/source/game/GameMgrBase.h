@@ -50,9 +50,9 @@ public:
     // removeDeco of the first decoration until none is left.
     virtual void clearDecos();
     // Clears the level, then reads the file into this manager. A file that
-    // does not parse, or a level without a player spawner, is reported with
-    // the file name and the reason and answers false, leaving an empty level
-    // behind. Faults the level can live with (a floor outside the maze, a
+    // does not parse, or a level without a maze or a player spawner, is
+    // reported with the file name and the reason and answers false, leaving
+    // an empty level behind. Faults the level can live with (a floor outside the maze, a
     // warp hole without a partner, ...) are reported and the load goes on.
     virtual bool loadLevel(const std::string& fileName);
 
