@@ -25,6 +25,8 @@ simplesoundopenal::SimpleSoundOpenAL* soundSystem()
             std::fprintf(stderr, "fuzz: no OpenAL sound system\n");
             std::abort();
         }
+        // Closed at the end of the run, as the game closes it at its end.
+        std::atexit([] { simplesoundopenal::SimpleSoundOpenAL::destroyInstance(); });
         return s;
     }();
     return sound;
