@@ -174,11 +174,16 @@ void removeStaleTemporaries(int folderFd)
 // and name, or -1.
 int createTemporary(int folderFd, std::string& name)
 {
+    // Unique within the process by the counter and across processes by the
+    // id; the clock only spreads names apart. rand() is left to the game,
+    // whose sequences must not depend on settings being written.
     static unsigned s_counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
         char text[64];
-        std::snprintf(text, sizeof text, "%s%ld-%u-%u", kTempPrefix, static_cast<long>(::getpid()), ++s_counter,
-            static_cast<unsigned>(::rand()));
+        std::snprintf(text, sizeof text, "%s%ld-%u-%ld", kTempPrefix, static_cast<long>(::getpid()), ++s_counter,
+            static_cast<long>(now.tv_nsec));
         const int fd = ::openat(folderFd, text, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             name = text;
