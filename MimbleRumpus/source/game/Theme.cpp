@@ -13,6 +13,7 @@
 #include "Korvo/Params.h"
 #include "Korvo/Random.h"
 #include "Korvo/Surface.h"
+#include "SimpleSound/SimpleSound.h"
 
 #include <iterator>
 
@@ -107,8 +108,14 @@ void Theme::clear()
     m_musicClips.clear();
     m_fonts.clear();
     // A fresh sound set: the sounds of a previous file must not shadow a
-    // name the next file defines again.
+    // name the next file defines again. The sound system holds the decoded
+    // sounds by name; those no other set plays any more are unloaded, so a
+    // name defined again is read from its new file.
     m_soundMgr = new SoundMgr;
+    if (simplesound::SimpleSound* sound = engine::Engine::getSoundSystem())
+        for (const std::string& name : m_soundNames)
+            sound->unloadSound(name.c_str());
+    m_soundNames.clear();
     m_parent = nullptr;
 }
 
@@ -152,6 +159,7 @@ void Theme::addParticleEffect(const std::string& name, const std::string& path)
 void Theme::addSound(const std::string& name, const std::string& path, int count, float volume, float pitch,
                      int category)
 {
+    m_soundNames.insert(name);
     m_soundMgr->addSound(name, path, count, volume, pitch, category);
 }
 

@@ -6,6 +6,7 @@
 #include "Korvo/RefPtr.h"
 
 #include <map>
+#include <set>
 #include <string>
 
 namespace engine {
@@ -99,6 +100,9 @@ private:
     std::map<std::string, RefPtr<ParticleSystemDef>> m_particleEffects;
     std::map<std::string, RefPtr<engine::Font>> m_fonts;
     RefPtr<SoundMgr> m_soundMgr;
+    // The names m_soundMgr was asked to load: the sound system keeps sounds
+    // by name, so they are given up when the set is dropped.
+    std::set<std::string> m_soundNames;
     RefPtr<Theme> m_parent;
     std::map<std::string, RefPtr<GameMusicClip>> m_musicClips;
     GameMusicClip* m_currentClip; // one of m_musicClips, or null
