@@ -207,6 +207,20 @@ TEST_F(Progress, ATamperedValueResetsTheSavedGameAndKeepsTheRest)
     EXPECT_TRUE(data->hasSavedGame(GAME_MODE_RETRO));
 }
 
+// Signatures stored by earlier versions of the game must keep working: the
+// seed is a check value that never changes.
+TEST_F(Progress, ASignatureStoredEarlierIsStillAccepted)
+{
+    writeFile(value("mode0LastLevel"), "3");
+    writeFile(value("mode0LastScore"), "4500");
+    writeFile(value("mode0LastLifeCount"), "2");
+    writeFile(value("mode0LastLetterState"), "19");
+    writeFile(value("mode0Sign"), "F9bZkbpDPbdBYWksonnfJQ==");
+    reload();
+    EXPECT_TRUE(data->hasSavedGame(GAME_MODE_NORMAL));
+    EXPECT_EQ(data->getLastScore(GAME_MODE_NORMAL), 4500);
+}
+
 TEST_F(Progress, BadOrMissingSignaturesAreMismatchesAtEveryLevel)
 {
     for (const char* sign : {"", "not base64 at all!!!!!!", "AAAA", "AAAAAAAAAAAAAAAAAAAAAA=="}) {

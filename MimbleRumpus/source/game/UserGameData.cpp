@@ -86,10 +86,19 @@ bool UserGameData::load()
         setDefaults();
         return false;
     }
-    m_userName = user->getName();
-    const engine::Params& values = user->getValues();
+    // A reset saved game reaches the store at once, with the other mode as
+    // it was read.
+    if (readFrom(*user))
+        save();
+    return true;
+}
+
+bool UserGameData::readFrom(UserInfo& user)
+{
+    m_userName = user.getName();
+    const engine::Params& values = user.getValues();
     engine::Engine* engine = engine::Engine::getInstance();
-    bool rewrite = false;
+    bool reset = false;
     for (int mode = 0; mode < MODE_COUNT; ++mode) {
         ModeProgress& p = m_modes[mode];
         p.mode = mode;
@@ -119,11 +128,9 @@ bool UserGameData::load()
         }
         engine->debugPrintf("SaveGame hash didn't match - delete save game\n");
         resetSavedGame(p);
-        rewrite = true;
+        reset = true;
     }
-    if (rewrite)
-        save();
-    return true;
+    return reset;
 }
 
 bool UserGameData::save()
@@ -134,7 +141,17 @@ bool UserGameData::save()
         engine->errorPrintf("Progress not saved: no active user\n");
         return false;
     }
-    engine::Params& values = user->getValues();
+    writeTo(*user);
+    if (!users()->saveUser(user)) {
+        engine->errorPrintf("Progress of user %s could not be saved\n", user->getName().c_str());
+        return false;
+    }
+    return true;
+}
+
+void UserGameData::writeTo(UserInfo& user) const
+{
+    engine::Params& values = user.getValues();
     for (int mode = 0; mode < MODE_COUNT; ++mode) {
         const ModeProgress& p = m_modes[mode];
         values.setInt(key(mode, "MaxLevel"), p.maxLevel);
@@ -149,11 +166,6 @@ bool UserGameData::save()
         signature(p, digest);
         values.set(key(mode, "Sign"), base64Encode(digest, sizeof digest));
     }
-    if (!users()->saveUser(user)) {
-        engine->errorPrintf("Progress of user %s could not be saved\n", user->getName().c_str());
-        return false;
-    }
-    return true;
 }
 
 UserGameData::ModeProgress* UserGameData::progressOf(int mode)

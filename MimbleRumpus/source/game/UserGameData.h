@@ -8,6 +8,7 @@
 #include <vector>
 
 class GameStats;
+class UserInfo;
 class UserMgr;
 
 enum GameMode { GAME_MODE_NORMAL = 0, GAME_MODE_RETRO = 1 };
@@ -46,6 +47,11 @@ public:
     // Writes both modes with their signatures. False, with the reason on the
     // error output, without an active user or when the store refuses.
     bool save();
+    // The two halves of load and save on one user's values, without the
+    // store. readFrom answers true when it reset a saved game whose
+    // signature did not match, which the caller must write back.
+    bool readFrom(UserInfo& user);
+    void writeTo(UserInfo& user) const;
 
     // A stored signature equal to this text is accepted in place of a valid
     // one (a setting for testers); empty, the default, accepts nothing else.
