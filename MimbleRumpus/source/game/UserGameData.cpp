@@ -26,7 +26,7 @@ uint8_t clampMedal(int medal)
 
 } // namespace
 
-UserGameData::UserGameData(UserMgr* users) : m_users(users)
+UserGameData::UserGameData(UserMgr* users) : m_users(users), m_following(false)
 {
     setDefaults();
 }
@@ -49,7 +49,10 @@ void UserGameData::setDefaults()
 void UserGameData::init()
 {
     setDefaults();
-    users()->m_changedSignal.connect(this, &UserGameData::reload);
+    if (!m_following) {
+        users()->m_changedSignal.connect(this, &UserGameData::reload);
+        m_following = true;
+    }
     load();
 }
 
@@ -123,10 +126,12 @@ bool UserGameData::readFrom(UserInfo& user)
         if (valid)
             continue;
         if (!m_signatureOverride.empty() && stored == m_signatureOverride) {
-            engine->debugPrintf("SaveGame hash didn't match, but cheat workaround allows it\n");
+            engine->errorPrintf("Progress of %s, mode %d: SaveGame hash didn't match, but cheat workaround allows it\n",
+                                m_userName.c_str(), mode);
             continue;
         }
-        engine->debugPrintf("SaveGame hash didn't match - delete save game\n");
+        engine->errorPrintf("Progress of %s, mode %d: SaveGame hash didn't match - delete save game\n",
+                            m_userName.c_str(), mode);
         resetSavedGame(p);
         reset = true;
     }

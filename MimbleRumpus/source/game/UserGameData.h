@@ -39,6 +39,7 @@ public:
     ~UserGameData() override;
 
     // Defaults, then follows the user list: every change of it reloads.
+    // Calling it again connects nothing more.
     void init();
     void reload();
     // Reads the active user's progress. Without an active user every value
@@ -103,4 +104,5 @@ private:
     std::string m_userName;
     ModeProgress m_modes[MODE_COUNT];
     std::string m_signatureOverride;
+    bool m_following;
 };
