@@ -108,7 +108,7 @@ void GameMusicPlayer::StoppingState::stop()
 void GameMusicPlayer::StoppingState::startNextClip()
 {
     GameMusicPlayer* outer = m_outer;
-    assert(NULL == outer->m_curSound);
+    assert(nullptr == outer->m_curSound);
     if (outer->m_queue.empty()) {
         outer->changeState(new PauseState(outer));
         return;
