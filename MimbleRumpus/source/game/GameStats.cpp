@@ -1,10 +1,11 @@
 #include "game/GameStats.h"
 
+#include "game/IGameApp.h"
 #include "game/UserGameData.h"
 
 GameStats::GameStats()
     : m_score(0), m_levelStartScore(0), m_lives(START_LIVES), m_levelScore(0), m_letters{}, m_bestRunLength(0),
-      m_bestRunColor(0), m_medal(0), m_previousMedal(0), m_retroUnlocked(false), m_thresholds{}, m_levelTime(0.0f)
+      m_bestRunColor(MC_GREEN), m_medal(MEDAL_NONE), m_previousMedal(MEDAL_NONE), m_retroUnlocked(false), m_thresholds{}, m_levelTime(0.0f)
 {
 }
 
@@ -70,7 +71,7 @@ void GameStats::clearLetters()
         held = false;
 }
 
-void GameStats::recordRun(int color, int length)
+void GameStats::recordRun(MimbleColor color, int length)
 {
     if (length > m_bestRunLength) {
         m_bestRunLength = length;
@@ -84,15 +85,15 @@ void GameStats::setLevelTime(float seconds)
     m_levelTime = seconds > 0.0f ? seconds : 0.0f;
 }
 
-void GameStats::setThreshold(int medal, int score)
+void GameStats::setThreshold(Medal medal, int score)
 {
-    if (medal >= 1 && medal <= 4)
-        m_thresholds[medal - 1] = score;
+    if (medal >= MEDAL_BRONZE && medal <= MEDAL_PLATINUM)
+        m_thresholds[medal - MEDAL_BRONZE] = score;
 }
 
-int GameStats::getThreshold(int medal) const
+int GameStats::getThreshold(Medal medal) const
 {
-    return medal >= 1 && medal <= 4 ? m_thresholds[medal - 1] : 0;
+    return medal >= MEDAL_BRONZE && medal <= MEDAL_PLATINUM ? m_thresholds[medal - MEDAL_BRONZE] : 0;
 }
 
 void GameStats::resetForGame()
@@ -101,20 +102,21 @@ void GameStats::resetForGame()
     m_lives = START_LIVES;
     m_levelTime = 0.0f;
     m_levelStartScore = 0;
-    m_medal = 0;
-    m_previousMedal = 0;
+    m_medal = MEDAL_NONE;
+    m_previousMedal = MEDAL_NONE;
     m_levelScore = 0;
     clearLetters();
 }
 
-void GameStats::resetForLevel(int previousMedal)
+void GameStats::resetForLevel()
 {
+    const IGameApp* app = IGameApp::getInstance();
     m_bestRunLength = 0;
     m_levelStartScore = m_score;
-    m_medal = 0;
+    m_medal = MEDAL_NONE;
     m_unlockedHero.clear();
     m_retroUnlocked = false;
-    m_previousMedal = previousMedal;
+    m_previousMedal = app ? app->getLevelMedal() : MEDAL_NONE;
     m_levelScore = 0;
 }
 

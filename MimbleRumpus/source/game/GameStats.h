@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/GameDefs.h"
+
 #include "Korvo/Object.h"
 
 #include <cstdint>
@@ -39,21 +41,21 @@ public:
 
     // Only a longer run replaces the best: an equal one keeps the earlier
     // colour.
-    void recordRun(int color, int length);
+    void recordRun(MimbleColor color, int length);
     int getBestRunLength() const { return m_bestRunLength; }
-    int getBestRunColor() const { return m_bestRunColor; }
+    MimbleColor getBestRunColor() const { return m_bestRunColor; }
 
     // A time that is not above 0 (or not a number) is stored as 0.
     void setLevelTime(float seconds);
     float getLevelTime() const { return m_levelTime; }
 
-    void setMedal(int medal) { m_medal = medal; }
-    int getMedal() const { return m_medal; }
-    int getPreviousMedal() const { return m_previousMedal; }
-    // Medals 1 to 4; other medals are ignored.
-    void setThreshold(int medal, int score);
-    // 0 for a medal outside 1..4.
-    int getThreshold(int medal) const;
+    void setMedal(Medal medal) { m_medal = medal; }
+    Medal getMedal() const { return m_medal; }
+    Medal getPreviousMedal() const { return m_previousMedal; }
+    // Medals bronze to platinum; others are ignored.
+    void setThreshold(Medal medal, int score);
+    // 0 for a medal outside bronze..platinum.
+    int getThreshold(Medal medal) const;
 
     void setUnlockedHero(const std::string& name) { m_unlockedHero = name; }
     const std::string& getUnlockedHero() const { return m_unlockedHero; }
@@ -63,9 +65,10 @@ public:
     // A new game: score 0, three lives, no letters, no level results. The
     // best run, unlocked hero, retro flag and thresholds stay.
     void resetForGame();
-    // A level is about to be played. previousMedal is the medal the user
-    // already holds for it (from the user's progress, 0 without one).
-    void resetForLevel(int previousMedal);
+    // A level is about to be played: its results start afresh, and the
+    // previous medal is the one the user already holds for it (as the
+    // application reports it; none without an application).
+    void resetForLevel();
     // A saved game resumed: a new game with the saved score, lives and
     // letters of that mode.
     void loadFromSave(const UserGameData& save, int mode);
@@ -77,9 +80,9 @@ private:
     int32_t m_levelScore;
     bool m_letters[LETTER_COUNT];
     int32_t m_bestRunLength;
-    int32_t m_bestRunColor;
-    int32_t m_medal;
-    int32_t m_previousMedal;
+    MimbleColor m_bestRunColor;
+    Medal m_medal;
+    Medal m_previousMedal;
     std::string m_unlockedHero;
     bool m_retroUnlocked;
     int32_t m_thresholds[4];

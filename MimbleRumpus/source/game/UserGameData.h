@@ -1,5 +1,7 @@
 #pragma once
 
+#include "game/GameDefs.h"
+
 #include "Korvo/Object.h"
 #include "Korvo/sigslot.h"
 
@@ -20,7 +22,7 @@ enum GameMode { GAME_MODE_NORMAL = 0, GAME_MODE_RETRO = 1 };
 class UserGameData : public engine::Object, public sigslot::HasSlots {
 public:
     static constexpr int MODE_COUNT = 2;
-    static constexpr int MAX_MEDAL = 4;
+    static constexpr int MAX_MEDAL = MEDAL_PLATINUM;
 
     struct ModeProgress {
         int32_t mode = 0;

@@ -1,6 +1,7 @@
 #include "game/GameStats.h"
 
 #include "Korvo/RefPtr.h"
+#include "support/TestGameApp.h"
 
 #include <gtest/gtest.h>
 
@@ -90,7 +91,11 @@ TEST(GameStats, ResetsKeepWhatTheyShould)
     stats->setRetroUnlocked(true);
     stats->setLevelTime(30.0f);
 
-    stats->resetForLevel(2);
+    {
+        testsupport::TestGameApp app;
+        app.levelMedal = MEDAL_SILVER;
+        stats->resetForLevel();
+    }
     EXPECT_EQ(stats->getLevelStartScore(), 500);
     EXPECT_EQ(stats->getScore(), 500);
     EXPECT_EQ(stats->getLevelScore(), 0);
@@ -103,6 +108,11 @@ TEST(GameStats, ResetsKeepWhatTheyShould)
     EXPECT_EQ(stats->getLives(), 2);
     EXPECT_TRUE(stats->hasLetter(0));
     EXPECT_EQ(stats->getLevelTime(), 30.0f);
+
+    // Without an application there is no stored medal.
+    stats->setMedal(MEDAL_GOLD);
+    stats->resetForLevel();
+    EXPECT_EQ(stats->getPreviousMedal(), MEDAL_NONE);
 
     stats->recordRun(1, 3);
     stats->setUnlockedHero("Rezu");
