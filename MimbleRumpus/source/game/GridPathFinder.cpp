@@ -7,9 +7,11 @@
 
 GridPathFinder::GridPathFinder()
     : m_goal(0, 0)
+    , m_goalNode(nullptr)
     , m_grid(nullptr)
     , m_numCols(0)
     , m_numRows(0)
+    , m_stamp(0)
 {
 }
 
@@ -28,12 +30,14 @@ void GridPathFinder::fitTable()
         return;
     m_open.clear();
     m_closed.clear();
+    m_goalNode = nullptr;
     m_nodes.clear();
     m_nodes.shrink_to_fit();
     m_numCols = cols;
     m_numRows = rows;
     if (cols > 0 && rows > 0)
         m_nodes.resize(static_cast<size_t>(cols) * static_cast<size_t>(rows));
+    resetNodes();
 }
 
 void GridPathFinder::resetNodes()
@@ -49,33 +53,69 @@ void GridPathFinder::resetNodes()
             n.inOpen = false;
             n.inClosed = false;
             n.cell = engine::Vector2<int>(x, y);
+            n.stamp = 0;
         }
     }
+    m_stamp = 0;
 }
 
-bool GridPathFinder::hasSideWay(const engine::Vector2<int>& cell, int dir) const
+void GridPathFinder::renew(GridPathNode& n)
 {
-    const int left = (dir + 3) % 4;
-    const int right = (dir + 1) % 4;
-    return m_grid->canMove(cell, cell + g_dirVectors[left]) || m_grid->canMove(cell, cell + g_dirVectors[right]);
+    n.parent = nullptr;
+    n.f = 0;
+    n.g = 0;
+    n.h = 0;
+    n.inOpen = false;
+    n.inClosed = false;
+    n.stamp = m_stamp;
+    // The edges as the grid stores them: below and right of a cell, one-way
+    // types along south and east (2) or north and west (3). The same
+    // answers as canMove, read once per edge rather than per question.
+    const engine::Vector2<int>& c = n.cell;
+    unsigned ways = 0;
+    if (c.y > 0) {
+        const int type = m_grid->getHEdge(engine::Vector2<int>(c.x, c.y - 1))->getType();
+        ways |= (type == EDGE_OPEN || type == EDGE_ONE_WAY_BACK) ? 1u << DIR_NORTH : 0u;
+    }
+    if (c.x + 1 < m_numCols) {
+        const int type = m_grid->getVEdge(c)->getType();
+        ways |= (type == EDGE_OPEN || type == EDGE_ONE_WAY) ? 1u << DIR_EAST : 0u;
+    }
+    if (c.y + 1 < m_numRows) {
+        const int type = m_grid->getHEdge(c)->getType();
+        ways |= (type == EDGE_OPEN || type == EDGE_ONE_WAY) ? 1u << DIR_SOUTH : 0u;
+    }
+    if (c.x > 0) {
+        const int type = m_grid->getVEdge(engine::Vector2<int>(c.x - 1, c.y))->getType();
+        ways |= (type == EDGE_OPEN || type == EDGE_ONE_WAY_BACK) ? 1u << DIR_WEST : 0u;
+    }
+    n.ways = static_cast<uint8_t>(ways);
+    n.warpHole = m_grid->hasCellFlag(n.cell, CELL_FLAG_WARP_HOLE);
 }
 
-engine::Vector2<int> GridPathFinder::slide(const engine::Vector2<int>& from, int dir) const
+GridPathNode* GridPathFinder::slide(GridPathNode* from, int dir)
 {
     const engine::Vector2<int>& step = g_dirVectors[dir];
-    engine::Vector2<int> cur = from;
+    // The table is column-major: a step moves by whole columns and rows.
+    const ptrdiff_t stride = static_cast<ptrdiff_t>(step.x) * m_numRows + step.y;
+    const unsigned ahead = 1u << dir;
+    const unsigned sides = (1u << ((dir + 1) % 4)) | (1u << ((dir + 3) % 4));
+    GridPathNode* cur = from;
     for (;;) {
-        const engine::Vector2<int> next = cur + step;
-        // The grid answers "wall" for any cell outside it, so a slide never
-        // leaves the table.
-        const int type = m_grid->getEdgeType(cur, next);
-        if ((type != EDGE_OPEN && type != EDGE_ONE_WAY) || m_grid->hasCellFlag(next, CELL_FLAG_WARP_HOLE))
+        // A way is only ever set towards a cell inside the grid, so a slide
+        // never leaves the table.
+        if (!(cur->ways & ahead))
+            return cur;
+        GridPathNode* next = cur + stride;
+        if (next->stamp != m_stamp)
+            renew(*next);
+        if (next->warpHole)
             return cur;
         cur = next;
         // A way off to either side makes a junction or a corner. (Counting
         // the cell's exits instead would miss the turn in a cell entered
         // over a one-way edge, whose way back does not count.)
-        if (cur == m_goal || hasSideWay(cur, dir))
+        if (cur == m_goalNode || (cur->ways & sides))
             return cur;
     }
 }
@@ -152,10 +192,16 @@ Path* GridPathFinder::findPath(const engine::Vector2<int>& start, const engine::
     fitTable();
     if (!m_grid->isInside(start) || !m_grid->isInside(goal))
         return nullptr;
-    resetNodes();
+    // Every node is stale once the stamp moves on; when it comes round to 0
+    // again the stamps are cleared so that no old one can match.
+    if (++m_stamp == 0) {
+        resetNodes();
+        m_stamp = 1;
+    }
     m_open.clear();
     m_closed.clear();
     m_goal = goal;
+    m_goalNode = &node(goal);
 
     GridPathNode& first = node(start);
     first.g = 0;
@@ -167,16 +213,14 @@ Path* GridPathFinder::findPath(const engine::Vector2<int>& start, const engine::
         GridPathNode* n = popOpen();
         m_closed.push_back(n);
         n->inClosed = true;
-        if (n->cell == goal)
+        if (n == m_goalNode)
             return buildPath(n);
 
         for (int dir = DIR_NORTH; dir <= DIR_WEST; ++dir) {
-            const engine::Vector2<int> c = slide(n->cell, dir);
-            if (c == n->cell)
+            GridPathNode* m = slide(n, dir);
+            if (m == n || m == n->parent)
                 continue;
-            GridPathNode* m = &node(c);
-            if (m == n->parent)
-                continue;
+            const engine::Vector2<int>& c = m->cell;
             const int g = n->g + std::abs(c.x - n->cell.x) + std::abs(c.y - n->cell.y);
             if (m->inOpen) {
                 // A cheaper way to an open node: it keeps its place in the

@@ -3,6 +3,8 @@
 #include "Korvo/Object.h"
 #include "Korvo/Vector2.h"
 
+#include <cstddef>
+#include <cstdint>
 #include <vector>
 
 class GameGrid;
@@ -21,6 +23,14 @@ struct GridPathNode {
     bool inOpen = false;
     bool inClosed = false;
     engine::Vector2<int> cell { 0, 0 };
+
+    // What one search has read of the cell, valid while stamp is the
+    // search's: bit d of ways is set when the edge towards direction d is
+    // open or one-way along it, and warpHole tells whether the cell keeps
+    // movers out. The grid is read at most once per cell and search.
+    uint32_t stamp = 0;
+    uint8_t ways = 0;
+    bool warpHole = false;
 };
 
 // A* over the cells of a grid whose successors are the ends of straight
@@ -49,17 +59,21 @@ public:
     const std::vector<GridPathNode*>& getClosed() const { return m_closed; }
 
 private:
+    // The node of a cell inside the grid, reset for this search on first use.
     GridPathNode& node(const engine::Vector2<int>& cell)
     {
-        return m_nodes[static_cast<size_t>(cell.x) * static_cast<size_t>(m_numRows) + static_cast<size_t>(cell.y)];
+        GridPathNode& n
+            = m_nodes[static_cast<size_t>(cell.x) * static_cast<size_t>(m_numRows) + static_cast<size_t>(cell.y)];
+        if (n.stamp != m_stamp)
+            renew(n);
+        return n;
     }
-    // Allocates the table when the grid's size differs from it.
+    void renew(GridPathNode& n);
+    // Allocates and resets the table when the grid's size differs from it.
     void fitTable();
     void resetNodes();
-    // Where a slide from the cell in the direction comes to rest.
-    engine::Vector2<int> slide(const engine::Vector2<int>& from, int dir) const;
-    // The cell can be left to the left or right of the heading.
-    bool hasSideWay(const engine::Vector2<int>& cell, int dir) const;
+    // Where a slide from the node's cell in the direction comes to rest.
+    GridPathNode* slide(GridPathNode* from, int dir);
     int distanceToGoal(const engine::Vector2<int>& cell) const;
     void pushOpen(GridPathNode* n);
     GridPathNode* popOpen();
@@ -71,9 +85,12 @@ private:
     std::vector<GridPathNode*> m_open;
     std::vector<GridPathNode*> m_closed;
     engine::Vector2<int> m_goal;
+    GridPathNode* m_goalNode;
     GameGrid* m_grid;
     // Column-major: the node of (column, row) is at column * rows + row.
     std::vector<GridPathNode> m_nodes;
     int m_numCols;
     int m_numRows;
+    // Numbers the searches; a node whose stamp differs is stale.
+    uint32_t m_stamp;
 };
