@@ -5,15 +5,17 @@
 #include "Korvo/Surface.h"
 #include "game/Deco.h"
 #include "game/GameMgrBase.h"
+#include "game/GameTheme.h"
 
 #include <cmath>
 
 namespace {
 
-// THEME-PENDING: the level theme's image of the name; none until themes exist.
-engine::Surface* themeImage(GameMgrBase*, const std::string&)
+// The level theme's picture of the name; none without a theme.
+engine::Surface* themeImage(GameMgrBase* gameMgr, const std::string& name)
 {
-    return nullptr;
+    GameTheme* theme = gameMgr->getTheme();
+    return theme ? theme->getImage(name) : nullptr;
 }
 
 } // namespace

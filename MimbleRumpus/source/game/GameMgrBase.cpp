@@ -6,6 +6,7 @@
 #include "game/Deco.h"
 #include "game/GameGrid.h"
 #include "game/GameObj.h"
+#include "game/GameTheme.h"
 #include "game/LevelDocHandler.h"
 #include "game/MonsterManifest.h"
 #include "gameObjects/WarpHole.h"
@@ -20,11 +21,33 @@ GameMgrBase::GameMgrBase()
 
 GameMgrBase::~GameMgrBase()
 {
+    m_theme = nullptr;
     m_grid = nullptr;
+    m_mimbleTheme = nullptr;
     m_monsterManifest = nullptr;
     m_playerSpawner = nullptr;
     m_decos.clear();
     m_objects.clear();
+}
+
+void GameMgrBase::setTheme(GameTheme* theme)
+{
+    m_theme = theme;
+}
+
+GameTheme* GameMgrBase::getTheme() const
+{
+    return m_theme.get();
+}
+
+void GameMgrBase::setMimbleTheme(Theme* theme)
+{
+    m_mimbleTheme = theme;
+}
+
+Theme* GameMgrBase::getMimbleTheme() const
+{
+    return m_mimbleTheme.get();
 }
 
 void GameMgrBase::setMonsterManifest(MonsterManifest* manifest)

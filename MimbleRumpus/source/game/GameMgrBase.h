@@ -15,15 +15,15 @@ struct UpdateContext;
 class Deco;
 class GameGrid;
 class GameObj;
+class GameTheme;
 class MonsterManifest;
+class Theme;
 
 // The content of one level: its grid, its objects and player spawner, its
-// decorations, the monster manifest the objects draw on, and the level's
-// settings; it loads a level file into itself. The running game's manager
-// and the level editor derive from it; the derived manager creates the grid
-// and keeps the deco list.
-//
-// Still to come with the game data: the level and creature themes.
+// decorations, the themes and the monster manifest the objects draw on, and
+// the level's settings; it loads a level file into itself. The running
+// game's manager and the level editor derive from it; the derived manager
+// creates the grid and keeps the deco list.
 class GameMgrBase : public engine::Object, public sigslot::HasSlots {
 public:
     GameMgrBase();
@@ -32,6 +32,12 @@ public:
     GameMgrBase(const GameMgrBase&) = delete;
     GameMgrBase& operator=(const GameMgrBase&) = delete;
 
+    // The level theme: the board's floor, decorations and object pictures.
+    virtual void setTheme(GameTheme* theme);
+    virtual GameTheme* getTheme() const;
+    // The creature theme: the mimbles' pictures and sounds.
+    virtual void setMimbleTheme(Theme* theme);
+    virtual Theme* getMimbleTheme() const;
     virtual void setMonsterManifest(MonsterManifest* manifest);
     virtual MonsterManifest* getMonsterManifest() const;
     virtual GameGrid* getGrid();
@@ -81,6 +87,8 @@ public:
     const engine::Range<float>& getLetterDelayRange() const { return m_letterDelayRange; }
 
 protected:
+    RefPtr<GameTheme> m_theme;
+    RefPtr<Theme> m_mimbleTheme;
     RefPtr<GameGrid> m_grid;
     RefPtr<MonsterManifest> m_monsterManifest;
     std::vector<RefPtr<GameObj>> m_objects;

@@ -1,7 +1,10 @@
 #include "game/GameMgrBase.h"
 
+#include "game/Deco.h"
 #include "game/GameGrid.h"
 #include "game/GameObj.h"
+#include "game/GameTheme.h"
+#include "game/MonsterManifest.h"
 #include "support/TestGameMgr.h"
 
 #include <gtest/gtest.h>
@@ -149,6 +152,55 @@ TEST(GameMgrBase, DroppingTheManagerFreesItsObjects)
     EXPECT_EQ(mgr->getRefCount(), 1);
     mgr = nullptr;
     EXPECT_EQ(journal, (Journal { "obj gone" }));
+}
+
+} // namespace
+
+namespace {
+
+// Counts the decorations its manager is asked to remove.
+class CountingMgr : public testsupport::TestGameMgr {
+public:
+    void removeDeco(Deco* deco) override
+    {
+        ++removed;
+        TestGameMgr::removeDeco(deco);
+    }
+    int removed = 0;
+};
+
+TEST(GameMgrBase, HoldsThemesManifestAndDecorations)
+{
+    RefPtr<CountingMgr> mgr = new CountingMgr();
+    RefPtr<GameTheme> level = new GameTheme();
+    RefPtr<Theme> creatures = new Theme();
+    RefPtr<MonsterManifest> manifest = new MonsterManifest();
+    mgr->setTheme(level);
+    mgr->setMimbleTheme(creatures);
+    mgr->setMonsterManifest(manifest);
+    EXPECT_EQ(mgr->getTheme(), level.get());
+    EXPECT_EQ(mgr->getMimbleTheme(), creatures.get());
+    EXPECT_EQ(mgr->getMonsterManifest(), manifest.get());
+    EXPECT_EQ(level->getRefCount(), 2);
+    EXPECT_EQ(creatures->getRefCount(), 2);
+    EXPECT_EQ(manifest->getRefCount(), 2);
+
+    RefPtr<Deco> a = new Deco("a", nullptr, true);
+    RefPtr<Deco> b = new Deco("b", nullptr, true);
+    mgr->addDeco(a);
+    mgr->addDeco(b);
+    mgr->addDeco(a);
+    mgr->clearDecos();
+    EXPECT_TRUE(mgr->getDecos().empty());
+    EXPECT_EQ(mgr->removed, 2);
+    EXPECT_EQ(a->getRefCount(), 1);
+
+    mgr->addDeco(b);
+    mgr = nullptr;
+    EXPECT_EQ(level->getRefCount(), 1);
+    EXPECT_EQ(creatures->getRefCount(), 1);
+    EXPECT_EQ(manifest->getRefCount(), 1);
+    EXPECT_EQ(b->getRefCount(), 1);
 }
 
 } // namespace

@@ -4,6 +4,7 @@
 #include "game/CollisionObj.h"
 #include "game/Deco.h"
 #include "game/GameGrid.h"
+#include "game/GameTheme.h"
 #include "game/MonsterManifest.h"
 #include "gameObjects/CageSpawner.h"
 #include "gameObjects/MimbleHome.h"
@@ -66,6 +67,11 @@ public:
         engine.addFile("res/monsters/monsterManifest.xml", testsupport::testManifestXml());
         ASSERT_TRUE(manifest->load("res/monsters/monsterManifest.xml"));
         mgr->setMonsterManifest(manifest);
+        engine.addImage("img/wall.png", 8, 16);
+        engine.addImage("img/missing.png", 4, 4);
+        theme->addImage("brickwall2", "img/wall.png", true);
+        theme->addImage("DecoMissingEditor", "img/missing.png", true);
+        mgr->setTheme(theme);
     }
 
     bool load(const std::string& text, const std::string& path = "levels/test.xml")
@@ -89,6 +95,7 @@ public:
     testsupport::TestEngine engine;
     testsupport::TestGameApp app;
     RefPtr<MonsterManifest> manifest = new MonsterManifest();
+    RefPtr<GameTheme> theme = new GameTheme();
     RefPtr<GameMgrBase> mgr = new testsupport::TestGameMgr();
 };
 
@@ -177,13 +184,28 @@ TEST_F(LevelLoadTest, EveryObjectKindLandsInItsCell)
         }
     }
 
-    // Decorations: without a theme picture both stand in as missing.
+    // Decorations: their pictures come from the level theme; a name the
+    // theme lacks shows the placeholder and keeps its own name.
     ASSERT_EQ(mgr->getDecos().size(), 2u);
+    Deco* wall = mgr->getDecos()[0];
+    EXPECT_EQ(wall->getName(), "brickwall2");
+    EXPECT_TRUE(wall->hasImage());
+    EXPECT_EQ(wall->getSurface(), theme->getImage("brickwall2"));
+    EXPECT_TRUE(wall->isWallDeco());
+    EXPECT_FALSE(wall->isPlaced());
+    EXPECT_EQ(wall->getPosition(), engine::Vector2<float>(12.5f, 30.0f));
+    Deco* unnamed = mgr->getDecos()[1];
+    EXPECT_EQ(unnamed->getName(), "");
+    EXPECT_FALSE(unnamed->hasImage());
+    EXPECT_EQ(unnamed->getSurface(), theme->getImage("DecoMissingEditor"));
+    EXPECT_EQ(unnamed->getPosition(), engine::Vector2<float>(0.0f, 0.0f));
+
+    // Without a theme a decoration still loads, missing and without a picture.
+    mgr->setTheme(nullptr);
+    ASSERT_TRUE(load(kFullLevel));
+    EXPECT_FALSE(mgr->getDecos()[0]->hasImage());
+    EXPECT_EQ(mgr->getDecos()[0]->getSurface(), nullptr);
     EXPECT_EQ(mgr->getDecos()[0]->getName(), "brickwall2");
-    EXPECT_TRUE(mgr->getDecos()[0]->isWallDeco());
-    EXPECT_EQ(mgr->getDecos()[0]->getPosition(), engine::Vector2<float>(12.5f, 30.0f));
-    EXPECT_EQ(mgr->getDecos()[1]->getName(), "");
-    EXPECT_EQ(mgr->getDecos()[1]->getPosition(), engine::Vector2<float>(0.0f, 0.0f));
 }
 
 TEST_F(LevelLoadTest, MissingAttributesTakeTheirDefaults)
@@ -420,6 +442,7 @@ TEST_F(LevelLoadTest, WrittenLevelReadsBackEqual)
 
     RefPtr<GameMgrBase> copy = new testsupport::TestGameMgr();
     copy->setMonsterManifest(manifest);
+    copy->setTheme(theme);
     engine.addFile("levels/written.xml", written);
     engine.clearOutput();
     ASSERT_TRUE(copy->loadLevel("levels/written.xml")) << engine.errors() << written;
@@ -468,6 +491,7 @@ TEST_F(LevelLoadTest, WrittenLevelReadsBackEqual)
     ASSERT_EQ(copy->getDecos().size(), mgr->getDecos().size());
     for (size_t i = 0; i < mgr->getDecos().size(); ++i) {
         EXPECT_EQ(copy->getDecos()[i]->getName(), mgr->getDecos()[i]->getName());
+        EXPECT_EQ(copy->getDecos()[i]->hasImage(), mgr->getDecos()[i]->hasImage());
         EXPECT_EQ(copy->getDecos()[i]->getPosition(), mgr->getDecos()[i]->getPosition());
     }
 }
