@@ -15,9 +15,9 @@
 // it does not read positions, it packs cells of (b + 2 gap) x (height +
 // 2 gap) left to right in the order of the glyph elements and starts a new
 // row before a cell that would cross the sheet's right edge. Every cell is as
-// tall as the tallest glyph reaches above and below the baseline; the parts
-// beyond the face's own ascent and descent become the top and bottom
-// overlaps, so lines stay at the face's spacing.
+// tall as the face's ascent and descent, or as far as a glyph reaches beyond
+// them; those parts become the top and bottom overlaps, so lines stay at the
+// face's spacing.
 #include "ImageFiles.h"
 
 #include <ft2build.h>
@@ -291,6 +291,12 @@ int main(int argc, char** argv)
     if (glyphs.empty())
         return fail(fontFile + ": no glyph in the character range");
 
+    // Cells hold the face's own line box and whatever reaches beyond it; the
+    // overlaps take the excess back out of the line spacing.
+    const int topOverlap = std::max(0, ascent - lineAscent);
+    const int bottomOverlap = std::max(0, descent - lineDescent);
+    ascent = std::max(ascent, lineAscent);
+    descent = std::max(descent, lineDescent);
     // The narrowest power-of-two sheet that is at least as wide as it is tall.
     const int cellHeight = ascent + descent;
     int sheetWidth = 64;
@@ -303,8 +309,8 @@ int main(int argc, char** argv)
 
     std::string xml = "<font face='" + xmlEscape(faceName) + "' image='" + xmlEscape(imageName) + "' height='" +
                       std::to_string(cellHeight) + "' spaceWidth='" + std::to_string(spaceWidth) + "' gap='" +
-                      std::to_string(kGap) + "' topOverlap='" + std::to_string(std::max(0, ascent - lineAscent)) +
-                      "' bottomOverlap='" + std::to_string(std::max(0, descent - lineDescent)) + "'>\n";
+                      std::to_string(kGap) + "' topOverlap='" + std::to_string(topOverlap) + "' bottomOverlap='" +
+                      std::to_string(bottomOverlap) + "'>\n";
     for (const Glyph& g : glyphs) {
         xml += "  <glyph char='" + std::to_string(g.code) + "' a='" + std::to_string(g.left) + "' b='" +
                std::to_string(g.width) + "' c='" + std::to_string(g.advance - g.left - g.width) + "'/>\n";

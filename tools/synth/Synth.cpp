@@ -88,9 +88,13 @@ std::vector<Line> splitLines(const std::string& text)
             end = text.size();
         ++number;
         std::string body = text.substr(at, end - at);
-        const size_t hash = body.find('#');
-        if (hash != std::string::npos)
-            body.erase(hash);
+        // A comment starts with a "#" that begins a word: "F#4" is a note.
+        for (size_t hash = body.find('#'); hash != std::string::npos; hash = body.find('#', hash + 1)) {
+            if (hash == 0 || std::isspace(static_cast<unsigned char>(body[hash - 1]))) {
+                body.erase(hash);
+                break;
+            }
+        }
         Line line{number, {}};
         size_t p = 0;
         while (p < body.size()) {
@@ -248,7 +252,8 @@ double voiceLength(const Voice& v, double held)
 void renderVoice(const Voice& v, double pitch, double held, int channels, size_t start, std::vector<float>& out)
 {
     const double length = voiceLength(v, held);
-    const size_t frames = static_cast<size_t>(std::ceil(length * kRate));
+    // Rounded up, but not for the last bit of a sum of decimal seconds.
+    const size_t frames = static_cast<size_t>(std::ceil(length * kRate - 1e-6));
     if (out.size() < (start + frames) * channels)
         out.resize((start + frames) * channels, 0.0f);
     const double slideRatio = v.slide > 0.0 ? v.slide / v.freq : 1.0;

@@ -58,7 +58,8 @@ private:
     int m_line;
 };
 
-// Lines split into words, comments ("#" to the end of the line) dropped.
+// Lines split into words, comments dropped: from a "#" that begins a word
+// to the end of the line.
 struct Line {
     int number;
     std::vector<std::string> words;
