@@ -63,7 +63,7 @@ TEST_F(GameDataTest, TheTestSoundsPlayThroughTheSoundSystem)
     EXPECT_TRUE(load("song", "res/music/test.ogg", true));
     EXPECT_EQ(sound->getSoundCount(), 3);
 
-    // The song decodes whole: 16 bars of 4 steps at 120 beats a minute, 8 s
+    // The song decodes whole: 64 steps of an eighth of a second, 8 s
     // of 16-bit mono.
     auto* song = static_cast<simplesoundopenal::SoundHandleOpenAL*>(sound->createSound("song", true, 0));
     ASSERT_NE(song, nullptr);

@@ -148,6 +148,11 @@ TEST_F(SvgRenderTest, JpegAndMaskReloadWithTheMasksAlpha)
     // The colour is stored unpremultiplied: full blue under half alpha.
     EXPECT_GT(blue.b, 235);
     EXPECT_LT(blue.g, 20);
+
+    // Without its mask the picture loads opaque.
+    ASSERT_EQ(render(svg, (m_dir / "backdrop.jpg").string() + " 32 16 mask=0").status, 0);
+    EXPECT_FALSE(fs::exists(m_dir / "_backdrop.png"));
+    EXPECT_EQ(at(load(m_dir / "backdrop.jpg"), 28, 8).a, 255);
 }
 
 TEST_F(SvgRenderTest, FramesComeFromOneSourceAndRepeatByteForByte)
@@ -193,6 +198,7 @@ TEST_F(SvgRenderTest, RefusesBadInputWithAMessage)
         {kHalfRed, (m_dir / "x#.png").string() + " 8 8", "needs frames=N"},
         {kHalfRed, out + " 8 8 quality=0", "quality must be 1 to 100"},
         {kHalfRed, out + " 8 8 colour", "expected NAME=VALUE"},
+        {kHalfRed, out + " 8 8 mask=no", "mask must be 0 or 1"},
         {"<svg xmlns='http://www.w3.org/2000/svg'>\n<rect width='${w}'/></svg>", out + " 8 8", "line 2: unknown name 'w'"},
         {"this is not SVG", out + " 8 8", "in.svg"},
     };

@@ -222,7 +222,7 @@ TEST(SynthScoreTest, NotesFallOnTheirStepsAndTailsWrapToTheLoop)
     EXPECT_EQ(loopStart, 0u);
     ASSERT_EQ(plain.size(), 88200u); // two bars of a second
     EXPECT_EQ(loudest(plain, 0, 11000), 0.0f);
-    EXPECT_NEAR(loudest(plain, 11100, 21900), 0.5f, 1e-6); // the song's peak
+    EXPECT_NEAR(loudest(plain, 11100, 21900), 0.45f, 1e-6); // the song's peak
     EXPECT_EQ(loudest(plain, 22500, 44100 + 11000), 0.0f);
 
     // The last step's note rings for half a second past the end: that tail

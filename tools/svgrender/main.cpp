@@ -1,6 +1,6 @@
 // svgrender: renders an SVG source into the picture files the game loads.
 //
-//   svgrender SOURCE.svg OUTPUT WIDTH HEIGHT [frames=N] [quality=Q] [NAME=VALUE...]
+//   svgrender SOURCE.svg OUTPUT WIDTH HEIGHT [frames=N] [quality=Q] [mask=0] [NAME=VALUE...]
 //
 // The source is first expanded as a template (SvgTemplate.h): ${...} fields
 // see the values given on the command line and, for each frame, `frame`
@@ -13,7 +13,9 @@
 // The document is scaled into WIDTH x HEIGHT by its viewBox. An OUTPUT that
 // ends in ".png" is RGBA; one that ends in ".jpg" is a JPEG of the colour
 // (quality Q, 90 unless given) plus the grey alpha mask "_<name>.png" beside
-// it, the pair the engine joins back into one picture. Only the pixels are
+// it, the pair the engine joins back into one picture; mask=0 leaves the mask
+// out for an opaque picture (a backdrop), which the engine then draws
+// without blending. Only the pixels are
 // stored, so the same source gives the same bytes on every run.
 #include "ImageFiles.h"
 #include "SvgTemplate.h"
@@ -123,6 +125,7 @@ int main(int argc, char** argv)
 
     int frames = 0;
     int quality = 90;
+    bool withMask = true;
     std::map<std::string, std::string> values;
     for (int i = 5; i < argc; ++i) {
         const char* eq = std::strchr(argv[i], '=');
@@ -132,6 +135,10 @@ int main(int argc, char** argv)
         if (name == "frames") {
             if (!parseInt(eq + 1, 1, 1000, frames))
                 return fail("frames must be 1 to 1000");
+        } else if (name == "mask") {
+            if (std::strcmp(eq + 1, "0") != 0 && std::strcmp(eq + 1, "1") != 0)
+                return fail("mask must be 0 or 1");
+            withMask = eq[1] == '1';
         } else if (name == "quality") {
             if (!parseInt(eq + 1, 1, 100, quality))
                 return fail("quality must be 1 to 100");
@@ -173,12 +180,14 @@ int main(int argc, char** argv)
                 return fail("cannot write " + path);
             continue;
         }
+        if (!toolfiles::writeJpeg(path, width, height, rgba, quality))
+            return fail("cannot write " + path);
+        if (!withMask)
+            continue;
         std::vector<unsigned char> mask(static_cast<size_t>(width) * height);
         for (size_t i = 0; i < mask.size(); ++i)
             mask[i] = rgba[i * 4 + 3];
         const std::string maskPath = toolfiles::maskPathOf(path);
-        if (!toolfiles::writeJpeg(path, width, height, rgba, quality))
-            return fail("cannot write " + path);
         if (!toolfiles::writePngGrey(maskPath, width, height, mask))
             return fail("cannot write " + maskPath);
     }

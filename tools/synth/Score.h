@@ -30,7 +30,7 @@ struct Score {
     int stepsPerBeat = 4;
     int channels = 1;
     double quality = 0.0;  // Vorbis quality, -0.1 to 1
-    double volume = 0.5;   // the peak: about 6 dB under the effects
+    double volume = 0.45;  // the peak: about 6 dB under the effects
     std::map<std::string, Voice> instruments;
     std::vector<Pattern> patterns;
     std::vector<size_t> order; // indices into patterns

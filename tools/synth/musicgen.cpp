@@ -8,7 +8,7 @@
 //   steps 4                # steps per beat (4 unless given)
 //   stereo                 # two channels (mono unless given)
 //   quality 0              # Vorbis quality, -0.1 to 1 (0 unless given)
-//   volume 0.45            # the song's peak (0.5 unless given: about 6 dB
+//   volume 0.45            # the song's peak (0.45 unless given: about 6 dB
 //                          # under the effects)
 //   instrument lead        # a voice, set up with the settings of a sound
 //     wave square          # recipe (see sfxgen) but delay and hold: a
