@@ -145,6 +145,10 @@ void loopDirect(const Region& d, const Region& s, const typename R::Param& p)
             return;
         }
     }
+    if constexpr (Fast && std::is_same_v<R, ColorMultiply>) {
+        ColorMultiply::rows(d.pixels, d.pitch, s.pixels, s.pitch, w, h, p);
+        return;
+    }
     for (int j = 0; j < h; ++j) {
         Pixel* dr = d.row(j);
         const Pixel* sr = s.row(j);
@@ -795,8 +799,19 @@ void fillPolygon(const Region& target, const Region& src, const Vertex* vs, cons
 }
 
 struct Timing {
-    Timing() { Rasterizer::getBlitTimer().start(); }
-    ~Timing() { Rasterizer::getBlitTimer().stop(); }
+    const bool on = Rasterizer::isBlitTimerTiming();
+    Timing()
+    {
+        if (on)
+            Rasterizer::getBlitTimer().start();
+    }
+    ~Timing()
+    {
+        if (on)
+            Rasterizer::getBlitTimer().stop();
+    }
+    Timing(const Timing&) = delete;
+    Timing& operator=(const Timing&) = delete;
 };
 
 template <class R, bool Fast>
