@@ -140,10 +140,11 @@ void loopDirect(const Region& d, const Region& s, const typename R::Param& p)
         }
     }
     if constexpr (Fast && std::is_same_v<R, AlphaBlend>) {
-        if (p.alpha != 0 && BlitRules::avx2::enabled()) {
+        if (p.alpha != 0 && BlitRules::avx2::enabled())
             BlitRules::avx2::alphaBlendRows(d.pixels, d.pitch, s.pixels, s.pitch, w, h, p.alpha);
-            return;
-        }
+        else
+            AlphaBlend::rowsSse2(d.pixels, d.pitch, s.pixels, s.pitch, w, h, p);
+        return;
     }
     if constexpr (Fast && std::is_same_v<R, ColorMultiply>) {
         ColorMultiply::rows(d.pixels, d.pitch, s.pixels, s.pitch, w, h, p);

@@ -209,64 +209,143 @@ struct AlphaBlend {
         spanSse2(d, s, n, p);
     }
 
-    static void spanSse2(Pixel* d, const Pixel* s, int n, const Param& p)
+    static void spanSse2(Pixel* d, const Pixel* s, int n, const Param& p) { rowsSse2(d, 0, s, 0, n, 1, p); }
+
+    // h rows of w pixels, rows pitch pixels apart, with SSE2 alone.
+    static void rowsSse2(Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h, const Param& p)
     {
         if (p.alpha == 255)
-            spanSse2With<255>(d, s, n, p);
+            rowsSse2With<255>(d, dPitch, s, sPitch, w, h, p);
         else if (p.alpha >= 16)
-            spanSse2With<16>(d, s, n, p);
-        else
-            spanSse2With<0>(d, s, n, p);
+            rowsSse2With<16>(d, dPitch, s, sPitch, w, h, p);
+        else if (p.alpha > 0)
+            rowsSse2With<0>(d, dPitch, s, sPitch, w, h, p);
     }
 
+private:
     // Alpha: 255 when A = 255; 16 for any A of 16 or more, where f = 0
     // exactly where s.a = 0; 0 for the rest, where f is tested as it is.
-    // The group tests read the alpha bytes alone, as most groups of a sprite
-    // are wholly clear or wholly opaque.
+    // Most groups of a sprite are wholly clear or wholly opaque, so the group
+    // tests read the alpha bytes alone.
     template <int Alpha>
-    static void spanSse2With(Pixel* d, const Pixel* s, int n, const Param& p)
+    static void rowsSse2With(Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h, const Param& p)
     {
         const __m128i alpha = _mm_set1_epi32(p.alpha);
+        const __m128i alpha16 = _mm_set1_epi16(static_cast<int16_t>(p.alpha));
         const __m128i zero = _mm_setzero_si128();
-        int i = 0;
-        for (; i + 4 <= n; i += 4) {
-            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-            if constexpr (Alpha == 255) {
-                if ((_mm_movemask_epi8(_mm_cmpeq_epi8(sv, _mm_set1_epi8(-1))) & 0x8888) == 0x8888) {
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sv);
-                    continue;
+        for (int j = 0; j < h; ++j) {
+            Pixel* dr = d + static_cast<ptrdiff_t>(j) * dPitch;
+            const Pixel* sr = s + static_cast<ptrdiff_t>(j) * sPitch;
+            int i = 0;
+            if constexpr (Alpha != 0) {
+                // Eight at a time: one mask of the eight alpha bytes tells
+                // wholly opaque and wholly clear groups, and two blends
+                // can overlap. Packing the byte comparisons with signed
+                // saturation keeps the alpha byte's result in the top bit
+                // of each odd 16-bit lane.
+                for (; i + 8 <= w; i += 8) {
+                    const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sr + i));
+                    const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sr + i + 4));
+                    int opaque = 0;
+                    if constexpr (Alpha == 255) {
+                        const __m128i ones = _mm_set1_epi8(-1);
+                        opaque = _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi8(s0, ones), _mm_cmpeq_epi8(s1, ones))) &
+                            0xAAAA;
+                        if (opaque == 0xAAAA) {
+                            _mm_storeu_si128(reinterpret_cast<__m128i*>(dr + i), s0);
+                            _mm_storeu_si128(reinterpret_cast<__m128i*>(dr + i + 4), s1);
+                            continue;
+                        }
+                    }
+                    const int clear =
+                        _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi8(s0, zero), _mm_cmpeq_epi8(s1, zero))) & 0xAAAA;
+                    if (clear == 0xAAAA)
+                        continue;
+                    if (opaque == 0 && clear == 0) {
+                        blendEight<Alpha>(dr + i, s0, s1, alpha16);
+                        continue;
+                    }
+                    if (Alpha == 255 && (opaque & 0xAA) == 0xAA)
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(dr + i), s0);
+                    else if ((clear & 0xAA) != 0xAA)
+                        blendGroup<Alpha>(dr + i, s0, alpha);
+                    if (Alpha == 255 && (opaque & 0xAA00) == 0xAA00)
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(dr + i + 4), s1);
+                    else if ((clear & 0xAA00) != 0xAA00)
+                        blendGroup<Alpha>(dr + i + 4, s1, alpha);
                 }
             }
-            if constexpr (Alpha != 0) {
-                if ((_mm_movemask_epi8(_mm_cmpeq_epi8(sv, zero)) & 0x8888) == 0x8888)
-                    continue;
+            for (; i + 4 <= w; i += 4) {
+                const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sr + i));
+                if constexpr (Alpha == 255) {
+                    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(sv, _mm_set1_epi8(-1))) & 0x8888) == 0x8888) {
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(dr + i), sv);
+                        continue;
+                    }
+                }
+                if constexpr (Alpha != 0) {
+                    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(sv, zero)) & 0x8888) == 0x8888)
+                        continue;
+                }
+                if constexpr (Alpha == 0) {
+                    const __m128i f = _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(sv, 24), alpha), 4);
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi32(f, zero)) == 0xFFFF)
+                        continue;
+                }
+                blendGroup<Alpha>(dr + i, sv, alpha);
             }
-            // f per pixel in 32-bit lanes; s.a x A < 65536 fits the low product.
-            const __m128i f = _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(sv, 24), alpha), 4);
-            if constexpr (Alpha == 0) {
-                if (_mm_movemask_epi8(_mm_cmpeq_epi32(f, zero)) == 0xFFFF)
-                    continue;
-            }
-            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-            const __m128i f2 = _mm_or_si128(f, _mm_slli_epi32(f, 16));
-            const __m128i result =
-                _mm_packus_epi16(blendHalf(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero),
-                                           _mm_unpacklo_epi32(f2, f2)),
-                                 blendHalf(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero),
-                                           _mm_unpackhi_epi32(f2, f2)));
-            if constexpr (Alpha == 255) {
-                // f = 4064, where s.a = 255, copies the source pixel.
-                const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
-                const __m128i isOpaque = _mm_cmpeq_epi32(_mm_and_si128(sv, alphaBytes), alphaBytes);
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sse::select(isOpaque, sv, result));
-            } else {
-                _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), result);
-            }
+            for (; i < w; ++i)
+                apply(dr[i], sr[i], p);
         }
-        for (; i < n; ++i)
-            apply(d[i], s[i], p);
     }
 
+    // The rule on four pixels, without shortcuts.
+    template <int Alpha>
+    static inline void blendGroup(Pixel* dp, __m128i sv, __m128i alpha)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        // f per pixel in 32-bit lanes; s.a x A < 65536 fits the low product.
+        __m128i f = _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(sv, 24), alpha), 4);
+        if constexpr (Alpha == 255) {
+            // f = 4064 copies the source pixel: with 4096 in its place the
+            // product below gives d + (s - d) exactly.
+            f = _mm_add_epi32(f, _mm_and_si128(_mm_cmpeq_epi32(f, _mm_set1_epi32(4064)), _mm_set1_epi32(32)));
+        }
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
+        const __m128i f2 = _mm_or_si128(f, _mm_slli_epi32(f, 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp),
+                         _mm_packus_epi16(blendHalf(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero),
+                                                    _mm_unpacklo_epi32(f2, f2)),
+                                          blendHalf(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero),
+                                                    _mm_unpackhi_epi32(f2, f2))));
+    }
+
+    // The rule on eight pixels, with f worked out for all eight in 16-bit
+    // lanes and then spread over each pixel's four lanes.
+    template <int Alpha>
+    static inline void blendEight(Pixel* dp, __m128i s0, __m128i s1, __m128i alpha16)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i f = _mm_srli_epi16(
+            _mm_mullo_epi16(_mm_packs_epi32(_mm_srli_epi32(s0, 24), _mm_srli_epi32(s1, 24)), alpha16), 4);
+        if constexpr (Alpha == 255)
+            f = _mm_add_epi16(f, _mm_and_si128(_mm_cmpeq_epi16(f, _mm_set1_epi16(4064)), _mm_set1_epi16(32)));
+        const __m128i f01 = _mm_unpacklo_epi16(f, f), f23 = _mm_unpackhi_epi16(f, f);
+        const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
+        const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp),
+                         _mm_packus_epi16(blendHalf(_mm_unpacklo_epi8(s0, zero), _mm_unpacklo_epi8(d0, zero),
+                                                    _mm_unpacklo_epi32(f01, f01)),
+                                          blendHalf(_mm_unpackhi_epi8(s0, zero), _mm_unpackhi_epi8(d0, zero),
+                                                    _mm_unpackhi_epi32(f01, f01))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + 4),
+                         _mm_packus_epi16(blendHalf(_mm_unpacklo_epi8(s1, zero), _mm_unpacklo_epi8(d1, zero),
+                                                    _mm_unpacklo_epi32(f23, f23)),
+                                          blendHalf(_mm_unpackhi_epi8(s1, zero), _mm_unpackhi_epi8(d1, zero),
+                                                    _mm_unpackhi_epi32(f23, f23))));
+    }
+
+public:
     // The rule with one source pixel for the whole span, as fills use it.
     static void spanSolid(Pixel* d, int n, const Pixel& s, const Param& p)
     {
