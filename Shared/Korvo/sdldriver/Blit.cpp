@@ -1081,8 +1081,87 @@ __attribute__((target("avx2"))) void alphaBlendRows(Pixel* d, int dPitch, const 
         Pixel* dr = d + static_cast<ptrdiff_t>(j) * dPitch;
         const Pixel* sr = s + static_cast<ptrdiff_t>(j) * sPitch;
         const int done = blendEights(dr, sr, w, alpha);
-        AlphaBlend::spanSse2(dr + done, sr + done, w - done, p);
+        if (done < w)
+            AlphaBlend::spanSse2(dr + done, sr + done, w - done, p);
     }
+}
+
+namespace {
+
+// ColorMultiply::Sse2 on eight pixels: the same lanes, twice as many.
+template <bool Full>
+struct ColorMultiplyAvx2 {
+    __m256i alpha32;
+    __m256i alpha16;
+    __m256i color;
+
+    __attribute__((target("avx2"), always_inline)) inline void group(Pixel* d, const Pixel* s) const
+    {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+        const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i dColor = _mm256_andnot_si256(alphaBytes, dv);
+        const __m256i sa = _mm256_srli_epi32(sv, 24);
+        const __m256i someK =
+            Full ? sa : _mm256_cmpgt_epi32(_mm256_mullo_epi16(sa, alpha32), _mm256_set1_epi32(127));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(someK, zero)) == -1) {
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(dColor, dv)) != -1)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), dColor);
+            return;
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
+                            _mm256_packus_epi16(half(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dColor, zero)),
+                                                half(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dColor, zero))));
+    }
+
+    __attribute__((target("avx2"), always_inline)) inline __m256i div255(__m256i v) const
+    {
+        v = _mm256_add_epi16(v, _mm256_set1_epi16(128));
+        return _mm256_srli_epi16(_mm256_add_epi16(v, _mm256_srli_epi16(v, 8)), 8);
+    }
+
+    __attribute__((target("avx2"), always_inline)) inline __m256i half(__m256i s16, __m256i d16) const
+    {
+        const __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
+        const __m256i k = Full ? sa : div255(_mm256_mullo_epi16(sa, alpha16));
+        const __m256i t = _mm256_or_si256(div255(_mm256_mullo_epi16(s16, color)),
+                                          _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0));
+        const __m256i below = _mm256_cmpgt_epi16(d16, t);
+        const __m256i distance = _mm256_or_si256(_mm256_subs_epu16(t, d16), _mm256_subs_epu16(d16, t));
+        const __m256i y =
+            _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(distance, k), _mm256_set1_epi16(128)), below);
+        const __m256i m = _mm256_srli_epi16(_mm256_add_epi16(y, _mm256_srli_epi16(y, 8)), 8);
+        return _mm256_add_epi16(d16, _mm256_sub_epi16(_mm256_xor_si256(m, below), below));
+    }
+};
+
+template <bool Full>
+__attribute__((target("avx2"))) int colorMultiplyRowsWith(Pixel* d, int dPitch, const Pixel* s, int sPitch, int w,
+                                                          int h, int red, int green, int blue, int alpha)
+{
+    const auto c = [](int v) { return static_cast<int16_t>(v); };
+    const ColorMultiplyAvx2<Full> kernel{
+        _mm256_set1_epi32(alpha), _mm256_set1_epi16(c(alpha)),
+        _mm256_set_epi16(0, c(red), c(green), c(blue), 0, c(red), c(green), c(blue), 0, c(red), c(green), c(blue), 0,
+                         c(red), c(green), c(blue))};
+    const int eights = w & ~7;
+    for (int j = 0; j < h; ++j) {
+        Pixel* dr = d + static_cast<ptrdiff_t>(j) * dPitch;
+        const Pixel* sr = s + static_cast<ptrdiff_t>(j) * sPitch;
+        for (int i = 0; i < eights; i += 8)
+            kernel.group(dr + i, sr + i);
+    }
+    return eights;
+}
+
+} // namespace
+
+__attribute__((target("avx2"))) int colorMultiplyRows(Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h,
+                                                      int red, int green, int blue, int alpha)
+{
+    return alpha == 255 ? colorMultiplyRowsWith<true>(d, dPitch, s, sPitch, w, h, red, green, blue, alpha)
+                        : colorMultiplyRowsWith<false>(d, dPitch, s, sPitch, w, h, red, green, blue, alpha);
 }
 
 } // namespace avx2

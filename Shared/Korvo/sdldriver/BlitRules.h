@@ -50,6 +50,11 @@ void setEnabled(bool on);
 int alphaBlendSpan(Pixel* d, const Pixel* s, int n, int alpha);
 // The alpha blend over h rows of w pixels, rows pitch pixels apart.
 void alphaBlendRows(Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h, int alpha);
+// The colour-multiplied rule over the leading multiple of 8 pixels of each
+// of h rows, with the colour within 0 to 255 and A the colour's alpha;
+// returns that multiple.
+int colorMultiplyRows(Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h, int red, int green, int blue,
+                      int alpha);
 } // namespace avx2
 
 namespace sse {
@@ -523,10 +528,16 @@ struct ColorMultiply {
                     apply(d[static_cast<ptrdiff_t>(j) * dPitch + i], s[static_cast<ptrdiff_t>(j) * sPitch + i], p);
             return;
         }
+        int done = 0;
+        if (w >= 8 && avx2::enabled()) {
+            done = avx2::colorMultiplyRows(d, dPitch, s, sPitch, w, h, p.red, p.green, p.blue, p.alpha);
+            if (done == w)
+                return;
+        }
         if (p.alpha == 255)
-            rowsWith<true>(d, dPitch, s, sPitch, w, h, p);
+            rowsWith<true>(d + done, dPitch, s + done, sPitch, w - done, h, p);
         else
-            rowsWith<false>(d, dPitch, s, sPitch, w, h, p);
+            rowsWith<false>(d + done, dPitch, s + done, sPitch, w - done, h, p);
     }
 
 private:
