@@ -1110,6 +1110,20 @@ struct ColorMultiplyAvx2 {
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), dColor);
             return;
         }
+        if constexpr (Full) {
+            const __m256i one = _mm256_set1_epi8(1);
+            const __m256i ends = _mm256_subs_epu8(_mm256_add_epi8(sv, one), one);
+            if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(ends, zero))) & 0x88888888u) ==
+                0x88888888u) {
+                const __m256i opaque = _mm256_cmpeq_epi32(_mm256_and_si256(sv, alphaBytes), alphaBytes);
+                const __m256i tinted =
+                    _mm256_or_si256(_mm256_packus_epi16(tint(_mm256_unpacklo_epi8(sv, zero)),
+                                                        tint(_mm256_unpackhi_epi8(sv, zero))),
+                                    alphaBytes);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_blendv_epi8(dColor, tinted, opaque));
+                return;
+            }
+        }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
                             _mm256_packus_epi16(half(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dColor, zero)),
                                                 half(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dColor, zero))));
@@ -1121,11 +1135,16 @@ struct ColorMultiplyAvx2 {
         return _mm256_srli_epi16(_mm256_add_epi16(v, _mm256_srli_epi16(v, 8)), 8);
     }
 
+    __attribute__((target("avx2"), always_inline)) inline __m256i tint(__m256i s16) const
+    {
+        return div255(_mm256_mullo_epi16(s16, color));
+    }
+
     __attribute__((target("avx2"), always_inline)) inline __m256i half(__m256i s16, __m256i d16) const
     {
         const __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
         const __m256i k = Full ? sa : div255(_mm256_mullo_epi16(sa, alpha16));
-        const __m256i t = _mm256_or_si256(div255(_mm256_mullo_epi16(s16, color)),
+        const __m256i t = _mm256_or_si256(tint(s16),
                                           _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0));
         const __m256i below = _mm256_cmpgt_epi16(d16, t);
         const __m256i distance = _mm256_or_si256(_mm256_subs_epu16(t, d16), _mm256_subs_epu16(d16, t));

@@ -487,20 +487,37 @@ struct ColorMultiply {
                 return;
             }
             const __m128i zero = _mm_setzero_si128();
+            if constexpr (Full) {
+                // Every s.a 0 or 255 (adding 1 and taking it away again with
+                // unsigned saturation makes both 0): k = 0 keeps d's colour
+                // with alpha 0, k = 255 gives (t, 255).
+                const __m128i one = _mm_set1_epi8(1);
+                const __m128i ends = _mm_subs_epu8(_mm_add_epi8(sv, one), one);
+                if ((_mm_movemask_epi8(_mm_cmpeq_epi8(ends, zero)) & 0x8888) == 0x8888) {
+                    const __m128i opaque = _mm_cmpeq_epi32(_mm_and_si128(sv, alphaBytes), alphaBytes);
+                    const __m128i tinted = _mm_or_si128(
+                        _mm_packus_epi16(tint(_mm_unpacklo_epi8(sv, zero)), tint(_mm_unpackhi_epi8(sv, zero))),
+                        alphaBytes);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), sse::select(opaque, tinted, dColor));
+                    return;
+                }
+            }
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
                              _mm_packus_epi16(half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dColor, zero)),
                                               half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dColor, zero))));
         }
 
     private:
+        // div255(s x colour) on two widened pixels, 0 in the alpha lanes.
+        __m128i tint(__m128i s16) const { return sse::div255u16(_mm_mullo_epi16(s16, m_color)); }
+
         // d16 with its alpha lanes 0.
         __m128i half(__m128i s16, __m128i d16) const
         {
             const __m128i sa = sse::broadcastAlpha(s16);
             const __m128i k = Full ? sa : sse::div255u16(_mm_mullo_epi16(sa, m_alpha16));
-            // div255(s x colour), and 255 in the alpha lanes.
-            const __m128i t =
-                _mm_or_si128(sse::div255u16(_mm_mullo_epi16(s16, m_color)), _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0));
+            // The tint, and 255 in the alpha lanes.
+            const __m128i t = _mm_or_si128(tint(s16), _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0));
             const __m128i below = _mm_cmpgt_epi16(d16, t); // all ones where t < d
             const __m128i distance = _mm_or_si128(_mm_subs_epu16(t, d16), _mm_subs_epu16(d16, t));
             // y + 128, or y + 127 where t < d.
