@@ -854,6 +854,104 @@ void blitRotated(AbstractSurface* target, AbstractSurface* source, const Rect<in
     Rasterizer::getBlitTimer().addPixels(area < 9.0e18f ? static_cast<int64_t>(area) : INT64_MAX / 2);
 }
 
+// Places an unrotated blit: the destination rectangle D in the target, the
+// source rectangle S and the sub-pixel offsets; false when nothing is drawn.
+bool placeFloat(const Rect<int>& bounds, const Rect<int>& src, engine::Vector2<int> pivot, float x, float y,
+                float scaleX, float scaleY, Rect<int>& d, Rect<int>& s, int& fracX, int& fracY, bool& unscaled)
+{
+    const float px = static_cast<float>(pivot.x);
+    const float py = static_cast<float>(pivot.y);
+    Rect<float> dst(0.0f, 0.0f, static_cast<float>(src.getWidth()), static_cast<float>(src.getHeight()));
+    dst.offset(-px, -py);
+    dst.scale(scaleX, scaleY);
+    dst.normalize();
+    dst.offset(x, y);
+
+    unscaled = isOne(scaleX) && isOne(scaleY);
+    Rect<float> sf(static_cast<float>(src.left), static_cast<float>(src.top), static_cast<float>(src.right),
+                   static_cast<float>(src.bottom));
+    const Rect<float> c(static_cast<float>(bounds.left), static_cast<float>(bounds.top),
+                        static_cast<float>(bounds.right), static_cast<float>(bounds.bottom));
+    if (!c.containsRect(dst)) {
+        Rect<float> cut;
+        cut.intersect(dst, c);
+        if (cut.isEmpty())
+            return false;
+        dst = cut;
+        sf = dst;
+        sf.offset(-x, -y);
+        sf.scale(1.0f / scaleX, 1.0f / scaleY);
+        sf.normalize();
+        sf.offset(px, py);
+        sf.offset(static_cast<float>(src.left), static_cast<float>(src.top));
+        if (unscaled) {
+            // Start on the next whole source pixel rather than a partial one.
+            const float leftWhole = std::trunc(sf.left);
+            if (leftWhole != sf.left) {
+                dst.left += leftWhole + 1.0f - sf.left;
+                sf.left += 1.0f;
+            }
+            const float topWhole = std::trunc(sf.top);
+            if (topWhole != sf.top) {
+                dst.top += topWhole + 1.0f - sf.top;
+                sf.top += 1.0f;
+            }
+        }
+    }
+
+    // A scale so small that its inverse overflows maps back to no pixel.
+    if (!inIntRange(sf))
+        return false;
+    d = Rect<int>(static_cast<int>(dst.left), static_cast<int>(dst.top), static_cast<int>(dst.right),
+                  static_cast<int>(dst.bottom));
+    s = Rect<int>(static_cast<int>(sf.left), static_cast<int>(sf.top), static_cast<int>(sf.right),
+                  static_cast<int>(sf.bottom));
+    // Rounding in the mapping back must never reach outside the source.
+    if (s.left < src.left) {
+        if (unscaled)
+            d.left += src.left - s.left;
+        s.left = src.left;
+    }
+    if (s.top < src.top) {
+        if (unscaled)
+            d.top += src.top - s.top;
+        s.top = src.top;
+    }
+    s.right = std::min(s.right, src.right);
+    s.bottom = std::min(s.bottom, src.bottom);
+    if (d.isEmpty() || s.isEmpty())
+        return false;
+    fracX = static_cast<int>((static_cast<double>(dst.left) - std::floor(static_cast<double>(dst.left))) * 255.0);
+    fracY = static_cast<int>((static_cast<double>(dst.top) - std::floor(static_cast<double>(dst.top))) * 255.0);
+    return true;
+}
+
+// The common case of placeFloat without its floats: unscaled, at whole
+// pixels and wholly inside the clip, with every value small enough that the
+// float steps are exact, D is the source rectangle moved and S the source
+// rectangle itself, with no sub-pixel offset.
+bool placeWholePixels(const Rect<int>& bounds, const Rect<int>& src, engine::Vector2<int> pivot, float x, float y,
+                      float scaleX, float scaleY, Rect<int>& d, Rect<int>& s)
+{
+    constexpr float exact = 4194304.0f; // 2^22: sums of three such stay exact in floats
+    constexpr int exactInt = 4194304;
+    if (scaleX != 1.0f || scaleY != 1.0f || !(std::fabs(x) < exact) || !(std::fabs(y) < exact) ||
+        x != std::trunc(x) || y != std::trunc(y))
+        return false;
+    if (std::abs(pivot.x) >= exactInt || std::abs(pivot.y) >= exactInt || std::abs(src.left) >= exactInt ||
+        std::abs(src.top) >= exactInt || std::abs(src.right) >= exactInt || std::abs(src.bottom) >= exactInt)
+        return false;
+    const int left = static_cast<int>(x) - pivot.x;
+    const int top = static_cast<int>(y) - pivot.y;
+    const Rect<int> placed(left, top, left + src.getWidth(), top + src.getHeight());
+    if (!(placed.left >= bounds.left && placed.top >= bounds.top && placed.right <= bounds.right &&
+          placed.bottom <= bounds.bottom))
+        return false;
+    d = placed;
+    s = src;
+    return true;
+}
+
 template <class R, bool Fast>
 void blitWith(AbstractSurface* target, const Rect<int>& clip, AbstractSurface* source, const Rect<int>& sourceRect,
               float x, float y, float scaleX, float scaleY, float rotation, int filterFlags,
@@ -882,72 +980,14 @@ void blitWith(AbstractSurface* target, const Rect<int>& clip, AbstractSurface* s
         return;
     }
 
-    const float px = static_cast<float>(pivot.x);
-    const float py = static_cast<float>(pivot.y);
-    Rect<float> dst(0.0f, 0.0f, static_cast<float>(src.getWidth()), static_cast<float>(src.getHeight()));
-    dst.offset(-px, -py);
-    dst.scale(scaleX, scaleY);
-    dst.normalize();
-    dst.offset(x, y);
-
-    const bool unscaled = isOne(scaleX) && isOne(scaleY);
-    Rect<float> sf(static_cast<float>(src.left), static_cast<float>(src.top), static_cast<float>(src.right),
-                   static_cast<float>(src.bottom));
-    const Rect<float> c(static_cast<float>(bounds.left), static_cast<float>(bounds.top),
-                        static_cast<float>(bounds.right), static_cast<float>(bounds.bottom));
-    if (!c.containsRect(dst)) {
-        Rect<float> cut;
-        cut.intersect(dst, c);
-        if (cut.isEmpty())
-            return;
-        dst = cut;
-        sf = dst;
-        sf.offset(-x, -y);
-        sf.scale(1.0f / scaleX, 1.0f / scaleY);
-        sf.normalize();
-        sf.offset(px, py);
-        sf.offset(static_cast<float>(src.left), static_cast<float>(src.top));
-        if (unscaled) {
-            // Start on the next whole source pixel rather than a partial one.
-            const float leftWhole = std::trunc(sf.left);
-            if (leftWhole != sf.left) {
-                dst.left += leftWhole + 1.0f - sf.left;
-                sf.left += 1.0f;
-            }
-            const float topWhole = std::trunc(sf.top);
-            if (topWhole != sf.top) {
-                dst.top += topWhole + 1.0f - sf.top;
-                sf.top += 1.0f;
-            }
-        }
-    }
-
-    // A scale so small that its inverse overflows maps back to no pixel.
-    if (!inIntRange(sf))
+    Rect<int> d, s;
+    int fracX = 0, fracY = 0;
+    bool unscaled = true;
+    // The reference always takes the float steps, so that the shortcut is
+    // held against them.
+    if (!(Fast && placeWholePixels(bounds, src, pivot, x, y, scaleX, scaleY, d, s)) &&
+        !placeFloat(bounds, src, pivot, x, y, scaleX, scaleY, d, s, fracX, fracY, unscaled))
         return;
-    Rect<int> d(static_cast<int>(dst.left), static_cast<int>(dst.top), static_cast<int>(dst.right),
-                static_cast<int>(dst.bottom));
-    Rect<int> s(static_cast<int>(sf.left), static_cast<int>(sf.top), static_cast<int>(sf.right),
-                static_cast<int>(sf.bottom));
-    // Rounding in the mapping back must never reach outside the source.
-    if (s.left < src.left) {
-        if (unscaled)
-            d.left += src.left - s.left;
-        s.left = src.left;
-    }
-    if (s.top < src.top) {
-        if (unscaled)
-            d.top += src.top - s.top;
-        s.top = src.top;
-    }
-    s.right = std::min(s.right, src.right);
-    s.bottom = std::min(s.bottom, src.bottom);
-    if (d.isEmpty() || s.isEmpty())
-        return;
-    const int fracX =
-        static_cast<int>((static_cast<double>(dst.left) - std::floor(static_cast<double>(dst.left))) * 255.0);
-    const int fracY =
-        static_cast<int>((static_cast<double>(dst.top) - std::floor(static_cast<double>(dst.top))) * 255.0);
 
     const LockInfo* tl = target->Lock(d);
     const Region t = tl ? toRegion(*tl) : Region{nullptr, 0, 0, 0};
