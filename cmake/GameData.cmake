@@ -3,6 +3,38 @@
 # Wobbadoo.rzq beside the executable.
 set(WOBBADOO_DATA_FILES
   res/screenLayouts/bringUp.xml
+  res/Themes/menuTheme.xml
+  res/menuAssets/menuStrings.xml
+  res/screenLayouts/appQuitConfirm.xml
+  res/screenLayouts/continuePrompt.xml
+  res/screenLayouts/editModeChooser.xml
+  res/screenLayouts/gameEndRetro.xml
+  res/screenLayouts/gameExitConfirm.xml
+  res/screenLayouts/heroChooser.xml
+  res/screenLayouts/heroUnlockNotify.xml
+  res/screenLayouts/highScoreResetConfirm.xml
+  res/screenLayouts/highScoreScreen.xml
+  res/screenLayouts/levelChooser.xml
+  res/screenLayouts/levelEndBonus.xml
+  res/screenLayouts/levelEndNormal.xml
+  res/screenLayouts/levelLoadScreen.xml
+  res/screenLayouts/mainMenu.xml
+  res/screenLayouts/mapConverter.xml
+  res/screenLayouts/mapScreenLayout.xml
+  res/screenLayouts/mapScreenTrophyLayout.xml
+  res/screenLayouts/newUserEntry.xml
+  res/screenLayouts/noMoreUserNotify.xml
+  res/screenLayouts/normalGameLayout.xml
+  res/screenLayouts/optionMenu.xml
+  res/screenLayouts/pauseMenu.xml
+  res/screenLayouts/postOnlinePrompt.xml
+  res/screenLayouts/restoreGamePrompt.xml
+  res/screenLayouts/retroLockedNotice.xml
+  res/screenLayouts/retroUnlockNotify.xml
+  res/screenLayouts/storyScreen.xml
+  res/screenLayouts/userDeleteConfirm.xml
+  res/screenLayouts/userEntry.xml
+  res/screenLayouts/userSelect.xml
 )
 
 set(stage ${PROJECT_BINARY_DIR}/data-stage)
