@@ -1,0 +1,31 @@
+#pragma once
+
+#include <string>
+
+// What gameplay asks of the application shell. The shell implements it and
+// installs itself for its lifetime; tests install a double. Gameplay never
+// includes the shell itself, so the game can be run headless.
+class IGameApp {
+public:
+    virtual ~IGameApp() = default;
+
+    // The installed application, or null (no shell: e.g. a tool or a test
+    // that installed nothing).
+    static IGameApp* getInstance();
+    // Null uninstalls.
+    static void setInstance(IGameApp* app);
+
+    // Guards the debug drawing of game objects; the shipped game answers false.
+    virtual bool isDebugBuild() const = 0;
+    // The current top-level state is the gameplay state.
+    virtual bool isGameplayActive() const = 0;
+    // 1-based number of the level being played.
+    virtual int getLevelNumber() const = 0;
+    // "Dorid", "Vurov", "Zuzar", "Rezu" or "Vaz".
+    virtual const std::string& getHeroName() const = 0;
+    // Medal stored for the level being played; 0 without user data.
+    virtual int getLevelMedal() const = 0;
+    // Hands a game event ("gameOver", "gameLevelClear", ...) to the shell's
+    // current state.
+    virtual void onScreenEvent(const std::string& event) = 0;
+};

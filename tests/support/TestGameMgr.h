@@ -1,0 +1,14 @@
+#pragma once
+
+#include "game/GameMgrBase.h"
+
+namespace testsupport {
+
+// The smallest concrete level holder: a manager base with its own empty grid,
+// for tests of objects and readers that need an owner.
+class TestGameMgr : public GameMgrBase {
+public:
+    TestGameMgr();
+};
+
+} // namespace testsupport
