@@ -5,7 +5,9 @@
 //   fuzz_make_seeds <path to fuzz/corpus>
 #include "support/ArchiveFixture.h"
 #include "support/ImageFixtures.h"
+#include "support/WavFile.h"
 
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
@@ -301,6 +303,29 @@ void values()
         write("params", t.first, t.second);
 }
 
+void sounds()
+{
+    using testsupport::makeAiff;
+    using testsupport::makeAu;
+    using testsupport::makeWav;
+    auto bytes = [](const std::vector<unsigned char>& v) { return std::string(v.begin(), v.end()); };
+    write("sound", "mono16.wav", bytes(makeWav(1, 16, 44100, 300)));
+    write("sound", "stereo8.wav", bytes(makeWav(2, 8, 22050, 300)));
+    write("sound", "mono8_11025.au", bytes(makeAu(1, 8, 11025, 200)));
+    write("sound", "stereo16.aiff", bytes(makeAiff(2, 16, 48000, 200)));
+    // Headers that once crashed the decoder's conversion set-up.
+    const struct {
+        const char* name;
+        int channels;
+        uint32_t rate;
+    } broken[] = {{"no_channels", 0, 44100}, {"rate0", 1, 0}, {"rate1", 1, 1}, {"rate_max", 1, 0xffffffffu}};
+    for (const auto& b : broken) {
+        write("sound", std::string(b.name) + ".wav", bytes(makeWav(b.channels, 16, static_cast<int>(b.rate), 100)));
+        write("sound", std::string(b.name) + ".au", bytes(makeAu(b.channels, 16, b.rate, 100)));
+        write("sound", std::string(b.name) + ".aiff", bytes(makeAiff(b.channels, 16, b.rate, 100)));
+    }
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -318,5 +343,6 @@ int main(int argc, char** argv)
     screens();
     effects();
     scores();
+    sounds();
     return 0;
 }

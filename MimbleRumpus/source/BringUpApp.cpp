@@ -46,8 +46,9 @@ void BringUpApp::init(engine::Engine* engine)
         throw engine::Exception("Unable to open the display.");
 
     engine->setUsePlainFiles(false);
-    if (engine->existsOnDisk(kArchive) && !engine->addArchive(kArchive))
-        engine->errorPrintf("Unable to mount %s\n", kArchive);
+    // Said once here: without it every later load fails on its own.
+    if (!engine->existsOnDisk(kArchive) || !engine->addArchive(kArchive))
+        engine->errorPrintf("Unable to open the game's data %s beside the executable\n", kArchive);
 
     // Connected before the scene, so the background is drawn under it.
     engine->m_drawSignal.connect(this, &BringUpApp::onDraw);

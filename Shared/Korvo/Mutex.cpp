@@ -1,10 +1,29 @@
 #include "Korvo/Mutex.h"
 
+#include "Korvo/Engine.h"
+
+#include <SDL_error.h>
 #include <SDL_mutex.h>
+
+#include <cstdio>
 
 namespace engine {
 
-Mutex::Mutex() : m_mutex(SDL_CreateMutex()) {}
+namespace {
+
+Mutex::CreateFunction s_create = nullptr;
+
+} // namespace
+
+Mutex::Mutex() : m_mutex(s_create ? s_create() : SDL_CreateMutex())
+{
+    if (m_mutex)
+        return;
+    if (Engine* engine = Engine::getInstance())
+        engine->errorPrintf("Unable to create a mutex: %s\n", SDL_GetError());
+    else
+        std::fprintf(stderr, "Unable to create a mutex: %s\n", SDL_GetError());
+}
 
 Mutex::~Mutex()
 {
@@ -22,6 +41,11 @@ void Mutex::unlock()
 {
     if (m_mutex)
         SDL_mutexV(m_mutex);
+}
+
+void Mutex::setCreateFunctionForTesting(CreateFunction create)
+{
+    s_create = create;
 }
 
 } // namespace engine

@@ -6,7 +6,10 @@
 
 GenericApplication::GenericApplication() : m_soundAvailable(false), m_musicAvailable(false) {}
 
-GenericApplication::~GenericApplication() = default;
+GenericApplication::~GenericApplication()
+{
+    stopSound();
+}
 
 void GenericApplication::startSound()
 {
@@ -14,6 +17,22 @@ void GenericApplication::startSound()
     engine::Engine::getInstance()->setSoundSystem(sound);
     m_soundAvailable = sound != nullptr;
     m_musicAvailable = sound != nullptr;
+    m_soundStarted = sound != nullptr;
+}
+
+void GenericApplication::stopSound()
+{
+    if (!m_soundStarted)
+        return;
+    m_soundStarted = false;
+    m_soundAvailable = false;
+    m_musicAvailable = false;
+    if (!simplesoundopenal::SimpleSoundOpenAL::hasInstance())
+        return;
+    engine::Engine* engine = engine::Engine::getInstance();
+    if (engine && engine::Engine::getSoundSystem() == simplesoundopenal::SimpleSoundOpenAL::getInstance())
+        engine->setSoundSystem(nullptr);
+    simplesoundopenal::SimpleSoundOpenAL::destroyInstance();
 }
 
 void GenericApplication::setMusicEnabled(bool on)

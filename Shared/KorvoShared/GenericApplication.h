@@ -13,6 +13,10 @@ public:
     // Installs the OpenAL sound system in the engine. Without an audio device
     // none is installed and both flags stay false: the game runs silent.
     void startSound();
+    // Uninstalls the sound system this application started and closes the
+    // audio device; the destructor does it too, after the game's own
+    // members (its sounds among them) are gone.
+    void stopSound();
     bool isSoundAvailable() { return m_soundAvailable; }
     bool isMusicAvailable() { return m_musicAvailable; }
     // Volume 1 or 0 for the music or effects group; nothing without a sound
@@ -23,4 +27,7 @@ public:
 protected:
     bool m_soundAvailable;
     bool m_musicAvailable;
+
+private:
+    bool m_soundStarted = false;
 };

@@ -120,7 +120,8 @@ bool Scoreboard::startDownload(engine::UrlConnection* connection)
 {
     if (getStatus() == SB_LOADING)
         return false;
-    if (!connection) {
+    // Without its lock the board cannot share its entries with a download thread.
+    if (!connection || !m_mutex.isValid()) {
         Lock lock(m_mutex);
         m_status = SB_ERROR;
         return false;

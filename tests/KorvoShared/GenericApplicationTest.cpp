@@ -2,8 +2,10 @@
 
 #include "SimpleSound/SimpleSound.h"
 #include "SimpleSound/SimpleSoundOpenAL/SimpleSoundOpenAL.h"
+#include "support/CountingSoundStream.h"
 #include "support/RecordingSoundSystem.h"
 #include "support/TestEngine.h"
+#include "support/WavFile.h"
 
 #include <gtest/gtest.h>
 
@@ -51,6 +53,36 @@ TEST(GenericApplication, StartSoundInstallsTheOpenALSystem)
 
     engine.setSoundSystem(nullptr);
     delete sound;
+}
+
+TEST(GenericApplication, StoppingSoundClosesTheDeviceOnce)
+{
+    testsupport::TestEngine engine;
+    {
+        TestApplication app;
+        app.startSound();
+        ASSERT_TRUE(SimpleSoundOpenAL::hasInstance()) << "no OpenAL device";
+        SimpleSoundOpenAL* sound = SimpleSoundOpenAL::getInstance();
+        // A sound still loaded and playing goes with the system.
+        testsupport::SoundStreamCounts counts;
+        ASSERT_TRUE(sound->loadSound(
+            "beep", new testsupport::CountingSoundStream(testsupport::makeWav(1, 16, 44100, 4410), &counts)));
+        sound->createSound("beep", false, 0)->play();
+        app.stopSound();
+        EXPECT_FALSE(SimpleSoundOpenAL::hasInstance());
+        EXPECT_EQ(engine::Engine::getSoundSystem(), nullptr);
+        EXPECT_FALSE(app.isSoundAvailable());
+        app.stopSound(); // nothing left to stop
+        EXPECT_FALSE(SimpleSoundOpenAL::hasInstance());
+    }
+    // Ending the application without stopping closes it too.
+    {
+        TestApplication app;
+        app.startSound();
+        ASSERT_TRUE(SimpleSoundOpenAL::hasInstance());
+    }
+    EXPECT_FALSE(SimpleSoundOpenAL::hasInstance());
+    EXPECT_EQ(engine::Engine::getSoundSystem(), nullptr);
 }
 
 TEST(GenericApplication, SwitchesSetTheirOwnGroupOnly)

@@ -2,7 +2,11 @@
 #include "KorvoShared/ScoreboardTableModel.h"
 #include "KorvoShared/TypedScoreboard.h"
 
+#include "Korvo/Mutex.h"
 #include "Korvo/Params.h"
+#include "Korvo/Thread.h"
+#include "Korvo/UrlConnection.h"
+#include "support/TestEngine.h"
 #include "Korvo/RefPtr.h"
 
 #include <gtest/gtest.h>
@@ -129,6 +133,55 @@ TEST(Scoreboard, DownloadWithoutConnectionEndsInError)
     EXPECT_EQ(board->getStatus(), SB_CREATED);
     EXPECT_FALSE(board->startDownload(nullptr));
     EXPECT_EQ(board->getStatus(), SB_ERROR);
+}
+
+// Runs every thread inside start(), so a download that is let through
+// completes at once.
+class InlineThread : public engine::Thread {
+public:
+    explicit InlineThread(engine::Runnable* body) : engine::Thread(body) {}
+    bool start() override
+    {
+        run();
+        return true;
+    }
+    int32_t run() override { return m_runnable ? m_runnable->run() : 0; }
+};
+
+class InlineThreadEngine : public testsupport::TestEngine {
+public:
+    engine::Thread* createThread(engine::Runnable* body) override { return new InlineThread(body); }
+};
+
+class CountingConnection : public engine::UrlConnection {
+public:
+    bool connect() override
+    {
+        ++connects;
+        return false;
+    }
+    engine::InputStream* getInputStream() override { return nullptr; }
+    int connects = 0;
+};
+
+TEST(Scoreboard, WithoutItsLockNoDownloadStarts)
+{
+    InlineThreadEngine engine;
+    engine::Mutex::setCreateFunctionForTesting([]() -> SDL_mutex* { return nullptr; });
+    RefPtr<Board> board = new Board("S", 201);
+    engine::Mutex::setCreateFunctionForTesting(nullptr);
+    EXPECT_NE(engine.errors().find("Unable to create a mutex"), std::string::npos) << engine.errors();
+
+    RefPtr<CountingConnection> connection = new CountingConnection;
+    EXPECT_FALSE(board->startDownload(connection.get()));
+    EXPECT_EQ(board->getStatus(), SB_ERROR);
+    EXPECT_EQ(connection->connects, 0) << "a download ran without the lock";
+
+    // With its lock, the same board downloads (and fails on this connection).
+    RefPtr<Board> locked = new Board("S", 201);
+    EXPECT_TRUE(locked->startDownload(connection.get()));
+    EXPECT_EQ(connection->connects, 1);
+    EXPECT_EQ(locked->getStatus(), SB_ERROR);
 }
 
 TEST(OnlineScore, FieldMaps)

@@ -87,6 +87,36 @@ TEST(BringUpApp, OpensTheDisplayMountsTheArchiveAndDraws)
     std::filesystem::remove_all(dir);
 }
 
+TEST(BringUpApp, SaysOnceThatItsArchiveIsMissingOrBroken)
+{
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "bringup-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const std::filesystem::path dir = tmpl;
+    std::filesystem::current_path(dir);
+
+    for (bool present : {false, true}) {
+        SCOPED_TRACE(present ? "not an archive" : "missing");
+        if (present)
+            std::ofstream(dir / "Wobbadoo.rzq", std::ios::binary) << "not an archive";
+        HeadlessEngine engine;
+        engine.setApplicationFactory(createApplication);
+        engine.createApplication();
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        testing::internal::CaptureStderr();
+        engine.application()->init(&engine);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        const std::string message = "Unable to open the game's data Wobbadoo.rzq beside the executable\n";
+        const std::size_t first = errors.find(message);
+        EXPECT_NE(first, std::string::npos) << errors;
+        EXPECT_EQ(errors.find(message, first + 1), std::string::npos) << errors;
+        engine.shutdownApplication();
+    }
+    SDL_Quit();
+    std::filesystem::current_path(cwd);
+    std::filesystem::remove_all(dir);
+}
+
 // Counts the display's pixels inside the rectangle whose colour is within
 // a small distance of the given one.
 int countPixels(sdldriver::AbstractDisplay* display, const engine::Rect<int>& area, int r, int g, int b)
@@ -180,9 +210,40 @@ TEST(Wobbadoo, StartsWithOpenGLByDefault)
         std::chrono::seconds(60));
     EXPECT_TRUE(run.sawText) << run.output;
     EXPECT_NE(run.output.find("no OpenGL video mode 640x480"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("try --software"), std::string::npos) << run.output;
     ASSERT_TRUE(run.exited) << run.output;
     EXPECT_TRUE(WIFEXITED(run.status)) << run.output;
     EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.output;
+}
+
+TEST(Wobbadoo, HelpListsTheOptionsAndUnknownOnesAreReported)
+{
+    const testsupport::ChildRun help = testsupport::runUntilOutput(
+        WOBBADOO_PATH, {"--software", "--help"}, {"SDL_VIDEODRIVER=dummy"}, "--help", false, std::chrono::seconds(60));
+    ASSERT_TRUE(help.exited) << help.output;
+    EXPECT_TRUE(WIFEXITED(help.status) && WEXITSTATUS(help.status) == 0) << help.output;
+    for (const char* text : {"Usage: ", "--software", "--opengl"})
+        EXPECT_NE(help.output.find(text), std::string::npos) << help.output;
+    EXPECT_EQ(help.output.find("frames drawn"), std::string::npos) << "the game must not start";
+
+    // A misspelt option is named, and the game still starts.
+    const testsupport::ChildRun typo = testsupport::runUntilOutput(WOBBADOO_PATH, {"--sofware", "--software"},
+        {"SDL_VIDEODRIVER=dummy", "WOBBADOO_DEBUG=1"}, "3 frames drawn.", true, std::chrono::seconds(60));
+    EXPECT_TRUE(typo.sawText) << typo.output;
+    EXPECT_NE(typo.output.find("Ignoring unknown option: --sofware (see --help)\n"), std::string::npos) << typo.output;
+    EXPECT_EQ(typo.output.find("unknown option: --software"), std::string::npos) << typo.output;
+}
+
+TEST(Wobbadoo, WithoutADisplayItRefusesToDrawTextArt)
+{
+    // No X display and no driver asked for: SDL would fall back to a text-mode
+    // driver when it has one.
+    const testsupport::ChildRun run = testsupport::runUntilOutput(WOBBADOO_PATH, {"--software"},
+        {"DISPLAY", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "TERM=xterm"}, "no window", false, std::chrono::seconds(60));
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_TRUE(WIFEXITED(run.status)) << run.output;
+    EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.output;
+    EXPECT_EQ(run.output.find("frames drawn"), std::string::npos) << run.output;
 }
 
 } // namespace

@@ -1,5 +1,6 @@
 #include "SimpleSound/ISoundHandleListener.h"
 #include "SimpleSound/SimpleSoundOpenAL/SimpleSoundOpenAL.h"
+#include "SimpleSound/SimpleSoundOpenAL/SoundConvert.h"
 #include "SimpleSound/SimpleSoundOpenAL/SoundHandleOpenAL.h"
 #include "SimpleSound/SoundHandlePool.h"
 #include "support/CountingSoundStream.h"
@@ -22,6 +23,8 @@ using simplesound::SoundHandle;
 using simplesoundopenal::SimpleSoundOpenAL;
 using simplesoundopenal::SoundHandleOpenAL;
 using testsupport::CountingSoundStream;
+using testsupport::makeAiff;
+using testsupport::makeAu;
 using testsupport::makeWav;
 using testsupport::SoundStreamCounts;
 
@@ -95,6 +98,23 @@ struct OpenALFixture : ::testing::Test {
         ALfloat gain = -1.0f;
         alGetListenerf(AL_GAIN, &gain);
         return gain;
+    }
+
+    // The byte size of the sound's OpenAL buffer, read through a voice; -1
+    // when it cannot play.
+    int bufferSizeOf(const char* name)
+    {
+        SoundHandleOpenAL* h = newHandle(name);
+        if (!h)
+            return -1;
+        h->play();
+        ALint buffer = 0, size = -1;
+        if (h->getSource() != 0)
+            alGetSourcei(h->getSource(), AL_BUFFER, &buffer);
+        if (buffer != 0)
+            alGetBufferi(static_cast<ALuint>(buffer), AL_SIZE, &size);
+        h->destroy();
+        return size;
     }
 
     SimpleSoundOpenAL* sound = nullptr;
@@ -218,6 +238,7 @@ TEST_F(OpenALFixture, EveryFormatBecomesMono16At44100)
     for (const auto& c : cases) {
         const std::string name = std::to_string(c.channels) + "/" + std::to_string(c.bits);
         ASSERT_TRUE(load(name.c_str(), makeWav(c.channels, c.bits, c.rate, c.frames))) << name;
+        EXPECT_EQ(bufferSizeOf(name.c_str()), 2 * c.frames * (44100 / c.rate)) << name;
         SoundHandleOpenAL* h = newHandle(name.c_str());
         h->play();
         ASSERT_NE(h->getSource(), 0u);
@@ -234,6 +255,97 @@ TEST_F(OpenALFixture, EveryFormatBecomesMono16At44100)
         EXPECT_EQ(size, 2 * c.frames * (44100 / c.rate)) << name;
         h->destroy();
     }
+}
+
+TEST_F(OpenALFixture, AuAndAiffLoadAsWavDoes)
+{
+    ASSERT_TRUE(load("au", makeAu(1, 8, 11025, 1000)));
+    EXPECT_EQ(bufferSizeOf("au"), 2 * 4000);
+    ASSERT_TRUE(load("aiff", makeAiff(2, 16, 48000, 960)));
+    EXPECT_EQ(bufferSizeOf("aiff"), 2 * 882);
+}
+
+// Headers like these crashed the process inside SDL_sound when it was asked
+// to convert them.
+TEST_F(OpenALFixture, HostileHeadersAndUnknownFormatsAreRefused)
+{
+    using Maker = std::vector<unsigned char> (*)(int, int, uint32_t, int);
+    const struct {
+        const char* type;
+        Maker make;
+    } types[] = {
+        {"WAV", [](int c, int b, uint32_t r, int f) { return makeWav(c, b, static_cast<int>(r), f); }},
+        {"AU", &testsupport::makeAu},
+        {"AIFF", &testsupport::makeAiff},
+    };
+    const struct {
+        int channels;
+        uint32_t rate;
+    } headers[] = {{0, 44100}, {1, 0}, {1, 1}, {1, 999}, {1, 0xffffffffu}, {2, 400000}};
+    for (const auto& t : types) {
+        for (const auto& h : headers) {
+            const std::string what = std::string(t.type) + " " + std::to_string(h.channels) + " channels at "
+                + std::to_string(h.rate) + " Hz";
+            SoundStreamCounts counts;
+            EXPECT_FALSE(load("bad", t.make(h.channels, 16, h.rate, 100), &counts)) << what;
+            EXPECT_EQ(counts.closes, 1) << what;
+            EXPECT_TRUE(counts.deleted) << what;
+        }
+        // The lowest and highest rates taken.
+        SoundStreamCounts counts;
+        EXPECT_TRUE(load("low", t.make(1, 16, 1000, 100), &counts)) << t.type;
+        EXPECT_TRUE(load("high", t.make(1, 16, 384000, 384), &counts)) << t.type;
+        EXPECT_EQ(bufferSizeOf("high"), 2 * 44) << t.type;
+        sound->unloadUnused();
+    }
+    // Only the formats the game uses reach a decoder: MP3, a module or raw bytes do not.
+    std::vector<unsigned char> mp3 = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0};
+    mp3.insert(mp3.end(), 400, 0xff);
+    std::vector<unsigned char> module(1084, 0);
+    module[1080] = 'M', module[1081] = '.', module[1082] = 'K', module[1083] = '.';
+    for (const auto& bytes : {mp3, module}) {
+        SoundStreamCounts counts;
+        EXPECT_FALSE(load("other", bytes, &counts));
+        EXPECT_EQ(counts.closes, 1);
+    }
+    EXPECT_EQ(sound->getSoundCount(), 0);
+}
+
+TEST(SoundConversion, ChannelsAreAveragedAndTheRateInterpolated)
+{
+    using simplesoundopenal::convertToMono16;
+    std::vector<int16_t> out;
+    // Stereo 16-bit: each frame becomes the mean of its two samples.
+    const int16_t stereo[] = {1000, 3000, -32768, 32767, -200, -100};
+    ASSERT_TRUE(convertToMono16(stereo, sizeof stereo, {AUDIO_S16LSB, 2, 44100}, 44100, 100, out));
+    EXPECT_EQ(out, (std::vector<int16_t>{2000, 0, -150}));
+    // Unsigned 8-bit, big-endian and unsigned 16-bit meet the same scale.
+    const unsigned char u8[] = {0x80, 0xff, 0x00};
+    ASSERT_TRUE(convertToMono16(u8, sizeof u8, {AUDIO_U8, 1, 44100}, 44100, 100, out));
+    EXPECT_EQ(out, (std::vector<int16_t>{0, 32512, -32768}));
+    const unsigned char be[] = {0x12, 0x34, 0x80, 0x00};
+    ASSERT_TRUE(convertToMono16(be, sizeof be, {AUDIO_S16MSB, 1, 44100}, 44100, 100, out));
+    EXPECT_EQ(out, (std::vector<int16_t>{0x1234, -32768}));
+    const unsigned char u16[] = {0x00, 0x80, 0xff, 0xff};
+    ASSERT_TRUE(convertToMono16(u16, sizeof u16, {AUDIO_U16LSB, 1, 44100}, 44100, 100, out));
+    EXPECT_EQ(out, (std::vector<int16_t>{0, 32767}));
+    // Doubling the rate puts the mean between neighbours; the last holds.
+    const int16_t ramp[] = {0, 100, 300};
+    ASSERT_TRUE(convertToMono16(ramp, sizeof ramp, {AUDIO_S16LSB, 1, 22050}, 44100, 100, out));
+    EXPECT_EQ(out, (std::vector<int16_t>{0, 50, 100, 200, 300, 300}));
+    // A part frame at the end is dropped.
+    ASSERT_TRUE(convertToMono16(stereo, sizeof stereo - 2, {AUDIO_S16LSB, 2, 44100}, 44100, 100, out));
+    EXPECT_EQ(out.size(), 2u);
+
+    // Refused, leaving nothing: too long, no channels, rates out of bounds, an unknown format.
+    const Sound_AudioInfo refused[] = {{AUDIO_S16LSB, 0, 44100}, {AUDIO_S16LSB, 1, 999}, {AUDIO_S16LSB, 1, 384001},
+        {AUDIO_S16LSB, 1, 0}, {0x8020, 1, 44100}};
+    for (const Sound_AudioInfo& info : refused) {
+        EXPECT_FALSE(convertToMono16(ramp, sizeof ramp, info, 44100, 100, out)) << info.format << " " << info.rate;
+        EXPECT_TRUE(out.empty());
+    }
+    EXPECT_FALSE(convertToMono16(ramp, sizeof ramp, {AUDIO_S16LSB, 1, 22050}, 44100, 5, out));
+    EXPECT_TRUE(convertToMono16(ramp, sizeof ramp, {AUDIO_S16LSB, 1, 22050}, 44100, 6, out));
 }
 
 TEST_F(OpenALFixture, LendsAtMost32SourcesAndReusesTheLastReleased)

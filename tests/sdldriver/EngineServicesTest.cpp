@@ -291,14 +291,16 @@ TEST_F(EngineServices, OpenDisplay)
     m_engine.setFullscreen(true);
     EXPECT_FALSE(m_engine.isFullscreen());
 
-    // A second display replaces the first and the quit request is
-    // connected once more.
+    // A second display replaces the first, which is closed; the quit
+    // request stays connected once.
     EXPECT_TRUE(m_engine.openDisplay(true));
     EXPECT_NE(m_engine.getDisplay(), first.get());
+    EXPECT_EQ(first->getWidth(), 0) << "the old display was left open";
+    EXPECT_EQ(m_engine.getDisplay()->getWidth(), 64);
     EXPECT_FALSE(m_engine.isFullscreen());
     m_engine.config().windowedOnly = false;
     m_engine.m_quitRequestSignal.emit();
-    EXPECT_EQ(m_port->pushed.size(), 2u);
+    EXPECT_EQ(m_port->pushed.size(), 1u);
 
     m_engine.getDisplay()->close();
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);

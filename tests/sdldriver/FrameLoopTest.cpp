@@ -303,6 +303,45 @@ TEST(Renderer, TheLastChoiceWinsInAnyCase)
     }
 }
 
+TEST(CommandLine, UnknownOptionsAreReportedAndHelpEndsAtOnce)
+{
+    auto check = [](std::vector<std::string> args, std::string& out, std::string& err) {
+        args.insert(args.begin(), "wobbadoo");
+        std::vector<char*> argv;
+        for (std::string& a : args)
+            argv.push_back(a.data());
+        argv.push_back(nullptr);
+        testing::internal::CaptureStdout();
+        testing::internal::CaptureStderr();
+        const int status = sdldriver::checkCommandLine(int(args.size()), argv.data());
+        out = testing::internal::GetCapturedStdout();
+        err = testing::internal::GetCapturedStderr();
+        return status;
+    };
+    std::string out, err;
+    EXPECT_EQ(check({"--SOFTWARE", "--opengl"}, out, err), -1);
+    EXPECT_EQ(out + err, "");
+    EXPECT_EQ(check({"--sofware", "level3", "--software"}, out, err), -1);
+    EXPECT_EQ(out, "");
+    EXPECT_EQ(err, "Ignoring unknown option: --sofware (see --help)\nIgnoring unknown option: level3 (see --help)\n");
+    for (const char* help : {"--help", "-h", "--HELP"}) {
+        EXPECT_EQ(check({"--bogus", help}, out, err), 0) << help;
+        EXPECT_EQ(out.rfind("Usage: wobbadoo [--software | --opengl]\n", 0), 0u) << out;
+        EXPECT_EQ(err, "") << "help is not an error";
+    }
+}
+
+TEST(TextModeDriver, RefusedUnlessAskedFor)
+{
+    EXPECT_TRUE(sdldriver::isUnrequestedTextDriver("caca", nullptr));
+    EXPECT_TRUE(sdldriver::isUnrequestedTextDriver("aalib", nullptr));
+    EXPECT_TRUE(sdldriver::isUnrequestedTextDriver("caca", "x11"));
+    EXPECT_FALSE(sdldriver::isUnrequestedTextDriver("caca", "CACA"));
+    EXPECT_FALSE(sdldriver::isUnrequestedTextDriver("aalib", "aalib"));
+    for (const char* driver : {"x11", "dummy", "fbcon", ""})
+        EXPECT_FALSE(sdldriver::isUnrequestedTextDriver(driver, nullptr)) << driver;
+}
+
 // Runs the start function with the given application; the working
 // directory is put back afterwards.
 class StartFunction : public ::testing::Test {

@@ -306,6 +306,9 @@ TEST_F(ImageDecodingTest, DecoderAndMaskNameFollowThePath)
         } else {
             EXPECT_EQ(s->getWidth(), -1);
             EXPECT_EQ(s->Lock()->pixels, nullptr);
+            // Not silently: the name is reported.
+            EXPECT_NE(m_engine.errors().find(std::string("Unable to decode image ") + c.path), std::string::npos)
+                << m_engine.errors();
         }
         m_engine.removeFile(c.maskPath);
     }
@@ -459,38 +462,43 @@ TEST_F(ImageDecodingTest, BrokenFilesThrowAndNeverEndTheProcess)
         const char* what;
         const char* path;
         std::string bytes;
-        bool emptyMessage; // not a PNG at all
+        const char* reason; // part of the message after the name, or null
     };
     const Case cases[] = {
-        {"empty PNG", "res/e/x.png", "", true},
-        {"text as PNG", "res/e/x.png", "just some text, not an image", true},
-        {"JPEG as PNG", "res/e/x.png", jpg, true},
-        {"PNG cut after its signature", "res/e/x.png", png.substr(0, 8), false},
-        {"PNG cut in its data", "res/e/x.png", png.substr(0, idat + 20), false},
-        {"PNG with a damaged chunk", "res/e/x.png", badCrc, false},
-        {"empty JPEG", "res/e/x.jpg", "", false},
-        {"text as JPEG", "res/e/x.jpg", "just some text, not an image", false},
-        {"PNG as JPEG", "res/e/x.jpg", png, false},
-        {"JPEG with a damaged header", "res/e/x.jpg", badJpegHeader, false},
+        {"empty PNG", "res/e/x.png", "", "Not a PNG file"},
+        {"text as PNG", "res/e/x.png", "just some text, not an image", "Not a PNG file"},
+        {"JPEG as PNG", "res/e/x.png", jpg, "Not a PNG file"},
+        {"PNG cut after its signature", "res/e/x.png", png.substr(0, 8), nullptr},
+        {"PNG cut in its data", "res/e/x.png", png.substr(0, idat + 20), nullptr},
+        {"PNG with a damaged chunk", "res/e/x.png", badCrc, nullptr},
+        {"empty JPEG", "res/e/x.jpg", "", nullptr},
+        {"text as JPEG", "res/e/x.jpg", "just some text, not an image", nullptr},
+        {"PNG as JPEG", "res/e/x.jpg", png, nullptr},
+        {"JPEG with a damaged header", "res/e/x.jpg", badJpegHeader, nullptr},
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
         m_engine.addFile(c.path, c.bytes);
         const std::string message = loadError(c.path);
-        EXPECT_EQ(message.empty(), c.emptyMessage) << '"' << message << '"';
+        // Every failure names the file and says something after the name.
+        const std::string prefix = std::string("Unable to decode image ") + c.path + ": ";
+        EXPECT_EQ(message.compare(0, prefix.size(), prefix), 0) << message;
+        EXPECT_GT(message.size(), prefix.size()) << message;
+        if (c.reason) {
+            EXPECT_EQ(message, prefix + c.reason);
+        }
         m_engine.removeFile(c.path);
     }
 
-    // A broken mask fails the image too.
+    // A broken mask fails the image too, and is named.
     m_engine.addFile("res/e/y.png", png);
     m_engine.addFile("res/e/_y.png", png.substr(0, idat + 20));
-    loadError("res/e/y.png");
+    EXPECT_EQ(loadError("res/e/y.png").rfind("Unable to decode image res/e/_y.png: ", 0), 0u);
 
-    // A resource that is not there.
+    // A resource that is not there, and a plain file that is not there.
     m_engine.setUsePlainFiles(false);
     EXPECT_EQ(loadError("res/e/missing.png"), "Unable to open image: res/e/missing.png");
-    // A plain file that is not there: the platform's exception.
-    loadError("/nowhere/missing.png", true);
+    EXPECT_EQ(loadError("/nowhere/missing.png", true), "Unable to open image: /nowhere/missing.png");
 }
 
 TEST_F(ImageDecodingTest, TruncatedJpegWarnsAndKeepsWhatItHas)
@@ -541,7 +549,9 @@ TEST_F(ImageDecodingTest, ImagesLargerThan8192AreRefused)
             }
         }
     }
-    EXPECT_EQ(loadError("res/big.jpg"), "Image too large: 1x8193");
+    EXPECT_EQ(loadError("res/big.jpg"), "Unable to decode image res/big.jpg: Image too large: 1x8193");
+    // libpng's own error says only that the header is bad; its warning says why.
+    EXPECT_NE(loadError("res/big.png").find("exceeds user limit"), std::string::npos) << loadError("res/big.png");
 
     // A mask is held to the same limit.
     m_engine.addFile("res/masked.png", testsupport::encodePng(patternPng(2, 2, testsupport::kPngRgb)));

@@ -4,6 +4,7 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <chrono>
 #include <climits>
 #include <cstdlib>
 #include <filesystem>
@@ -11,6 +12,7 @@
 #include <iterator>
 #include <optional>
 #include <pwd.h>
+#include <sys/stat.h>
 #include <string>
 #include <unistd.h>
 #include <vector>
@@ -367,16 +369,102 @@ TEST_F(RegistryKeyTest, DeleteSubKeyNeverFollowsLinks)
     EXPECT_TRUE(key->deleteSubKey("victim"));
     EXPECT_FALSE(fs::exists(userSoftware() / "Links" / "victim"));
 
-    // A sub-key that is itself a link goes as a link.
+    // A sub-key that is itself a link is not listed, and goes as a link.
     fs::create_directory_symlink(outside, userSoftware() / "Links" / "linked");
     std::vector<std::string> keys;
     ASSERT_TRUE(key->getSubKeyNames(keys));
-    EXPECT_EQ(keys, std::vector<std::string>{"linked"});
+    EXPECT_TRUE(keys.empty());
     EXPECT_TRUE(key->deleteSubKey("linked"));
     EXPECT_FALSE(fs::exists(fs::symlink_status(userSoftware() / "Links" / "linked")));
 
     EXPECT_EQ(readFile(outside / "precious"), "keep me");
     EXPECT_EQ(readFile(outside / "inner" / "also"), "keep me too");
+}
+
+TEST_F(RegistryKeyTest, OnlyPlainFilesAreReadAsValues)
+{
+    RefPtr<RegistryKey> key = openUserKey("Hostile");
+    const fs::path folder = userSoftware() / "Hostile";
+    const fs::path outside = m_dir / "outside";
+    writeFile(outside, "secret");
+    fs::create_symlink("/dev/zero", folder / "zero");
+    fs::create_symlink("/dev/urandom", folder / "random");
+    fs::create_symlink(outside, folder / "link");
+    ASSERT_EQ(mkfifo((folder / "fifo").c_str(), 0600), 0);
+    {
+        std::ofstream big(folder / "big", std::ios::binary);
+        big << std::string((1 << 20) + 1, '7');
+    }
+    writeFile(folder / "edge", std::string(1 << 20, '8'));
+    ASSERT_TRUE(key->setString("plain", "ok"));
+
+    // Each of these used to hang, grow without bound or read outside the store.
+    for (const char* name : {"zero", "random", "link", "fifo", "big"}) {
+        EXPECT_EQ(key->getString(name, "default"), "default") << name;
+        EXPECT_EQ(key->getInt(name, 3), 3) << name;
+    }
+    EXPECT_EQ(key->getString("edge", "").size(), std::size_t(1) << 20);
+    std::vector<std::string> names;
+    ASSERT_TRUE(key->getValueNames(names));
+    EXPECT_EQ(sorted(names), (std::vector<std::string>{"big", "edge", "plain"}));
+    EXPECT_EQ(readFile(outside), "secret");
+}
+
+TEST_F(RegistryKeyTest, LinkedKeyFoldersAreNeverFollowed)
+{
+    const fs::path outside = m_dir / "outside";
+    fs::create_directories(outside);
+    RefPtr<RegistryKey> parent = openUserKey("Game");
+    RegistryKey sub;
+    ASSERT_TRUE(sub.openSubKey(parent.get(), "users"));
+
+    // The sub-key's folder is swapped for a link after it was opened, and a
+    // second key's folder is a link from the start.
+    fs::remove_all(userSoftware() / "Game" / "users");
+    fs::create_directory_symlink(outside, userSoftware() / "Game" / "users");
+    fs::create_directory_symlink(outside, userSoftware() / "Elsewhere");
+    EXPECT_FALSE(sub.setString("name", "evil"));
+    EXPECT_EQ(sub.getString("name", "default"), "default");
+    std::vector<std::string> names;
+    EXPECT_FALSE(sub.getValueNames(names));
+    RegistryKey again, linked, below;
+    EXPECT_FALSE(again.openSubKey(parent.get(), "users"));
+    EXPECT_FALSE(linked.open(1, "Elsewhere"));
+    EXPECT_FALSE(below.open(1, "Elsewhere\\Deeper"));
+
+    // A link higher up, between the root and the key, counts as well.
+    fs::rename(userSoftware() / "Game", m_dir / "moved");
+    fs::create_directory_symlink(m_dir / "moved", userSoftware() / "Game");
+    EXPECT_FALSE(parent->setString("name", "evil"));
+    EXPECT_TRUE(fs::is_empty(outside));
+    EXPECT_FALSE(fs::exists(m_dir / "moved" / "name"));
+}
+
+TEST_F(RegistryKeyTest, StaleTemporariesGoAndTemporaryNamesAreRefused)
+{
+    fs::create_directories(userSoftware() / "Temp");
+    const fs::path stale = userSoftware() / "Temp" / ".tmp-1234-1-1";
+    const fs::path fresh = userSoftware() / "Temp" / ".tmp-1234-2-2";
+    writeFile(stale, "half");
+    writeFile(fresh, "being written");
+    fs::last_write_time(stale, fs::last_write_time(stale) - std::chrono::hours(1));
+
+    RefPtr<RegistryKey> key = openUserKey("Temp");
+    EXPECT_FALSE(fs::exists(stale));
+    EXPECT_TRUE(fs::exists(fresh)) << "another writer may still be at work";
+
+    EXPECT_FALSE(key->setString(".tmp-x", "v"));
+    EXPECT_EQ(key->getString(".tmp-1234-2-2", "default"), "default");
+    EXPECT_FALSE(fs::exists(userSoftware() / "Temp" / ".tmp-x"));
+    ASSERT_TRUE(key->setString("a", "1"));
+    ASSERT_TRUE(key->setString("a", "2"));
+    std::vector<std::string> names;
+    ASSERT_TRUE(key->getValueNames(names));
+    EXPECT_EQ(names, std::vector<std::string>{"a"});
+    std::size_t files = 0;
+    for ([[maybe_unused]] const auto& entry : fs::directory_iterator(userSoftware() / "Temp"))
+        ++files;
+    EXPECT_EQ(files, 2u) << "the value and the fresh temporary only";
 }
 
 TEST_F(RegistryKeyTest, NamesThatLeaveTheKeyAreRefused)

@@ -101,7 +101,6 @@ TEST(UnixInetUrlConnection, FailedRepliesEndTheBodyAndCloseAnswersFalse)
     const Case cases[] = {
         {"not found", 404, 300, true, all, "HTTP status 404", 0},
         {"server error without body", 500, 0, true, all, "HTTP status 500", 0},
-        {"redirect is not followed", 302, 0, true, all, "HTTP status 302", 0},
         {"declared body over the cap", 200, kCap + 1, true, all, "larger than 1048576 bytes", 0},
         {"undeclared body over the cap", 200, kCap + 1, false, all, "larger than 1048576 bytes", kCap},
         {"cut short", 200, 100, true, 40, "", 40},
@@ -115,8 +114,6 @@ TEST(UnixInetUrlConnection, FailedRepliesEndTheBodyAndCloseAnswersFalse)
         reply.body = patternedBody(c.bodySize);
         reply.contentLength = c.contentLength;
         reply.bodyBytesToSend = c.bodyBytesToSend;
-        if (c.status == 302)
-            reply.headers.push_back({"Location", server.url("/elsewhere")});
         server.addReply(reply);
 
         RefPtr<UnixInetUrlConnection> connection = new UnixInetUrlConnection(server.url("/x"));
@@ -132,6 +129,67 @@ TEST(UnixInetUrlConnection, FailedRepliesEndTheBodyAndCloseAnswersFalse)
         EXPECT_EQ(connection->getStatus(), c.status);
         EXPECT_EQ(server.requests().size(), 1u);
     }
+}
+
+TEST(UnixInetUrlConnection, FollowsUpToFiveHttpRedirects)
+{
+    auto redirectTo = [](const std::string& location) {
+        ScriptedReply reply;
+        reply.status = 302;
+        reply.reason = "Found";
+        reply.headers.push_back({"Location", location});
+        return reply;
+    };
+
+    // A server that moved to another port.
+    {
+        ScriptedHttpServer moved, server;
+        ScriptedReply reply;
+        reply.body = "<highscores/>";
+        moved.addReply(reply);
+        server.addReply(redirectTo(moved.url("/new/globalhs.jsp")));
+        RefPtr<UnixInetUrlConnection> connection = new UnixInetUrlConnection(server.url("/globalhs.jsp"));
+        engine::InputStream* stream = connection->getInputStream();
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(readAll(stream, 100), "<highscores/>");
+        EXPECT_TRUE(stream->close());
+        EXPECT_EQ(connection->getStatus(), 200);
+        EXPECT_EQ(moved.requests(), (std::vector<std::string>{"GET /new/globalhs.jsp HTTP/1.1"}));
+    }
+
+    // Five hops arrive; a sixth is one too many.
+    for (int hops : {5, 6}) {
+        SCOPED_TRACE(hops);
+        ScriptedHttpServer server;
+        for (int i = 1; i <= hops; ++i)
+            server.addReply(redirectTo(server.url("/hop" + std::to_string(i))));
+        ScriptedReply reply;
+        reply.body = "end";
+        server.addReply(reply);
+        RefPtr<UnixInetUrlConnection> connection = new UnixInetUrlConnection(server.url("/start"));
+        engine::InputStream* stream = connection->getInputStream();
+        ASSERT_NE(stream, nullptr);
+        const std::string body = readAll(stream, 100);
+        EXPECT_EQ(stream->close(), hops == 5);
+        EXPECT_EQ(body, hops == 5 ? "end" : "");
+        EXPECT_EQ(server.requests().size(), 6u);
+    }
+
+    // A redirect to a local file is never followed.
+    const std::filesystem::path secret = std::filesystem::temp_directory_path() / "wobbadoo-redirect-secret";
+    std::ofstream(secret) << "private";
+    for (const std::string& location : {"file://" + secret.string(), std::string("ftp://127.0.0.1/x")}) {
+        SCOPED_TRACE(location);
+        ScriptedHttpServer server;
+        server.addReply(redirectTo(location));
+        RefPtr<UnixInetUrlConnection> connection = new UnixInetUrlConnection(server.url("/x"));
+        engine::InputStream* stream = connection->getInputStream();
+        ASSERT_NE(stream, nullptr);
+        EXPECT_EQ(readAll(stream, 100), "");
+        EXPECT_FALSE(stream->close());
+        EXPECT_NE(connection->getError(), "");
+    }
+    std::filesystem::remove(secret);
 }
 
 TEST(UnixInetUrlConnection, BodyOfExactlyTheCapIsDelivered)

@@ -80,7 +80,10 @@ ChildRun runUntilOutput(const std::string& path, const std::vector<std::string>&
         if (!replaced)
             env.push_back(entry);
     }
-    env.insert(env.end(), environment.begin(), environment.end());
+    for (const std::string& own : environment) {
+        if (own.find('=') != std::string::npos)
+            env.push_back(own);
+    }
     std::vector<char*> envp;
     for (std::string& e : env)
         envp.push_back(e.data());

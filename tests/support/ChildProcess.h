@@ -15,7 +15,8 @@ struct ChildRun {
 };
 
 // Starts the program with the arguments and this process's environment, in
-// which each "NAME=value" of `environment` replaces its namesake, and reads
+// which each "NAME=value" of `environment` replaces its namesake (a bare
+// "NAME" removes it), and reads
 // its standard output and error (one pipe) until `text` appears or it ends.
 // Then, when `terminate`, sends SIGTERM; waits for the end. A program still
 // running at the deadline is killed.

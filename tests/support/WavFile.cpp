@@ -21,7 +21,77 @@ void putTag(std::vector<unsigned char>& out, const char* tag)
     out.insert(out.end(), tag, tag + 4);
 }
 
+void putBe16(std::vector<unsigned char>& out, uint32_t v)
+{
+    out.push_back(static_cast<unsigned char>((v >> 8) & 0xff));
+    out.push_back(static_cast<unsigned char>(v & 0xff));
+}
+
+void putBe32(std::vector<unsigned char>& out, uint32_t v)
+{
+    putBe16(out, v >> 16);
+    putBe16(out, v & 0xffff);
+}
+
+// Big-endian signed samples of the square wave.
+std::vector<unsigned char> bigEndianWave(int channels, int bitsPerSample, int frames)
+{
+    std::vector<unsigned char> out;
+    const int samples = (channels > 0 ? channels : 1) * frames;
+    for (int i = 0; i < samples; ++i) {
+        const bool high = (i / (channels > 0 ? channels : 1) / 50) % 2 == 0;
+        if (bitsPerSample == 8)
+            out.push_back(high ? 0x40 : 0xc0);
+        else
+            putBe16(out, high ? 0x2000 : 0xe000);
+    }
+    return out;
+}
+
 } // namespace
+
+std::vector<unsigned char> makeAu(int channels, int bitsPerSample, uint32_t rate, int frames)
+{
+    const std::vector<unsigned char> data = bigEndianWave(channels, bitsPerSample, frames);
+    std::vector<unsigned char> out;
+    putTag(out, ".snd");
+    putBe32(out, 24);
+    putBe32(out, static_cast<uint32_t>(data.size()));
+    putBe32(out, bitsPerSample == 8 ? 2 : 3);  // linear PCM
+    putBe32(out, rate);
+    putBe32(out, static_cast<uint32_t>(channels));
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
+
+std::vector<unsigned char> makeAiff(int channels, int bitsPerSample, uint32_t rate, int frames)
+{
+    const std::vector<unsigned char> data = bigEndianWave(channels, bitsPerSample, frames);
+    std::vector<unsigned char> out;
+    putTag(out, "FORM");
+    putBe32(out, static_cast<uint32_t>(4 + 26 + 16 + data.size()));
+    putTag(out, "AIFF");
+    putTag(out, "COMM");
+    putBe32(out, 18);
+    putBe16(out, static_cast<uint32_t>(channels));
+    putBe32(out, static_cast<uint32_t>(frames));
+    putBe16(out, static_cast<uint32_t>(bitsPerSample));
+    // The rate as an 80-bit extended float: exponent, then the mantissa with
+    // its leading one at the top.
+    int top = 31;
+    while (top > 0 && !(rate >> top))
+        --top;
+    putBe16(out, rate ? static_cast<uint32_t>(16383 + top) : 0);
+    const uint64_t mantissa = static_cast<uint64_t>(rate) << (63 - top);
+    putBe32(out, static_cast<uint32_t>(mantissa >> 32));
+    putBe32(out, static_cast<uint32_t>(mantissa));
+    putTag(out, "SSND");
+    putBe32(out, static_cast<uint32_t>(8 + data.size()));
+    putBe32(out, 0);
+    putBe32(out, 0);
+    out.insert(out.end(), data.begin(), data.end());
+    return out;
+}
 
 std::vector<unsigned char> makeWav(int channels, int bitsPerSample, int rate, int frames)
 {

@@ -9,4 +9,11 @@ namespace testsupport {
 // sample frames of a square wave; 8-bit samples are unsigned, 16-bit signed.
 std::vector<unsigned char> makeWav(int channels, int bitsPerSample, int rate, int frames);
 
+// The same square wave as a Sun/NeXT ".snd" file or an AIFF file (both
+// big-endian, signed samples). The header says exactly what is asked, even
+// nonsense such as no channels or a rate of 0; the data then holds `frames`
+// frames of one channel.
+std::vector<unsigned char> makeAu(int channels, int bitsPerSample, uint32_t rate, int frames);
+std::vector<unsigned char> makeAiff(int channels, int bitsPerSample, uint32_t rate, int frames);
+
 } // namespace testsupport

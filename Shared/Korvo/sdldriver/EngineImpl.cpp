@@ -22,6 +22,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <strings.h>
 #include <unistd.h>
 
 namespace sdldriver {
@@ -97,6 +98,13 @@ SDL_Surface* setVideoMode(int width, int height, int bitsPerPixel, uint32_t flag
     return screen;
 }
 
+bool isUnrequestedTextDriver(const char* driver, const char* requested)
+{
+    if (!driver || (std::strcmp(driver, "aalib") != 0 && std::strcmp(driver, "caca") != 0))
+        return false;
+    return !requested || strcasecmp(requested, driver) != 0;
+}
+
 bool startVideo(uint32_t flags)
 {
     const int attempts = 10;
@@ -135,7 +143,18 @@ std::string EngineImpl::getVersion()
 
 bool EngineImpl::openDisplay(bool fullscreen)
 {
+    // One connection, however often a display is opened.
+    m_quitRequestSignal.disconnect(this);
     m_quitRequestSignal.connect(this, &EngineImpl::onQuitRequest);
+    if (m_display) {
+        // Closing the old display ends SDL's video; the new one needs it back.
+        m_display->close();
+        m_display = nullptr;
+        if (!startVideo(SDL_INIT_NOPARACHUTE)) {
+            errorPrintf("Unable to start SDL video: %s\n", SDL_GetError());
+            return false;
+        }
+    }
     m_display = createDisplay();
     m_display->setFullscreen(fullscreen && !m_config.windowedOnly);
     return m_display->open(m_config.width, m_config.height, 0, 0) == 0;
@@ -416,6 +435,18 @@ int EngineImpl::run(int argc, char** argv)
     if (!startVideo(SDL_INIT_NOPARACHUTE)) {
         errorPrintf("Unable to start SDL video: %s\n", SDL_GetError());
         // Never started, so there is nothing to shut down.
+        m_application.reset();
+        return 1;
+    }
+    // Without a display SDL falls back to drawing text art in the terminal,
+    // which is no way to play; only someone who asked for it gets it.
+    char driver[32] = "";
+    SDL_VideoDriverName(driver, sizeof driver);
+    if (isUnrequestedTextDriver(driver, std::getenv("SDL_VIDEODRIVER"))) {
+        errorPrintf("No window can be opened: SDL found no display and fell back to its text-mode video driver "
+                    "\"%s\". Start the game on a desktop (is DISPLAY set?).\n",
+                    driver);
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
         m_application.reset();
         return 1;
     }

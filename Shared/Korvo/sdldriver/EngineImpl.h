@@ -36,6 +36,11 @@ SDL_Surface* setVideoMode(int width, int height, int bitsPerPixel, uint32_t flag
 // one away for a moment. False when SDL cannot start video.
 bool startVideo(uint32_t flags);
 
+// Whether SDL's video driver is one that draws text art in a terminal
+// ("aalib", "caca") although SDL_VIDEODRIVER (requested, may be null) did
+// not name it: SDL picks one when there is no display at all.
+bool isUnrequestedTextDriver(const char* driver, const char* requested);
+
 // The game's factory of its application object.
 using ApplicationFactory = engine::Application* (*)();
 

@@ -41,10 +41,22 @@ std::string maskPathOf(const char* path)
 
 engine::RandomAccessInputStream* openImageStream(engine::Engine* engine, const char* path, bool fromDisk)
 {
-    engine::RandomAccessInputStream* stream = fromDisk ? engine->openStreamFromDisk(path) : engine->openStream(path);
+    engine::RandomAccessInputStream* stream = nullptr;
+    try {
+        stream = fromDisk ? engine->openStreamFromDisk(path) : engine->openStream(path);
+    } catch (const engine::Exception&) {
+        // The platform's own exception does not say which file it was.
+    }
     if (!stream)
         throw engine::Exception(std::string("Unable to open image: ") + path);
     return stream;
+}
+
+[[noreturn]] void decodeFailed(const char* path, const engine::Exception& e)
+{
+    const std::string reason = e.what();
+    throw engine::Exception(
+        std::string("Unable to decode image ") + path + ": " + (reason.empty() ? "unknown error" : reason));
 }
 
 // Keeps the surface unlocked on every way out.
@@ -72,29 +84,35 @@ void loadImageFile(EngineSurface* surface, const char* path, bool fromDisk)
     const bool hasMask = fromDisk ? engine->existsOnDisk(maskPath.c_str()) : engine->exists(maskPath.c_str());
 
     bool decoded = false;
-    if (std::strstr(path, ".jpg")) {
-        JpegReader reader;
-        reader.open(stream);
-        surface->allocate(reader.getWidth(), reader.getHeight());
-        surface->setAlphaMode(0, 0);
-        SurfaceLock lock(surface);
-        reader.decode(lock.get());
-        reader.close();
-        decoded = true;
-    } else if (std::strstr(path, ".png")) {
-        PngReader reader;
-        reader.open(stream);
-        surface->allocate(reader.getWidth(), reader.getHeight());
-        if (hasMask) {
-            SurfaceLock lock(surface);
-            reader.decodeRgb(lock.get());
-        } else {
-            surface->setAlphaMode(reader.getAlphaMode(), 0);
+    try {
+        if (std::strstr(path, ".jpg")) {
+            JpegReader reader;
+            reader.open(stream);
+            surface->allocate(reader.getWidth(), reader.getHeight());
+            surface->setAlphaMode(0, 0);
             SurfaceLock lock(surface);
             reader.decode(lock.get());
+            reader.close();
+            decoded = true;
+        } else if (std::strstr(path, ".png")) {
+            PngReader reader;
+            reader.open(stream);
+            surface->allocate(reader.getWidth(), reader.getHeight());
+            if (hasMask) {
+                SurfaceLock lock(surface);
+                reader.decodeRgb(lock.get());
+            } else {
+                surface->setAlphaMode(reader.getAlphaMode(), 0);
+                SurfaceLock lock(surface);
+                reader.decode(lock.get());
+            }
+            reader.close();
+            decoded = true;
+        } else {
+            engine->errorPrintf("Unable to decode image %s: its name holds neither .png nor .jpg\n", path);
         }
-        reader.close();
-        decoded = true;
+    } catch (const engine::Exception& e) {
+        decodeFailed(path, e);
     }
     // Closed explicitly: an archive entry verifies its digest here, and a
     // mismatch must reach the caller rather than a destructor.
@@ -106,10 +124,12 @@ void loadImageFile(EngineSurface* surface, const char* path, bool fromDisk)
         return;
     RefPtr<engine::RandomAccessInputStream> maskStream = openImageStream(engine, maskPath.c_str(), fromDisk);
     PngReader mask;
-    mask.open(maskStream);
-    {
+    try {
+        mask.open(maskStream);
         SurfaceLock lock(surface);
         mask.decodeMask(lock.get());
+    } catch (const engine::Exception& e) {
+        decodeFailed(maskPath.c_str(), e);
     }
     surface->setAlphaMode(2, 0);
     mask.close();

@@ -106,7 +106,7 @@ int OpenGLDisplay::open(int width, int height, int windowWidth, int windowHeight
         if (!setMode(ww, wh, flags)) {
             // Running on without a window would show nothing at all.
             if (m_engine)
-                m_engine->errorPrintf("OpenGLDisplay::open - no OpenGL video mode %dx%d: %s\n", ww, wh,
+                m_engine->errorPrintf("OpenGLDisplay::open - no OpenGL video mode %dx%d: %s (try --software)\n", ww, wh,
                                       SDL_GetError());
             return -1;
         }

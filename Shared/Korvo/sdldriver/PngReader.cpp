@@ -10,6 +10,7 @@
 #include <cstdio>
 #include <cstring>
 #include <exception>
+#include <string>
 #include <vector>
 
 namespace sdldriver {
@@ -36,6 +37,7 @@ int readFully(engine::RandomAccessInputStream* stream, unsigned char* buffer, in
 PngReader::PngReader() : m_png(nullptr), m_info(nullptr), m_endInfo(nullptr)
 {
     m_error[0] = '\0';
+    m_warning[0] = '\0';
 }
 
 PngReader::~PngReader()
@@ -64,7 +66,11 @@ void PngReader::onError(png_structp png, png_const_charp message)
     png_longjmp(png, 1);
 }
 
-void PngReader::onWarning(png_structp, png_const_charp) {}
+void PngReader::onWarning(png_structp png, png_const_charp message)
+{
+    auto* self = static_cast<PngReader*>(png_get_error_ptr(png));
+    std::snprintf(self->m_warning, sizeof self->m_warning, "%s", message ? message : "");
+}
 
 void PngReader::onRead(png_structp png, png_bytep data, size_t length)
 {
@@ -97,25 +103,30 @@ void PngReader::onRead(png_structp png, png_bytep data, size_t length)
 
 void PngReader::fail()
 {
+    // "Invalid IHDR data" alone does not say that the size was over the limit.
+    if (m_warning[0] != '\0')
+        throw engine::Exception(std::string(m_error) + " (" + m_warning + ")");
     throw engine::Exception(m_error);
 }
 
 void PngReader::open(engine::RandomAccessInputStream* stream)
 {
     close();
+    m_error[0] = '\0';
+    m_warning[0] = '\0';
     m_stream = stream;
     unsigned char signature[kSignatureSize];
     if (readFully(stream, signature, kSignatureSize) != static_cast<int>(kSignatureSize) ||
         png_sig_cmp(signature, 0, kSignatureSize) != 0)
-        throw engine::Exception();
+        throw engine::Exception("Not a PNG file");
 
     m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, &PngReader::onError, &PngReader::onWarning);
     if (!m_png)
-        throw engine::Exception();
+        throw engine::Exception("Unable to set up libpng");
     m_info = png_create_info_struct(m_png);
     m_endInfo = png_create_info_struct(m_png);
     if (!m_info || !m_endInfo)
-        throw engine::Exception();
+        throw engine::Exception("Unable to set up libpng");
     if (!readHeader())
         fail();
 }

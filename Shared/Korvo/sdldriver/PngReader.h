@@ -70,6 +70,8 @@ private:
     png_info_def* m_info;
     png_info_def* m_endInfo;
     char m_error[256];
+    // libpng's last warning: it often says why the error that follows came.
+    char m_warning[256];
 };
 
 } // namespace sdldriver

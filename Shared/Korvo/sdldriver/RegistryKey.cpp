@@ -3,7 +3,9 @@
 #include <algorithm>
 #include <cerrno>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
+#include <ctime>
 #include <cstring>
 
 #include <dirent.h>
@@ -22,6 +24,21 @@ constexpr std::size_t kMaxPath = 1023;
 
 // Values are read in chunks of this size; a zero byte ends its own chunk.
 constexpr std::size_t kChunk = 511;
+
+// The largest value we read; a bigger file is not one of ours and reads as
+// the default.
+constexpr std::size_t kMaxValue = std::size_t(1) << 20;
+
+// Writes go through a temporary beside the value; one older than this was
+// left by a write that never finished.
+constexpr time_t kStaleTemporarySeconds = 60;
+
+constexpr char kTempPrefix[] = ".tmp-";
+
+bool isTemporaryName(const char* name)
+{
+    return std::strncmp(name, kTempPrefix, sizeof kTempPrefix - 1) == 0;
+}
 
 bool isSeparator(char c) { return c == '/' || c == '\\'; }
 
@@ -91,6 +108,91 @@ std::string& rootStorage()
 {
     static std::string root;
     return root;
+}
+
+// Creates every folder on the way to path, which ends in "/".
+void makeFolders(const std::string& path)
+{
+    for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
+        ::mkdir(path.substr(0, at).c_str(), 0700);
+}
+
+// Opens the folder `relative` (levels separated by single "/") below the
+// store's root. The root is opened as the system finds it; every level below
+// it is opened one at a time without following links, so a link planted in
+// the store never leads a read or a write out of it. With create, missing
+// levels are made on the way. Answers the folder's descriptor or -1.
+int openBelowRoot(const std::string& root, const std::string& relative, bool create)
+{
+    int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    if (fd < 0 && create) {
+        makeFolders(root);
+        fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    }
+    std::size_t start = 0;
+    while (fd >= 0 && start < relative.size()) {
+        std::size_t end = relative.find('/', start);
+        if (end == std::string::npos)
+            end = relative.size();
+        if (end > start) {
+            const std::string level = relative.substr(start, end - start);
+            if (create)
+                ::mkdirat(fd, level.c_str(), 0700);
+            const int next = ::openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            ::close(fd);
+            fd = next;
+        }
+        start = end + 1;
+    }
+    return fd;
+}
+
+// Removes the temporaries that interrupted writes left in the folder.
+void removeStaleTemporaries(int folderFd)
+{
+    const int listFd = ::dup(folderFd);
+    if (listFd < 0)
+        return;
+    DIR* dir = ::fdopendir(listFd);
+    if (!dir) {
+        ::close(listFd);
+        return;
+    }
+    const time_t now = ::time(nullptr);
+    while (const dirent* entry = ::readdir(dir)) {
+        if (!isTemporaryName(entry->d_name))
+            continue;
+        struct stat info;
+        if (::fstatat(folderFd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) == 0 && S_ISREG(info.st_mode)
+            && now - info.st_mtime > kStaleTemporarySeconds)
+            ::unlinkat(folderFd, entry->d_name, 0);
+    }
+    ::closedir(dir);
+}
+
+// Creates a new temporary in the folder for writing; answers its descriptor
+// and name, or -1.
+int createTemporary(int folderFd, std::string& name)
+{
+    // Unique within the process by the counter and across processes by the
+    // id; the clock only spreads names apart. rand() is left to the game,
+    // whose sequences must not depend on settings being written.
+    static unsigned s_counter = 0;
+    for (int attempt = 0; attempt < 100; ++attempt) {
+        timespec now{};
+        ::clock_gettime(CLOCK_REALTIME, &now);
+        char text[64];
+        std::snprintf(text, sizeof text, "%s%ld-%u-%ld", kTempPrefix, static_cast<long>(::getpid()), ++s_counter,
+            static_cast<long>(now.tv_nsec));
+        const int fd = ::openat(folderFd, text, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
+        if (fd >= 0) {
+            name = text;
+            return fd;
+        }
+        if (errno != EEXIST)
+            return -1;
+    }
+    return -1;
 }
 
 bool writeAll(int fd, const char* data, std::size_t size)
@@ -207,28 +309,35 @@ bool RegistryKey::openFolder(const std::string& base, const std::string& name)
     if (path.size() > kMaxPath)
         return false;
 
-    // Create every level on the way; separators of either kind become "/"
-    // and runs of them collapse into one.
+    // Separators of either kind become "/" and runs of them collapse into one.
     std::string folder;
     folder.reserve(path.size());
     for (char c : path) {
-        if (!isSeparator(c)) {
+        if (!isSeparator(c))
             folder += c;
-        } else if (folder.empty() || folder.back() != '/') {
-            if (!folder.empty())
-                ::mkdir(folder.c_str(), 0700);
+        else if (folder.empty() || folder.back() != '/')
             folder += '/';
-        }
     }
     if (folder.size() > 1 && folder.back() == '/')
         folder.pop_back();
-    ::mkdir(folder.c_str(), 0700);
-
-    struct stat info;
-    if (::stat(folder.c_str(), &info) != 0 || !S_ISDIR(info.st_mode))
+    if (folder.size() <= root.size())
         return false;
+
+    const int fd = openBelowRoot(root, folder.substr(root.size()), true);
+    if (fd < 0)
+        return false;
+    removeStaleTemporaries(fd);
+    ::close(fd);
     m_path = folder;
     return true;
+}
+
+int RegistryKey::openFolderFd() const
+{
+    const std::string& root = rootFolder();
+    if (!isOpen() || root.empty() || m_path.size() <= root.size() || m_path.compare(0, root.size(), root) != 0)
+        return -1;
+    return openBelowRoot(root, m_path.substr(root.size()), false);
 }
 
 bool RegistryKey::close()
@@ -241,18 +350,23 @@ bool RegistryKey::close()
 
 bool RegistryKey::listEntries(std::vector<std::string>& names, bool folders) const
 {
-    if (!isOpen())
+    const int fd = openFolderFd();
+    if (fd < 0)
         return false;
-    DIR* dir = ::opendir(m_path.c_str());
-    if (!dir)
+    DIR* dir = ::fdopendir(fd);
+    if (!dir) {
+        ::close(fd);
         return false;
+    }
     while (const dirent* entry = ::readdir(dir)) {
         if (std::strcmp(entry->d_name, ".") == 0 || std::strcmp(entry->d_name, "..") == 0)
             continue;
         struct stat info;
-        if (::fstatat(::dirfd(dir), entry->d_name, &info, 0) != 0)
+        if (::fstatat(fd, entry->d_name, &info, AT_SYMLINK_NOFOLLOW) != 0)
             continue;
-        if (S_ISDIR(info.st_mode) == folders)
+        // Links are neither: nothing outside the store is reached through them.
+        // A temporary left behind by a write that never finished is no value.
+        if (folders ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode) && !isTemporaryName(entry->d_name))
             names.emplace_back(entry->d_name);
     }
     ::closedir(dir);
@@ -266,21 +380,14 @@ bool RegistryKey::getSubKeyNames(std::vector<std::string>& names)
 
 bool RegistryKey::getValueNames(std::vector<std::string>& names)
 {
-    const size_t first = names.size();
-    if (!listEntries(names, false))
-        return false;
-    // A temporary left behind by a write that never finished is not a value.
-    names.erase(std::remove_if(names.begin() + static_cast<std::ptrdiff_t>(first), names.end(),
-                    [](const std::string& name) { return name.compare(0, 5, ".tmp-") == 0; }),
-        names.end());
-    return true;
+    return listEntries(names, false);
 }
 
 bool RegistryKey::deleteSubKey(const std::string& name)
 {
     if (!isOpen() || !isSafeName(name))
         return false;
-    const int parentFd = ::open(m_path.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    const int parentFd = openFolderFd();
     if (parentFd < 0)
         return false;
 
@@ -300,52 +407,67 @@ bool RegistryKey::deleteSubKey(const std::string& name)
     return ok;
 }
 
+bool RegistryKey::isValueName(const std::string& name) const
+{
+    return isOpen() && isSafeName(name) && !isTemporaryName(name.c_str()) && m_path.size() + 1 + name.size() <= kMaxPath;
+}
+
 bool RegistryKey::setString(const std::string& name, const std::string& value)
 {
-    if (!isOpen() || !isSafeName(name))
+    if (!isValueName(name))
         return false;
-    const std::string path = m_path + "/" + name;
-    if (path.size() > kMaxPath)
+    const int folderFd = openFolderFd();
+    if (folderFd < 0)
         return false;
 
     // Write beside the value and rename over it, so a reader or a crash never
     // sees half a value.
-    std::string temp = m_path + "/.tmp-XXXXXX";
-    const int fd = ::mkostemp(temp.data(), O_CLOEXEC);
-    if (fd < 0)
-        return false;
-    const char* text = value.c_str();
-    bool ok = writeAll(fd, text, std::strlen(text));
-    ok = ::close(fd) == 0 && ok;
-    ok = ok && ::rename(temp.c_str(), path.c_str()) == 0;
-    if (!ok)
-        ::unlink(temp.c_str());
+    std::string temp;
+    const int fd = createTemporary(folderFd, temp);
+    bool ok = fd >= 0;
+    if (ok) {
+        const char* text = value.c_str();
+        ok = writeAll(fd, text, std::strlen(text));
+        ok = ::close(fd) == 0 && ok;
+        ok = ok && ::renameat(folderFd, temp.c_str(), folderFd, name.c_str()) == 0;
+        if (!ok)
+            ::unlinkat(folderFd, temp.c_str(), 0);
+    }
+    ::close(folderFd);
     return ok;
 }
 
 std::string RegistryKey::getString(const std::string& name, const std::string& defaultValue)
 {
-    if (!isOpen() || !isSafeName(name))
+    if (!isValueName(name))
         return defaultValue;
-    const std::string path = m_path + "/" + name;
-    if (path.size() > kMaxPath)
+    const int folderFd = openFolderFd();
+    if (folderFd < 0)
         return defaultValue;
-    const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+    // Never a link, and never waiting on a pipe.
+    const int fd = ::openat(folderFd, name.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    ::close(folderFd);
     if (fd < 0)
         return defaultValue;
-    // A folder of that name is a sub-key, not a value.
+    // Only a plain file is a value: a folder of that name is a sub-key, and a
+    // device could be read for ever.
     struct stat info;
-    if (::fstat(fd, &info) != 0 || S_ISDIR(info.st_mode)) {
+    if (::fstat(fd, &info) != 0 || !S_ISREG(info.st_mode) || info.st_size > static_cast<off_t>(kMaxValue)) {
         ::close(fd);
         return defaultValue;
     }
 
     std::string result;
+    std::size_t total = 0;
     char chunk[kChunk];
-    while (const std::size_t got = readChunk(fd, chunk, sizeof chunk))
+    while (const std::size_t got = readChunk(fd, chunk, sizeof chunk)) {
+        total += got;
+        if (total > kMaxValue)
+            break;
         result.append(chunk, ::strnlen(chunk, got));
+    }
     ::close(fd);
-    return result;
+    return total > kMaxValue ? defaultValue : result;
 }
 
 bool RegistryKey::setInt(const std::string& name, int value)

@@ -10,7 +10,8 @@ namespace sdldriver {
 
 // A settings key kept on disk below $XDG_CONFIG_HOME/Wobbadoo/Registry/:
 // every key is a folder (owner only) and every value a small file holding
-// the value's text without a line end.
+// the value's text without a line end. Below the root no link is followed,
+// and only plain files of at most 1 MiB are read as values.
 class RegistryKey : public engine::Object, public engine::PersistKey {
 public:
     RegistryKey() = default;
@@ -38,6 +39,10 @@ public:
 private:
     bool openFolder(const std::string& base, const std::string& name);
     bool listEntries(std::vector<std::string>& names, bool folders) const;
+    // The key's folder opened without following any link below the root;
+    // -1 when the key is not open or the folder is gone.
+    int openFolderFd() const;
+    bool isValueName(const std::string& name) const;
     bool isOpen() const { return !m_path.empty(); }
 
     // The key's folder without a trailing "/"; empty while the key is not open.

@@ -37,6 +37,28 @@ Renderer chooseRenderer(int argc, char** argv)
     return renderer;
 }
 
+int checkCommandLine(int argc, char** argv)
+{
+    const char* const program = argc > 0 && argv[0] ? argv[0] : "wobbadoo";
+    for (int i = 1; i < argc; ++i) {
+        if (strcasecmp(argv[i], "--help") == 0 || std::strcmp(argv[i], "-h") == 0) {
+            std::printf("Usage: %s [--software | --opengl]\n"
+                        "  --opengl    draw with OpenGL (the default)\n"
+                        "  --software  draw without OpenGL, for systems where it fails\n"
+                        "  --help      show this text\n"
+                        "When both are given, the last one counts.\n",
+                program);
+            std::fflush(stdout);
+            return 0;
+        }
+    }
+    for (int i = 1; i < argc; ++i) {
+        if (strcasecmp(argv[i], "--software") != 0 && strcasecmp(argv[i], "--opengl") != 0)
+            std::fprintf(stderr, "Ignoring unknown option: %s (see --help)\n", argv[i]);
+    }
+    return -1;
+}
+
 bool setWorkingDirectoryToExecutable()
 {
     char path[PATH_MAX];
@@ -65,6 +87,9 @@ void installTerminationHandler()
 
 int sdlMain(int argc, char** argv, ApplicationFactory factory)
 {
+    const int early = checkCommandLine(argc, argv);
+    if (early >= 0)
+        return early;
     setenv("SDL_SINGLEDISPLAY", "1", 1);
     EngineImpl::s_inExecutableFolder = setWorkingDirectoryToExecutable();
     installTerminationHandler();

@@ -10,6 +10,12 @@ enum class Renderer { Software, OpenGL };
 // "--opengl" (any case) wins; OpenGL without either.
 Renderer chooseRenderer(int argc, char** argv);
 
+// Looks at the command line before anything starts: "--help" (or "-h")
+// prints the options on standard output and answers 0, the status to end
+// with; every argument that is not an option of the game is reported on
+// standard error. Answers -1 when the game should go on.
+int checkCommandLine(int argc, char** argv);
+
 // Makes the folder of the running executable the working directory, so the
 // data beside it is found. False when it cannot.
 bool setWorkingDirectoryToExecutable();

@@ -31,6 +31,9 @@ CURL* easyOf(void* handle)
     return static_cast<CURL*>(handle);
 }
 
+// Redirects followed before a request fails.
+const long kMaxRedirects = 5;
+
 bool isSuccessStatus(long status)
 {
     return status >= 200 && status < 300;
@@ -106,6 +109,9 @@ bool UnixInetUrlConnection::connect()
         && curl_easy_setopt(easy, CURLOPT_WRITEFUNCTION, &UnixInetUrlConnection::onWrite) == CURLE_OK
         && curl_easy_setopt(easy, CURLOPT_WRITEDATA, this) == CURLE_OK
         && restrictProtocols(easy)
+        // A moved score server keeps working; the redirect protocols are limited above.
+        && curl_easy_setopt(easy, CURLOPT_FOLLOWLOCATION, 1L) == CURLE_OK
+        && curl_easy_setopt(easy, CURLOPT_MAXREDIRS, kMaxRedirects) == CURLE_OK
         && curl_easy_setopt(easy, CURLOPT_CONNECTTIMEOUT_MS, m_connectTimeoutMs) == CURLE_OK
         && curl_easy_setopt(easy, CURLOPT_TIMEOUT_MS, m_transferTimeoutMs) == CURLE_OK
         && curl_easy_setopt(easy, CURLOPT_MAXFILESIZE_LARGE, maxBody) == CURLE_OK

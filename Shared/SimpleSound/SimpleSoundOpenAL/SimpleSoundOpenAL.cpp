@@ -2,6 +2,7 @@
 
 #include "SimpleSound/ISoundInputStream.h"
 #include "SimpleSound/SimpleSoundOpenAL/SoundAssert.h"
+#include "SimpleSound/SimpleSoundOpenAL/SoundConvert.h"
 #include "SimpleSound/SimpleSoundOpenAL/SoundHandleOpenAL.h"
 
 #include <algorithm>
@@ -18,6 +19,10 @@ namespace {
 
 const int kRate = 44100;
 const Uint32 kDecodeBufferSize = 0x20000;
+// Limits on one sound: what SDL_sound may deliver and what goes to OpenAL
+// (about 25 minutes of mono at 44100 Hz).
+const std::size_t kMaxDecodedBytes = std::size_t(256) << 20;
+const std::size_t kMaxFrames = std::size_t(64) << 20;
 
 uint64_t monotonicMilliseconds()
 {
@@ -93,6 +98,11 @@ SimpleSoundOpenAL* SimpleSoundOpenAL::getInstance()
     }
     s_instance = sound;
     return sound;
+}
+
+void SimpleSoundOpenAL::destroyInstance()
+{
+    delete s_instance;
 }
 
 bool SimpleSoundOpenAL::init()
@@ -189,11 +199,6 @@ bool SimpleSoundOpenAL::loadSound(const char* name, simplesound::ISoundInputStre
     if (!stream)
         return false;
 
-    Sound_AudioInfo wanted;
-    wanted.format = AUDIO_S16LSB;
-    wanted.channels = 1;
-    wanted.rate = kRate;
-
     // From here on the stream is ours to close and release, whatever happens.
     StreamAdapter adapter = {stream, false};
     stream->addRef();
@@ -208,9 +213,19 @@ bool SimpleSoundOpenAL::loadSound(const char* name, simplesound::ISoundInputStre
     rw->write = rwWrite;
     rw->close = rwClose;
     rw->hidden.unknown.data1 = &adapter;
-    stream->seek(0, 0);
 
-    Sound_Sample* sample = Sound_NewSample(rw, nullptr, &wanted, kDecodeBufferSize);
+    // Only the formats we know are handed to SDL_sound.
+    unsigned char head[12] = {};
+    stream->seek(0, 0);
+    const int got = stream->read(head, static_cast<int>(sizeof head));
+    const char* type = got > 0 ? soundTypeOf(head, static_cast<std::size_t>(got)) : nullptr;
+    Sound_Sample* sample = nullptr;
+    if (type && stream->seek(0, 0) >= 0) {
+        // No wanted format: SDL_sound's own conversion set-up breaks on
+        // headers with no channels or a nonsense rate, so the samples come
+        // as decoded and are converted by convertToMono16.
+        sample = Sound_NewSample(rw, type, nullptr, kDecodeBufferSize);
+    }
     if (!sample) {
         // SDL_sound closes the adapter when no decoder takes the data, but
         // not on every early failure.
@@ -226,38 +241,44 @@ bool SimpleSoundOpenAL::loadSound(const char* name, simplesound::ISoundInputStre
 
 bool SimpleSoundOpenAL::decodeSample(const char* name, Sound_Sample* sample)
 {
-    ALenum format;
-    const Uint8 channels = sample->desired.channels;
-    const Uint16 sampleFormat = sample->desired.format;
-    if (channels == 1 && sampleFormat == AUDIO_U8)
-        format = AL_FORMAT_MONO8;
-    else if (channels == 1 && sampleFormat == AUDIO_S16LSB)
-        format = AL_FORMAT_MONO16;
-    else if (channels == 2 && sampleFormat == AUDIO_U8)
-        format = AL_FORMAT_STEREO8;
-    else if (channels == 2 && sampleFormat == AUDIO_S16LSB)
-        format = AL_FORMAT_STEREO16;
-    else {
-        Sound_FreeSample(sample);
-        return false;
+    // A decoder other than the one the header named may have taken the data
+    // when that one refused it; nothing else is trusted to decode.
+    bool known = false;
+    if (sample->decoder) {
+        for (const char* const* ext = sample->decoder->extensions; ext && *ext && !known; ++ext)
+            for (const char* type : {"WAV", "AIFF", "AU", "OGG"})
+                known = known || SDL_strcasecmp(*ext, type) == 0;
     }
+    const Sound_AudioInfo from = sample->actual;
+    std::vector<unsigned char> decoded;
+    bool ok = known && from.channels > 0 && from.rate >= kMinSoundRate && from.rate <= kMaxSoundRate;
+    // Decoded piece by piece, so a small compressed file cannot grow without bound.
+    while (ok && !(sample->flags & (SOUND_SAMPLEFLAG_EOF | SOUND_SAMPLEFLAG_ERROR))) {
+        const Uint32 bytes = Sound_Decode(sample);
+        if (bytes > kMaxDecodedBytes - std::min<std::size_t>(decoded.size(), kMaxDecodedBytes)) {
+            ok = false;
+            break;
+        }
+        const auto* data = static_cast<const unsigned char*>(sample->buffer);
+        decoded.insert(decoded.end(), data, data + bytes);
+        if (bytes == 0 && !(sample->flags & SOUND_SAMPLEFLAG_EOF))
+            break;  // a decoder that makes no progress and says nothing
+    }
+    ok = ok && !(sample->flags & SOUND_SAMPLEFLAG_ERROR);
+    Sound_FreeSample(sample);
 
-    const Uint32 bytes = Sound_DecodeAll(sample);
-    if ((sample->flags & SOUND_SAMPLEFLAG_ERROR) || bytes > static_cast<Uint32>(INT_MAX)) {
-        Sound_FreeSample(sample);
+    std::vector<int16_t> samples;
+    if (!ok || !convertToMono16(decoded.data(), decoded.size(), from, static_cast<uint32_t>(kRate), kMaxFrames, samples))
         return false;
-    }
+    decoded = std::vector<unsigned char>();
 
     alGetError();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
-    if (alGetError() != AL_NO_ERROR) {
-        Sound_FreeSample(sample);
+    if (alGetError() != AL_NO_ERROR)
         return false;
-    }
-    alBufferData(buffer, format, sample->buffer, static_cast<ALsizei>(bytes),
-                 static_cast<ALsizei>(sample->desired.rate));
-    Sound_FreeSample(sample);
+    alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(int16_t)),
+        kRate);
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buffer);
         return false;

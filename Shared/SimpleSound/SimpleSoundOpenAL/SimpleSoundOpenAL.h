@@ -47,6 +47,10 @@ public:
     // The instance; the first call creates it. Null when SDL_sound, the
     // device, the context or every source fails; a later call tries again.
     static SimpleSoundOpenAL* getInstance();
+    // Deletes the instance, if any: every handle and sound goes, then the
+    // OpenAL context and device are closed.
+    static void destroyInstance();
+    static bool hasInstance() { return s_instance != nullptr; }
 
     bool isLoaded(const char* name) override;
     bool loadSound(const char* name, simplesound::ISoundInputStream* stream) override;
