@@ -1,7 +1,14 @@
 #include "game/GameMgrBase.h"
 
+#include "Korvo/Engine.h"
+#include "Korvo/Exception.h"
+#include "KorvoShared/MasterDocHandler.h"
+#include "game/Deco.h"
 #include "game/GameGrid.h"
 #include "game/GameObj.h"
+#include "game/LevelDocHandler.h"
+#include "game/MonsterManifest.h"
+#include "gameObjects/WarpHole.h"
 
 GameMgrBase::GameMgrBase()
     : m_type("normal")
@@ -14,8 +21,20 @@ GameMgrBase::GameMgrBase()
 GameMgrBase::~GameMgrBase()
 {
     m_grid = nullptr;
+    m_monsterManifest = nullptr;
     m_playerSpawner = nullptr;
+    m_decos.clear();
     m_objects.clear();
+}
+
+void GameMgrBase::setMonsterManifest(MonsterManifest* manifest)
+{
+    m_monsterManifest = manifest;
+}
+
+MonsterManifest* GameMgrBase::getMonsterManifest() const
+{
+    return m_monsterManifest.get();
 }
 
 GameGrid* GameMgrBase::getGrid()
@@ -56,6 +75,85 @@ void GameMgrBase::clearLevel()
     }
     if (m_grid)
         m_grid->clearCellObjects();
+}
+
+void GameMgrBase::clearDecos()
+{
+    // Bounded by the list's size: a derived removeDeco that keeps the entry
+    // must not spin here forever.
+    for (size_t left = m_decos.size(); left > 0 && !m_decos.empty(); --left) {
+        RefPtr<Deco> first = m_decos.front();
+        removeDeco(first);
+    }
+}
+
+bool GameMgrBase::loadLevel(const std::string& fileName)
+{
+    clearLevel();
+    clearDecos();
+    // Emptied rather than only cleared of floor tiles: a level without a
+    // maze must not play on the walls of the one before.
+    if (m_grid)
+        m_grid->init(0, 0, m_grid->getCellSize(), m_grid->getGridOffset());
+    m_levelFile = fileName;
+
+    engine::Engine* eng = engine::Engine::getInstance();
+    std::string problem;
+    {
+        RefPtr<MasterDocHandler> master = new MasterDocHandler();
+        try {
+            master->pushHandler(RefPtr<SubDocHandler>(new LevelDocHandler("level", master, this)));
+            eng->parseXml(fileName, master);
+        } catch (const engine::Exception& e) {
+            problem = e.what();
+        }
+    }
+    if (problem.empty())
+        problem = checkLoadedLevel();
+    if (problem.empty())
+        return true;
+
+    eng->errorPrintf("ERROR: level %s: %s; level refused\n", fileName.c_str(), problem.c_str());
+    // Nothing of a refused level stays behind.
+    clearLevel();
+    clearDecos();
+    if (m_grid)
+        m_grid->init(0, 0, m_grid->getCellSize(), m_grid->getGridOffset());
+    return false;
+}
+
+std::string GameMgrBase::checkLoadedLevel()
+{
+    if (!m_grid || m_grid->getNumCols() == 0 || m_grid->getNumRows() == 0)
+        return "no maze";
+    engine::Engine* eng = engine::Engine::getInstance();
+    const char* file = m_levelFile.c_str();
+
+    // No table of the grid can be indexed by an object off the board.
+    std::vector<RefPtr<GameObj>> outside;
+    for (const RefPtr<GameObj>& obj : m_objects) {
+        if (!m_grid->isInside(obj->getCellLoc()))
+            outside.push_back(obj);
+    }
+    for (const RefPtr<GameObj>& obj : outside) {
+        eng->errorPrintf("ERROR: level %s: %s at (%d,%d) lies outside the maze; skipped\n", file,
+            obj->getClassName().c_str(), obj->getCellLoc().x, obj->getCellLoc().y);
+        removeObject(obj);
+    }
+
+    bool hasPlayerSpawner = false;
+    for (const RefPtr<GameObj>& obj : m_objects) {
+        if (obj->getClassInfo().category == CAT_PLAYER_SPAWNER)
+            hasPlayerSpawner = true;
+        auto* hole = dynamic_cast<WarpHole*>(obj.get());
+        if (hole && !WarpHole::findPartner(hole, m_objects)) {
+            eng->errorPrintf("ERROR: level %s: warp hole at (%d,%d) with id %d has no partner; it stays inert\n",
+                file, hole->getCellLoc().x, hole->getCellLoc().y, hole->getId());
+        }
+    }
+    if (!hasPlayerSpawner)
+        return "no player spawner";
+    return std::string();
 }
 
 void GameMgrBase::setName(const std::string& name)

@@ -12,15 +12,18 @@ namespace engine {
 struct UpdateContext;
 }
 
+class Deco;
 class GameGrid;
 class GameObj;
+class MonsterManifest;
 
-// The content of one level: its grid, its objects and player spawner, and the
-// level's settings. The running game's manager and the level editor derive
-// from it; the derived manager creates the grid.
+// The content of one level: its grid, its objects and player spawner, its
+// decorations, the monster manifest the objects draw on, and the level's
+// settings; it loads a level file into itself. The running game's manager
+// and the level editor derive from it; the derived manager creates the grid
+// and keeps the deco list.
 //
-// Still to come with the level reader and the game data: the level and
-// creature themes, the monster manifest, the decorations and loadLevel.
+// Still to come with the game data: the level and creature themes.
 class GameMgrBase : public engine::Object, public sigslot::HasSlots {
 public:
     GameMgrBase();
@@ -29,6 +32,8 @@ public:
     GameMgrBase(const GameMgrBase&) = delete;
     GameMgrBase& operator=(const GameMgrBase&) = delete;
 
+    virtual void setMonsterManifest(MonsterManifest* manifest);
+    virtual MonsterManifest* getMonsterManifest() const;
     virtual GameGrid* getGrid();
     // Appends the object, holding it.
     virtual void addObject(GameObj* obj);
@@ -38,6 +43,18 @@ public:
     // Drops the player spawner and every object (each detached from its
     // displays first), then empties every grid cell of objects and flags.
     virtual void clearLevel();
+    // The derived manager appends the decoration to the deco list, holding it.
+    virtual void addDeco(Deco* deco) = 0;
+    // The derived manager takes the decoration out of the deco list.
+    virtual void removeDeco(Deco* deco) = 0;
+    // removeDeco of the first decoration until none is left.
+    virtual void clearDecos();
+    // Clears the level, then reads the file into this manager. A file that
+    // does not parse, or a level without a maze or a player spawner, is
+    // reported with the file name and the reason and answers false, leaving
+    // an empty level behind. Faults the level can live with (a floor outside the maze, a
+    // warp hole without a partner, ...) are reported and the load goes on.
+    virtual bool loadLevel(const std::string& fileName);
 
     virtual void setName(const std::string& name);
     virtual const std::string& getName() const;
@@ -57,12 +74,17 @@ public:
 
     GameObj* getPlayerSpawner() const { return m_playerSpawner.get(); }
     const std::vector<RefPtr<GameObj>>& getObjects() const { return m_objects; }
+    const std::vector<RefPtr<Deco>>& getDecos() const { return m_decos; }
+    // The file of the last loadLevel, named by the readers' reports.
+    const std::string& getLevelFile() const { return m_levelFile; }
     int getMaxLetterCount() const { return m_maxLetterCount; }
     const engine::Range<float>& getLetterDelayRange() const { return m_letterDelayRange; }
 
 protected:
     RefPtr<GameGrid> m_grid;
+    RefPtr<MonsterManifest> m_monsterManifest;
     std::vector<RefPtr<GameObj>> m_objects;
+    std::vector<RefPtr<Deco>> m_decos;
     RefPtr<GameObj> m_playerSpawner;
     std::string m_name;
     std::string m_type;
@@ -71,4 +93,10 @@ protected:
     int m_time;
     int m_maxLetterCount;
     engine::Range<float> m_letterDelayRange;
+    std::string m_levelFile;
+
+private:
+    // After a parse: drops objects outside the maze and reports warp holes
+    // without a partner. Answers why the level cannot be played, or empty.
+    std::string checkLoadedLevel();
 };

@@ -7,6 +7,7 @@
 #include "game/GameMgrBase.h"
 #include "game/GameScreen.h"
 #include "game/IGameApp.h"
+#include "gameObjects/WarpHole.h"
 
 #include <map>
 
@@ -136,10 +137,9 @@ void GameObj::registerClasses()
     // "SimpleZoog", "CloakZoog", "ArmorZoog", "FireZoog", "GuardZoog",
     // "BombShooterZoog", "GenericZoog", "ShooterZoog", "TunnelZoog",
     // "WarpHole", "ColorChanger", "MimblePop", "ZoogZapper", "FreezePickup",
-    // "FallIn", "AutoSort", "GrandMasterZoog". Each is added here with its
-    // class record as its class is written:
-    //     registerClass("WarpHole", &WarpHole::s_classInfo);
-    // None of them exists yet.
+    // "FallIn", "AutoSort", "GrandMasterZoog". Each is added here, in that
+    // order, with its class record as its class is written.
+    registerClass("WarpHole", &WarpHole::s_classInfo);
     s_registered = true;
 }
 

@@ -1,0 +1,47 @@
+#include "game/DecoListDocHandler.h"
+
+#include "Korvo/Engine.h"
+#include "Korvo/Params.h"
+#include "Korvo/Surface.h"
+#include "game/Deco.h"
+#include "game/GameMgrBase.h"
+
+#include <cmath>
+
+namespace {
+
+// THEME-PENDING: the level theme's image of the name; none until themes exist.
+engine::Surface* themeImage(GameMgrBase*, const std::string&)
+{
+    return nullptr;
+}
+
+} // namespace
+
+DecoListDocHandler::DecoListDocHandler(const std::string& tagName, MasterDocHandler* master, GameMgrBase* gameMgr)
+    : SubDocHandler(tagName, master)
+    , m_gameMgr(gameMgr)
+{
+}
+
+void DecoListDocHandler::startElement(const std::string& tag, engine::Params& attributes)
+{
+    if (tag != "deco")
+        return;
+    const std::string name = attributes.getString("decoName", "");
+    const engine::Vector2<float> pos = attributes.getFloatPair("pos", engine::Vector2<float>(0.0f, 0.0f));
+    if (!std::isfinite(pos.x) || !std::isfinite(pos.y)) {
+        engine::Engine::getInstance()->errorPrintf(
+            "ERROR: level %s: deco \"%s\" has no usable position; skipped\n", m_gameMgr->getLevelFile().c_str(),
+            name.c_str());
+        return;
+    }
+    engine::Surface* surface = themeImage(m_gameMgr, name);
+    RefPtr<Deco> deco;
+    if (surface)
+        deco = new Deco(name, surface, false);
+    else
+        deco = new Deco(name, themeImage(m_gameMgr, "DecoMissingEditor"), true);
+    deco->setPosition(pos);
+    m_gameMgr->addDeco(deco);
+}

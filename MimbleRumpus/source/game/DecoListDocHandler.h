@@ -1,0 +1,22 @@
+#pragma once
+
+#include "KorvoShared/SubDocHandler.h"
+
+namespace engine {
+class Params;
+}
+
+class GameMgrBase;
+
+// Reads a "decoList" element: one decoration per "deco" child, its picture
+// from the level theme, or the placeholder picture when the theme lacks it.
+class DecoListDocHandler : public SubDocHandler {
+public:
+    DecoListDocHandler(const std::string& tagName, MasterDocHandler* master, GameMgrBase* gameMgr);
+
+    void startElement(const std::string& tag, engine::Params& attributes) override;
+
+private:
+    // The manager being loaded outlives the parse.
+    GameMgrBase* m_gameMgr;
+};

@@ -1,0 +1,55 @@
+#include "game/ObjectListDocHandler.h"
+
+#include "Korvo/Params.h"
+#include "KorvoShared/MasterDocHandler.h"
+#include "gameObjects/CageSpawner.h"
+#include "gameObjects/MimbleHome.h"
+#include "gameObjects/MonsterSpawner.h"
+#include "gameObjects/PlayerSpawner.h"
+#include "gameObjects/WarpHole.h"
+
+#include <cstring>
+
+namespace {
+
+using ReaderFactory = SubDocHandler* (*)(const std::string&, MasterDocHandler*, const engine::Params&, GameMgrBase*);
+
+template <class Reader>
+SubDocHandler* makeReader(
+    const std::string& tag, MasterDocHandler* master, const engine::Params& attributes, GameMgrBase* gameMgr)
+{
+    return new Reader(tag, master, attributes, gameMgr);
+}
+
+// The level-object elements and their readers. Still to come with their
+// objects: "chainCounter", "mimblePop", "zoogZapper", "colorChanger",
+// "freezePickup", "fallIn" and "autoSort".
+const struct {
+    const char* element;
+    ReaderFactory make;
+} s_readers[] = {
+    { "playerSpawner", &makeReader<PlayerSpawner::PlayerSpawnerDocHandler> },
+    { "cageSpawner", &makeReader<CageSpawner::CageSpawnerDocHandler> },
+    { "mimbleHome", &makeReader<MimbleHome::MimbleHomeDocHandler> },
+    { "monsterSpawner", &makeReader<MonsterSpawner::MonsterSpawnerDocHandler> },
+    { "warpHole", &makeReader<WarpHole::WarpHoleDocHandler> },
+};
+
+} // namespace
+
+ObjectListDocHandler::ObjectListDocHandler(const std::string& tagName, MasterDocHandler* master, GameMgrBase* gameMgr)
+    : SubDocHandler(tagName, master)
+    , m_gameMgr(gameMgr)
+{
+}
+
+void ObjectListDocHandler::startElement(const std::string& tag, engine::Params& attributes)
+{
+    for (const auto& reader : s_readers) {
+        if (tag == reader.element) {
+            // Pushed so that anything inside the object's element stays with it.
+            m_master->pushHandler(RefPtr<SubDocHandler>(reader.make(tag, m_master, attributes, m_gameMgr)));
+            return;
+        }
+    }
+}

@@ -1,0 +1,50 @@
+#pragma once
+
+#include "KorvoShared/SubDocHandler.h"
+#include "game/GameDefs.h"
+#include "game/GameObj.h"
+
+namespace engine {
+class Params;
+}
+
+// The cell where a caged creature waits at level start: its colour and its
+// kind. Board set-up makes the creatures from the level's cage spawners.
+class CageSpawner : public GameObj {
+public:
+    // The kinds of creature a cage holds.
+    enum : int {
+        TYPE_FOLLOWER = 0,
+        TYPE_BOMB = 1, // bonus levels only
+        TYPE_ONE_UP = 2, // bonus levels only
+    };
+
+    explicit CageSpawner(GameMgrBase* owner);
+    ~CageSpawner() override;
+
+    const std::string& getClassName() const override;
+    const GameObjClassInfo& getClassInfo() const override;
+    void writeXml(XMLWriter* writer) override;
+    virtual void setup(MimbleColor color, int type);
+
+    // The kind the game acts on: any type other than a bomb or an extra
+    // life is an ordinary caged creature, so no cage stalls a level start.
+    int getType() const;
+    // The type as read, written back unchanged.
+    int getStoredType() const { return m_type; }
+    MimbleColor getColor() const { return m_color; }
+
+    static GameObj* create(GameMgrBase* owner);
+    static const GameObjClassInfo s_classInfo;
+
+    // Reads a "cageSpawner" element of a level.
+    class CageSpawnerDocHandler : public SubDocHandler {
+    public:
+        CageSpawnerDocHandler(const std::string& tagName, MasterDocHandler* master,
+            const engine::Params& attributes, GameMgrBase* gameMgr);
+    };
+
+private:
+    MimbleColor m_color;
+    int m_type;
+};

@@ -1,0 +1,80 @@
+#include "gameObjects/MonsterSpawner.h"
+
+#include "Korvo/Engine.h"
+#include "Korvo/Params.h"
+#include "KorvoShared/XMLWriter.h"
+#include "game/GameMgrBase.h"
+#include "game/MonsterManifest.h"
+
+#include <cassert>
+
+const GameObjClassInfo MonsterSpawner::s_classInfo = { "MonsterSpawner", &MonsterSpawner::create, CAT_MONSTER_SPAWNER };
+
+MonsterSpawner::MonsterSpawner(GameMgrBase* owner)
+    : GameObj(owner)
+{
+}
+
+MonsterSpawner::~MonsterSpawner() = default;
+
+GameObj* MonsterSpawner::create(GameMgrBase* owner)
+{
+    return new MonsterSpawner(owner);
+}
+
+const std::string& MonsterSpawner::getClassName() const
+{
+    return s_classInfo.name;
+}
+
+const GameObjClassInfo& MonsterSpawner::getClassInfo() const
+{
+    return s_classInfo;
+}
+
+void MonsterSpawner::writeXml(XMLWriter* writer)
+{
+    assert(m_manifestEntry);
+    writer->openTag("monsterSpawner");
+    writer->writeIntPairAttr("cellLoc", m_cellLoc);
+    writer->writeStringAttr("type", m_manifestEntry->getName());
+    writer->writeStringAttr("spawnParams", m_spawnParams);
+    writer->closeTag();
+}
+
+engine::Params* MonsterSpawner::getParams()
+{
+    engine::Params* params = new engine::Params();
+    params->set("spawnParams", m_spawnParams);
+    return params;
+}
+
+void MonsterSpawner::setParams(const engine::Params& params)
+{
+    m_spawnParams = params.getString("spawnParams", m_spawnParams);
+}
+
+void MonsterSpawner::setManifestEntry(MonsterManifestEntry* entry)
+{
+    m_manifestEntry = entry;
+}
+
+MonsterSpawner::MonsterSpawnerDocHandler::MonsterSpawnerDocHandler(const std::string& tagName,
+    MasterDocHandler* master, const engine::Params& attributes, GameMgrBase* gameMgr)
+    : SubDocHandler(tagName, master)
+{
+    const std::string typeName = attributes.getString("type", "");
+    MonsterManifest* manifest = gameMgr->getMonsterManifest();
+    MonsterManifestEntry* entry = manifest ? manifest->findEntry(typeName) : nullptr;
+    if (!entry) {
+        engine::Engine::getInstance()->errorPrintf("SKIPPING UNKNOWN MONSTER TYPE: %s (level %s)\n",
+            typeName.c_str(), gameMgr->getLevelFile().c_str());
+        return;
+    }
+    RefPtr<MonsterSpawner> spawner = new MonsterSpawner(gameMgr);
+    spawner->setManifestEntry(entry);
+    const engine::Vector2<int> cell = attributes.getIntPair("cellLoc", engine::Vector2<int>(0, 0));
+    gameMgr->addObject(spawner);
+    spawner->setCellLoc(cell);
+    spawner->m_spawnParams = attributes.getString("spawnParams", "");
+}
