@@ -118,6 +118,63 @@ TEST_F(RzqpackTest, PacksAFolderThatTheEngineReadsBack)
     EXPECT_NE(list.output.find("3 entries, all verified"), std::string::npos) << list.output;
 }
 
+// The build packs from a list: files under names of their own, folders under
+// a prefix, read where they lie.
+TEST_F(RzqpackTest, PacksWhatAListNames)
+{
+    writeFile(m_data / "hand" / "menu.xml", "<layout/>");
+    writeFile(m_data / "gen" / "sounds" / "a.wav", "AAAA");
+    writeFile(m_data / "gen" / "sounds" / "zoogs" / "b.wav", "BB");
+    writeFile(m_data / "gen" / "splash.png", "png");
+    const fs::path list = m_root / "list.txt";
+    writeFile(list, "res/screenLayouts/menu.xml\t" + (m_data / "hand" / "menu.xml").string() + "\n" +
+                        "res/sounds\t" + (m_data / "gen" / "sounds").string() + "\n\n" +
+                        "res/images/splash.png\t" + (m_data / "gen" / "splash.png").string() + "\n");
+    const ToolRun pack = rzqpack(m_out.string() + " @" + list.string());
+    ASSERT_EQ(pack.status, 0) << pack.output;
+
+    testsupport::TestEngine engine;
+    RefPtr<engine::ArchiveLoader> loader = new engine::ArchiveLoader;
+    loader->openArchive(m_out.string());
+    EXPECT_EQ(loader->getToc()->getEntries().size(), 4u);
+    for (const char* name : {"res/screenLayouts/menu.xml", "res/sounds/a.wav", "res/sounds/zoogs/b.wav",
+                             "res/images/splash.png"})
+        EXPECT_TRUE(loader->contains(name)) << name;
+    RefPtr<engine::ArchiveInputStream> s = loader->getInputStream("res/sounds/zoogs/b.wav");
+    char got[8] = {};
+    EXPECT_EQ(s->read(got, sizeof got), 2);
+    EXPECT_EQ(std::string(got), "BB");
+    EXPECT_TRUE(s->close());
+    s = nullptr;
+    loader = nullptr;
+
+    // The same list packs to the same bytes.
+    const std::string first = readFile(m_out);
+    ASSERT_EQ(rzqpack(m_out.string() + " @" + list.string()).status, 0);
+    EXPECT_EQ(readFile(m_out), first);
+
+    const struct {
+        std::string text;
+        std::string message;
+    } bad[] = {
+        {"res/a.xml " + (m_data / "hand" / "menu.xml").string() + "\n", "list.txt:1: expected NAME<tab>PATH"},
+        {"res/a.xml\t" + (m_data / "hand" / "menu.xml").string() + "\nres/b.xml\t\n", "list.txt:2: expected NAME<tab>PATH"},
+        {"res/a.xml\t" + (m_data / "none.xml").string() + "\n", "list.txt:1: no file"},
+        {"res/sounds/A.wav\t" + (m_data / "hand" / "menu.xml").string() + "\nres/sounds\t" +
+             (m_data / "gen" / "sounds").string() + "\n",
+         "differ only in case"},
+    };
+    for (const auto& c : bad) {
+        writeFile(list, c.text);
+        const ToolRun run = rzqpack(m_out.string() + " @" + list.string());
+        EXPECT_EQ(run.status, 1) << c.text;
+        EXPECT_NE(run.output.find(c.message), std::string::npos) << c.text << ": " << run.output;
+        EXPECT_EQ(readFile(m_out), first);
+    }
+    const ToolRun missing = rzqpack(m_out.string() + " @" + (m_root / "nolist.txt").string());
+    EXPECT_NE(missing.output.find("cannot read"), std::string::npos) << missing.output;
+}
+
 TEST_F(RzqpackTest, ListFindsDamage)
 {
     writeFile(m_data / "a.txt", "alpha");
