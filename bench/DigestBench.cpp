@@ -1,56 +1,61 @@
+// SeededDigest against OpenSSL's MD5 on the same bytes: 1 MiB (an archive
+// entry read through) and 4 KiB (a small entry).
+#include "Compare.h"
+
 #include "Korvo/ArchiveFormat.h"
 #include "Korvo/SeededDigest.h"
 
-#include <benchmark/benchmark.h>
 #include <openssl/evp.h>
 
+#include <memory>
 #include <vector>
 
 namespace {
 
-const std::vector<unsigned char>& data()
+std::vector<unsigned char> makeBytes(size_t n)
 {
-    static const std::vector<unsigned char> bytes = [] {
-        std::vector<unsigned char> v(1 << 20);
-        for (size_t i = 0; i < v.size(); ++i)
-            v[i] = static_cast<unsigned char>(i * 2654435761u >> 13);
-        return v;
-    }();
-    return bytes;
+    std::vector<unsigned char> v(n);
+    for (size_t i = 0; i < v.size(); ++i)
+        v[i] = static_cast<unsigned char>(i * 2654435761u >> 13);
+    return v;
 }
 
-void BM_SeededDigest(benchmark::State& state)
+bench::Comparison digest(const char* name, size_t size, double aim)
 {
-    const auto& bytes = data();
-    unsigned char result[16];
-    for (auto _ : state) {
-        SeededDigest digest;
-        digest.init(engine::archive::kDigestSeed);
-        digest.update(bytes.data(), bytes.size());
-        digest.final(result);
-        benchmark::DoNotOptimize(result);
-    }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
-}
-BENCHMARK(BM_SeededDigest);
-
-void BM_OpenSslMd5(benchmark::State& state)
-{
-    const auto& bytes = data();
-    unsigned char result[EVP_MAX_MD_SIZE];
-    unsigned int length = 0;
-    EVP_MD_CTX* ctx = EVP_MD_CTX_new();
-    for (auto _ : state) {
+    static EVP_MD_CTX* ctx = EVP_MD_CTX_new();
+    auto bytes = std::make_shared<std::vector<unsigned char>>(makeBytes(size));
+    bench::Comparison c;
+    c.name = name;
+    c.theirsName = "OpenSSL MD5";
+    c.items = static_cast<double>(size);
+    c.unit = "B";
+    c.aim = aim;
+    c.ours = [bytes] {
+        unsigned char result[16];
+        SeededDigest d;
+        d.init(engine::archive::kDigestSeed);
+        d.update(bytes->data(), bytes->size());
+        d.final(result);
+        bench::keep(result);
+    };
+    c.theirs = [bytes] {
+        unsigned char result[EVP_MAX_MD_SIZE];
+        unsigned int length = 0;
         EVP_DigestInit_ex(ctx, EVP_md5(), nullptr);
-        EVP_DigestUpdate(ctx, bytes.data(), bytes.size());
+        EVP_DigestUpdate(ctx, bytes->data(), bytes->size());
         EVP_DigestFinal_ex(ctx, result, &length);
-        benchmark::DoNotOptimize(result);
-    }
-    EVP_MD_CTX_free(ctx);
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(bytes.size()));
+        bench::keep(result);
+    };
+    return c;
 }
-BENCHMARK(BM_OpenSslMd5);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    bench::Options options;
+    if (!bench::parseOptions(argc, argv, options))
+        return 2;
+    bench::run({digest("digest 1 MiB", 1 << 20, 1.0), digest("digest 4 KiB", 4096, 0)}, options);
+    return 0;
+}

@@ -6,13 +6,17 @@
 // pixman's OVER expects premultiplied ones; the sources are premultiplied so
 // that both read valid data, and the two are compared on throughput over the
 // same sizes, not on identical results. Items are destination pixels (for a
-// rotated blit, source pixels). After the runs a table prints our
-// throughput over pixman's for each pair, with the aim beside it.
+// rotated blit, source pixels). Every case runs twice: on the path chosen
+// at run time (AVX2 where the processor has it) and with SSE2 only, which is
+// what Debian's pixman has (with SSSE3 for a few scaled paths).
 #include "Korvo/RefPtr.h"
 #include "Korvo/sdldriver/EngineSurface.h"
 #include "Korvo/sdldriver/Rasterizer.h"
 
-#include <benchmark/benchmark.h>
+#include "Compare.h"
+
+#include "Korvo/sdldriver/BlitRules.h"
+
 #include <pixman.h>
 
 #include <algorithm>
@@ -154,7 +158,7 @@ void clearTransform(pixman_image_t* image)
 }
 
 // ---- The cases. Each is one blit (or one frame) on our side and the same
-// work through pixman; a floor adds memcpy or memset where one exists.
+// work through pixman (or memcpy, where that is the floor).
 
 struct Case {
     std::string name;
@@ -162,7 +166,28 @@ struct Case {
     int64_t items;
     std::function<void()> ours;
     std::function<void()> pixman;
-    std::function<void()> floor;
+    std::string theirsName = "pixman";
+};
+
+// The glyph atlas's alpha as an a8 image: how pixman and cairo keep glyphs.
+struct AlphaMask {
+    std::vector<uint8_t> bits;
+    pixman_image_t* pix = nullptr;
+
+    explicit AlphaMask(const Image& from)
+    {
+        const int w = from.width(), h = from.height();
+        const int stride = (w + 3) & ~3;
+        bits.assign(static_cast<size_t>(stride) * h, 0);
+        const Pixel* p = from.pixels();
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x)
+                bits[static_cast<size_t>(y) * stride + x] = p[y * w + x].a;
+        pix = pixman_image_create_bits(PIXMAN_a8, w, h, reinterpret_cast<uint32_t*>(bits.data()), stride);
+    }
+    ~AlphaMask() { pixman_image_unref(pix); }
+    AlphaMask(const AlphaMask&) = delete;
+    AlphaMask& operator=(const AlphaMask&) = delete;
 };
 
 struct Data {
@@ -175,6 +200,7 @@ struct Data {
     Image noise128{128, 128, alphaNoise(7)};
     Image disc64{64, 64, disc(64, 8)};
     Image glyphs{128, 96, glyphAtlas(9)};
+    AlphaMask glyphMask{glyphs};
     pixman_image_t* halfAlpha = solid(0, 0, 0, 0x8080);
     pixman_image_t* textColor = solid(0xFFFF, 0xC8C8, 0x4040, 0xFFFF);
 
@@ -283,6 +309,12 @@ Case rotated()
     return c;
 }
 
+// Where the frame's text goes.
+constexpr int TEXT_LEFT = 40;
+constexpr int TEXT_TOP = 300;
+constexpr int TEXT_RIGHT = TEXT_LEFT + 20 * 8;
+constexpr int TEXT_BOTTOM = TEXT_TOP + 10 * 14;
+
 struct Sprite {
     Image* image;
     int x, y;
@@ -310,7 +342,7 @@ struct FrameScript {
         for (int i = 0; i < 200; ++i) {
             const int ch = uni(0, 127);
             const Rect<int> cell((ch % 16) * 8, (ch / 16) * 12, (ch % 16) * 8 + 8, (ch / 16) * 12 + 12);
-            glyphs.push_back(Glyph{cell, 40 + (i % 20) * 8, 300 + (i / 20) * 14});
+            glyphs.push_back(Glyph{cell, TEXT_LEFT + (i % 20) * 8, TEXT_TOP + (i / 20) * 14});
         }
     }
 
@@ -329,10 +361,40 @@ const FrameScript& frame()
     return f;
 }
 
+// White glyphs take the text colour by the colour-multiplied rule.
+void oursGlyphs()
+{
+    Data& d = data();
+    const R::ColorParam text{255, 200, 64, 255};
+    for (const Glyph& g : frame().glyphs)
+        R::blitColorMultiply(d.screen.surface, SCREEN_CLIP, d.glyphs.surface, g.cell, static_cast<float>(g.x),
+                             static_cast<float>(g.y), 1, 1, 0, 0, &text, nullptr);
+}
+
+// Pixman's way with glyphs: a solid colour through the glyph's a8 mask.
+void pixmanGlyphs()
+{
+    Data& d = data();
+    for (const Glyph& g : frame().glyphs)
+        pixman_image_composite32(PIXMAN_OP_OVER, d.textColor, d.glyphMask.pix, d.screen.pix, 0, 0, g.cell.left,
+                                 g.cell.top, g.x, g.y, 8, 12);
+}
+
+// The rows and columns the text covers, from the background.
+void restoreTextBlock()
+{
+    Data& d = data();
+    Pixel* to = d.screen.pixels();
+    const Pixel* from = d.background.pixels();
+    for (int y = TEXT_TOP; y < TEXT_BOTTOM; ++y)
+        std::memcpy(static_cast<void*>(to + y * SCREEN_W + TEXT_LEFT), from + y * SCREEN_W + TEXT_LEFT,
+                    size_t(TEXT_RIGHT - TEXT_LEFT) * sizeof(Pixel));
+}
+
 Case frameReplay()
 {
     Case c;
-    c.name = "frame: background, 60 sprites, 200 glyphs";
+    c.name = "frame: background, 60 sprites, 200 glyphs (a8)";
     c.aim = 1.0;
     c.items = frame().pixels();
     c.ours = [] {
@@ -341,11 +403,7 @@ Case frameReplay()
                     nullptr, nullptr);
         for (const Sprite& s : frame().sprites)
             oursBlend(*s.image, s.x, s.y);
-        // White glyphs take the text colour by the colour-multiplied rule.
-        const R::ColorParam text{255, 200, 64, 255};
-        for (const Glyph& g : frame().glyphs)
-            R::blitColorMultiply(d.screen.surface, SCREEN_CLIP, d.glyphs.surface, g.cell, static_cast<float>(g.x),
-                                 static_cast<float>(g.y), 1, 1, 0, 0, &text, nullptr);
+        oursGlyphs();
     };
     c.pixman = [] {
         Data& d = data();
@@ -353,10 +411,28 @@ Case frameReplay()
                                  SCREEN_W, SCREEN_H);
         for (const Sprite& s : frame().sprites)
             pixmanOver(*s.image, s.x, s.y);
-        // Pixman's way with glyphs: a solid colour through the glyph as mask.
-        for (const Glyph& g : frame().glyphs)
-            pixman_image_composite32(PIXMAN_OP_OVER, d.textColor, d.glyphs.pix, d.screen.pix, 0, 0, g.cell.left,
-                                     g.cell.top, g.x, g.y, 8, 12);
+        pixmanGlyphs();
+    };
+    return c;
+}
+
+// The frame's text alone. The colour-multiplied rule leaves alpha 0 where
+// a glyph is clear, and a destination that already holds it is left as it
+// is; in a frame the background has been drawn beneath, so both sides first
+// put the text block's background back, by the same memcpy.
+Case glyphsOnly()
+{
+    Case c;
+    c.name = "200 glyphs 8x12 (a8 mask)";
+    c.aim = 1.0;
+    c.items = int64_t(frame().glyphs.size()) * 8 * 12;
+    c.ours = [] {
+        restoreTextBlock();
+        oursGlyphs();
+    };
+    c.pixman = [] {
+        restoreTextBlock();
+        pixmanGlyphs();
     };
     return c;
 }
@@ -380,12 +456,16 @@ std::vector<Case> makeCases()
         pixman_image_composite32(PIXMAN_OP_SRC, dd.background.pix, nullptr, dd.screen.pix, 0, 0, 0, 0, 0, 0,
                                  SCREEN_W, SCREEN_H);
     };
-    copy.floor = [] {
+    cases.push_back(copy);
+    Case floor = copy;
+    floor.name = "copy 640x480 against memcpy";
+    floor.theirsName = "memcpy";
+    floor.pixman = [] {
         Data& dd = data();
         std::memcpy(static_cast<void*>(dd.screen.pixels()), dd.background.pixels(),
                     size_t(SCREEN_W) * SCREEN_H * sizeof(Pixel));
     };
-    cases.push_back(copy);
+    cases.push_back(floor);
 
     struct SpriteCase {
         const char* name;
@@ -456,86 +536,41 @@ std::vector<Case> makeCases()
     };
     cases.push_back(blendFill);
 
+    cases.push_back(glyphsOnly());
     cases.push_back(frameReplay());
     return cases;
-}
-
-// Remembers each benchmark's best time per iteration for the ratio table.
-class RatioReporter : public benchmark::ConsoleReporter {
-public:
-    void ReportRuns(const std::vector<Run>& runs) override
-    {
-        ConsoleReporter::ReportRuns(runs);
-        for (const Run& r : runs)
-            if (!r.error_occurred && r.run_type == Run::RT_Iteration) {
-                // With repetitions the fastest run counts: the others met a busy machine.
-                const std::string name = r.run_name.function_name;
-                const double t = r.GetAdjustedRealTime();
-                if (!m_seconds.count(name) || t < m_seconds[name])
-                    m_seconds[name] = t;
-            }
-    }
-    bool has(const std::string& name) const { return m_seconds.count(name) != 0; }
-    double time(const std::string& name) const { return m_seconds.at(name); }
-
-private:
-    std::map<std::string, double> m_seconds; // in the runs' time unit
-};
-
-void registerRun(const std::string& name, int64_t items, std::function<void()> body)
-{
-    benchmark::RegisterBenchmark(name.c_str(), [items, body](benchmark::State& state) {
-        for (auto _ : state) {
-            body();
-            benchmark::ClobberMemory();
-        }
-        state.SetItemsProcessed(state.iterations() * items);
-    })->Unit(benchmark::kMicrosecond);
 }
 
 } // namespace
 
 int main(int argc, char** argv)
 {
-    // Repeated runs, interleaved, and the best of each counts: the ratios
-    // then hold on a machine that is busy with other work. Flags given on
-    // the command line come later and win.
-    std::vector<char*> args(argv, argv + argc);
-    char repetitions[] = "--benchmark_repetitions=5";
-    char interleave[] = "--benchmark_enable_random_interleaving=true";
-    char minTime[] = "--benchmark_min_time=0.1";
-    args.insert(args.begin() + 1, {repetitions, interleave, minTime});
-    argc = static_cast<int>(args.size());
-    argv = args.data();
-    benchmark::Initialize(&argc, argv);
-    if (benchmark::ReportUnrecognizedArguments(argc, argv))
-        return 1;
-    const std::vector<Case> cases = makeCases();
-    for (const Case& c : cases) {
-        registerRun(c.name + "/ours", c.items, c.ours);
-        registerRun(c.name + "/pixman", c.items, c.pixman);
-        if (c.floor)
-            registerRun(c.name + "/memcpy", c.items, c.floor);
-    }
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    benchmark::Shutdown();
-
-    std::printf("\n%-44s %10s %10s %8s %6s  %s\n", "case (Mpixel/s)", "ours", "pixman", "ratio", "aim", "");
-    for (const Case& c : cases) {
-        const std::string ours = c.name + "/ours", pix = c.name + "/pixman";
-        if (!reporter.has(ours) || !reporter.has(pix))
-            continue;
-        // Times are in microseconds per iteration.
-        const double oursRate = c.items / reporter.time(ours);
-        const double pixRate = c.items / reporter.time(pix);
-        const double ratio = oursRate / pixRate;
-        std::printf("%-44s %10.1f %10.1f %8.2f %6.2f  %s\n", c.name.c_str(), oursRate, pixRate, ratio, c.aim,
-                    ratio >= c.aim ? "met" : "MISSED");
-        const std::string floor = c.name + "/memcpy";
-        if (reporter.has(floor))
-            std::printf("%-44s %10s %10.1f %8.2f\n", "  memcpy floor (ours over memcpy)", "",
-                        c.items / reporter.time(floor), oursRate / (c.items / reporter.time(floor)));
-    }
+    bench::Options options;
+    if (!bench::parseOptions(argc, argv, options))
+        return 2;
+    // Our side on the path chosen at run time, then with AVX2 switched off.
+    const bool avx2 = sdldriver::BlitRules::avx2::enabled();
+    std::vector<bench::Comparison> comparisons;
+    for (int sse2Only = 0; sse2Only < 2; ++sse2Only)
+        for (const Case& c : makeCases()) {
+            bench::Comparison b;
+            b.name = c.name + (sse2Only ? " [sse2]" : avx2 ? " [avx2]" : " [sse2]");
+            if (!sse2Only && !avx2)
+                continue;
+            b.theirsName = c.theirsName;
+            b.items = static_cast<double>(c.items);
+            b.unit = "pixel";
+            b.aim = c.aim;
+            b.ours = c.ours;
+            b.theirs = c.pixman;
+            if (sse2Only) {
+                b.oursBefore = [] { sdldriver::BlitRules::avx2::setEnabled(false); };
+                b.oursAfter = [] { sdldriver::BlitRules::avx2::setEnabled(true); };
+            }
+            comparisons.push_back(b);
+        }
+    bench::run(comparisons, options);
+    std::printf("\nframe budget: the frame replay should take under 250 us on one core (the ours column)\n");
     return 0;
 }
+

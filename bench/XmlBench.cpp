@@ -1,10 +1,12 @@
-// Parsing a 200 KB layout-style document read from the archive with
-// QDParser, against expat on the same bytes in memory. Both handlers do the
-// same small amount of work per callback.
+// Parsing a 200 KB layout-style document with QDParser against expat, like
+// for like: both from memory, and both reading the entry from the archive
+// (expat in the stream's pieces). Both handlers do the same small amount of
+// work per callback.
 #include "ArchiveWriter.h"
 #include "ToolEngine.h"
 
 #include "Korvo/AbstractDocHandler.h"
+#include "Korvo/InputStream.h"
 #include "Korvo/ArchiveInputStream.h"
 #include "Korvo/ArchiveLoader.h"
 #include "Korvo/InputStreamReader.h"
@@ -12,15 +14,20 @@
 #include "Korvo/QDParser.h"
 #include "Korvo/RefPtr.h"
 
-#include <benchmark/benchmark.h>
+#include "Compare.h"
+
 #include <expat.h>
 
+#include <algorithm>
 #include <cstdio>
+#include <cstring>
 #include <filesystem>
 #include <string>
 #include <unistd.h>
 
 namespace {
+
+const char* const kEntry = "res/screenLayouts/bench.xml";
 
 std::string makeDocument()
 {
@@ -47,7 +54,7 @@ struct Fixture {
         archive = (std::filesystem::temp_directory_path() / ("xmlbench-" + std::to_string(getpid()) + ".rzq"))
                       .string();
         rzqpack::ArchiveWriter writer(archive);
-        writer.addEntry("res/screenLayouts/bench.xml", document.data(), document.size());
+        writer.addEntry(kEntry, document.data(), document.size());
         writer.commit();
         loader = new engine::ArchiveLoader;
         loader->openArchive(archive);
@@ -80,20 +87,33 @@ public:
     Counts counts;
 };
 
-void BM_QDParserFromArchive(benchmark::State& state)
-{
-    Fixture& f = fixture();
-    RefPtr<CountingHandler> handler = new CountingHandler;
-    for (auto _ : state) {
-        RefPtr<engine::InputStream> stream = f.loader->getInputStream("res/screenLayouts/bench.xml");
-        RefPtr<engine::InputStreamReader> reader = new engine::InputStreamReader(stream);
-        engine::QDParser::parse(handler, reader);
-        reader->close();
-        benchmark::DoNotOptimize(handler->counts.elements);
+// An input stream over bytes in memory.
+class MemoryStream : public engine::InputStream {
+public:
+    explicit MemoryStream(const std::string& bytes) : m_bytes(bytes) {}
+    int read(void* buffer, int count) override
+    {
+        const size_t n = std::min(m_bytes.size() - m_at, static_cast<size_t>(std::max(count, 0)));
+        std::memcpy(buffer, m_bytes.data() + m_at, n);
+        m_at += n;
+        return static_cast<int>(n);
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.document.size()));
+    bool close() override { return true; }
+
+private:
+    const std::string& m_bytes;
+    size_t m_at = 0;
+};
+
+size_t parseOurs(engine::InputStream* stream)
+{
+    static RefPtr<CountingHandler> handler = new CountingHandler;
+    RefPtr<engine::InputStream> keep = stream;
+    RefPtr<engine::InputStreamReader> reader = new engine::InputStreamReader(stream);
+    engine::QDParser::parse(handler, reader);
+    reader->close();
+    return handler->counts.elements;
 }
-BENCHMARK(BM_QDParserFromArchive);
 
 void XMLCALL expatStart(void* data, const XML_Char*, const XML_Char** attributes)
 {
@@ -110,23 +130,53 @@ void XMLCALL expatText(void* data, const XML_Char*, int length)
     static_cast<Counts*>(data)->textBytes += size_t(length);
 }
 
-void BM_ExpatInMemory(benchmark::State& state)
+// Expat over the whole document at once, or over a stream in its pieces.
+size_t parseExpat(const std::string* document, engine::InputStream* stream)
 {
-    Fixture& f = fixture();
-    Counts counts;
-    for (auto _ : state) {
-        XML_Parser parser = XML_ParserCreate(nullptr);
-        XML_SetUserData(parser, &counts);
-        XML_SetElementHandler(parser, expatStart, expatEnd);
-        XML_SetCharacterDataHandler(parser, expatText);
-        XML_Parse(parser, f.document.data(), int(f.document.size()), 1);
-        XML_ParserFree(parser);
-        benchmark::DoNotOptimize(counts.elements);
+    static Counts counts;
+    XML_Parser parser = XML_ParserCreate(nullptr);
+    XML_SetUserData(parser, &counts);
+    XML_SetElementHandler(parser, expatStart, expatEnd);
+    XML_SetCharacterDataHandler(parser, expatText);
+    if (document) {
+        XML_Parse(parser, document->data(), int(document->size()), 1);
+    } else {
+        RefPtr<engine::InputStream> keep = stream;
+        char piece[4096];
+        for (int n; (n = stream->read(piece, sizeof piece)) > 0;)
+            XML_Parse(parser, piece, n, 0);
+        XML_Parse(parser, piece, 0, 1);
+        stream->close();
     }
-    state.SetBytesProcessed(int64_t(state.iterations()) * int64_t(f.document.size()));
+    XML_ParserFree(parser);
+    return counts.elements;
 }
-BENCHMARK(BM_ExpatInMemory);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    bench::Options options;
+    if (!bench::parseOptions(argc, argv, options))
+        return 2;
+    Fixture& f = fixture();
+    std::vector<bench::Comparison> cs;
+
+    bench::Comparison memory;
+    memory.name = "200 KB layout, from memory";
+    memory.theirsName = "expat";
+    memory.items = static_cast<double>(f.document.size());
+    memory.unit = "B";
+    memory.ours = [&f] { bench::keep(parseOurs(new MemoryStream(f.document))); };
+    memory.theirs = [&f] { bench::keep(parseExpat(&f.document, nullptr)); };
+    cs.push_back(memory);
+
+    bench::Comparison archive = memory;
+    archive.name = "200 KB layout, from the archive";
+    archive.ours = [&f] { bench::keep(parseOurs(f.loader->getInputStream(kEntry))); };
+    archive.theirs = [&f] { bench::keep(parseExpat(nullptr, f.loader->getInputStream(kEntry))); };
+    cs.push_back(archive);
+
+    bench::run(cs, options);
+    return 0;
+}

@@ -1,14 +1,18 @@
 // Software blits: the fast path against the scalar reference for each write
 // rule, on whole-image blits of 640 x 480 (a screen) and 64 x 64 (a sprite),
-// plus the scaled loops. Items are destination pixels.
+// plus the scaled loops, on the run-time path and on SSE2 only. Items are
+// destination pixels; the "theirs" column is the reference.
+#include "Compare.h"
+
 #include "Korvo/RefPtr.h"
 #include "Korvo/sdldriver/BlitImpl.h"
+#include "Korvo/sdldriver/BlitRules.h"
 #include "Korvo/sdldriver/EngineSurface.h"
 #include "Korvo/sdldriver/Rasterizer.h"
 
-#include <benchmark/benchmark.h>
-
 #include <random>
+#include <string>
+#include <vector>
 
 namespace {
 
@@ -17,6 +21,7 @@ using sdldriver::Pixel;
 using sdldriver::BlitImpl::Path;
 using sdldriver::BlitImpl::Rule;
 namespace R = sdldriver::Rasterizer;
+namespace avx2 = sdldriver::BlitRules::avx2;
 
 RefPtr<EngineSurface> randomSurface(int w, int h, unsigned seed)
 {
@@ -53,43 +58,53 @@ const void* paramFor(Rule rule)
     }
 }
 
-// range(0): rule, range(1): path, range(2): size (0 = 640 x 480, 1 = 64 x 64),
-// range(3): 0 direct, 1 nearest x2, 2 bilinear x2.
-void BM_Blit(benchmark::State& state)
+// loop: 0 direct, 1 nearest x2, 2 bilinear x2.
+bench::Comparison blit(Rule rule, bool screen, int loop, bool sse2Only)
 {
-    const Rule rule = static_cast<Rule>(state.range(0));
-    const Path path = static_cast<Path>(state.range(1));
-    const int w = state.range(2) == 0 ? 640 : 64;
-    const int h = state.range(2) == 0 ? 480 : 64;
-    const int loop = static_cast<int>(state.range(3));
+    static const char* rules[] = {"copy", "alphaTest", "alphaBlend", "colorAdd", "colorMultiply"};
+    static const char* loops[] = {"direct", "nearest x2", "bilinear x2"};
+    const int w = screen ? 640 : 64;
+    const int h = screen ? 480 : 64;
     const float scale = loop == 0 ? 1.0f : 2.0f;
     RefPtr<EngineSurface> target = randomSurface(w, h, 1);
     RefPtr<EngineSurface> source = randomSurface(loop == 0 ? w : w / 2, loop == 0 ? h : h / 2, 2);
-    const engine::Rect<int> clip(0, 0, w, h);
-    const engine::Rect<int> rect(0, 0, source->getWidth(), source->getHeight());
-    for (auto _ : state) {
-        sdldriver::BlitImpl::blit(rule, path, target, clip, source, rect, 0, 0, scale, scale, 0,
-                                  loop == 2 ? R::FILTER_BILINEAR : 0, paramFor(rule), nullptr);
-        benchmark::ClobberMemory();
+    auto run = [=](Path path) {
+        return [=] {
+            sdldriver::BlitImpl::blit(rule, path, target, engine::Rect<int>(0, 0, w, h), source,
+                                      engine::Rect<int>(0, 0, source->getWidth(), source->getHeight()), 0, 0, scale,
+                                      scale, 0, loop == 2 ? R::FILTER_BILINEAR : 0, paramFor(rule), nullptr);
+        };
+    };
+    bench::Comparison c;
+    c.name = std::string(rules[static_cast<int>(rule)]) + " " + loops[loop] + " " + std::to_string(w) + "x" +
+        std::to_string(h) + (sse2Only ? " [sse2]" : " [run-time]");
+    c.theirsName = "reference";
+    c.items = double(w) * h;
+    c.unit = "pixel";
+    c.ours = run(Path::Fast);
+    c.theirs = run(Path::Reference);
+    if (sse2Only) {
+        c.oursBefore = [] { avx2::setEnabled(false); };
+        c.oursAfter = [] { avx2::setEnabled(true); };
     }
-    state.SetItemsProcessed(state.iterations() * w * h);
-    static const char* rules[] = {"copy", "alphaTest", "alphaBlend", "colorAdd", "colorMultiply"};
-    static const char* loops[] = {"direct", "nearest", "bilinear"};
-    state.SetLabel(std::string(rules[state.range(0)]) + "/" + loops[loop] + "/" +
-                   (path == Path::Fast ? "fast" : "reference") + "/" + std::to_string(w) + "x" + std::to_string(h));
+    return c;
 }
-
-void blitArgs(benchmark::internal::Benchmark* b)
-{
-    for (int loop = 0; loop < 3; ++loop)
-        for (int rule = 0; rule < 5; ++rule)
-            for (int size = 0; size < 2; ++size)
-                for (int path = 0; path < 2; ++path)
-                    b->Args({rule, path, size, loop});
-}
-
-BENCHMARK(BM_Blit)->Apply(blitArgs);
 
 } // namespace
 
-BENCHMARK_MAIN();
+int main(int argc, char** argv)
+{
+    bench::Options options;
+    options.repetitions = 5;
+    options.sampleSeconds = 0.01;
+    if (!bench::parseOptions(argc, argv, options))
+        return 2;
+    std::vector<bench::Comparison> cs;
+    for (int sse2Only = 0; sse2Only < 2; ++sse2Only)
+        for (int loop = 0; loop < 3; ++loop)
+            for (int rule = 0; rule < 5; ++rule)
+                for (bool screen : {true, false})
+                    cs.push_back(blit(static_cast<Rule>(rule), screen, loop, sse2Only != 0));
+    bench::run(cs, options);
+    return 0;
+}

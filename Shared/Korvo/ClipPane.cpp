@@ -1,6 +1,7 @@
 #include "Korvo/ClipPane.h"
 
 #include "Korvo/DrawContext.h"
+#include "Korvo/UpdateContext.h"
 
 namespace engine {
 
@@ -25,6 +26,12 @@ void ClipPane::applyDrawState(DrawContext* dc)
     dc->setClipRect(m_clipRect);
 }
 
+void ClipPane::update(UpdateContext* context)
+{
+    m_frameScale = context->scale;
+    Container::update(context);
+}
+
 void ClipPane::updateBounds()
 {
     // The children stay out of the pane's bounds but their own must be
@@ -42,10 +49,15 @@ void ClipPane::updateBounds()
     Rect<float> bounds = m_rect;
     bounds.scale(m_scale.x, m_scale.y);
     bounds.normalize();
-    m_clipRect.set(static_cast<int>(bounds.left), static_cast<int>(bounds.top), static_cast<int>(bounds.right),
-                   static_cast<int>(bounds.bottom));
     bounds.offset(m_position.x, m_position.y);
     setBounds(bounds);
+
+    // In scene pixels the rectangle is scaled by the parents' scales too.
+    Rect<float> clip = m_rect;
+    clip.scale(m_scale.x * m_frameScale.x, m_scale.y * m_frameScale.y);
+    clip.normalize();
+    m_clipRect.set(static_cast<int>(clip.left), static_cast<int>(clip.top), static_cast<int>(clip.right),
+                   static_cast<int>(clip.bottom));
     m_clipRect.offset(static_cast<int>(m_absolutePosition.x), static_cast<int>(m_absolutePosition.y));
     lowerFlags(COMPONENT_BOUNDS_DIRTY);
 }

@@ -201,7 +201,7 @@ bool Component::isMouseEnabled() const
 
 void Component::update(UpdateContext* context)
 {
-    m_absolutePosition = context->origin + m_position;
+    m_absolutePosition = context->toScene(m_position);
     runModifiers(context);
 }
 

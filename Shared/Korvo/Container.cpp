@@ -86,8 +86,7 @@ void Container::draw(DrawContext* dc)
 void Container::update(UpdateContext* context)
 {
     Component::update(context);
-    const Vector2<float> offset = m_position;
-    context->origin += offset;
+    const ChildFrame frame(context, m_position, m_scale);
     const uint64_t pass = ++s_updatePasses;
     ListWalk walk(m_walks, 0);
     while (walk.next < m_children.size()) {
@@ -111,7 +110,6 @@ void Container::update(UpdateContext* context)
         if (index < m_children.size())
             eraseChildAt(index);
     }
-    context->origin -= offset;
 }
 
 void Container::updateBounds()

@@ -157,8 +157,12 @@ RefPtr<Component> Scene::findTarget(const Vector2<int>& position)
         m_event.target = target;
         return target;
     }
+    // Relative to the capture in its own coordinates: the same conversion
+    // through the parents' positions and scales as the hit test's, so a
+    // drag under a scaled container moves in the units the capture uses.
     m_event.target = m_capture;
-    m_event.position = windowPosition - m_capture->getAbsolutePosition();
+    m_event.position = windowPosition;
+    m_capture->globalToLocal(m_event.position);
     return m_capture;
 }
 

@@ -127,9 +127,11 @@ public:
     {
         // A slot may destroy the signal it is called by: tell every running
         // emission to stop before the connections go.
-        for (Emission* e = m_emissions; e; e = e->outer)
-            e->signalDestroyed = true;
-        m_emissions = nullptr;
+        if (m_liveness) {
+            m_liveness->destroyed = true;
+            Liveness::release(m_liveness);
+        }
+        m_emitDepth = 0;
         disconnectAll();
     }
 
@@ -151,7 +153,7 @@ public:
             if (it->live)
                 it->connection->getDest()->signalDisconnect(this);
         }
-        if (m_emissions) {
+        if (m_emitDepth > 0) {
             for (Slot& slot : m_connectedSlots)
                 slot.live = false;
             m_purgePending = true;
@@ -202,7 +204,7 @@ protected:
         for (auto it = m_connectedSlots.begin();; ++it) {
             if (it->live) {
                 it->connection->emit(args...);
-                if (emission.signalDestroyed)
+                if (emission.signalDestroyed())
                     return;
             }
             if (it == last)
@@ -219,24 +221,50 @@ private:
     };
     using SlotList = std::list<Slot>;
 
-    // One running emission, linked to the emissions it is nested in. Entries
-    // are never unlinked while one runs, so the walk's iterators stay valid.
-    struct Emission {
-        explicit Emission(_signal_impl* s) : signal(s), outer(s->m_emissions) { s->m_emissions = this; }
+    // Outlives the signal while an emission runs, so that the emission can
+    // learn that a slot destroyed the signal. Made at the first emission;
+    // the signal and every running emission each hold it once.
+    struct Liveness {
+        unsigned holders = 1;
+        bool destroyed = false;
+
+        static void release(Liveness* l)
+        {
+            if (--l->holders == 0)
+                delete l;
+        }
+    };
+
+    // One running emission. Entries are never unlinked while one runs, so
+    // the walk's iterators stay valid; the outermost one purges the removed
+    // entries when it ends, also when a slot throws.
+    class Emission {
+    public:
+        explicit Emission(_signal_impl* s) : m_signal(s)
+        {
+            if (!s->m_liveness)
+                s->m_liveness = new Liveness;
+            m_liveness = s->m_liveness;
+            ++m_liveness->holders;
+            ++s->m_emitDepth;
+        }
         ~Emission()
         {
-            if (signalDestroyed)
+            const bool destroyed = m_liveness->destroyed;
+            Liveness::release(m_liveness);
+            if (destroyed)
                 return;
-            signal->m_emissions = outer;
-            if (!outer && signal->m_purgePending)
-                signal->purge();
+            if (--m_signal->m_emitDepth == 0 && m_signal->m_purgePending)
+                m_signal->purge();
         }
         Emission(const Emission&) = delete;
         Emission& operator=(const Emission&) = delete;
 
-        _signal_impl* signal;
-        Emission* outer;
-        bool signalDestroyed = false;
+        bool signalDestroyed() const { return m_liveness->destroyed; }
+
+    private:
+        _signal_impl* m_signal;
+        Liveness* m_liveness;
     };
 
     typename SlotList::iterator findLive(typename SlotList::iterator from, const HasSlots* receiver)
@@ -250,7 +278,7 @@ private:
 
     void remove(typename SlotList::iterator it)
     {
-        if (m_emissions) {
+        if (m_emitDepth > 0) {
             it->live = false;
             m_purgePending = true;
         } else {
@@ -265,7 +293,9 @@ private:
     }
 
     SlotList m_connectedSlots;
-    Emission* m_emissions = nullptr;
+    Liveness* m_liveness = nullptr;
+    // Emissions running now, nested ones included.
+    int m_emitDepth = 0;
     bool m_purgePending = false;
 };
 

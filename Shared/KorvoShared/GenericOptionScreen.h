@@ -26,6 +26,7 @@ public:
     virtual void handleAction(const std::string& action);
 
 private:
+    // Not held: the application owns both and outlives its screens.
     GenericGameOptions* m_options;
     GenericApplication* m_app;
     bool m_actionsConnected;

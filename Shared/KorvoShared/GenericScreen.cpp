@@ -1,8 +1,19 @@
 #include "KorvoShared/GenericScreen.h"
 
+#include "Korvo/Engine.h"
 #include "Korvo/UpdateContext.h"
 
-#include <cassert>
+namespace {
+
+// A screen driven without its transitions is a caller's mistake with a safe
+// answer in every build: the call is ignored and reported.
+void reportMissingTransitions(const char* what)
+{
+    if (engine::Engine* e = engine::Engine::getInstance())
+        e->errorPrintf("GenericScreen: %s without transitions ignored\n", what);
+}
+
+} // namespace
 
 GenericScreen::GenericScreen()
     : m_transState(SCREEN_NEW),
@@ -58,9 +69,10 @@ void GenericScreen::update(engine::UpdateContext* context)
 
 void GenericScreen::setTransitions(Transition* in, Transition* out)
 {
-    assert(in && out);
-    if (!in || !out)
+    if (!in || !out) {
+        reportMissingTransitions("setTransitions");
         return;
+    }
     for (Transition* old : {m_inTrans.get(), m_outTrans.get()}) {
         if (old) {
             old->setTarget(nullptr);
@@ -81,9 +93,10 @@ void GenericScreen::setTransitionDelay(float seconds)
 
 void GenericScreen::beginIn()
 {
-    assert(m_inTrans);
-    if (!m_inTrans)
+    if (!m_inTrans) {
+        reportMissingTransitions("beginIn");
         return;
+    }
     if (m_outTrans)
         removeModifier(m_outTrans);
     addModifier(m_inTrans);
@@ -93,9 +106,10 @@ void GenericScreen::beginIn()
 
 void GenericScreen::show()
 {
-    assert(m_inTrans);
-    if (!m_inTrans)
+    if (!m_inTrans) {
+        reportMissingTransitions("show");
         return;
+    }
     beginIn();
     m_delayTimer = m_transDelay;
     m_transState = SCREEN_SHOW_DELAY;
@@ -104,8 +118,11 @@ void GenericScreen::show()
 
 void GenericScreen::hide()
 {
-    assert(m_outTrans);
-    if (!m_outTrans || m_transState == SCREEN_HIDDEN)
+    if (!m_outTrans) {
+        reportMissingTransitions("hide");
+        return;
+    }
+    if (m_transState == SCREEN_HIDDEN)
         return;
     if (m_inTrans)
         removeModifier(m_inTrans);

@@ -38,6 +38,8 @@ public:
     std::string getSelectedUserName();
 
 private:
+    // Not held: the application (or the process) owns the users, which
+    // outlive the screen.
     UserMgr* m_users;
     // A layout item; the layout's tree holds it. Null when missing.
     engine::ListBox* m_list;

@@ -26,6 +26,7 @@ public:
     bool hasList() const { return m_listEnded; }
 
 private:
+    // Not held: the board's owner runs the parse and keeps the board beyond it.
     Scoreboard* m_board;
     engine::Params m_fields;
     std::string m_text;

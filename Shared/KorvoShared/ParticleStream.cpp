@@ -170,7 +170,7 @@ void ParticleStream::update(engine::UpdateContext* context)
         }
         float acc = dt * m_emitRate + m_accumulator;
         const engine::Vector2<float> origin =
-            m_relative ? engine::Vector2<float>(0.0f, 0.0f) : context->origin + m_position;
+            m_relative ? engine::Vector2<float>(0.0f, 0.0f) : context->toScene(m_position);
         // No update can place more particles than the pool holds; the whole
         // particles owed beyond that are dropped, so a long warm-up or a
         // huge step ends.

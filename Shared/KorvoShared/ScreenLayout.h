@@ -77,6 +77,8 @@ private:
 
     // No references: the components belong to the layout's tree.
     std::map<std::string, engine::Component*> m_items;
+    // Not held: every screen is its own listener; any other listener is
+    // owned by whoever set it, who clears it before it goes.
     ILayoutActionListener* m_listener;
     std::map<int32_t, std::string> m_keyActions;
     std::string m_defaultAction;

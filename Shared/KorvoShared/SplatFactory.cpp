@@ -167,8 +167,7 @@ void SplatFactory::update(engine::UpdateContext* context)
     // Dying runs the game's callback, which may spawn or kill splats: walk
     // a copy and skip the children that have left meanwhile.
     std::vector<RefPtr<engine::Component>> children(m_children.begin(), m_children.end());
-    const engine::Vector2<float> offset = m_position;
-    context->origin += offset;
+    const engine::ChildFrame frame(context, m_position, m_scale);
     for (const RefPtr<engine::Component>& child : children) {
         if (child->getParent() != this)
             continue;
@@ -181,7 +180,6 @@ void SplatFactory::update(engine::UpdateContext* context)
             child->update(context);
         }
     }
-    context->origin -= offset;
 }
 
 SplatFactoryDocHandler::SplatFactoryDocHandler(SplatFactory* factory) : m_factory(factory) {}

@@ -1,10 +1,7 @@
 #include "KorvoShared/StateMgr.h"
 
 #include "Korvo/Engine.h"
-#include "Korvo/RefPtr.h"
-#include "KorvoShared/State.h"
 
-#include <cassert>
 #include <cstdio>
 
 namespace {
@@ -31,15 +28,9 @@ private:
 
 } // namespace
 
-StateMgr::StateMgr() : m_currentState(nullptr), m_exiting(false) {}
+StateMgr::StateMgr() : m_exiting(false) {}
 
-StateMgr::~StateMgr()
-{
-    State* state = m_currentState;
-    m_currentState = nullptr;
-    if (state)
-        state->release();
-}
+StateMgr::~StateMgr() = default;
 
 bool StateMgr::changeState(State* state)
 {
@@ -53,39 +44,43 @@ bool StateMgr::setState(State* state)
 
 void StateMgr::update(engine::UpdateContext* context)
 {
-    if (m_currentState)
-        m_currentState->update(context);
+    // Held while it runs: it may change the state and so drop the manager's
+    // reference.
+    if (const RefPtr<State> state = m_currentState)
+        state->update(context);
 }
 
 void StateMgr::onEvent(const std::string& name)
 {
-    if (m_currentState)
-        m_currentState->onEvent(name);
+    if (const RefPtr<State> state = m_currentState)
+        state->onEvent(name);
+}
+
+bool StateMgr::refuse(State* state, const char* why)
+{
+    // Freed here when the caller handed over a new state.
+    const RefPtr<State> hold(state);
+    reportRefused(why);
+    return false;
 }
 
 bool StateMgr::switchTo(State* state)
 {
-    assert(state);
-    if (!state) {
-        reportRefused("no state given");
-        return false;
-    }
+    if (!state)
+        return refuse(state, "no state given");
     // Keeps the new state alive whatever the old state does on its way out.
-    RefPtr<State> hold(state);
-    if (m_exiting) {
-        reportRefused("requested from inside a state's exit");
-        return false;
-    }
-    if (State* old = m_currentState) {
+    const RefPtr<State> hold(state);
+    if (m_exiting)
+        return refuse(state, "requested from inside a state's exit");
+    if (State* old = m_currentState.get()) {
         {
             ExitingScope scope(m_exiting);
             old->exit();
         }
+        // Destroys it unless someone else, such as a running update, holds it.
         m_currentState = nullptr;
-        old->release();
     }
     m_currentState = state;
-    state->addRef();
     state->enter();
     return true;
 }

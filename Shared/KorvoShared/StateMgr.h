@@ -1,6 +1,8 @@
 #pragma once
 
 #include "Korvo/Object.h"
+#include "Korvo/RefPtr.h"
+#include "KorvoShared/State.h"
 
 #include <string>
 
@@ -8,14 +10,18 @@ namespace engine {
 struct UpdateContext;
 }
 
-class State;
-
 // Holds the current state of a state machine (one reference), switches to
 // another and forwards updates and named events to the current one.
 //
 // A state may change its manager's state from enter, update or onEvent; the
-// change runs completely before the call returns and may have destroyed the
-// caller, which must then return without touching its own fields.
+// change runs completely (old exit, new enter) before the call returns. The
+// manager holds the state it calls for the length of update and onEvent, so
+// a state that changes state there is left but not destroyed until it
+// returns.
+//
+// Misuse that has a safe answer (a null state, a change from inside exit, the
+// untyped change of a typed manager) is refused with an error report in every
+// build, not asserted: the refusal is the behaviour.
 class StateMgr : public engine::Object {
 public:
     StateMgr();
@@ -37,10 +43,12 @@ public:
 protected:
     // The change itself, shared with the typed managers.
     bool switchTo(State* state);
-    State* currentState() const { return m_currentState; }
+    // Reports a refused change; a new state nobody holds is freed.
+    static bool refuse(State* state, const char* why);
+    State* currentState() const { return m_currentState.get(); }
 
 private:
-    State* m_currentState;
+    RefPtr<State> m_currentState;
     // True while the old state's exit runs: a change from there would exit
     // that state a second time.
     bool m_exiting;

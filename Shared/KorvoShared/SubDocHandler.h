@@ -18,8 +18,8 @@ public:
     const std::string& getTagName() const { return m_tagName; }
 
 protected:
-    // The master this reader was made for; readers push their children's
-    // readers on it. The master owns the reader, not the other way round.
+    // Not held: the master this reader was made for owns the reader and
+    // outlives it. Readers push their children's readers on it.
     MasterDocHandler* m_master;
 
 private:

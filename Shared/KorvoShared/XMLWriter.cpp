@@ -3,7 +3,6 @@
 #include "Korvo/NumberText.h"
 #include "Korvo/StringUtil.h"
 
-#include <cassert>
 #include <cmath>
 #include <cstdio>
 #include <limits>
@@ -74,7 +73,6 @@ void XMLWriter::discard()
 
 bool XMLWriter::close()
 {
-    assert(m_openTagStack.size() == 0);
     if (m_finished)
         return false;
     // An unbalanced document would not parse back; never put it in place.
@@ -112,7 +110,6 @@ void XMLWriter::openTag(const std::string& name)
 
 void XMLWriter::closeTag()
 {
-    assert(m_openTagStack.size() > 0);
     if (m_openTagStack.empty())
         return;
     if (m_startTagOpen) {

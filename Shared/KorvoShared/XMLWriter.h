@@ -24,14 +24,17 @@ public:
     // at path stays as it was.
     ~XMLWriter() override;
 
-    // Every element must have been closed. True when the whole document
-    // reached the disk and took the place of the file at path.
+    // True when the whole document reached the disk and took the place of
+    // the file at path. An element still open is a caller's mistake with a
+    // safe answer in every build: the document would not parse back, so it
+    // is discarded and close answers false.
     bool close() override;
     // Writes text content (escaped), finishing an open start tag first.
     // Answers count when the whole text was taken.
     int write(const void* buffer, int count) override;
 
     virtual void openTag(const std::string& name);
+    // Without an open element nothing is written.
     virtual void closeTag();
 
     // Called between openTag and the next openTag, write or closeTag.

@@ -129,6 +129,25 @@ TEST(Container, UpdatePassesTheOriginDown)
     EXPECT_EQ(leaf->getAbsolutePosition(), Vector2<float>(1123, 1013));
     EXPECT_EQ(inner->getAbsolutePosition(), Vector2<float>(1120, 1012));
     EXPECT_EQ(ctx.origin, Vector2<float>(1000, 1000));
+
+    // Scales place the children as drawing does: at their position times
+    // every scale above them.
+    outer->setScale(2);
+    inner->setScale(3, 1);
+    outer->update(&ctx);
+    EXPECT_EQ(inner->getAbsolutePosition(), Vector2<float>(1140, 1014));
+    EXPECT_EQ(leaf->getAbsolutePosition(), Vector2<float>(1158, 1016));
+    EXPECT_EQ(ctx.origin, Vector2<float>(1000, 1000));
+    EXPECT_EQ(ctx.scale, Vector2<float>(1, 1));
+    RefPtr<RecordingDrawContext> dc = new RecordingDrawContext;
+    dc->translate(1000, 1000);
+    leaf->setFlags(DRAW);
+    dc->pushState();
+    outer->applyDrawState(dc);
+    outer->draw(dc);
+    dc->popState();
+    ASSERT_EQ(leaf->drawnAt.size(), 1u);
+    EXPECT_EQ(leaf->drawnAt[0], leaf->getAbsolutePosition());
 }
 
 // Code run by child c2 during a pass changes the list. Every child that is
@@ -462,6 +481,42 @@ TEST(ClipPane, ClipsItsChildrenInScenePixels)
     Vector2<float> inside(120, 30);
     EXPECT_EQ(root->hitTest(MOUSE, inside), leaf);
     Vector2<float> outside(160, 30);
+    EXPECT_EQ(root->hitTest(MOUSE, outside), nullptr);
+}
+
+// Under a scaled parent the clip follows the pane as drawn.
+TEST(ClipPane, ClipsInScenePixelsUnderAScaledParent)
+{
+    RefPtr<Container> root = new Container;
+    auto* outer = new Container;
+    outer->setPosition(100, 20);
+    outer->setScale(2);
+    auto* pane = new ClipPane;
+    pane->setPosition(5, 5);
+    pane->setRect(0, 0, 50, 25);
+    auto* leaf = new TestComponent("leaf");
+    leaf->setFlags(DRAW | MOUSE);
+    leaf->setLocalRect(0, 0, 200, 200);
+    root->addChild(outer);
+    outer->addChild(pane);
+    pane->addChild(leaf);
+    engine::UpdateContext ctx;
+    root->update(&ctx);
+    root->updateBounds();
+    const Rect<int>& clip = pane->getClipRect();
+    EXPECT_EQ(clip.left, 110);
+    EXPECT_EQ(clip.top, 30);
+    EXPECT_EQ(clip.right, 210);
+    EXPECT_EQ(clip.bottom, 80);
+
+    RefPtr<RecordingDrawContext> dc = new RecordingDrawContext;
+    root->draw(dc);
+    ASSERT_EQ(leaf->drawnAt.size(), 1u);
+    EXPECT_EQ(leaf->drawnAt[0], Vector2<float>(110, 30));
+    // Hit inside the clip's far corner, not past it.
+    Vector2<float> inside(209, 79);
+    EXPECT_EQ(root->hitTest(MOUSE, inside), leaf);
+    Vector2<float> outside(211, 79);
     EXPECT_EQ(root->hitTest(MOUSE, outside), nullptr);
 }
 

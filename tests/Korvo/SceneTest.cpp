@@ -151,6 +151,50 @@ TEST_F(SceneTest, CaptureTakesEveryEventRelativeToTheCapturer)
     EXPECT_EQ(rec.log, (Log{"enter other (130.00,60.00) 0", "move other (130.00,60.00) 0"}));
 }
 
+// Under a scaled, offset container every conversion agrees with drawing:
+// the absolute position is where the component is drawn, a click is hit
+// where the component is drawn, and a captured drag arrives in the
+// capture's own coordinates like the hit test's.
+TEST_F(SceneTest, ScaledOffsetParentAgreesInEveryConversion)
+{
+    auto* group = new engine::Container;
+    group->setPosition(200, 100);
+    group->setScale(2);
+    scene->addChild(group);
+    RefPtr<TestComponent> inner = box("inner", 10, 20, group);
+    inner->setFlags(engine::COMPONENT_MODIFIERS);
+    frame();
+
+    RefPtr<RecordingDrawContext> dc = new RecordingDrawContext;
+    eng.m_drawSignal.emit(dc.get());
+    ASSERT_EQ(inner->drawnAt.size(), 1u);
+    EXPECT_EQ(inner->drawnAt[0], Vector2<float>(220, 140));
+    EXPECT_EQ(inner->getAbsolutePosition(), Vector2<float>(220, 140));
+    Vector2<float> origin = inner->getAbsolutePosition();
+    inner->globalToLocal(origin);
+    EXPECT_EQ(origin, Vector2<float>(0, 0));
+
+    struct Grab : sigslot::HasSlots {
+        void down(const engine::MouseEvent& e) { e.scene->setCapture(e.target); }
+    } grab;
+    inner->m_leftDownSignal.connect(&grab, &Grab::down);
+
+    // The box is drawn over (220, 140)-(320, 240): a click near its far
+    // corner hits it, one just past it does not.
+    eng.m_leftDownSignal.emit(Vector2<int>(318, 238));
+    ASSERT_EQ(scene->getCapture(), inner.get());
+    move(260, 180);
+    move(400, 400);
+    eng.m_leftUpSignal.emit(Vector2<int>(400, 400));
+    scene->releaseCapture();
+    move(322, 238);
+    // Enter and exit carry what the hit test left: the point in the
+    // group's coordinates, or the window position when nothing was hit.
+    EXPECT_EQ(rec.log, (Log{"enter inner (59.00,69.00) 1", "leftDown inner (59.00,69.00) 1",
+                            "move inner (20.00,20.00) 1", "exit inner (400.00,400.00) 1",
+                            "move inner (90.00,130.00) 1", "leftUp inner (90.00,130.00) 0"}));
+}
+
 TEST_F(SceneTest, RemovedHoverTargetGetsNoExit)
 {
     move(10, 10);

@@ -4,6 +4,7 @@
 
 #include <functional>
 #include <memory>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -323,6 +324,30 @@ TEST_F(SignalDuringEmit, SlotDestroysTheSignal)
     // The receivers outlive the signal and still leave cleanly.
     sigslot::signal0 other;
     other.connect(&a, &Receiver::onVoid);
+}
+
+// A slot that throws ends the emission; what it removed on the way is
+// gone afterwards and the signal works as before.
+TEST_F(SignalDuringEmit, SlotThatThrowsLeavesTheSignalConsistent)
+{
+    connectAll();
+    b.m_action = [this] {
+        s.disconnect(&c);
+        throw std::runtime_error("slot failed");
+    };
+    EXPECT_THROW(s.emit(), std::runtime_error);
+    EXPECT_EQ(log, (Log{"a", "b"}));
+    EXPECT_FALSE(c.isConnectedTo(&s));
+    b.m_action = nullptr;
+    log.clear();
+    s.emit();
+    EXPECT_EQ(log, (Log{"a", "b"}));
+    // Outside an emission a disconnect takes effect at once.
+    s.disconnect(&a);
+    s.connect(&c, &Receiver::onVoid);
+    log.clear();
+    s.emit();
+    EXPECT_EQ(log, (Log{"b", "c"}));
 }
 
 } // namespace

@@ -1,6 +1,5 @@
 #include "Korvo/Mutex.h"
 #include "Korvo/RunningAverage.h"
-#include "Korvo/Thread.h"
 #include "Korvo/UrlConnection.h"
 
 #include <gtest/gtest.h>
@@ -49,30 +48,6 @@ TEST(Mutex, ExcludesTheOtherThread)
     t1.join();
     t2.join();
     EXPECT_EQ(counter, 40000);
-}
-
-struct Body : engine::Object, engine::Runnable {
-    int32_t run() override { return 42; }
-};
-
-struct TestThread : engine::Thread {
-    using engine::Thread::Thread;
-    bool start() override { return false; }
-    int32_t run() override { return m_runnable ? m_runnable->run() : -1; }
-};
-
-TEST(Thread, HoldsItsRunnableUntilDestroyed)
-{
-    RefPtr<Body> body = new Body;
-    {
-        TestThread thread(body);
-        EXPECT_EQ(body->getRefCount(), 2);
-        EXPECT_EQ(thread.run(), 42);
-    }
-    EXPECT_EQ(body->getRefCount(), 1);
-
-    TestThread empty(nullptr);
-    EXPECT_EQ(empty.run(), -1);
 }
 
 struct TestConnection : engine::UrlConnection {

@@ -175,6 +175,22 @@ TEST_F(ScreenTest, NewTransitionsReplaceTheOldOnesAndLetThemGo)
     EXPECT_EQ(out->getRefCount(), 1);
 }
 
+// Showing or hiding a screen that has no transitions is ignored and
+// reported, in every build; a half pair is not taken.
+TEST_F(ScreenTest, WithoutTransitionsShowAndHideAreIgnoredAndReported)
+{
+    RefPtr<GenericScreen> s = new GenericScreen;
+    RefPtr<FadeTransition> fade = new FadeTransition(kFade);
+    s->setTransitions(fade, nullptr);
+    EXPECT_EQ(fade->getRefCount(), 1);
+    s->show();
+    s->hide();
+    EXPECT_EQ(s->getTransState(), SCREEN_NEW);
+    EXPECT_TRUE(s->getModifiers().empty());
+    for (const char* what : {"setTransitions", "show", "hide"})
+        EXPECT_NE(e.errors().find(std::string(what) + " without transitions"), std::string::npos) << e.errors();
+}
+
 TEST_F(ScreenTest, EveryActionReachesEachReceiverOnceInConnectionOrder)
 {
     RefPtr<GenericScreen> s = makeScreen();

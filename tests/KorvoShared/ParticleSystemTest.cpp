@@ -19,6 +19,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <cstdlib>
 #include <string>
@@ -271,19 +272,48 @@ TEST_F(ParticleFixture, SameSeedSameParticles)
     ASSERT_FALSE(first.empty());
     EXPECT_EQ(run(17), first);
     EXPECT_NE(run(18), first);
-    // Every start velocity lies within the ranges turned by up to half a turn.
+    // Every life lies within its range.
     std::srand(5);
     RefPtr<ParticleSystem> system = systemOf(def);
     system->start();
-    step(system, 0.0f);
     for (int i = 0; i < 10; ++i)
         step(system, 0.05f);
     for (engine::Component* c : system->getStream(0)->getChildren()) {
         auto* p = static_cast<Particle*>(c);
-        EXPECT_LE(p->getVelocity().x * p->getVelocity().x + p->getVelocity().y * p->getVelocity().y, 425.0f + 1.0f);
         EXPECT_GE(p->getLifeTime(), 1.0f);
         EXPECT_LE(p->getLifeTime(), 3.0f);
     }
+}
+
+// The start velocity is turned by an angle picked from the rotation range:
+// every particle's direction lies inside it, and the picks spread over it.
+TEST_F(ParticleFixture, RotationTurnsEachStartVelocityWithinItsRange)
+{
+    RefPtr<ParticleStreamDef> def = streamDef();
+    def->velocityX = engine::Range<float>(10.0f, 10.0f);
+    def->rotation = engine::Range<float>(engine::PI / 6, engine::PI / 2);
+    def->lifeTime = engine::Range<float>(5.0f, 5.0f);
+    def->emitRate = 40.0f;
+    std::srand(5);
+    RefPtr<ParticleSystem> system = systemOf(def);
+    system->start();
+    for (int i = 0; i < 10; ++i)
+        step(system, 0.05f);
+    const std::vector<engine::Component*>& particles = system->getStream(0)->getChildren();
+    ASSERT_GE(particles.size(), 10u);
+    float lowest = engine::PI, highest = -engine::PI;
+    for (engine::Component* c : particles) {
+        const engine::Vector2<float>& v = static_cast<Particle*>(c)->getVelocity();
+        EXPECT_NEAR(std::hypot(v.x, v.y), 10.0f, 1e-4f);
+        const float angle = std::atan2(v.y, v.x);
+        EXPECT_GE(angle, engine::PI / 6 - 1e-4f);
+        EXPECT_LE(angle, engine::PI / 2 + 1e-4f);
+        lowest = std::min(lowest, angle);
+        highest = std::max(highest, angle);
+    }
+    // Not one fixed turn: the picks cover most of the range.
+    EXPECT_LT(lowest, engine::PI / 6 + 0.2f);
+    EXPECT_GT(highest, engine::PI / 2 - 0.2f);
 }
 
 TEST_F(ParticleFixture, BlackHolePullsAndAParticleOnItStaysANumber)

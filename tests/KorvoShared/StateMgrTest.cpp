@@ -114,26 +114,29 @@ TEST(StateMgr, DestructionReleasesWithoutExit)
 }
 
 // A change made from update or onEvent is complete when the manager's call
-// returns, and the calling state is gone when only the manager held it.
+// returns: the caller has been left and the new state entered. The manager
+// holds the caller until its hook returns, so the caller is destroyed only
+// then (under ASan a use of the state after its own change would show).
 TEST(StateMgr, StateChangesFromUpdateAndOnEvent)
 {
     using Hook = std::function<void(LoggingState&, std::function<void()>)>;
     using Drive = std::function<void(StateMgr&)>;
+    const Hook onUpdate = [](LoggingState& s, std::function<void()> f) { s.onUpdate = std::move(f); };
+    const Hook onEvent = [](LoggingState& s, std::function<void()> f) { s.onEventAction = std::move(f); };
+    const Drive update = [](StateMgr& m) {
+        engine::UpdateContext context;
+        context.dt = 0.1f;
+        m.update(&context);
+    };
+    const Drive event = [](StateMgr& m) { m.onEvent("go"); };
     const struct {
         const char* label;
         Hook arm;
         Drive drive;
         Log expected;
     } cases[] = {
-        {"update", [](LoggingState& s, std::function<void()> f) { s.onUpdate = std::move(f); },
-            [](StateMgr& m) {
-                engine::UpdateContext context;
-                context.dt = 0.1f;
-                m.update(&context);
-            },
-            {"A.enter", "A.update:100", "A.exit", "A.deleted", "B.enter"}},
-        {"onEvent", [](LoggingState& s, std::function<void()> f) { s.onEventAction = std::move(f); },
-            [](StateMgr& m) { m.onEvent("go"); }, {"A.enter", "A.event:go", "A.exit", "A.deleted", "B.enter"}},
+        {"update", onUpdate, update, {"A.enter", "A.update:100", "A.exit", "B.enter", "A.deleted"}},
+        {"onEvent", onEvent, event, {"A.enter", "A.event:go", "A.exit", "B.enter", "A.deleted"}},
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -141,15 +144,52 @@ TEST(StateMgr, StateChangesFromUpdateAndOnEvent)
         StateMgr mgr;
         LoggingState* a = new LoggingState("A", log);
         LoggingState* b = new LoggingState("B", log);
-        c.arm(*a, [&mgr, b] { mgr.changeState(b); });
+        c.arm(*a, [&mgr, b, a, &log] {
+            mgr.changeState(b);
+            // Still alive: the manager's call holds it.
+            log.push_back("A.after:" + std::to_string(a->getRefCount()));
+        });
         mgr.changeState(a);
         c.drive(mgr);
-        EXPECT_EQ(log, c.expected);
+        Log expected = c.expected;
+        expected.insert(expected.end() - 1, "A.after:1");
+        EXPECT_EQ(log, expected);
         EXPECT_EQ(b->getRefCount(), 1);
         // The manager now forwards to B.
         log.clear();
         mgr.onEvent("x");
         EXPECT_EQ(log, (Log{"B.event:x"}));
+    }
+}
+
+// Two changes from one hook: the first new state is entered and left again
+// within the call, and each state lives until nothing holds it.
+TEST(StateMgr, TwoStateChangesFromOneUpdateOrEvent)
+{
+    for (const bool fromUpdate : {true, false}) {
+        SCOPED_TRACE(fromUpdate ? "update" : "onEvent");
+        Log log;
+        StateMgr mgr;
+        LoggingState* a = new LoggingState("A", log);
+        LoggingState* b = new LoggingState("B", log);
+        LoggingState* c = new LoggingState("C", log);
+        std::function<void()> twice = [&mgr, a, b, c, &log] {
+            mgr.changeState(b);
+            mgr.changeState(c);
+            log.push_back("A.after:" + std::to_string(a->getRefCount()));
+        };
+        (fromUpdate ? a->onUpdate : a->onEventAction) = std::move(twice);
+        mgr.changeState(a);
+        if (fromUpdate) {
+            engine::UpdateContext context;
+            mgr.update(&context);
+        } else {
+            mgr.onEvent("go");
+        }
+        const std::string hook = fromUpdate ? "A.update:0" : "A.event:go";
+        EXPECT_EQ(log, (Log{"A.enter", hook, "A.exit", "B.enter", "B.exit", "B.deleted", "C.enter", "A.after:1",
+                            "A.deleted"}));
+        EXPECT_EQ(c->getRefCount(), 1);
     }
 }
 
@@ -204,16 +244,33 @@ TEST(AbstractStateMgr, SwitchesToStatesOfItsType)
     EXPECT_EQ(mgr.getCurrentState()->id, 2);
 }
 
-TEST(AbstractStateMgrDeathTest, UntypedChangeFailsTheAssertion)
+// A programming error with a safe answer: refused and reported in every
+// build; the state handed over is freed and the current one stays.
+TEST(AbstractStateMgr, UntypedChangeIsRefused)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    EXPECT_DEATH(
-        {
-            AbstractStateMgr<OwnerState> mgr;
-            StateMgr& untyped = mgr;
-            untyped.setState(new OwnerState(1));
-        },
-        "false");
+    testsupport::TestEngine engine;
+    Log log;
+    AbstractStateMgr<OwnerState> mgr;
+    OwnerState* current = new OwnerState(1);
+    mgr.changeState(current);
+    StateMgr& untyped = mgr;
+    EXPECT_FALSE(untyped.setState(new LoggingState("X", log)));
+    EXPECT_FALSE(untyped.changeState(new LoggingState("Y", log)));
+    EXPECT_EQ(log, (Log{"X.deleted", "Y.deleted"}));
+    EXPECT_EQ(mgr.getCurrentState(), current);
+    EXPECT_EQ(current->getRefCount(), 1);
+    EXPECT_NE(engine.errors().find("refused"), std::string::npos) << engine.errors();
+}
+
+TEST(StateMgr, NullStateIsRefused)
+{
+    testsupport::TestEngine engine;
+    Log log;
+    StateMgr mgr;
+    mgr.changeState(new LoggingState("A", log));
+    EXPECT_FALSE(mgr.changeState(nullptr));
+    EXPECT_EQ(log, (Log{"A.enter"}));
+    EXPECT_NE(engine.errors().find("refused"), std::string::npos) << engine.errors();
 }
 
 } // namespace

@@ -263,25 +263,32 @@ TEST_F(XMLWriterTest, FailedWriteIsReportedAndTheOldFileSurvives)
     EXPECT_FALSE(fs::exists(path("level.xml.tmp")));
 }
 
-using XMLWriterDeathTest = XMLWriterTest;
-
-TEST_F(XMLWriterDeathTest, UnbalancedTagsFailAssertions)
+// Unbalanced tags are the caller's mistake; the writer's answer holds in
+// every build: a document with an element left open is never put in place,
+// and a stray closeTag writes nothing.
+TEST_F(XMLWriterTest, UnbalancedTagsAreRefused)
 {
-    GTEST_FLAG_SET(death_test_style, "threadsafe");
-    const std::string file = path("a.xml").string();
-    EXPECT_DEATH(
-        {
-            XMLWriter writer(file);
-            writer.openTag("a");
-            writer.close();
-        },
-        "m_openTagStack.size\\(\\) == 0");
-    EXPECT_DEATH(
-        {
-            XMLWriter writer(file);
-            writer.closeTag();
-        },
-        "m_openTagStack.size\\(\\) > 0");
+    const fs::path file = path("a.xml");
+    writeFile(file, "old");
+    {
+        XMLWriter writer(file.string());
+        writer.openTag("a");
+        writer.openTag("b");
+        writer.closeTag();
+        EXPECT_FALSE(writer.close());
+        // Only once.
+        EXPECT_FALSE(writer.close());
+    }
+    EXPECT_EQ(readFile(file), "old");
+    EXPECT_FALSE(fs::exists(path("a.xml.tmp")));
+
+    EXPECT_EQ(written([](XMLWriter& w) {
+                  w.closeTag();
+                  w.openTag("a");
+                  w.closeTag();
+                  w.closeTag();
+              }),
+              "<a />\n");
 }
 
 } // namespace

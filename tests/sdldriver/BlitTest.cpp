@@ -126,16 +126,19 @@ TEST(BlitRules, SpansMatchTheReferenceOnRandomPixels)
                     return byte();
                 }
             };
+            // A destination with clear alpha, as the colour-multiplied rule leaves it.
+            const bool clear = iteration % 8 < 3;
             for (int i = 0; i < n; ++i) {
                 src[i] = Pixel(byte(), byte(), byte(), alpha(i));
-                a[i] = Pixel(byte(), byte(), byte(), byte());
+                a[i] = Pixel(byte(), byte(), byte(), clear ? 0 : byte());
             }
             std::vector<Pixel> b = a;
             const R::AlphaTestParam test{byte()};
             const R::AlphaBlendParam blend{iteration % 7 == 0 ? 255 : byte()};
             // Colours beyond 0..1 included: tints reach -1, and sums may exceed 1.
             const R::ColorParam colorAdd{color(-600, 600), color(-600, 600), color(-600, 600), byte()};
-            const R::ColorParam colorMul{color(0, 255), color(0, 255), color(0, 255), byte()};
+            const R::ColorParam colorMul{color(0, 255), color(0, 255), color(0, 255),
+                                         iteration % 3 == 0 ? uint8_t(255) : byte()};
             const Rule rule = static_cast<Rule>(iteration % 5);
             const void* param = rule == Rule::AlphaTest    ? static_cast<const void*>(&test)
                                 : rule == Rule::AlphaBlend ? static_cast<const void*>(&blend)
@@ -484,18 +487,24 @@ TEST(BlitDifferential, FastPathMatchesReferenceByteForByte)
             RefPtr<EngineSurface> src = new EngineSurface;
             src->allocate(sw, sh);
             Pixel* sp = src->Lock()->pixels;
-            const bool opaque = uni(0, 3) == 0;
-            for (int i = 0; i < sw * sh; ++i)
-                sp[i] = Pixel(uni(0, 255), uni(0, 255), uni(0, 255), opaque ? 255 : uni(0, 255));
+            // Opaque, random, or glyph-like: mostly clear with opaque strokes.
+            const int kind = uni(0, 3);
+            for (int i = 0; i < sw * sh; ++i) {
+                const int glyphAlpha = uni(0, 7) < 5 ? 0 : uni(0, 3) ? 255 : uni(0, 255);
+                sp[i] = Pixel(uni(0, 255), uni(0, 255), uni(0, 255),
+                              kind == 0 ? 255 : kind == 1 ? glyphAlpha : uni(0, 255));
+            }
             src->Unlock();
             src->setPivot(uni(0, 3) == 0 ? uni(-5, sw + 5) : 0, uni(0, 3) == 0 ? uni(-5, sh + 5) : 0);
 
             const int tw = uni(1, 90), th = uni(1, 60);
             RefPtr<GuardedSurface> a = new GuardedSurface(tw, th);
             RefPtr<GuardedSurface> b = new GuardedSurface(tw, th);
+            const bool clear = uni(0, 2) == 0;
             for (int y = 0; y < th; ++y)
                 for (int x = 0; x < tw; ++x)
-                    a->at(x, y) = b->at(x, y) = Pixel(uni(0, 255), uni(0, 255), uni(0, 255), uni(0, 255));
+                    a->at(x, y) = b->at(x, y) =
+                        Pixel(uni(0, 255), uni(0, 255), uni(0, 255), clear ? 0 : uni(0, 255));
             std::vector<Pixel> before;
             for (int y = 0; y < th; ++y)
                 for (int x = 0; x < tw; ++x)
@@ -520,7 +529,8 @@ TEST(BlitDifferential, FastPathMatchesReferenceByteForByte)
             const R::AlphaTestParam test{static_cast<uint8_t>(uni(0, 255))};
             const R::AlphaBlendParam blend{uni(0, 5) == 0 ? 255 : uni(0, 255)};
             const R::ColorParam add{uni(-300, 300), uni(-300, 300), uni(-300, 300), static_cast<uint8_t>(uni(0, 255))};
-            const R::ColorParam mul{uni(0, 255), uni(0, 255), uni(0, 255), static_cast<uint8_t>(uni(0, 255))};
+            const R::ColorParam mul{uni(0, 255), uni(0, 255), uni(0, 255),
+                                    static_cast<uint8_t>(uni(0, 2) == 0 ? 255 : uni(0, 255))};
             const void* params[] = {nullptr, &test, &blend, &add, &mul};
             const int rule = uni(0, 4);
 

@@ -185,8 +185,11 @@ TEST(Primitives, FloorDivMod)
 int64_t s_now = 0;
 int64_t s_tick = 0;
 
+int s_reads = 0;
+
 int64_t testClock()
 {
+    ++s_reads;
     const int64_t t = s_now;
     s_now += s_tick;
     return t;
@@ -253,6 +256,45 @@ TEST_F(TimerTest, BlitRateFromPixelsAndTime)
     R::resetBlitTimer();
     EXPECT_EQ(R::getBlitTimer().getPixels(), 0);
     EXPECT_EQ(R::getPixelsPerSecond(), 0.0);
+}
+
+TEST_F(TimerTest, BlitsReadTheClockOnlyWhileTheRateIsRead)
+{
+    RefPtr<sdldriver::EngineSurface> src = new sdldriver::EngineSurface;
+    src->allocate(10, 10);
+    RefPtr<GuardedSurface> target = new GuardedSurface(20, 20);
+    auto blit = [&] {
+        R::blitCopy(target, engine::Rect<int>(0, 0, 20, 20), src, engine::Rect<int>(0, 0, 10, 10), 0, 0, 1, 1, 0,
+                    0, nullptr, nullptr);
+    };
+    // Two frames without a reader: the second draws untimed, but counts.
+    R::resetBlitTimer();
+    R::resetBlitTimer();
+    EXPECT_FALSE(R::isBlitTimerTiming());
+    s_reads = 0;
+    s_tick = 1000;
+    blit();
+    EXPECT_EQ(s_reads, 0);
+    EXPECT_EQ(R::getBlitTimer().getPixels(), 100);
+
+    // The first read knows no time for those pixels: 0, and timing starts
+    // with nothing counted.
+    EXPECT_EQ(R::getPixelsPerSecond(), 0.0);
+    EXPECT_TRUE(R::isBlitTimerTiming());
+    EXPECT_EQ(R::getBlitTimer().getPixels(), 0);
+    blit();
+    EXPECT_EQ(s_reads, 2);
+    EXPECT_DOUBLE_EQ(R::getPixelsPerSecond(), 100000.0);
+
+    // A frame that was read keeps the next one timed; an unread one ends it.
+    R::resetBlitTimer();
+    EXPECT_TRUE(R::isBlitTimerTiming());
+    blit();
+    EXPECT_EQ(s_reads, 4);
+    R::resetBlitTimer();
+    EXPECT_FALSE(R::isBlitTimerTiming());
+    blit();
+    EXPECT_EQ(s_reads, 4);
 }
 
 } // namespace

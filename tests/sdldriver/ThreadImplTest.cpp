@@ -57,6 +57,38 @@ private:
     std::shared_ptr<WaitFlag> m_gone;
 };
 
+// Counts its runs; the count is read after the thread has been joined.
+class CountingBody : public engine::Object, public engine::Runnable {
+public:
+    int32_t run() override
+    {
+        ++runs;
+        return 42;
+    }
+    std::atomic<int> runs{0};
+};
+
+TEST(ThreadImpl, HoldsItsRunnableUntilTheThreadObjectGoes)
+{
+    RefPtr<CountingBody> body = new CountingBody;
+    {
+        RefPtr<ThreadImpl> unstarted = new ThreadImpl(body);
+        EXPECT_EQ(body->getRefCount(), 2);
+    }
+    EXPECT_EQ(body->getRefCount(), 1);
+    EXPECT_EQ(body->runs, 0);
+    {
+        RefPtr<ThreadImpl> thread = new ThreadImpl(body);
+        ASSERT_TRUE(thread->start());
+        thread->join();
+        EXPECT_EQ(body->runs, 1);
+        // The body has ended; the thread object still holds it.
+        EXPECT_EQ(body->getRefCount(), 2);
+        EXPECT_EQ(thread->getRefCount(), 1);
+    }
+    EXPECT_EQ(body->getRefCount(), 1);
+}
+
 TEST(ThreadImpl, OutlivesItsOwnerUntilTheBodyEnds)
 {
     auto shared = std::make_shared<BodyState>();

@@ -18,7 +18,8 @@ void put32(std::vector<unsigned char>& out, uint32_t v)
 
 void putTag(std::vector<unsigned char>& out, const char* tag)
 {
-    out.insert(out.end(), tag, tag + 4);
+    for (int i = 0; i < 4; ++i)
+        out.push_back(static_cast<unsigned char>(tag[i]));
 }
 
 void putBe16(std::vector<unsigned char>& out, uint32_t v)
@@ -100,6 +101,8 @@ std::vector<unsigned char> makeWav(int channels, int bitsPerSample, int rate, in
     const uint32_t dataSize = blockAlign * static_cast<uint32_t>(frames);
 
     std::vector<unsigned char> out;
+    // The 44-byte header and the samples.
+    out.reserve(44 + dataSize);
     putTag(out, "RIFF");
     put32(out, 36 + dataSize);
     putTag(out, "WAVE");

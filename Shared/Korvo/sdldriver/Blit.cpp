@@ -140,10 +140,15 @@ void loopDirect(const Region& d, const Region& s, const typename R::Param& p)
         }
     }
     if constexpr (Fast && std::is_same_v<R, AlphaBlend>) {
-        if (p.alpha != 0 && BlitRules::avx2::enabled()) {
+        if (p.alpha != 0 && BlitRules::avx2::enabled())
             BlitRules::avx2::alphaBlendRows(d.pixels, d.pitch, s.pixels, s.pitch, w, h, p.alpha);
-            return;
-        }
+        else
+            AlphaBlend::rowsSse2(d.pixels, d.pitch, s.pixels, s.pitch, w, h, p);
+        return;
+    }
+    if constexpr (Fast && std::is_same_v<R, ColorMultiply>) {
+        ColorMultiply::rows(d.pixels, d.pitch, s.pixels, s.pitch, w, h, p);
+        return;
     }
     for (int j = 0; j < h; ++j) {
         Pixel* dr = d.row(j);
@@ -795,8 +800,19 @@ void fillPolygon(const Region& target, const Region& src, const Vertex* vs, cons
 }
 
 struct Timing {
-    Timing() { Rasterizer::getBlitTimer().start(); }
-    ~Timing() { Rasterizer::getBlitTimer().stop(); }
+    const bool on = Rasterizer::isBlitTimerTiming();
+    Timing()
+    {
+        if (on)
+            Rasterizer::getBlitTimer().start();
+    }
+    ~Timing()
+    {
+        if (on)
+            Rasterizer::getBlitTimer().stop();
+    }
+    Timing(const Timing&) = delete;
+    Timing& operator=(const Timing&) = delete;
 };
 
 template <class R, bool Fast>
@@ -838,6 +854,104 @@ void blitRotated(AbstractSurface* target, AbstractSurface* source, const Rect<in
     Rasterizer::getBlitTimer().addPixels(area < 9.0e18f ? static_cast<int64_t>(area) : INT64_MAX / 2);
 }
 
+// Places an unrotated blit: the destination rectangle D in the target, the
+// source rectangle S and the sub-pixel offsets; false when nothing is drawn.
+bool placeFloat(const Rect<int>& bounds, const Rect<int>& src, engine::Vector2<int> pivot, float x, float y,
+                float scaleX, float scaleY, Rect<int>& d, Rect<int>& s, int& fracX, int& fracY, bool& unscaled)
+{
+    const float px = static_cast<float>(pivot.x);
+    const float py = static_cast<float>(pivot.y);
+    Rect<float> dst(0.0f, 0.0f, static_cast<float>(src.getWidth()), static_cast<float>(src.getHeight()));
+    dst.offset(-px, -py);
+    dst.scale(scaleX, scaleY);
+    dst.normalize();
+    dst.offset(x, y);
+
+    unscaled = isOne(scaleX) && isOne(scaleY);
+    Rect<float> sf(static_cast<float>(src.left), static_cast<float>(src.top), static_cast<float>(src.right),
+                   static_cast<float>(src.bottom));
+    const Rect<float> c(static_cast<float>(bounds.left), static_cast<float>(bounds.top),
+                        static_cast<float>(bounds.right), static_cast<float>(bounds.bottom));
+    if (!c.containsRect(dst)) {
+        Rect<float> cut;
+        cut.intersect(dst, c);
+        if (cut.isEmpty())
+            return false;
+        dst = cut;
+        sf = dst;
+        sf.offset(-x, -y);
+        sf.scale(1.0f / scaleX, 1.0f / scaleY);
+        sf.normalize();
+        sf.offset(px, py);
+        sf.offset(static_cast<float>(src.left), static_cast<float>(src.top));
+        if (unscaled) {
+            // Start on the next whole source pixel rather than a partial one.
+            const float leftWhole = std::trunc(sf.left);
+            if (leftWhole != sf.left) {
+                dst.left += leftWhole + 1.0f - sf.left;
+                sf.left += 1.0f;
+            }
+            const float topWhole = std::trunc(sf.top);
+            if (topWhole != sf.top) {
+                dst.top += topWhole + 1.0f - sf.top;
+                sf.top += 1.0f;
+            }
+        }
+    }
+
+    // A scale so small that its inverse overflows maps back to no pixel.
+    if (!inIntRange(sf))
+        return false;
+    d = Rect<int>(static_cast<int>(dst.left), static_cast<int>(dst.top), static_cast<int>(dst.right),
+                  static_cast<int>(dst.bottom));
+    s = Rect<int>(static_cast<int>(sf.left), static_cast<int>(sf.top), static_cast<int>(sf.right),
+                  static_cast<int>(sf.bottom));
+    // Rounding in the mapping back must never reach outside the source.
+    if (s.left < src.left) {
+        if (unscaled)
+            d.left += src.left - s.left;
+        s.left = src.left;
+    }
+    if (s.top < src.top) {
+        if (unscaled)
+            d.top += src.top - s.top;
+        s.top = src.top;
+    }
+    s.right = std::min(s.right, src.right);
+    s.bottom = std::min(s.bottom, src.bottom);
+    if (d.isEmpty() || s.isEmpty())
+        return false;
+    fracX = static_cast<int>((static_cast<double>(dst.left) - std::floor(static_cast<double>(dst.left))) * 255.0);
+    fracY = static_cast<int>((static_cast<double>(dst.top) - std::floor(static_cast<double>(dst.top))) * 255.0);
+    return true;
+}
+
+// The common case of placeFloat without its floats: unscaled, at whole
+// pixels and wholly inside the clip, with every value small enough that the
+// float steps are exact, D is the source rectangle moved and S the source
+// rectangle itself, with no sub-pixel offset.
+bool placeWholePixels(const Rect<int>& bounds, const Rect<int>& src, engine::Vector2<int> pivot, float x, float y,
+                      float scaleX, float scaleY, Rect<int>& d, Rect<int>& s)
+{
+    constexpr float exact = 4194304.0f; // 2^22: sums of three such stay exact in floats
+    constexpr int exactInt = 4194304;
+    if (scaleX != 1.0f || scaleY != 1.0f || !(std::fabs(x) < exact) || !(std::fabs(y) < exact) ||
+        x != std::trunc(x) || y != std::trunc(y))
+        return false;
+    if (std::abs(pivot.x) >= exactInt || std::abs(pivot.y) >= exactInt || std::abs(src.left) >= exactInt ||
+        std::abs(src.top) >= exactInt || std::abs(src.right) >= exactInt || std::abs(src.bottom) >= exactInt)
+        return false;
+    const int left = static_cast<int>(x) - pivot.x;
+    const int top = static_cast<int>(y) - pivot.y;
+    const Rect<int> placed(left, top, left + src.getWidth(), top + src.getHeight());
+    if (!(placed.left >= bounds.left && placed.top >= bounds.top && placed.right <= bounds.right &&
+          placed.bottom <= bounds.bottom))
+        return false;
+    d = placed;
+    s = src;
+    return true;
+}
+
 template <class R, bool Fast>
 void blitWith(AbstractSurface* target, const Rect<int>& clip, AbstractSurface* source, const Rect<int>& sourceRect,
               float x, float y, float scaleX, float scaleY, float rotation, int filterFlags,
@@ -866,72 +980,14 @@ void blitWith(AbstractSurface* target, const Rect<int>& clip, AbstractSurface* s
         return;
     }
 
-    const float px = static_cast<float>(pivot.x);
-    const float py = static_cast<float>(pivot.y);
-    Rect<float> dst(0.0f, 0.0f, static_cast<float>(src.getWidth()), static_cast<float>(src.getHeight()));
-    dst.offset(-px, -py);
-    dst.scale(scaleX, scaleY);
-    dst.normalize();
-    dst.offset(x, y);
-
-    const bool unscaled = isOne(scaleX) && isOne(scaleY);
-    Rect<float> sf(static_cast<float>(src.left), static_cast<float>(src.top), static_cast<float>(src.right),
-                   static_cast<float>(src.bottom));
-    const Rect<float> c(static_cast<float>(bounds.left), static_cast<float>(bounds.top),
-                        static_cast<float>(bounds.right), static_cast<float>(bounds.bottom));
-    if (!c.containsRect(dst)) {
-        Rect<float> cut;
-        cut.intersect(dst, c);
-        if (cut.isEmpty())
-            return;
-        dst = cut;
-        sf = dst;
-        sf.offset(-x, -y);
-        sf.scale(1.0f / scaleX, 1.0f / scaleY);
-        sf.normalize();
-        sf.offset(px, py);
-        sf.offset(static_cast<float>(src.left), static_cast<float>(src.top));
-        if (unscaled) {
-            // Start on the next whole source pixel rather than a partial one.
-            const float leftWhole = std::trunc(sf.left);
-            if (leftWhole != sf.left) {
-                dst.left += leftWhole + 1.0f - sf.left;
-                sf.left += 1.0f;
-            }
-            const float topWhole = std::trunc(sf.top);
-            if (topWhole != sf.top) {
-                dst.top += topWhole + 1.0f - sf.top;
-                sf.top += 1.0f;
-            }
-        }
-    }
-
-    // A scale so small that its inverse overflows maps back to no pixel.
-    if (!inIntRange(sf))
+    Rect<int> d, s;
+    int fracX = 0, fracY = 0;
+    bool unscaled = true;
+    // The reference always takes the float steps, so that the shortcut is
+    // held against them.
+    if (!(Fast && placeWholePixels(bounds, src, pivot, x, y, scaleX, scaleY, d, s)) &&
+        !placeFloat(bounds, src, pivot, x, y, scaleX, scaleY, d, s, fracX, fracY, unscaled))
         return;
-    Rect<int> d(static_cast<int>(dst.left), static_cast<int>(dst.top), static_cast<int>(dst.right),
-                static_cast<int>(dst.bottom));
-    Rect<int> s(static_cast<int>(sf.left), static_cast<int>(sf.top), static_cast<int>(sf.right),
-                static_cast<int>(sf.bottom));
-    // Rounding in the mapping back must never reach outside the source.
-    if (s.left < src.left) {
-        if (unscaled)
-            d.left += src.left - s.left;
-        s.left = src.left;
-    }
-    if (s.top < src.top) {
-        if (unscaled)
-            d.top += src.top - s.top;
-        s.top = src.top;
-    }
-    s.right = std::min(s.right, src.right);
-    s.bottom = std::min(s.bottom, src.bottom);
-    if (d.isEmpty() || s.isEmpty())
-        return;
-    const int fracX =
-        static_cast<int>((static_cast<double>(dst.left) - std::floor(static_cast<double>(dst.left))) * 255.0);
-    const int fracY =
-        static_cast<int>((static_cast<double>(dst.top) - std::floor(static_cast<double>(dst.top))) * 255.0);
 
     const LockInfo* tl = target->Lock(d);
     const Region t = tl ? toRegion(*tl) : Region{nullptr, 0, 0, 0};
@@ -1065,8 +1121,106 @@ __attribute__((target("avx2"))) void alphaBlendRows(Pixel* d, int dPitch, const 
         Pixel* dr = d + static_cast<ptrdiff_t>(j) * dPitch;
         const Pixel* sr = s + static_cast<ptrdiff_t>(j) * sPitch;
         const int done = blendEights(dr, sr, w, alpha);
-        AlphaBlend::spanSse2(dr + done, sr + done, w - done, p);
+        if (done < w)
+            AlphaBlend::spanSse2(dr + done, sr + done, w - done, p);
     }
+}
+
+namespace {
+
+// ColorMultiply::Sse2 on eight pixels: the same lanes, twice as many.
+template <bool Full>
+struct ColorMultiplyAvx2 {
+    __m256i alpha32;
+    __m256i alpha16;
+    __m256i color;
+
+    __attribute__((target("avx2"), always_inline)) inline void group(Pixel* d, const Pixel* s) const
+    {
+        const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s));
+        const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d));
+        const __m256i alphaBytes = _mm256_set1_epi32(static_cast<int>(0xFF000000u));
+        const __m256i zero = _mm256_setzero_si256();
+        const __m256i dColor = _mm256_andnot_si256(alphaBytes, dv);
+        const __m256i sa = _mm256_srli_epi32(sv, 24);
+        const __m256i someK =
+            Full ? sa : _mm256_cmpgt_epi32(_mm256_mullo_epi16(sa, alpha32), _mm256_set1_epi32(127));
+        if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(someK, zero)) == -1) {
+            if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(dColor, dv)) != -1)
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), dColor);
+            return;
+        }
+        if constexpr (Full) {
+            const __m256i one = _mm256_set1_epi8(1);
+            const __m256i ends = _mm256_subs_epu8(_mm256_add_epi8(sv, one), one);
+            if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(ends, zero))) & 0x88888888u) ==
+                0x88888888u) {
+                const __m256i opaque = _mm256_cmpeq_epi32(_mm256_and_si256(sv, alphaBytes), alphaBytes);
+                const __m256i tinted =
+                    _mm256_or_si256(_mm256_packus_epi16(tint(_mm256_unpacklo_epi8(sv, zero)),
+                                                        tint(_mm256_unpackhi_epi8(sv, zero))),
+                                    alphaBytes);
+                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_blendv_epi8(dColor, tinted, opaque));
+                return;
+            }
+        }
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
+                            _mm256_packus_epi16(half(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dColor, zero)),
+                                                half(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dColor, zero))));
+    }
+
+    __attribute__((target("avx2"), always_inline)) inline __m256i div255(__m256i v) const
+    {
+        v = _mm256_add_epi16(v, _mm256_set1_epi16(128));
+        return _mm256_srli_epi16(_mm256_add_epi16(v, _mm256_srli_epi16(v, 8)), 8);
+    }
+
+    __attribute__((target("avx2"), always_inline)) inline __m256i tint(__m256i s16) const
+    {
+        return div255(_mm256_mullo_epi16(s16, color));
+    }
+
+    __attribute__((target("avx2"), always_inline)) inline __m256i half(__m256i s16, __m256i d16) const
+    {
+        const __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
+        const __m256i k = Full ? sa : div255(_mm256_mullo_epi16(sa, alpha16));
+        const __m256i t = _mm256_or_si256(tint(s16),
+                                          _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0));
+        const __m256i below = _mm256_cmpgt_epi16(d16, t);
+        const __m256i distance = _mm256_or_si256(_mm256_subs_epu16(t, d16), _mm256_subs_epu16(d16, t));
+        const __m256i y =
+            _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(distance, k), _mm256_set1_epi16(128)), below);
+        const __m256i m = _mm256_srli_epi16(_mm256_add_epi16(y, _mm256_srli_epi16(y, 8)), 8);
+        return _mm256_add_epi16(d16, _mm256_sub_epi16(_mm256_xor_si256(m, below), below));
+    }
+};
+
+template <bool Full>
+__attribute__((target("avx2"))) int colorMultiplyRowsWith(Pixel* d, int dPitch, const Pixel* s, int sPitch, int w,
+                                                          int h, int red, int green, int blue, int alpha)
+{
+    const auto c = [](int v) { return static_cast<int16_t>(v); };
+    const ColorMultiplyAvx2<Full> kernel{
+        _mm256_set1_epi32(alpha), _mm256_set1_epi16(c(alpha)),
+        _mm256_set_epi16(0, c(red), c(green), c(blue), 0, c(red), c(green), c(blue), 0, c(red), c(green), c(blue), 0,
+                         c(red), c(green), c(blue))};
+    const int eights = w & ~7;
+    for (int j = 0; j < h; ++j) {
+        Pixel* dr = d + static_cast<ptrdiff_t>(j) * dPitch;
+        const Pixel* sr = s + static_cast<ptrdiff_t>(j) * sPitch;
+        for (int i = 0; i < eights; i += 8)
+            kernel.group(dr + i, sr + i);
+    }
+    return eights;
+}
+
+} // namespace
+
+__attribute__((target("avx2"))) int colorMultiplyRows(Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h,
+                                                      int red, int green, int blue, int alpha)
+{
+    return alpha == 255 ? colorMultiplyRowsWith<true>(d, dPitch, s, sPitch, w, h, red, green, blue, alpha)
+                        : colorMultiplyRowsWith<false>(d, dPitch, s, sPitch, w, h, red, green, blue, alpha);
 }
 
 } // namespace avx2

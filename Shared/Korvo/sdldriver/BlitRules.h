@@ -11,6 +11,7 @@
 #include <emmintrin.h>
 
 #include <algorithm>
+#include <cstddef>
 #include <cstdint>
 #include <cstring>
 #include <cstdlib>
@@ -49,6 +50,11 @@ void setEnabled(bool on);
 int alphaBlendSpan(Pixel* d, const Pixel* s, int n, int alpha);
 // The alpha blend over h rows of w pixels, rows pitch pixels apart.
 void alphaBlendRows(Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h, int alpha);
+// The colour-multiplied rule over the leading multiple of 8 pixels of each
+// of h rows, with the colour within 0 to 255 and A the colour's alpha;
+// returns that multiple.
+int colorMultiplyRows(Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h, int red, int green, int blue,
+                      int alpha);
 } // namespace avx2
 
 namespace sse {
@@ -193,7 +199,8 @@ struct AlphaBlend {
     }
     // Four pixels at a time. Groups that the rule leaves alone (f = 0) are
     // skipped and wholly opaque groups at A = 255 (f = 4064) copied; f can be
-    // 4064 only then, as s.a x A reaches 65024 only for 255 x 255.
+    // 4064 only then, as s.a x A reaches 65024 only for 255 x 255. f = 0
+    // means s.a x A < 16: s.a = 0 whenever A >= 16.
     static void span(Pixel* d, const Pixel* s, int n, const Param& p)
     {
         if (p.alpha == 0)
@@ -207,40 +214,143 @@ struct AlphaBlend {
         spanSse2(d, s, n, p);
     }
 
-    static void spanSse2(Pixel* d, const Pixel* s, int n, const Param& p)
+    static void spanSse2(Pixel* d, const Pixel* s, int n, const Param& p) { rowsSse2(d, 0, s, 0, n, 1, p); }
+
+    // h rows of w pixels, rows pitch pixels apart, with SSE2 alone.
+    static void rowsSse2(Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h, const Param& p)
     {
-        const __m128i alpha = _mm_set1_epi32(p.alpha);
-        const __m128i zero = _mm_setzero_si128();
-        const __m128i opaque = _mm_set1_epi32(4064);
-        const bool full = p.alpha == 255;
-        int i = 0;
-        for (; i + 4 <= n; i += 4) {
-            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s + i));
-            // f per pixel in 32-bit lanes; s.a x A < 65536 fits the low product.
-            const __m128i f = _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(sv, 24), alpha), 4);
-            if (_mm_movemask_epi8(_mm_cmpeq_epi32(f, zero)) == 0xFFFF)
-                continue;
-            __m128i isOpaque = zero;
-            if (full) {
-                isOpaque = _mm_cmpeq_epi32(f, opaque);
-                if (_mm_movemask_epi8(isOpaque) == 0xFFFF) {
-                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), sv);
-                    continue;
-                }
-            }
-            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
-            const __m128i f2 = _mm_or_si128(f, _mm_slli_epi32(f, 16));
-            const __m128i result =
-                _mm_packus_epi16(blendHalf(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero),
-                                           _mm_unpacklo_epi32(f2, f2)),
-                                 blendHalf(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero),
-                                           _mm_unpackhi_epi32(f2, f2)));
-            _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i), full ? sse::select(isOpaque, sv, result) : result);
-        }
-        for (; i < n; ++i)
-            apply(d[i], s[i], p);
+        if (p.alpha == 255)
+            rowsSse2With<255>(d, dPitch, s, sPitch, w, h, p);
+        else if (p.alpha >= 16)
+            rowsSse2With<16>(d, dPitch, s, sPitch, w, h, p);
+        else if (p.alpha > 0)
+            rowsSse2With<0>(d, dPitch, s, sPitch, w, h, p);
     }
 
+private:
+    // Alpha: 255 when A = 255; 16 for any A of 16 or more, where f = 0
+    // exactly where s.a = 0; 0 for the rest, where f is tested as it is.
+    // Most groups of a sprite are wholly clear or wholly opaque, so the group
+    // tests read the alpha bytes alone.
+    template <int Alpha>
+    static void rowsSse2With(Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h, const Param& p)
+    {
+        const __m128i alpha = _mm_set1_epi32(p.alpha);
+        const __m128i alpha16 = _mm_set1_epi16(static_cast<int16_t>(p.alpha));
+        const __m128i zero = _mm_setzero_si128();
+        for (int j = 0; j < h; ++j) {
+            Pixel* dr = d + static_cast<ptrdiff_t>(j) * dPitch;
+            const Pixel* sr = s + static_cast<ptrdiff_t>(j) * sPitch;
+            int i = 0;
+            if constexpr (Alpha != 0) {
+                // Eight at a time: one mask of the eight alpha bytes tells
+                // wholly opaque and wholly clear groups, and two blends
+                // can overlap. Packing the byte comparisons with signed
+                // saturation keeps the alpha byte's result in the top bit
+                // of each odd 16-bit lane.
+                for (; i + 8 <= w; i += 8) {
+                    const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sr + i));
+                    const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sr + i + 4));
+                    int opaque = 0;
+                    if constexpr (Alpha == 255) {
+                        const __m128i ones = _mm_set1_epi8(-1);
+                        opaque = _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi8(s0, ones), _mm_cmpeq_epi8(s1, ones))) &
+                            0xAAAA;
+                        if (opaque == 0xAAAA) {
+                            _mm_storeu_si128(reinterpret_cast<__m128i*>(dr + i), s0);
+                            _mm_storeu_si128(reinterpret_cast<__m128i*>(dr + i + 4), s1);
+                            continue;
+                        }
+                    }
+                    const int clear =
+                        _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi8(s0, zero), _mm_cmpeq_epi8(s1, zero))) & 0xAAAA;
+                    if (clear == 0xAAAA)
+                        continue;
+                    if (opaque == 0 && clear == 0) {
+                        blendEight<Alpha>(dr + i, s0, s1, alpha16);
+                        continue;
+                    }
+                    if (Alpha == 255 && (opaque & 0xAA) == 0xAA)
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(dr + i), s0);
+                    else if ((clear & 0xAA) != 0xAA)
+                        blendGroup<Alpha>(dr + i, s0, alpha);
+                    if (Alpha == 255 && (opaque & 0xAA00) == 0xAA00)
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(dr + i + 4), s1);
+                    else if ((clear & 0xAA00) != 0xAA00)
+                        blendGroup<Alpha>(dr + i + 4, s1, alpha);
+                }
+            }
+            for (; i + 4 <= w; i += 4) {
+                const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sr + i));
+                if constexpr (Alpha == 255) {
+                    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(sv, _mm_set1_epi8(-1))) & 0x8888) == 0x8888) {
+                        _mm_storeu_si128(reinterpret_cast<__m128i*>(dr + i), sv);
+                        continue;
+                    }
+                }
+                if constexpr (Alpha != 0) {
+                    if ((_mm_movemask_epi8(_mm_cmpeq_epi8(sv, zero)) & 0x8888) == 0x8888)
+                        continue;
+                }
+                if constexpr (Alpha == 0) {
+                    const __m128i f = _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(sv, 24), alpha), 4);
+                    if (_mm_movemask_epi8(_mm_cmpeq_epi32(f, zero)) == 0xFFFF)
+                        continue;
+                }
+                blendGroup<Alpha>(dr + i, sv, alpha);
+            }
+            for (; i < w; ++i)
+                apply(dr[i], sr[i], p);
+        }
+    }
+
+    // The rule on four pixels, without shortcuts.
+    template <int Alpha>
+    static inline void blendGroup(Pixel* dp, __m128i sv, __m128i alpha)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        // f per pixel in 32-bit lanes; s.a x A < 65536 fits the low product.
+        __m128i f = _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(sv, 24), alpha), 4);
+        if constexpr (Alpha == 255) {
+            // f = 4064 copies the source pixel: with 4096 in its place the
+            // product below gives d + (s - d) exactly.
+            f = _mm_add_epi32(f, _mm_and_si128(_mm_cmpeq_epi32(f, _mm_set1_epi32(4064)), _mm_set1_epi32(32)));
+        }
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
+        const __m128i f2 = _mm_or_si128(f, _mm_slli_epi32(f, 16));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp),
+                         _mm_packus_epi16(blendHalf(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero),
+                                                    _mm_unpacklo_epi32(f2, f2)),
+                                          blendHalf(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero),
+                                                    _mm_unpackhi_epi32(f2, f2))));
+    }
+
+    // The rule on eight pixels, with f worked out for all eight in 16-bit
+    // lanes and then spread over each pixel's four lanes.
+    template <int Alpha>
+    static inline void blendEight(Pixel* dp, __m128i s0, __m128i s1, __m128i alpha16)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        __m128i f = _mm_srli_epi16(
+            _mm_mullo_epi16(_mm_packs_epi32(_mm_srli_epi32(s0, 24), _mm_srli_epi32(s1, 24)), alpha16), 4);
+        if constexpr (Alpha == 255)
+            f = _mm_add_epi16(f, _mm_and_si128(_mm_cmpeq_epi16(f, _mm_set1_epi16(4064)), _mm_set1_epi16(32)));
+        const __m128i f01 = _mm_unpacklo_epi16(f, f), f23 = _mm_unpackhi_epi16(f, f);
+        const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
+        const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + 4));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp),
+                         _mm_packus_epi16(blendHalf(_mm_unpacklo_epi8(s0, zero), _mm_unpacklo_epi8(d0, zero),
+                                                    _mm_unpacklo_epi32(f01, f01)),
+                                          blendHalf(_mm_unpackhi_epi8(s0, zero), _mm_unpackhi_epi8(d0, zero),
+                                                    _mm_unpackhi_epi32(f01, f01))));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + 4),
+                         _mm_packus_epi16(blendHalf(_mm_unpacklo_epi8(s1, zero), _mm_unpacklo_epi8(d1, zero),
+                                                    _mm_unpacklo_epi32(f23, f23)),
+                                          blendHalf(_mm_unpackhi_epi8(s1, zero), _mm_unpackhi_epi8(d1, zero),
+                                                    _mm_unpackhi_epi32(f23, f23))));
+    }
+
+public:
     // The rule with one source pixel for the whole span, as fills use it.
     static void spanSolid(Pixel* d, int n, const Pixel& s, const Param& p)
     {
@@ -341,31 +451,126 @@ struct ColorMultiply {
         d.r = static_cast<uint8_t>(d.r + div255((div255(s.r * p.red) - d.r) * k));
         d.a = static_cast<uint8_t>(k);
     }
+
+    // Four pixels at a time in 16-bit lanes. With the colour within 0 to 1,
+    // t = div255(s x colour) and the result lie within 0 to 255, and
+    // d + div255((t - d) x k) is computed from y = |t - d| x k (at most
+    // 65025): div255(y) where t >= d, and minus (y + 127 + ((y + 127) >> 8))
+    // >> 8, which equals div255(-y), where t < d. The alpha lane comes out as
+    // k by the same sum with d = 0 and t = 255. A group whose k are all 0
+    // only clears the alpha bytes, and is not stored when they are clear
+    // already. Full: A = 255, where k = s.a.
+    template <bool Full>
+    class Sse2 {
+    public:
+        explicit Sse2(const Param& p)
+            : m_alpha32(_mm_set1_epi32(p.alpha)),
+              m_alpha16(_mm_set1_epi16(static_cast<int16_t>(p.alpha))),
+              m_color(_mm_set_epi16(0, static_cast<int16_t>(p.red), static_cast<int16_t>(p.green),
+                                    static_cast<int16_t>(p.blue), 0, static_cast<int16_t>(p.red),
+                                    static_cast<int16_t>(p.green), static_cast<int16_t>(p.blue)))
+        {
+        }
+
+        void group(Pixel* d, const Pixel* s) const
+        {
+            const __m128i sv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(s));
+            const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+            const __m128i alphaBytes = _mm_set1_epi32(static_cast<int>(0xFF000000u));
+            const __m128i dColor = _mm_andnot_si128(alphaBytes, dv);
+            // k = 0 exactly where s.a x A is below 128 (s.a = 0 when A = 255).
+            const __m128i sa = _mm_srli_epi32(sv, 24);
+            const __m128i someK = Full ? sa : _mm_cmpgt_epi32(_mm_mullo_epi16(sa, m_alpha32), _mm_set1_epi32(127));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi32(someK, _mm_setzero_si128())) == 0xFFFF) {
+                if (_mm_movemask_epi8(_mm_cmpeq_epi32(dColor, dv)) != 0xFFFF)
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), dColor);
+                return;
+            }
+            const __m128i zero = _mm_setzero_si128();
+            if constexpr (Full) {
+                // Every s.a 0 or 255 (adding 1 and taking it away again with
+                // unsigned saturation makes both 0): k = 0 keeps d's colour
+                // with alpha 0, k = 255 gives (t, 255).
+                const __m128i one = _mm_set1_epi8(1);
+                const __m128i ends = _mm_subs_epu8(_mm_add_epi8(sv, one), one);
+                if ((_mm_movemask_epi8(_mm_cmpeq_epi8(ends, zero)) & 0x8888) == 0x8888) {
+                    const __m128i opaque = _mm_cmpeq_epi32(_mm_and_si128(sv, alphaBytes), alphaBytes);
+                    const __m128i tinted = _mm_or_si128(
+                        _mm_packus_epi16(tint(_mm_unpacklo_epi8(sv, zero)), tint(_mm_unpackhi_epi8(sv, zero))),
+                        alphaBytes);
+                    _mm_storeu_si128(reinterpret_cast<__m128i*>(d), sse::select(opaque, tinted, dColor));
+                    return;
+                }
+            }
+            _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+                             _mm_packus_epi16(half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dColor, zero)),
+                                              half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dColor, zero))));
+        }
+
+    private:
+        // div255(s x colour) on two widened pixels, 0 in the alpha lanes.
+        __m128i tint(__m128i s16) const { return sse::div255u16(_mm_mullo_epi16(s16, m_color)); }
+
+        // d16 with its alpha lanes 0.
+        __m128i half(__m128i s16, __m128i d16) const
+        {
+            const __m128i sa = sse::broadcastAlpha(s16);
+            const __m128i k = Full ? sa : sse::div255u16(_mm_mullo_epi16(sa, m_alpha16));
+            // The tint, and 255 in the alpha lanes.
+            const __m128i t = _mm_or_si128(tint(s16), _mm_set_epi16(255, 0, 0, 0, 255, 0, 0, 0));
+            const __m128i below = _mm_cmpgt_epi16(d16, t); // all ones where t < d
+            const __m128i distance = _mm_or_si128(_mm_subs_epu16(t, d16), _mm_subs_epu16(d16, t));
+            // y + 128, or y + 127 where t < d.
+            const __m128i y = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(distance, k), _mm_set1_epi16(128)), below);
+            const __m128i m = _mm_srli_epi16(_mm_add_epi16(y, _mm_srli_epi16(y, 8)), 8);
+            return _mm_add_epi16(d16, _mm_sub_epi16(_mm_xor_si128(m, below), below));
+        }
+
+        __m128i m_alpha32;
+        __m128i m_alpha16;
+        __m128i m_color;
+    };
+
     static void span(Pixel* d, const Pixel* s, int n, const Param& p)
     {
+        rows(d, 0, s, 0, n, 1, p);
+    }
+
+    // h rows of w pixels, rows pitch pixels apart.
+    static void rows(Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h, const Param& p)
+    {
         if (p.wide) {
-            for (int i = 0; i < n; ++i)
-                apply(d[i], s[i], p);
+            for (int j = 0; j < h; ++j)
+                for (int i = 0; i < w; ++i)
+                    apply(d[static_cast<ptrdiff_t>(j) * dPitch + i], s[static_cast<ptrdiff_t>(j) * sPitch + i], p);
             return;
         }
-        const __m128i alpha = _mm_set1_epi16(static_cast<int16_t>(p.alpha));
-        const __m128i color = _mm_set_epi16(0, static_cast<int16_t>(p.red), static_cast<int16_t>(p.green),
-                                            static_cast<int16_t>(p.blue), 0, static_cast<int16_t>(p.red),
-                                            static_cast<int16_t>(p.green), static_cast<int16_t>(p.blue));
-        const __m128i alphaLanes = sse::alphaLanes();
-        const __m128i lowByte = _mm_set1_epi16(0xFF);
-        sse::forSpan(
-            d, s, n,
-            [&](__m128i sv, __m128i dv) {
-                return sse::byHalves(sv, dv, [&](__m128i s16, __m128i d16) {
-                    const __m128i k = sse::div255u16(_mm_mullo_epi16(sse::broadcastAlpha(s16), alpha));
-                    const __m128i t = sse::div255u16(_mm_mullo_epi16(s16, color));
-                    const __m128i moved =
-                        _mm_and_si128(_mm_add_epi16(d16, sse::mulDiv255(_mm_sub_epi16(t, d16), k)), lowByte);
-                    return sse::select(alphaLanes, k, moved);
-                });
-            },
-            [&](Pixel& dp, const Pixel& sp) { apply(dp, sp, p); });
+        int done = 0;
+        if (w >= 8 && avx2::enabled()) {
+            done = avx2::colorMultiplyRows(d, dPitch, s, sPitch, w, h, p.red, p.green, p.blue, p.alpha);
+            if (done == w)
+                return;
+        }
+        if (p.alpha == 255)
+            rowsWith<true>(d + done, dPitch, s + done, sPitch, w - done, h, p);
+        else
+            rowsWith<false>(d + done, dPitch, s + done, sPitch, w - done, h, p);
+    }
+
+private:
+    template <bool Full>
+    static void rowsWith(Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h, const Param& p)
+    {
+        const Sse2<Full> kernel(p);
+        for (int j = 0; j < h; ++j) {
+            Pixel* dr = d + static_cast<ptrdiff_t>(j) * dPitch;
+            const Pixel* sr = s + static_cast<ptrdiff_t>(j) * sPitch;
+            int i = 0;
+            for (; i + 4 <= w; i += 4)
+                kernel.group(dr + i, sr + i);
+            for (; i < w; ++i)
+                apply(dr[i], sr[i], p);
+        }
     }
 };
 

@@ -124,6 +124,9 @@ public:
     // and deletes the application; nothing when there is none.
     void shutdownApplication();
     void resetFrameTimer();
+    engine::Application* getApplication() const { return m_application.get(); }
+    // Deletes an application that never started, without its shutdown.
+    void discardApplication() { m_application.reset(); }
 
     void onQuitRequest();
 

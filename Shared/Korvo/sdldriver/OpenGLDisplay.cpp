@@ -129,7 +129,9 @@ void OpenGLDisplay::close()
     if (m_engine)
         m_engine->releaseAllTextures();
     OpenGLImpl::contextLost();
-    SDL_QuitSubSystem(SDL_INIT_VIDEO);
+    // A host's window and context are the host's to end.
+    if (!s_externalMode)
+        SDL_QuitSubSystem(SDL_INIT_VIDEO);
     m_width = 0;
     m_height = 0;
     m_windowWidth = 0;

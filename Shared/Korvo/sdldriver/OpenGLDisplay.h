@@ -49,7 +49,8 @@ public:
     // A window size below 1 means the logical size. -1, reported, when
     // SDL refuses the mode; 0 otherwise.
     int open(int width, int height, int windowWidth, int windowHeight) override;
-    // Drops every texture while the context still exists, then ends video.
+    // Drops every texture while the context still exists, then ends video
+    // (not a host's, in external mode).
     void close() override;
 
     void onSpareSignal() override {}

@@ -39,6 +39,11 @@ bool sane(float v)
 }
 
 BltTimer s_blitTimer;
+// Reading the clock twice per blit costs as much as drawing a small glyph,
+// so the blits read it only while someone reads the rate: from the first
+// read on, and for as long as each frame between two resets is read.
+bool s_timing = false;
+bool s_readSinceReset = false;
 
 } // namespace
 
@@ -215,13 +220,27 @@ BltTimer& getBlitTimer()
     return s_blitTimer;
 }
 
+bool isBlitTimerTiming()
+{
+    return s_timing;
+}
+
 void resetBlitTimer()
 {
     s_blitTimer.reset();
+    s_timing = s_readSinceReset;
+    s_readSinceReset = false;
 }
 
 double getPixelsPerSecond()
 {
+    s_readSinceReset = true;
+    if (!s_timing) {
+        // What was counted so far was not timed: start afresh.
+        s_timing = true;
+        s_blitTimer.reset();
+        return 0.0;
+    }
     BltTimer copy(s_blitTimer);
     copy.stopQuietly();
     const double seconds = static_cast<double>(-copy.getTime()) / static_cast<double>(PerfTimer::UNITS_PER_SECOND);

@@ -86,9 +86,14 @@ void drawLineBlend(const LockInfo& region, const Pixel& color, const engine::Vec
 void floorDivMod(int32_t numerator, int32_t denominator, int32_t* quotient, int32_t* remainder);
 
 // The one blit timer shared by all blits: reset before each frame's drawing.
+// The blits always count their pixels but read the clock only while the
+// rate is being read (isBlitTimerTiming): the first read starts the timing
+// afresh and answers 0; a reset after which nothing read the rate before the
+// next reset ends it.
 void resetBlitTimer();
 double getPixelsPerSecond();
 BltTimer& getBlitTimer();
+bool isBlitTimerTiming();
 
 } // namespace Rasterizer
 
