@@ -1,0 +1,111 @@
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <regex>
+#include <set>
+#include <sstream>
+#include <string>
+#include <vector>
+
+namespace {
+
+// What a layout file lets the player send: the actions of its buttons, and
+// those of its keys, default (Enter) and cancel (Escape) actions.
+struct Reachable {
+    std::set<std::string> mouse;
+    std::set<std::string> keyboard;
+};
+
+Reachable readLayout(const std::string& name)
+{
+    std::ifstream file(std::string(WOBBADOO_LAYOUT_DIR) + "/" + name);
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string xml = text.str();
+    Reachable result;
+    const std::regex element("<(textButton|imageButton|checkBox|keyAction|screen)\\b([^>]*)>");
+    const std::regex attribute("(\\w+)=\"([^\"]*)\"");
+    for (std::sregex_iterator e(xml.begin(), xml.end(), element), end; e != end; ++e) {
+        const std::string tag = (*e)[1];
+        const std::string attributes = (*e)[2];
+        for (std::sregex_iterator a(attributes.begin(), attributes.end(), attribute); a != end; ++a) {
+            const std::string key = (*a)[1];
+            const std::string value = (*a)[2];
+            if (tag == "screen" && (key == "defaultAction" || key == "cancelAction") && !value.empty())
+                result.keyboard.insert(value);
+            else if (tag == "keyAction" && key == "action")
+                result.keyboard.insert(value);
+            else if (tag != "screen" && tag != "keyAction" && key == "action")
+                result.mouse.insert(value);
+        }
+    }
+    return result;
+}
+
+struct LayoutCase {
+    const char* file;
+    std::vector<std::string> both;      // by mouse and by keyboard
+    std::vector<std::string> mouseOnly; // a click or nothing
+};
+
+TEST(LayoutActions, EveryActionTheShellExpectsIsReachable)
+{
+    const LayoutCase cases[] = {
+        {"mainMenu.xml", {"newGame", "newRetro", "displayTrophyMap", "scores", "options", "changeUser", "quit"},
+         {"gameLink"}},
+        {"appQuitConfirm.xml", {"appQuitFinal", "appQuitCancel"}, {}},
+        {"gameExitConfirm.xml", {"gameExitYes", "gameExitNoSave", "gameExitNo"}, {}},
+        {"continuePrompt.xml", {"appContinueYes", "appContinueNo"}, {}},
+        {"postOnlinePrompt.xml", {"postOnlineScoreYes", "postOnlineScoreNo"}, {}},
+        {"restoreGamePrompt.xml", {"saveGameContinue", "saveGameNoContinue"}, {}},
+        {"retroLockedNotice.xml", {"retroLockedOK"}, {}},
+        {"heroUnlockNotify.xml", {"heroUnlockOK"}, {}},
+        {"retroUnlockNotify.xml", {"retroUnlockOK"}, {}},
+        {"noMoreUserNotify.xml", {"noMoreUserOK"}, {}},
+        {"userDeleteConfirm.xml", {"deleteUserConfirm", "deleteUserCancel"}, {}},
+        {"highScoreResetConfirm.xml", {"highScoreResetConfirm", "highScoreResetCancel"}, {}},
+        {"mapConverter.xml", {"mapConvertCheckNormal", "mapConvertCheckRetro", "mapConvertDone"}, {}},
+        {"pauseMenu.xml", {"pauseResume", "pauseOptions", "pauseSaveQuit"}, {}},
+        {"userSelect.xml", {"userSelectOk", "newUser", "deleteUser"}, {}},
+        {"userEntry.xml", {"userEntryDone", "userEntryCancel"}, {}},
+        {"newUserEntry.xml", {"nameEntryDone"}, {}},
+        {"optionMenu.xml", {"done"}, {}},
+        {"levelChooser.xml",
+         {"chooseLevelSet1", "chooseLevelSet2", "chooseLevelSet3", "chooseLevelSet4", "chooseLevelSet5",
+          "chooseLevelSet6", "chooseLevelSet7", "chooseLevelSet8", "chooseLevelSet9", "chooseLevelSet10",
+          "levelChooseCancel"},
+         {}},
+        {"heroChooser.xml",
+         {"heroChooseDorid", "heroChooseVurov", "heroChooseZuzar", "heroChooseRezu", "heroChooseVaz",
+          "heroChooseCancel"},
+         {}},
+        {"highScoreScreen.xml",
+         {"highScoreDone", "highScoreNormal", "highScoreRetro", "highScoreLocal", "highScoreGlobal",
+          "highScoreReset"},
+         {}},
+        {"mapScreenTrophyLayout.xml", {"mapTrophyDone", "levelMapAdventure", "levelMapRetro"}, {}},
+        {"mapScreenLayout.xml", {"mapEditClose"}, {}},
+        {"editModeChooser.xml", {"editTryModeNormal", "editTryModeRetro"}, {}},
+        {"storyScreen.xml", {"storyDone"}, {}},
+        {"levelEndNormal.xml", {"levelEndDone"}, {}},
+        {"levelEndBonus.xml", {"levelEndDone"}, {}},
+        {"gameEndRetro.xml", {"retroEndDone"}, {}},
+        {"normalGameLayout.xml", {}, {}},
+    };
+    for (const LayoutCase& c : cases) {
+        SCOPED_TRACE(c.file);
+        const Reachable reachable = readLayout(c.file);
+        for (const std::string& action : c.both) {
+            EXPECT_EQ(reachable.mouse.count(action), 1u) << action << " by mouse";
+            EXPECT_EQ(reachable.keyboard.count(action), 1u) << action << " by keyboard";
+        }
+        for (const std::string& action : c.mouseOnly)
+            EXPECT_EQ(reachable.mouse.count(action), 1u) << action << " by mouse";
+    }
+    // The play screen pauses and leaves by keyboard; its buttons come with
+    // the game's side panel.
+    const Reachable game = readLayout("normalGameLayout.xml");
+    EXPECT_EQ(game.keyboard, (std::set<std::string>{"gamePause", "gameExit"}));
+}
+
+} // namespace

@@ -1,0 +1,253 @@
+#include "CreateApplication.h"
+#include "MenuState.h"
+#include "MimbleRumpusApp.h"
+#include "PopupState.h"
+
+#include "Korvo/sdldriver/EngineImpl.h"
+#include "Korvo/sdldriver/RegistryKey.h"
+#include "KorvoShared/GenericScreen.h"
+#include "KorvoShared/GenericUserSelectScreen.h"
+#include "KorvoShared/ScreenMgr.h"
+#include "KorvoShared/UserMgr.h"
+#include "game/MimbleRumpusOptionScreen.h"
+#include "sdldriver/FakePort.h"
+#include "support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+// A machine with a clock that moves only by the frame loop's pauses, whose
+// input is played by a script that looks at the game before each read.
+class ScriptedPort : public FakePort {
+public:
+    std::function<void(ScriptedPort&)> script;
+
+    bool pollEvent(SDL_Event& event) override
+    {
+        if (queue.empty() && script)
+            script(*this);
+        return FakePort::pollEvent(event);
+    }
+    SDL_Surface* getVideoSurface() override { return SDL_GetVideoSurface(); }
+
+    void key(SDLKey sym, Uint16 unicode)
+    {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.keysym.unicode = unicode;
+        post(e, time);
+        e.type = SDL_KEYUP;
+        e.key.keysym.unicode = 0;
+        post(e, time);
+    }
+
+    // Moves the mouse onto the item and clicks it.
+    void click(engine::Component* item)
+    {
+        ASSERT_NE(item, nullptr);
+        const engine::Rect<float>& b = item->getBounds();
+        const Uint16 x = static_cast<Uint16>((b.left + b.right) / 2);
+        const Uint16 y = static_cast<Uint16>((b.top + b.bottom) / 2);
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        post(e, time);
+        e = SDL_Event{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        post(e, time);
+        e.type = SDL_MOUSEBUTTONUP;
+        post(e, time);
+    }
+};
+
+TEST(WobbadooEndToEnd, MenuUserDialogsOptionsAndQuitWithConstructedInput)
+{
+    const std::filesystem::path cwd = std::filesystem::current_path();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "e2e-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const std::filesystem::path dir = tmpl;
+    std::filesystem::copy_file(WOBBADOO_ARCHIVE, dir / "Wobbadoo.rzq");
+    std::filesystem::create_directories(dir / "config");
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    sdldriver::RegistryKey::resetRootForTesting();
+    std::filesystem::current_path(dir);
+
+    auto portOwner = std::make_unique<ScriptedPort>();
+    ScriptedPort* port = portOwner.get();
+    int status = -1;
+    std::vector<std::string> reached;
+    {
+        sdldriver::EngineImpl engine(std::move(portOwner));
+        engine.setApplicationFactory(createApplication);
+
+        // Each step waits for the screens to rest in the expected place, then
+        // plays its input.
+        int step = 0;
+        port->script = [&](ScriptedPort& p) {
+            MimbleRumpusApp* app = MimbleRumpusApp::getInstance();
+            if (!app)
+                return;
+            if (p.time > 120000) {
+                ADD_FAILURE() << "stuck at step " << step;
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                p.post(quit, p.time);
+                return;
+            }
+            ScreenMgr* popupLayer = MimbleRumpusApp::PopupState::getPopupScreenMgr();
+            const bool resting = !app->getScreenMgr()->isBusy() && !(popupLayer && popupLayer->isBusy());
+            if (!resting)
+                return;
+            GenericScreen* dialog = popupLayer ? popupLayer->getCurrentScreen() : nullptr;
+            const bool inPopup = dynamic_cast<MimbleRumpusApp::PopupState*>(app->getCurrentState()) != nullptr;
+            const bool inMenu = dynamic_cast<MimbleRumpusApp::MenuState*>(app->getCurrentState()) != nullptr;
+            switch (step) {
+            case 0: // no player yet: the list comes up by itself
+                if (inPopup && dialog == app->getUserSelect()) {
+                    reached.push_back("user list");
+                    p.click(app->getUserSelect()->findItem("new"));
+                    ++step;
+                }
+                break;
+            case 1:
+                if (inPopup && dialog == app->getUserEntry()) {
+                    reached.push_back("name entry");
+                    p.key(SDLK_z, 'Z');
+                    p.key(SDLK_e, 'e');
+                    p.key(SDLK_d, 'd');
+                    p.key(SDLK_RETURN, 13);
+                    ++step;
+                }
+                break;
+            case 2:
+                if (inPopup && dialog == app->getUserSelect() && UserMgr::getInstance()->getUserCount() == 1) {
+                    reached.push_back("user list with " + UserMgr::getInstance()->getActiveUser()->getName());
+                    p.click(app->getUserSelect()->findItem("ok"));
+                    ++step;
+                }
+                break;
+            case 3:
+                if (inMenu && app->getScreenMgr()->getCurrentScreen() == app->getMainMenu()) {
+                    reached.push_back("main menu");
+                    p.key(SDLK_o, 'o');
+                    ++step;
+                }
+                break;
+            case 4:
+                if (inPopup && dialog == static_cast<GenericScreen*>(app->getOptionScreen())) {
+                    reached.push_back("options");
+                    p.click(app->getOptionScreen()->findItem("doneBtn"));
+                    ++step;
+                }
+                break;
+            case 5:
+                if (inMenu && app->getScreenMgr()->getCurrentScreen() == app->getMainMenu()) {
+                    reached.push_back("main menu");
+                    p.click(app->getMainMenu()->findItem("quitBtn"));
+                    ++step;
+                }
+                break;
+            case 6:
+                if (inPopup && dialog == app->getAppQuitConfirm()) {
+                    reached.push_back("quit confirmation");
+                    p.click(app->getAppQuitConfirm()->findItem("appQuitFinalBtn"));
+                    ++step;
+                }
+                break;
+            default:
+                break;
+            }
+        };
+        char program[] = "wobbadoo";
+        char* argv[] = {program, nullptr};
+        status = engine.run(1, argv);
+    }
+    SDL_Quit();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(reached, (std::vector<std::string>{"user list", "name entry", "user list with Zed", "main menu",
+                                                  "options", "main menu", "quit confirmation"}));
+
+    // The player is in the settings store.
+    sdldriver::EngineImpl platform;
+    UserMgr users;
+    ASSERT_TRUE(users.open("Zentarium", "Wobbadoo!"));
+    EXPECT_EQ(users.findUser("Zed"), 0);
+    users.close();
+
+    std::filesystem::current_path(cwd);
+    std::filesystem::remove_all(dir);
+}
+
+TEST(Wobbadoo, StartsUpToTheMenuAndEndsCleanlyOnSigterm)
+{
+    const testsupport::ChildRun run = testsupport::runUntilOutput(
+        WOBBADOO_PATH, {"--software"}, {"SDL_VIDEODRIVER=dummy", "WOBBADOO_DEBUG=1"}, "Start-up complete.", true,
+        std::chrono::seconds(60));
+    EXPECT_TRUE(run.sawText) << run.output;
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_TRUE(WIFEXITED(run.status)) << run.output;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
+}
+
+TEST(Wobbadoo, StartsWithOpenGLByDefault)
+{
+    // The dummy video driver has no OpenGL, so only the OpenGL engine fails
+    // to open its window here, and says so.
+    const testsupport::ChildRun run = testsupport::runUntilOutput(
+        WOBBADOO_PATH, {}, {"SDL_VIDEODRIVER=dummy"}, "EXCEPTION: Unable to open the display.", false,
+        std::chrono::seconds(60));
+    EXPECT_TRUE(run.sawText) << run.output;
+    EXPECT_NE(run.output.find("no OpenGL video mode 640x480"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("try --software"), std::string::npos) << run.output;
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_TRUE(WIFEXITED(run.status)) << run.output;
+    EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.output;
+}
+
+TEST(Wobbadoo, HelpListsTheOptionsAndUnknownOnesAreReported)
+{
+    const testsupport::ChildRun help = testsupport::runUntilOutput(
+        WOBBADOO_PATH, {"--software", "--help"}, {"SDL_VIDEODRIVER=dummy"}, "--help", false, std::chrono::seconds(60));
+    ASSERT_TRUE(help.exited) << help.output;
+    EXPECT_TRUE(WIFEXITED(help.status) && WEXITSTATUS(help.status) == 0) << help.output;
+    for (const char* text : {"Usage: ", "--software", "--opengl"})
+        EXPECT_NE(help.output.find(text), std::string::npos) << help.output;
+    EXPECT_EQ(help.output.find("Start-up complete."), std::string::npos) << "the game must not start";
+
+    // A misspelt option is named, and the game still starts.
+    const testsupport::ChildRun typo = testsupport::runUntilOutput(WOBBADOO_PATH, {"--sofware", "--software"},
+        {"SDL_VIDEODRIVER=dummy", "WOBBADOO_DEBUG=1"}, "Start-up complete.", true, std::chrono::seconds(60));
+    EXPECT_TRUE(typo.sawText) << typo.output;
+    EXPECT_NE(typo.output.find("Ignoring unknown option: --sofware (see --help)\n"), std::string::npos) << typo.output;
+    EXPECT_EQ(typo.output.find("unknown option: --software"), std::string::npos) << typo.output;
+}
+
+TEST(Wobbadoo, WithoutADisplayItRefusesToDrawTextArt)
+{
+    // No X display and no driver asked for: SDL would fall back to a text-mode
+    // driver when it has one.
+    const testsupport::ChildRun run = testsupport::runUntilOutput(WOBBADOO_PATH, {"--software"},
+        {"DISPLAY", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "TERM=xterm"}, "no window", false, std::chrono::seconds(60));
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_TRUE(WIFEXITED(run.status)) << run.output;
+    EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.output;
+    EXPECT_EQ(run.output.find("Start-up complete."), std::string::npos) << run.output;
+}
+
+} // namespace
