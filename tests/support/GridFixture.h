@@ -27,4 +27,7 @@ namespace testsupport {
 RefPtr<GameGrid> buildGrid(const std::vector<std::string>& drawing, int cellSize = 40,
     const engine::Vector2<int>& offset = engine::Vector2<int>(6, 6));
 
+// The drawing of an open board: walls round the edge, nothing inside.
+std::vector<std::string> openBoard(int cols, int rows);
+
 } // namespace testsupport

@@ -17,24 +17,7 @@ namespace {
 
 using V = engine::Vector2<int>;
 using testsupport::buildGrid;
-
-std::vector<std::string> openBoard(int cols, int rows)
-{
-    std::string border = "+";
-    std::string inner = "+";
-    std::string cells = "|";
-    for (int c = 0; c < cols; ++c) {
-        border += "-+";
-        inner += " +";
-        cells += c + 1 < cols ? ". " : ".|";
-    }
-    std::vector<std::string> drawing { border };
-    for (int r = 0; r < rows; ++r) {
-        drawing.push_back(cells);
-        drawing.push_back(r + 1 < rows ? inner : border);
-    }
-    return drawing;
-}
+using testsupport::openBoard;
 
 bool enterable(const GameGrid& grid, const V& from, const V& to)
 {

@@ -22,6 +22,7 @@ namespace {
 using V = engine::Vector2<int>;
 using W = std::array<int, 4>;
 using testsupport::buildGrid;
+using testsupport::openBoard;
 using testsupport::TestChaseTargets;
 
 bool step(MoveHelper& mover, float dt)
@@ -29,25 +30,6 @@ bool step(MoveHelper& mover, float dt)
     engine::UpdateContext ctx;
     ctx.dt = dt;
     return mover.update(&ctx);
-}
-
-// An open board of the given size.
-std::vector<std::string> openBoard(int cols, int rows)
-{
-    std::string border = "+";
-    std::string inner = "+";
-    std::string cells = "|";
-    for (int c = 0; c < cols; ++c) {
-        border += "-+";
-        inner += " +";
-        cells += c + 1 < cols ? ". " : ".|";
-    }
-    std::vector<std::string> drawing { border };
-    for (int r = 0; r < rows; ++r) {
-        drawing.push_back(cells);
-        drawing.push_back(r + 1 < rows ? inner : border);
-    }
-    return drawing;
 }
 
 const std::vector<std::string> kCrossing = openBoard(3, 3);
