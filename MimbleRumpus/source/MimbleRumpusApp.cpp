@@ -3,6 +3,9 @@
 #include "CreateApplication.h"
 #include "MenuState.h"
 #include "PopupState.h"
+#include "screens/LevelEndScrBonus.h"
+#include "screens/LevelEndScrNormal.h"
+#include "screens/RetroEndScr.h"
 #include "SplashState.h"
 #include "UrlLauncher.h"
 
@@ -21,7 +24,7 @@
 #include "KorvoShared/ScoreboardMgr.h"
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/UserMgr.h"
-#include "game/GameMgrBase.h"
+#include "game/GameMgr.h"
 #include "game/GameMusicPlayer.h"
 #include "game/GameScreen.h"
 #include "game/GameStats.h"
@@ -349,6 +352,11 @@ void MimbleRumpusApp::loadHeroTheme(const std::string& hero)
     } catch (const engine::Exception& e) {
         m_engine->errorPrintf("%s: %s", path.c_str(), e.what());
     }
+}
+
+void MimbleRumpusApp::setMenuTheme(Theme* theme)
+{
+    m_menuTheme = theme;
 }
 
 bool MimbleRumpusApp::addLocalHighScore()

@@ -39,6 +39,11 @@ float GameMgr::getSpeedFactor() const
     return std::max(1.0f, m_speedFactor);
 }
 
+int GameMgr::getChainBonusPerMimble() const
+{
+    return 200;
+}
+
 float GameMgr::getTailSpacing() const
 {
     return 23.0f;
