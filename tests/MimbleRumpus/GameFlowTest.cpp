@@ -428,5 +428,53 @@ TEST_F(GameFlowTest, TheLastRetroLevelEndsInTheRetroTally)
     EXPECT_NE(state<MimbleRumpusApp::MenuState>(), nullptr);
 }
 
+TEST_F(GameFlowTest, LeavingAGameSavesItOrOffersToPostTheScore)
+{
+    startAdventure();
+    settle();
+    // Losing the focus pauses the game.
+    send("blur");
+    ASSERT_NE(state<MimbleRumpusApp::PopupState>(), nullptr);
+    settle();
+    EXPECT_EQ(currentPopupScreen(), m_app->getPauseMenu());
+    send("pauseResume");
+    ASSERT_GE(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    EXPECT_TRUE(state<MimbleRumpusApp::GameplayState>()->isStarted());
+
+    // Save and quit: the progress record is the saved game.
+    m_app->getUserGameData()->clearSavedGame(GAME_MODE_NORMAL);
+    stats()->addScore(700, true);
+    send("gameExit");
+    settle();
+    EXPECT_EQ(currentPopupScreen(), m_app->getGameExitConfirm());
+    send("gameExitYes");
+    ASSERT_GE(runUntil<MimbleRumpusApp::MenuState>(), 0);
+    EXPECT_TRUE(m_app->getUserGameData()->hasSavedGame(GAME_MODE_NORMAL));
+    EXPECT_EQ(m_app->getUserGameData()->getLastLevel(GAME_MODE_NORMAL), 1);
+    EXPECT_EQ(m_app->getManifestIndex(), 0);
+
+    // Quit without saving: a score to post comes first, none goes straight
+    // back to the menu.
+    for (const int score : {700, 0}) {
+        SCOPED_TRACE(score);
+        settle();
+        send("newGame");
+        send("saveGameNoContinue");
+        send("heroChooseDorid");
+        ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+        stats()->addScore(score, true);
+        send("gameExit");
+        settle();
+        send("gameExitNoSave");
+        EXPECT_FALSE(m_app->getUserGameData()->hasSavedGame(GAME_MODE_NORMAL));
+        settle();
+        if (score > 0) {
+            EXPECT_EQ(currentPopupScreen(), m_app->getPostOnlinePrompt());
+            send("postOnlineScoreNo");
+        }
+        ASSERT_GE(runUntil<MimbleRumpusApp::MenuState>(), 0);
+    }
+}
+
 } // namespace
 } // namespace shelltest
