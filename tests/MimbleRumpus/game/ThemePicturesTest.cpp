@@ -2,6 +2,7 @@
 #include "tools/DecodingEngine.h"
 
 #include "KorvoShared/AnimImage.h"
+#include "KorvoShared/ParticleSystem.h"
 
 #include "Korvo/Image.h"
 #include "Korvo/RefPtr.h"
@@ -48,6 +49,11 @@ const Picture kPictures[] = {
     {false, "armorZoog%s", kCompass, 40, 40},
     {false, "cloakZoog%s", kCompass, 40, 40},
     {false, "iceCube", {}, 40, 40},
+    {false, "guardZoog%s", kCompass, 40, 40},
+    {false, "shooterZoog%s", kCompass, 40, 40},
+    {false, "bubbleProjectile", {}, 16, 16},
+    {false, "bombShooterIceOver", {}, 40, 40},
+    {false, "zoogBomb", {}, 40, 40},
     {false, "zoogZapper", {}, 36, 36},
     {false, "freezePickupBase", {}, 32, 32},
     {false, "freezePuff", {}, 20, 20},
@@ -110,20 +116,94 @@ TEST(ThemePictures, TheThemesHoldEveryCreatureAndPickupPicture)
             ++checked;
         }
     }
-    EXPECT_EQ(checked, 91);
+    EXPECT_EQ(checked, 102);
 
-    // The bubble's burst is loaded by path as numbered frames with masks.
-    RefPtr<AnimImage> burst = new AnimImage;
-    ASSERT_EQ(burst->load("res/Themes/Mimbles/BubblePop", ".jpg", 0), 6);
-    for (const auto& child : burst->getChildren()) {
-        auto* image = dynamic_cast<engine::Image*>(&*child);
-        ASSERT_NE(image, nullptr);
-        ASSERT_NE(image->getSurface(), nullptr);
-        EXPECT_EQ(image->getSurface()->getWidth(), 48);
-        EXPECT_EQ(image->getSurface()->getHeight(), 48);
-        EXPECT_EQ(tooltest::DecodingEngine::pixel(image->getSurface(), 0, 0).a, 0);
+    // Animations loaded by path as numbered frames with masks.
+    const struct {
+        const char* prefix;
+        int frames;
+        int width;
+        int height;
+    } animations[] = {
+        {"res/Themes/Mimbles/BubblePop", 6, 48, 48},          {"res/monsters/bombShooter/bombShooter", 6, 40, 40},
+        {"res/monsters/tunnelZoog/drillerN", 4, 40, 40},     {"res/monsters/tunnelZoog/drillerE", 4, 40, 40},
+        {"res/monsters/tunnelZoog/drillerS", 4, 40, 40},     {"res/monsters/tunnelZoog/drillerW", 4, 40, 40},
+    };
+    for (const auto& animation : animations) {
+        RefPtr<AnimImage> frames = new AnimImage;
+        ASSERT_EQ(frames->load(animation.prefix, ".jpg", 0), animation.frames) << animation.prefix;
+        for (const auto& child : frames->getChildren()) {
+            auto* image = dynamic_cast<engine::Image*>(&*child);
+            ASSERT_NE(image, nullptr);
+            ASSERT_NE(image->getSurface(), nullptr);
+            EXPECT_EQ(image->getSurface()->getWidth(), animation.width) << animation.prefix;
+            EXPECT_EQ(image->getSurface()->getHeight(), animation.height) << animation.prefix;
+            EXPECT_EQ(tooltest::DecodingEngine::pixel(image->getSurface(), 0, 0).a, 0) << animation.prefix;
+        }
+        // The first frame is whole; the bubble's last ones have all but faded.
+        expectSprite(static_cast<engine::Image*>(&*frames->getChildren().front())->getSurface(), animation.prefix);
     }
-    expectSprite(engine.getImage("res/Themes/Mimbles/BubblePop0.jpg"), "BubblePop0");
+
+    // The grand master's parts, read by file name.
+    const struct {
+        const char* part;
+        int width;
+        int height;
+    } bossParts[] = {
+        {"BodNorth", 44, 40},  {"BodEast", 44, 40},  {"BodSouth", 44, 40},  {"BodWest", 44, 40},
+        {"ArmLNorth", 20, 20}, {"ArmRNorth", 20, 20}, {"ArmLEast", 20, 20}, {"ArmLSouth", 20, 20},
+        {"ArmRSouth", 20, 20}, {"ArmLWest", 20, 20},  {"ArmRWest", 20, 20}, {"HeadNorth", 32, 28},
+        {"HeadEast", 32, 28},  {"HeadWest", 32, 28},
+    };
+    for (const auto& part : bossParts) {
+        const std::string path = std::string("res/monsters/gmZoog/gmz") + part.part + ".jpg";
+        engine::Surface* surface = engine.getImage(path.c_str());
+        ASSERT_NE(surface, nullptr) << path;
+        EXPECT_EQ(surface->getWidth(), part.width) << path;
+        EXPECT_EQ(surface->getHeight(), part.height) << path;
+        expectSprite(surface, path);
+    }
+    EXPECT_EQ(engine.errors(), "");
+}
+
+// The effects the objects make from the themes. The knocked-out and frozen
+// zoogs and the freeing mimbles wait for theirs to finish, so every burst must
+// end by itself; trails, swirls and glows run until they are stopped.
+TEST(ThemePictures, TheThemesEffectsLoadAndTheBurstsEnd)
+{
+    tooltest::DecodingEngine engine;
+    ASSERT_TRUE(engine.addArchive(WOBBADOO_ARCHIVE)) << engine.errors();
+    RefPtr<Theme> creatures = new Theme;
+    ASSERT_NO_THROW(creatures->load("res/Themes/mimbleTheme.xml")) << engine.errors();
+    RefPtr<Theme> base = new Theme;
+    ASSERT_NO_THROW(base->load("res/Themes/baseTheme.xml")) << engine.errors();
+
+    const struct {
+        Theme* theme;
+        const char* name;
+        bool ends;
+    } effects[] = {
+        {creatures.get(), "bubblePop", true},          {creatures.get(), "freeFxGreen", true},
+        {creatures.get(), "freeFxBlue", true},         {creatures.get(), "freeFxPurple", true},
+        {creatures.get(), "freeFxYellow", true},       {creatures.get(), "freeFxRetro", true},
+        {base.get(), "genericZoogZappedFx", true},     {base.get(), "frozenZoogBreakFreeFx", true},
+        {base.get(), "monsterSpawnBurstFx", true},     {base.get(), "freezePickupFx", true},
+        {base.get(), "autoSortSplashFx", true},        {base.get(), "genericZoogBlobTrail", false},
+        {base.get(), "fireZoogBlobTrail", false},      {base.get(), "monsterSpawnFx", false},
+        {base.get(), "jewelGlowFx", false},            {base.get(), "autoSortBaseFx", false},
+        {base.get(), "zoogBombExplode", true},         {base.get(), "zoogBombShoot", true},
+        {base.get(), "bombFuse", false},               {base.get(), "gmzTrailFx", false},
+    };
+    for (const auto& effect : effects) {
+        RefPtr<ParticleSystem> system = effect.theme->createParticleEffect(effect.name);
+        ASSERT_NE(system, nullptr) << effect.name << ": " << engine.errors();
+        system->start();
+        system->advance(0.05f);
+        EXPECT_FALSE(system->isFinished()) << effect.name << " shows nothing";
+        for (int frame = 0; frame < 60; ++frame)
+            system->advance(0.05f);
+        EXPECT_EQ(system->isFinished(), effect.ends) << effect.name;
+    }
     EXPECT_EQ(engine.errors(), "");
 }
 
