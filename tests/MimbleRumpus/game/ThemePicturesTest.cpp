@@ -49,6 +49,7 @@ const Picture kPictures[] = {
     {false, "armorZoog%s", kCompass, 40, 40},
     {false, "cloakZoog%s", kCompass, 40, 40},
     {false, "iceCube", {}, 40, 40},
+    {false, "%sZoogEditor", {"generic", "fire"}, 40, 40},
     {false, "guardZoog%s", kCompass, 40, 40},
     {false, "shooterZoog%s", kCompass, 40, 40},
     {false, "bubbleProjectile", {}, 16, 16},
@@ -116,7 +117,7 @@ TEST(ThemePictures, TheThemesHoldEveryCreatureAndPickupPicture)
             ++checked;
         }
     }
-    EXPECT_EQ(checked, 102);
+    EXPECT_EQ(checked, 104);
 
     // Animations loaded by path as numbered frames with masks.
     const struct {
