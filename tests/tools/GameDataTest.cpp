@@ -5,6 +5,8 @@
 #include "Korvo/RandomAccessInputStream.h"
 #include "Korvo/RefPtr.h"
 #include "Korvo/SoundInputStreamAdapter.h"
+#include "KorvoShared/AnimImage.h"
+#include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/ScreenLayout.h"
 #include "KorvoShared/TextItem.h"
 #include "SimpleSound/SimpleSoundOpenAL/SimpleSoundOpenAL.h"
@@ -42,6 +44,28 @@ TEST_F(GameDataTest, TheArchiveHoldsTheFontsTheGameNames)
             EXPECT_TRUE(font->hasGlyph(ch)) << name << " " << ch;
         // No text under 12 px on the 640 x 480 screen.
         EXPECT_GE(font->getLineHeight(), 12) << name;
+    }
+    EXPECT_EQ(m_engine.errors(), "");
+}
+
+// Each hero walks in four directions, one picture with its mask a frame; the
+// heroes' effects read and find their particle pictures.
+TEST_F(GameDataTest, TheHeroesWalkFramesAndEffectsAreInTheArchive)
+{
+    for (const char* hero : {"Dorid", "Vurov", "Zuzar", "Rezu", "Vaz"}) {
+        for (const char* dir : {"North", "East", "South", "West"}) {
+            const std::string prefix = std::string("res/themes/mimbles/") + hero + dir;
+            RefPtr<AnimImage> walk = new AnimImage();
+            EXPECT_EQ(walk->load(prefix.c_str(), ".jpg", 0), 6) << prefix << ": " << m_engine.errors();
+            EXPECT_TRUE(m_engine.exists(("res/themes/mimbles/_" + std::string(hero) + dir + "0.png").c_str()))
+                << prefix;
+        }
+    }
+    for (const char* fx : {"playerSpawnFx", "shrinkHeroFx", "heroChargeFx", "docNorthFx", "docSouthFx",
+                           "docWestFx"}) {
+        RefPtr<ParticleSystem> system = new ParticleSystem();
+        EXPECT_TRUE(system->load(std::string("res/particles/hero/") + fx + ".xml")) << fx << ": " << m_engine.errors();
+        EXPECT_EQ(system->getStreamCount(), 1u) << fx;
     }
     EXPECT_EQ(m_engine.errors(), "");
 }
