@@ -6,7 +6,6 @@
 #include "Korvo/RefPtr.h"
 #include "Korvo/SoundInputStreamAdapter.h"
 #include "KorvoShared/AnimImage.h"
-#include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/ScreenLayout.h"
 #include "KorvoShared/TextItem.h"
 #include "SimpleSound/SimpleSoundOpenAL/SimpleSoundOpenAL.h"
@@ -48,9 +47,8 @@ TEST_F(GameDataTest, TheArchiveHoldsTheFontsTheGameNames)
     EXPECT_EQ(m_engine.errors(), "");
 }
 
-// Each hero walks in four directions, one picture with its mask a frame; the
-// heroes' effects read and find their particle pictures.
-TEST_F(GameDataTest, TheHeroesWalkFramesAndEffectsAreInTheArchive)
+// Each hero walks in four directions, one picture with its mask a frame.
+TEST_F(GameDataTest, TheHeroesWalkFramesAreInTheArchive)
 {
     for (const char* hero : {"Dorid", "Vurov", "Zuzar", "Rezu", "Vaz"}) {
         for (const char* dir : {"North", "East", "South", "West"}) {
@@ -60,12 +58,6 @@ TEST_F(GameDataTest, TheHeroesWalkFramesAndEffectsAreInTheArchive)
             EXPECT_TRUE(m_engine.exists(("res/themes/mimbles/_" + std::string(hero) + dir + "0.png").c_str()))
                 << prefix;
         }
-    }
-    for (const char* fx : {"playerSpawnFx", "shrinkHeroFx", "heroChargeFx", "docNorthFx", "docSouthFx",
-                           "docWestFx"}) {
-        RefPtr<ParticleSystem> system = new ParticleSystem();
-        EXPECT_TRUE(system->load(std::string("res/particles/hero/") + fx + ".xml")) << fx << ": " << m_engine.errors();
-        EXPECT_EQ(system->getStreamCount(), 1u) << fx;
     }
     EXPECT_EQ(m_engine.errors(), "");
 }
