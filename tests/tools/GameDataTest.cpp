@@ -217,50 +217,6 @@ TEST_F(GameDataTest, MusicLoopsCleanlyUnderTheEffects)
     Sound_Quit();
 }
 
-// The effects the game plays by name, each in the folder of the theme that
-// plays it: the creature theme (mimbles, hero), the level theme through the
-// base theme (game, zoogs) and the menu theme (menu).
-TEST_F(GameDataTest, TheArchiveHoldsEverySoundTheGamePlays)
-{
-    const struct {
-        const char* folder;
-        std::vector<std::string> names;
-    } folders[] = {
-        {"mimbles",
-         {"mimbleFreeChime", "comboChime", "mimbleFreed1", "mimbleFreed2", "mimbleFreed3", "mimbleFreed4",
-          "mimbleFreed5", "mimbleFreed6", "mimbleBreakFree1", "mimbleBreakFree2", "bubblePop", "mimbleCaged1",
-          "mimbleCaged2", "mimbleCaged3", "jewelPickup", "freeLife", "counterCount", "countAccept", "countReject"}},
-        {"hero", {"heroSpawn", "playerDash", "heroDie", "warpEnter", "warpExit"}},
-        {"game",
-         {"shrinkLoop", "shrinkWarningLoop", "shrinkPickup", "shrinkOver", "freezePickup", "bonusSwap", "gameOver",
-          "levelClear", "bonusWarningSound", "bonusBombSpawn", "bonusBombBlink", "bombWarningLoop", "bombExplode",
-          "sortCount", "zapperStart", "zapperEnd", "zapperLoop", "zapperWarning"}},
-        {"zoogs",
-         {"zoogLaugh1", "zoogLaugh2", "zoogLaugh3", "zoogLaugh4", "zoogLaugh5", "zoogZapped1", "zoogZapped2",
-          "zoogZapped3", "zoogSpawn", "zoogUnfreeze", "zoogNyaNya", "zoogBombed", "armorZoogZapped",
-          "zoogBubbleShoot", "bombShoot", "bombShooterOpen", "drillerIn", "drillerOut", "gmzLaugh", "gmzOw1",
-          "gmzOw2", "gmzDeath"}},
-        {"menu",
-         {"menuClick", "menuBloop", "DoridOverSound", "DoridActiveSound", "VurovOverSound", "VurovActiveSound",
-          "ZuzarOverSound", "ZuzarActiveSound", "RezuOverSound", "RezuActiveSound", "VazOverSound",
-          "VazActiveSound"}},
-    };
-    const std::vector<std::string> wavs = entries("res/sounds/", ".wav");
-    const std::vector<std::string> oggs = entries("res/music/", ".ogg");
-    std::set<std::string> present(wavs.begin(), wavs.end());
-    present.insert(oggs.begin(), oggs.end());
-    for (const auto& folder : folders) {
-        for (const std::string& name : folder.names) {
-            const std::string path = std::string("res/sounds/") + folder.folder + "/" + name + ".wav";
-            EXPECT_TRUE(present.count(path)) << path;
-        }
-    }
-    for (const char* song : {"res/music/menu/menuLoop.ogg", "res/music/menu/musicLoop1.ogg",
-                             "res/music/game/bonusLoop.ogg", "res/music/chapter1/chapter1Loop.ogg",
-                             "res/music/chapter2/chapter2Loop.ogg"})
-        EXPECT_TRUE(present.count(song)) << song;
-}
-
 // Every sound or music file that a theme, layout or other data file names
 // lies in the archive.
 TEST_F(GameDataTest, EverySoundTheDataNamesIsInTheArchive)
