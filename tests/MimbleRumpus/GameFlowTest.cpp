@@ -20,6 +20,7 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 
@@ -46,9 +47,25 @@ protected:
     void SetUp() override
     {
         ShellTest::SetUp();
+        // Silent: the sound library fades music by the wall clock, and the
+        // walk waits for the menu music to end, which a hand-advanced frame
+        // clock never lets happen.
+        const char* drivers = std::getenv("ALSOFT_DRIVERS");
+        m_audioDrivers = drivers ? drivers : "";
+        m_hadAudioDrivers = drivers != nullptr;
+        setenv("ALSOFT_DRIVERS", "none", 1);
         start();
         addUser("Ann");
         ASSERT_TRUE(runToMenu());
+    }
+
+    void TearDown() override
+    {
+        ShellTest::TearDown();
+        if (m_hadAudioDrivers)
+            setenv("ALSOFT_DRIVERS", m_audioDrivers.c_str(), 1);
+        else
+            unsetenv("ALSOFT_DRIVERS");
     }
 
     void send(const std::string& event) { m_app->onScreenEvent(event); }
@@ -94,6 +111,9 @@ protected:
         m_app->getLevelEndNormal()->m_actionSignal.emit("levelEndDone");
     }
     GameStats* stats() { return m_app->getGameMgr()->getStats(); }
+
+    std::string m_audioDrivers;
+    bool m_hadAudioDrivers = false;
     // Writes a file the engine reads while plain files are on.
     void writeFile(const std::string& path, const std::string& text)
     {
