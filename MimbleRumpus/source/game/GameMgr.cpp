@@ -44,6 +44,12 @@ float GameMgr::getTailSpacing() const
     return 23.0f;
 }
 
+// The manager has no hero of its own yet; a level's hero brings the charges.
+int GameMgr::getHeroAbilityCharges() const
+{
+    return 0;
+}
+
 // The answers to these come with the level's play states; until then the
 // calls change nothing.
 void GameMgr::chargeHero() {}

@@ -37,6 +37,9 @@ public:
     virtual float getSpeedFactor() const;
     // Pixels between tail links.
     virtual float getTailSpacing() const;
+    // Charges of the hero's ability, as the HUD's meter shows them; 0
+    // without a hero.
+    virtual int getHeroAbilityCharges() const;
     // Directions the player holds, oldest first, newest last.
     std::vector<int>& getDirectionQueue() { return m_directionQueue; }
 
