@@ -11,6 +11,7 @@
 #include "KorvoShared/SplatFactory.h"
 #include "KorvoShared/TextItem.h"
 
+#include "Korvo/Container.h"
 #include "Korvo/Exception.h"
 #include "Korvo/Image.h"
 #include "Korvo/RefPtr.h"
@@ -20,6 +21,9 @@
 #include "support/TestEngine.h"
 #include "support/TestGameApp.h"
 #include "tools/DecodingEngine.h"
+
+#include "Korvo/sdldriver/EngineSurface.h"
+#include "Korvo/sdldriver/SDLDrawContext.h"
 
 #include <gtest/gtest.h>
 
@@ -518,6 +522,42 @@ TEST_F(GameHudData, TheHudLayoutHoldsEveryItemForEachHero)
                   dynamic_cast<engine::Image*>(portrait->getChildren()[2])->getSurface());
         hud->setScore(0);
     }
+}
+
+// The real HUD over the play screen's backdrop, drawn by the software
+// renderer: one more lit cell of the meter per charge, none without.
+TEST_F(GameHudData, TheSoftwareRendererShowsOneMeterCellPerCharge)
+{
+    RefPtr<Theme> creatures = new Theme;
+    creatures->load("res/Themes/mimbleTheme.xml");
+    RefPtr<ChargedGameMgr> mgr = new ChargedGameMgr;
+    mgr->setMimbleTheme(creatures);
+    RefPtr<engine::Container> root = new engine::Container;
+    RefPtr<GenericScreen> game = new GenericScreen;
+    ASSERT_TRUE(game->load("res/screenLayouts/normalGameLayout.xml"));
+    root->addChild(game);
+    RefPtr<GameHudNormal> hud = new GameHudNormal;
+    hud->loadLayout("res/screenLayouts/normalGameHUD.xml", mgr, nullptr);
+    root->addChild(hud);
+
+    RefPtr<sdldriver::EngineSurface> target = new sdldriver::EngineSurface;
+    target->allocate(640, 480);
+    for (int charges : {0, 3, 5}) {
+        SCOPED_TRACE(charges);
+        mgr->charges = charges;
+        engine::UpdateContext context;
+        root->update(&context);
+        RefPtr<sdldriver::SDLDrawContext> dc = new sdldriver::SDLDrawContext(target.get());
+        root->draw(dc.get());
+        // The meter lies at (510, 356) in the layout, drawn twice its size; a
+        // lit cell is a bright teal, an empty one dark.
+        for (int cell = 0; cell < 5; ++cell) {
+            const sdldriver::Pixel p =
+                tooltest::DecodingEngine::pixel(target.get(), 510 + 2 * (5 + 11 * cell), 356 + 2 * 8);
+            EXPECT_EQ(p.g > 120, cell < charges) << "cell " << cell << " g " << int(p.g);
+        }
+    }
+    EXPECT_EQ(engine.errors(), "");
 }
 
 TEST_F(GameHudData, TheMeterPictureHasOneCellPerElevenPixels)
