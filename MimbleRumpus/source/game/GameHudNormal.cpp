@@ -54,7 +54,7 @@ constexpr int kWarningSeconds = 10;
 constexpr int kMeterMaxCharges = 5;
 constexpr int kMeterPixelsPerCharge = 11;
 
-const char* const kPortraitSuffixes[] = {"North0", "East0", "South0", "West0"};
+const char* const kPortraitSuffixes[] = { "North0", "East0", "South0", "West0" };
 
 void report(const std::string& message)
 {
@@ -260,7 +260,8 @@ void GameHudNormal::updatePortrait(float dt)
     if (m_portraitTimer >= 0.0f)
         return;
     if (m_portrait->getSelectedIndex() == PORTRAIT_SOUTH) {
-        m_portrait->select(engine::randomFloat(0.0f, 1.0f) > 0.5f ? PORTRAIT_EAST : PORTRAIT_WEST, 0.0f, true);
+        m_portrait->select(
+            engine::randomFloat(0.0f, 1.0f) > 0.5f ? PORTRAIT_EAST : PORTRAIT_WEST, 0.0f, true);
         m_portraitTimer = engine::randomFloat(kGlanceMin, kGlanceMax);
     } else {
         m_portrait->select(PORTRAIT_SOUTH, 0.0f, true);
@@ -284,7 +285,8 @@ void GameHudNormal::updateSpecialMeter()
     const int shown = std::clamp(charges, 0, kMeterMaxCharges);
     // Each charge shows 11 more pixels of the meter picture; with none the
     // rectangle is empty (its right edge left of its left edge).
-    m_specialMeter->setSourceRect(engine::Rect<int>(1, 0, kMeterPixelsPerCharge * shown, m_specialMeter->getHeight()));
+    m_specialMeter->setSourceRect(
+        engine::Rect<int>(1, 0, kMeterPixelsPerCharge * shown, m_specialMeter->getHeight()));
     m_specialMeter->setUseSourceRect(true);
 }
 

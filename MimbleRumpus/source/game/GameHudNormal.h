@@ -1,8 +1,8 @@
 #pragma once
 
-#include "KorvoShared/GenericScreen.h"
 #include "Korvo/RefPtr.h"
 #include "Korvo/Vector2.h"
+#include "KorvoShared/GenericScreen.h"
 
 #include <string>
 

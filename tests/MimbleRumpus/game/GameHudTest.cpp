@@ -38,25 +38,28 @@ const char* const kFont = "<font face='f' image='img/f.png' height='12' spaceWid
                           "<glyph char='48' a='1' b='6' c='1'/></font>";
 
 // Every item the HUD uses, the meter 60 x 12 pixels.
-const char* const kFullLayout =
-    "<screen>"
-    "<group name='heroMimbleHudGroup' x='560' y='300'/>"
-    "<text name='scoreText' font='fonts/f.xml' x='570' y='130' string='0'/>"
-    "<text name='cloneCountText' font='fonts/f.xml' string='0'/>"
-    "<text name='levelText' font='fonts/f.xml' string='0'/>"
-    "<image name='specialMeter' file='img/meter.png'/>"
-    "<group name='timerGroup'><text name='timerText' font='fonts/f.xml' string='0'/></group>"
-    "<group name='bonusLetterGroup'>"
-    "<image name='letter0' file='img/letter.png'/><image name='letter1' file='img/letter.png'/>"
-    "<image name='letter2' file='img/letter.png'/><image name='letter3' file='img/letter.png'/>"
-    "<image name='letter4' file='img/letter.png'/>"
-    "</group>"
-    "</screen>";
+const char* const kFullLayout
+    = "<screen>"
+      "<group name='heroMimbleHudGroup' x='560' y='300'/>"
+      "<text name='scoreText' font='fonts/f.xml' x='570' y='130' string='0'/>"
+      "<text name='cloneCountText' font='fonts/f.xml' string='0'/>"
+      "<text name='levelText' font='fonts/f.xml' string='0'/>"
+      "<image name='specialMeter' file='img/meter.png'/>"
+      "<group name='timerGroup'><text name='timerText' font='fonts/f.xml' string='0'/></group>"
+      "<group name='bonusLetterGroup'>"
+      "<image name='letter0' file='img/letter.png'/><image name='letter1' file='img/letter.png'/>"
+      "<image name='letter2' file='img/letter.png'/><image name='letter3' file='img/letter.png'/>"
+      "<image name='letter4' file='img/letter.png'/>"
+      "</group>"
+      "</screen>";
 
 // A manager whose hero has a settable number of ability charges.
 class ChargedGameMgr : public GameMgr {
 public:
-    ChargedGameMgr() : GameMgr(nullptr) {}
+    ChargedGameMgr()
+        : GameMgr(nullptr)
+    {
+    }
     int getHeroAbilityCharges() const override { return charges; }
     int charges = 0;
 };
@@ -74,18 +77,20 @@ protected:
         engine.addFile("res/fonts/ArialNarrow14.xml", kFont);
         image("img/meter.png", 60, 12);
         image("img/letter.png", 20, 20);
-        for (const char* dir : {"North", "East", "South", "West"})
+        for (const char* dir : { "North", "East", "South", "West" })
             image(std::string("img/Dorid") + dir + ".png", 40, 40);
-        engine.addFile("creatures.xml", "<theme basePath='img'>"
-                                        "<image name='DoridNorth0' file='DoridNorth.png'/>"
-                                        "<image name='DoridEast0' file='DoridEast.png'/>"
-                                        "<image name='DoridSouth0' file='DoridSouth.png'/>"
-                                        "<image name='DoridWest0' file='DoridWest.png'/>"
-                                        "</theme>");
+        engine.addFile("creatures.xml",
+            "<theme basePath='img'>"
+            "<image name='DoridNorth0' file='DoridNorth.png'/>"
+            "<image name='DoridEast0' file='DoridEast.png'/>"
+            "<image name='DoridSouth0' file='DoridSouth.png'/>"
+            "<image name='DoridWest0' file='DoridWest.png'/>"
+            "</theme>");
         engine.addFile("sfx/warn.wav", "RIFF");
         image("lvl/floorTile0.jpg", 40, 40);
-        engine.addFile("level.xml", "<theme basePath='lvl'>"
-                                    "<sound name='bonusWarningSound' fullPath='sfx/warn.wav' count='4'/></theme>");
+        engine.addFile("level.xml",
+            "<theme basePath='lvl'>"
+            "<sound name='bonusWarningSound' fullPath='sfx/warn.wav' count='4'/></theme>");
         engine.addFile("hud.xml", kFullLayout);
 
         creatures = new Theme;
@@ -213,7 +218,7 @@ TEST_F(GameHud, LivesShowAsTwoDigits)
         int lives;
         const char* shown;
     };
-    for (const Case& c : {Case{3, "03"}, Case{12, "12"}, Case{0, "00"}, Case{100, "100"}}) {
+    for (const Case& c : { Case { 3, "03" }, Case { 12, "12" }, Case { 0, "00" }, Case { 100, "100" } }) {
         stats->addLives(c.lives - stats->getLives());
         tick(1.0f / 30.0f);
         EXPECT_EQ(text("cloneCountText")->getString(), c.shown) << c.lives;
@@ -252,7 +257,8 @@ TEST_F(GameHud, TimerWarnsAsEachOfTheLastTenSecondsIsReached)
         int seconds;
         int warningsSoFar;
     };
-    for (const Step& s : {Step{12, 0}, Step{11, 0}, Step{10, 1}, Step{10, 1}, Step{9, 2}, Step{0, 3}}) {
+    for (const Step& s :
+        { Step { 12, 0 }, Step { 11, 0 }, Step { 10, 1 }, Step { 10, 1 }, Step { 9, 2 }, Step { 0, 3 } }) {
         hud->setTimer(s.seconds);
         EXPECT_EQ(text("timerText")->getString(), std::to_string(s.seconds));
         EXPECT_EQ(warnings(), s.warningsSoFar) << s.seconds;
@@ -265,7 +271,7 @@ TEST_F(GameHud, TimerWarnsAsEachOfTheLastTenSecondsIsReached)
     hud->showTimer(false);
     EXPECT_FALSE(group->isVisible());
     EXPECT_TRUE(letters->isVisible());
-    for (int seconds : {12, 10, 9, 1})
+    for (int seconds : { 12, 10, 9, 1 })
         hud->setTimer(seconds);
     EXPECT_EQ(warnings(), 4);
 }
@@ -279,7 +285,7 @@ TEST_F(GameHud, SpecialMeterShowsElevenPixelsPerChargeUpToFive)
         int charges;
         int right;
     };
-    for (const Case& c : {Case{0, 0}, Case{1, 11}, Case{5, 55}, Case{7, 55}, Case{-2, 0}}) {
+    for (const Case& c : { Case { 0, 0 }, Case { 1, 11 }, Case { 5, 55 }, Case { 7, 55 }, Case { -2, 0 } }) {
         mgr->charges = c.charges;
         tick(1.0f / 30.0f);
         EXPECT_TRUE(meter->getUseSourceRect());
@@ -320,7 +326,7 @@ TEST_F(GameHud, PortraitHoldsTheHerosFourFacingsAndBobs)
     Selector* portrait = hud->getPortrait();
     ASSERT_NE(portrait, nullptr);
     ASSERT_EQ(portrait->getCount(), 4);
-    const char* const names[] = {"DoridNorth0", "DoridEast0", "DoridSouth0", "DoridWest0"};
+    const char* const names[] = { "DoridNorth0", "DoridEast0", "DoridSouth0", "DoridWest0" };
     for (int i = 0; i < 4; ++i) {
         auto* child = dynamic_cast<engine::Image*>(portrait->getChildren()[i]);
         ASSERT_NE(child, nullptr);
@@ -335,7 +341,7 @@ TEST_F(GameHud, PortraitHoldsTheHerosFourFacingsAndBobs)
     const struct {
         float dt;
         float y;
-    } bob[] = {{0.5f, 302.0f}, {0.5f, 300.0f}, {0.5f, 298.0f}, {0.5f, 300.0f}};
+    } bob[] = { { 0.5f, 302.0f }, { 0.5f, 300.0f }, { 0.5f, 298.0f }, { 0.5f, 300.0f } };
     for (const auto& b : bob) {
         tick(b.dt);
         EXPECT_NEAR(group->getPosition().y, b.y, 0.01f);
@@ -348,7 +354,7 @@ TEST_F(GameHud, PortraitGlancesAsideNowAndThen)
 {
     const float dt = 0.01f;
     std::set<int> sides;
-    for (unsigned seed : {1u, 2u, 3u, 4u, 5u, 6u}) {
+    for (unsigned seed : { 1u, 2u, 3u, 4u, 5u, 6u }) {
         srand(seed);
         load();
         Selector* portrait = hud->getPortrait();
@@ -397,7 +403,7 @@ TEST_F(GameHud, DebugDisplayStartsHiddenAndToggles)
 TEST_F(GameHud, ALayoutThatDoesNotLoadThrows)
 {
     engine.addFile("broken.xml", "<screen><text name='a'");
-    for (const char* path : {"broken.xml", "missing.xml"}) {
+    for (const char* path : { "broken.xml", "missing.xml" }) {
         RefPtr<GameHudNormal> broken = new GameHudNormal;
         try {
             broken->loadLayout(path, mgr, nullptr);
@@ -412,22 +418,25 @@ TEST_F(GameHud, MissingItemsAreReportedOnceAndTheRestWorks)
 {
     // No portrait group, countdown group or letters; the creature theme
     // lacks one facing.
-    engine.addFile("thin.xml", "<screen><text name='scoreText' font='fonts/f.xml' string='0'/>"
-                               "<text name='timerText' font='fonts/f.xml' string='0'/></screen>");
-    engine.addFile("creatures.xml", "<theme basePath='img'><image name='DoridSouth0' file='DoridSouth.png'/></theme>");
+    engine.addFile("thin.xml",
+        "<screen><text name='scoreText' font='fonts/f.xml' string='0'/>"
+        "<text name='timerText' font='fonts/f.xml' string='0'/></screen>");
+    engine.addFile(
+        "creatures.xml", "<theme basePath='img'><image name='DoridSouth0' file='DoridSouth.png'/></theme>");
     creatures->load("creatures.xml");
     // Nor is there a font for the debug display.
     engine.removeFile("res/fonts/ArialNarrow14.xml");
     engine.clearOutput();
     load("thin.xml");
     const std::string errors = engine.errors();
-    for (const char* item : {"heroMimbleHudGroup", "timerGroup", "letter0", "letter1", "letter2", "letter3", "letter4"}) {
+    for (const char* item :
+        { "heroMimbleHudGroup", "timerGroup", "letter0", "letter1", "letter2", "letter3", "letter4" }) {
         const std::string what = std::string("thin.xml has no item ") + item + ";";
         EXPECT_NE(errors.find(what), std::string::npos) << item;
         EXPECT_EQ(errors.find(what), errors.rfind(what)) << item;
     }
     // Optional items are not reported.
-    for (const char* item : {"cloneCountText", "levelText", "specialMeter", "bonusLetterGroup"})
+    for (const char* item : { "cloneCountText", "levelText", "specialMeter", "bonusLetterGroup" })
         EXPECT_EQ(errors.find(item), std::string::npos) << item;
     EXPECT_EQ(hud->getPortrait(), nullptr);
     EXPECT_NE(errors.find("no debug display"), std::string::npos);
@@ -454,12 +463,13 @@ TEST_F(GameHud, MissingItemsAreReportedOnceAndTheRestWorks)
 
 TEST_F(GameHud, AMissingPortraitPictureIsReportedAndLeftBlank)
 {
-    engine.addFile("creatures.xml", "<theme basePath='img'><image name='DoridSouth0' file='DoridSouth.png'/></theme>");
+    engine.addFile(
+        "creatures.xml", "<theme basePath='img'><image name='DoridSouth0' file='DoridSouth.png'/></theme>");
     creatures->load("creatures.xml");
     engine.clearOutput();
     load();
     const std::string errors = engine.errors();
-    for (const char* name : {"DoridNorth0", "DoridEast0", "DoridWest0"})
+    for (const char* name : { "DoridNorth0", "DoridEast0", "DoridWest0" })
         EXPECT_NE(errors.find(std::string("portrait image ") + name), std::string::npos) << name;
     EXPECT_EQ(errors.find("DoridSouth0"), std::string::npos);
     Selector* portrait = hud->getPortrait();
@@ -490,20 +500,20 @@ TEST_F(GameHudData, TheHudLayoutHoldsEveryItemForEachHero)
     creatures->load("res/Themes/mimbleTheme.xml");
     RefPtr<GameMgr> mgr = new GameMgr(nullptr);
     mgr->setMimbleTheme(creatures);
-    for (const char* hero : {"Dorid", "Vurov", "Zuzar", "Rezu", "Vaz"}) {
+    for (const char* hero : { "Dorid", "Vurov", "Zuzar", "Rezu", "Vaz" }) {
         SCOPED_TRACE(hero);
         app.heroName = hero;
         RefPtr<GameHudNormal> hud = new GameHudNormal;
         hud->loadLayout("res/screenLayouts/normalGameHUD.xml", mgr, nullptr);
         EXPECT_EQ(engine.errors(), "");
 
-        for (const char* name : {"scoreText", "cloneCountText", "levelText", "timerText", "letter0", "letter1",
-                                 "letter2", "letter3", "letter4"}) {
+        for (const char* name : { "scoreText", "cloneCountText", "levelText", "timerText", "letter0",
+                 "letter1", "letter2", "letter3", "letter4" }) {
             auto* text = dynamic_cast<TextItem*>(hud->findItem(name));
             ASSERT_NE(text, nullptr) << name;
             EXPECT_NE(text->getFont(), nullptr) << name;
         }
-        for (const char* name : {"heroMimbleHudGroup", "timerGroup", "bonusLetterGroup"})
+        for (const char* name : { "heroMimbleHudGroup", "timerGroup", "bonusLetterGroup" })
             EXPECT_NE(dynamic_cast<engine::Container*>(hud->findItem(name)), nullptr) << name;
         // The points splats fly to the score.
         EXPECT_EQ(hud->findItem("scoreText")->getPosition(), engine::Vector2<float>(570.0f, 130.0f));
@@ -519,7 +529,7 @@ TEST_F(GameHudData, TheHudLayoutHoldsEveryItemForEachHero)
         }
         // The portraits differ by facing and by hero.
         EXPECT_NE(dynamic_cast<engine::Image*>(portrait->getChildren()[0])->getSurface(),
-                  dynamic_cast<engine::Image*>(portrait->getChildren()[2])->getSurface());
+            dynamic_cast<engine::Image*>(portrait->getChildren()[2])->getSurface());
         hud->setScore(0);
     }
 }
@@ -542,7 +552,7 @@ TEST_F(GameHudData, TheSoftwareRendererShowsOneMeterCellPerCharge)
 
     RefPtr<sdldriver::EngineSurface> target = new sdldriver::EngineSurface;
     target->allocate(640, 480);
-    for (int charges : {0, 3, 5}) {
+    for (int charges : { 0, 3, 5 }) {
         SCOPED_TRACE(charges);
         mgr->charges = charges;
         engine::UpdateContext context;
@@ -552,8 +562,8 @@ TEST_F(GameHudData, TheSoftwareRendererShowsOneMeterCellPerCharge)
         // The meter lies at (510, 356) in the layout, drawn twice its size; a
         // lit cell is a bright teal, an empty one dark.
         for (int cell = 0; cell < 5; ++cell) {
-            const sdldriver::Pixel p =
-                tooltest::DecodingEngine::pixel(target.get(), 510 + 2 * (5 + 11 * cell), 356 + 2 * 8);
+            const sdldriver::Pixel p
+                = tooltest::DecodingEngine::pixel(target.get(), 510 + 2 * (5 + 11 * cell), 356 + 2 * 8);
             EXPECT_EQ(p.g > 120, cell < charges) << "cell " << cell << " g " << int(p.g);
         }
     }
@@ -583,9 +593,9 @@ TEST_F(GameHudData, TheLevelStartScreensHoldTheirItems)
         std::vector<const char*> items;
     };
     const Case cases[] = {
-        {"res/screenLayouts/levelStartNormal.xml", {"readyText", "levelTitleText", "levelHeaderText"}},
-        {"res/screenLayouts/levelStartNormalBonus.xml",
-         {"readyText", "levelTitleText", "timerTextStart", "timerTextEnd"}},
+        { "res/screenLayouts/levelStartNormal.xml", { "readyText", "levelTitleText", "levelHeaderText" } },
+        { "res/screenLayouts/levelStartNormalBonus.xml",
+            { "readyText", "levelTitleText", "timerTextStart", "timerTextEnd" } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.file);
@@ -613,8 +623,8 @@ TEST_F(GameHudData, EverySplatTheGameNamesIsDefinedAndShows)
 {
     RefPtr<SplatFactory> factory = new SplatFactory;
     ASSERT_TRUE(factory->load("res/splats/scoreSplats.xml"));
-    for (const char* name : {"scoreSplat", "comboBg", "comboText", "counterSplat", "zoogZapSplat", "popSplat",
-                             "retroScoreSplat"}) {
+    for (const char* name : { "scoreSplat", "comboBg", "comboText", "counterSplat", "zoogZapSplat",
+             "popSplat", "retroScoreSplat" }) {
         SCOPED_TRACE(name);
         Splat* splat = factory->spawn(name, 200.0f, 200.0f, nullptr, nullptr);
         ASSERT_NE(splat, nullptr);
