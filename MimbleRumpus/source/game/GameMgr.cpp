@@ -4,6 +4,7 @@
 #include "game/GameGrid.h"
 #include "game/GameScreen.h"
 #include "game/GameStats.h"
+#include "gameObjects/HeroMimble.h"
 
 #include <algorithm>
 
@@ -15,7 +16,19 @@ GameMgr::GameMgr(GameScreen* screen)
     m_grid = new GameGrid();
 }
 
-GameMgr::~GameMgr() = default;
+GameMgr::~GameMgr()
+{
+    // The tail's links hold each other; the chain goes with the manager.
+    if (m_hero)
+        m_hero->detachFromChain();
+}
+
+HeroMimble* GameMgr::createHero()
+{
+    m_hero = new HeroMimble(this);
+    addObject(m_hero.get());
+    return m_hero.get();
+}
 
 void GameMgr::addDeco(Deco* deco)
 {
@@ -44,10 +57,9 @@ float GameMgr::getTailSpacing() const
     return 23.0f;
 }
 
-// The manager has no hero of its own yet; a level's hero brings the charges.
 int GameMgr::getHeroAbilityCharges() const
 {
-    return 0;
+    return m_hero ? m_hero->getAbilityCharges() : 0;
 }
 
 // The answers to these come with the level's play states; until then the
