@@ -62,6 +62,11 @@ float GameMgr::getTailSpacing() const
     return 23.0f;
 }
 
+int GameMgr::getHeroAbilityCharges() const
+{
+    return m_hero ? m_hero->getAbilityCharges() : 0;
+}
+
 // The answers to these come with the level's play states; until then the
 // calls change nothing.
 void GameMgr::chargeHero() {}

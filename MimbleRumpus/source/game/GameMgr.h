@@ -41,6 +41,9 @@ public:
     // Points for each mimble of the level's longest freed run, paid at
     // the level's end.
     virtual int getChainBonusPerMimble() const;
+    // Charges of the hero's ability, as the HUD's meter shows them; 0
+    // without a hero.
+    virtual int getHeroAbilityCharges() const;
     // Directions the player holds, oldest first, newest last.
     std::vector<int>& getDirectionQueue() { return m_directionQueue; }
 
