@@ -8,6 +8,7 @@
 #include "game/GameScreen.h"
 #include "game/GameTheme.h"
 #include "support/ArchiveFixture.h"
+#include "support/GridFixture.h"
 #include "support/ImageFixtures.h"
 #include "support/TestGameApp.h"
 
@@ -45,6 +46,31 @@ std::vector<unsigned char> rgbaOf(engine::Surface* surface)
     return out;
 }
 
+std::string solidPng(int width, int height, unsigned char r, unsigned char g, unsigned char b)
+{
+    testsupport::PngImage png;
+    png.width = width;
+    png.height = height;
+    for (int i = 0; i < width * height; ++i)
+        png.data.insert(png.data.end(), {r, g, b, 255});
+    return testsupport::encodePng(png);
+}
+
+std::string solidJpeg(int width, int height, unsigned char grey)
+{
+    return testsupport::encodeJpeg(width, height, std::vector<unsigned char>(size_t(width) * height * 3, grey));
+}
+
+// A fresh folder under the system's temporary one, removed with its contents.
+struct TempDir {
+    TempDir() : path(fs::temp_directory_path() / ("wobbadoo-board-" + std::to_string(getpid())))
+    {
+        fs::create_directories(path);
+    }
+    ~TempDir() { fs::remove_all(path); }
+    fs::path path;
+};
+
 void writePng(const fs::path& path, int width, int height, const std::vector<unsigned char>& rgba)
 {
     testsupport::PngImage png;
@@ -64,9 +90,8 @@ TEST(BoardPicture, TheFixtureLevelLooksLikeTheReferencePicture)
     sdldriver::EngineImpl engine;
     ASSERT_TRUE(engine.addArchive(WOBBADOO_ARCHIVE));
     testsupport::TestGameApp app;
-    const fs::path dir = fs::temp_directory_path() / ("wobbadoo-board-" + std::to_string(getpid()));
-    fs::create_directories(dir);
-    const fs::path levels = dir / "levels.rzq";
+    TempDir dir;
+    const fs::path levels = dir.path / "levels.rzq";
     std::ofstream(levels, std::ios::binary)
         << testsupport::buildArchive({{"res/levels/boardPicture.xml", boardfixture::levelXml()}});
     ASSERT_TRUE(engine.addArchive(levels.c_str()));
@@ -95,7 +120,6 @@ TEST(BoardPicture, TheFixtureLevelLooksLikeTheReferencePicture)
     const fs::path actualPath = fs::path(WOBBADOO_BUILD_DIR) / "boardPicture.actual.png";
     writePng(actualPath, width, height, actual);
     mgr->clearLevel();
-    fs::remove_all(dir);
 
     const fs::path referencePath = fs::path(WOBBADOO_REFERENCE_DIR) / "boardPicture.png";
     const char* update = std::getenv("WOBBADOO_UPDATE_REFERENCE");
@@ -131,6 +155,62 @@ TEST(BoardPicture, TheFixtureLevelLooksLikeTheReferencePicture)
         colours.push_back(actual[i] << 16 | actual[i + 1] << 8 | actual[i + 2]);
     std::sort(colours.begin(), colours.end());
     EXPECT_GT(std::unique(colours.begin(), colours.end()) - colours.begin(), 20);
+}
+
+// The board of solid-coloured pictures through the software renderer: the
+// floor, a standing wall, its shadow on the floor beside it, and a
+// see-through cell showing the under-background.
+TEST(BoardPicture, PixelsOfFloorWallShadowAndSeeThroughCell)
+{
+    sdldriver::EngineImpl engine;
+    TempDir dir;
+    const fs::path archive = dir.path / "pixels.rzq";
+    std::ofstream(archive, std::ios::binary) << testsupport::buildArchive({
+        {"p/theme.xml", "<theme basePath='p'><image name='vWallSegment' file='v.png'/>"
+                        "<image name='hWallSegment' file='h.png'/><image name='wallPost' file='post.png'/>"
+                        "<image name='filledTile' file='filled.png'/><image name='underBg' file='under.png' "
+                        "pivot='upperleft'/><image name='oneWayEast' file='arrow.png'/>"
+                        "<image name='oneWayWest' file='arrow.png'/><image name='oneWaySouth' file='arrow.png'/>"
+                        "<image name='oneWayNorth' file='arrow.png'/></theme>"},
+        {"p/floorTile0.jpg", solidJpeg(20, 20, 96)},
+        {"p/floorTile1a.jpg", solidJpeg(20, 20, 200)},
+        {"p/v.png", solidPng(4, 20, 255, 255, 255)},
+        {"p/h.png", solidPng(20, 4, 255, 255, 255)},
+        {"p/post.png", solidPng(4, 4, 255, 255, 255)},
+        {"p/filled.png", solidPng(20, 20, 255, 255, 255)},
+        {"p/under.png", solidPng(64, 44, 0, 0, 200)},
+        {"p/arrow.png", solidPng(6, 6, 255, 0, 0)},
+    });
+    ASSERT_TRUE(engine.addArchive(archive.c_str()));
+    RefPtr<GameTheme> theme = new GameTheme();
+    theme->load("p/theme.xml");
+    RefPtr<GameGrid> grid = testsupport::buildGrid({"+-+-+-+",
+                                                    "|0 1|.|",
+                                                    "+ + + +",
+                                                    "|. . .|",
+                                                    "+-+-+-+"},
+                                                   20, engine::Vector2<int>(2, 2));
+    RefPtr<GameScreen> screen = new GameScreen();
+    screen->setGameGrid(grid);
+    screen->setTheme(theme);
+    screen->buildBoard(nullptr);
+
+    RefPtr<engine::Surface> frame = engine.createSurface(64, 44);
+    frame->fill(engine::Color(0.0f, 0.0f, 0.0f, 1.0f));
+    {
+        RefPtr<engine::DrawContext> dc = engine.createDrawContext(frame);
+        screen->draw(dc);
+    }
+    const std::vector<unsigned char> rgba = rgbaOf(frame);
+    auto red = [&](int x, int y) { return int(rgba[(size_t(y) * 64 + x) * 4]); };
+    auto blue = [&](int x, int y) { return int(rgba[(size_t(y) * 64 + x) * 4 + 2]); };
+    EXPECT_NEAR(red(12, 14), 96, 2);   // the floor of cell (0,0)
+    EXPECT_EQ(red(41, 14), 255);       // the wall right of cell (1,0), standing
+    EXPECT_NEAR(red(45, 14), 66, 3);   // its shadow, 31 percent black, one more pixel off
+    EXPECT_NEAR(red(52, 14), 96, 2);   // beyond the shadow
+    EXPECT_EQ(blue(30, 12), 200);      // the see-through cell shows the under-background
+    EXPECT_EQ(red(30, 12), 0);
+    EXPECT_EQ(red(30, 30), red(12, 14)); // an open cell of row 1
 }
 
 } // namespace
