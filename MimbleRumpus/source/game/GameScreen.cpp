@@ -12,6 +12,7 @@
 
 #include <algorithm>
 #include <cassert>
+#include <cstdint>
 
 namespace {
 
@@ -232,10 +233,20 @@ void GameScreen::buildBoard(const DecoList* decos)
     const int cs = grid->getCellSize();
     const int ox = grid->getGridOffset().x;
     const int oy = grid->getGridOffset().y;
-    const int width = cols * cs + 2 * ox;
-    const int height = rows * cs + 2 * oy;
-    if (cols <= 0 || rows <= 0 || width <= 0 || height <= 0)
+    // The sizes come from the level file: checked before they size a surface.
+    const int64_t wideWidth = int64_t(cols) * cs + 2 * int64_t(ox);
+    const int64_t wideHeight = int64_t(rows) * cs + 2 * int64_t(oy);
+    if (cols <= 0 || rows <= 0 || cs <= 0)
         return;
+    if (wideWidth <= 0 || wideHeight <= 0 || wideWidth > kMaxBoardSide || wideHeight > kMaxBoardSide || ox < 0 ||
+        oy < 0) {
+        engine->errorPrintf("The board of %d x %d cells of %d pixels at (%d, %d) does not fit in %d x %d pixels; "
+                            "it is not drawn\n",
+                            cols, rows, cs, ox, oy, kMaxBoardSide, kMaxBoardSide);
+        return;
+    }
+    const int width = static_cast<int>(wideWidth);
+    const int height = static_cast<int>(wideHeight);
 
     // 2. The two board surfaces, made again for a board of another size so
     // that a larger level is never cut off.

@@ -36,6 +36,8 @@ public:
     static constexpr int kNumLayers = 14;
     static constexpr int kDebugLayer = 13;
     static constexpr int kSortLayer = 15;
+    // Largest board surface side, in pixels; a larger board is not drawn.
+    static constexpr int kMaxBoardSide = 4096;
 
     using DecoList = std::vector<RefPtr<Deco>>;
 
@@ -85,7 +87,9 @@ public:
     // the theme has see-through tiles), the standing parts (walls, filled
     // cells, posts) as images of the sort layer. Removes the previous board
     // first. The decorations' placed flags are recomputed; the list is not
-    // kept. Both the grid and the theme must be set.
+    // kept. Both the grid and the theme must be set. A board whose pixel
+    // size the level gives beyond kMaxBoardSide (or with a negative offset)
+    // is reported and left empty.
     void buildBoard(const DecoList* decos);
     void buildBoard(const DecoList& decos) { buildBoard(&decos); }
     // Bakes the wall decorations not yet placed that lie inside the filled

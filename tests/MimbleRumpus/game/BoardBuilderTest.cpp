@@ -24,6 +24,7 @@ namespace {
 using testsupport::RecordingDrawContext;
 using Op = RecordingDrawContext::Op;
 using Strings = std::vector<std::string>;
+using V2i = engine::Vector2<int>;
 
 // The engine for board tests: it keeps every draw context it hands out, so
 // that a test can read what was drawn into each surface.
@@ -429,6 +430,27 @@ TEST_F(BoardTest, ALargerLevelGetsBoardSurfacesOfItsOwnSize)
     // A same-sized rebuild keeps the surfaces.
     screen->buildBoard(nullptr);
     EXPECT_EQ(screen->getFloorSurface(), floor);
+}
+
+TEST_F(BoardTest, ABoardTooLargeForItsSurfacesIsReportedAndNotDrawn)
+{
+    loadTheme(kRequired);
+    struct Case {
+        int side;
+        int cellSize;
+        int offset;
+    };
+    const Case cases[] = {{200, 100000, 6}, {200, 40, 6}, {3, 40, -6}};
+    for (const Case& c : cases) {
+        RefPtr<GameGrid> odd = new GameGrid();
+        ASSERT_TRUE(odd->init(c.side, c.side, c.cellSize, V2i(c.offset, c.offset)));
+        screen->setGameGrid(odd.get());
+        engine.clearOutput();
+        screen->buildBoard(nullptr);
+        EXPECT_NE(engine.errors().find("is not drawn"), std::string::npos) << c.side << " " << c.cellSize;
+        EXPECT_TRUE(screen->getBoardImages().empty());
+        EXPECT_TRUE(screen->getLayer(2)->getChildren().empty());
+    }
 }
 
 } // namespace
