@@ -27,6 +27,7 @@
 #include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <functional>
 #include <memory>
 #include <random>
 #include <string>
@@ -201,6 +202,28 @@ struct Frame : sigslot::HasSlots {
     int score = 0;
 };
 
+// What the frame holds, so that a frame of missing pictures is not timed
+// unnoticed.
+void countContent(const Frame& frame, benchmark::State& state)
+{
+    int pictured = 0;
+    for (const RefPtr<engine::Image>& sprite : frame.sprites)
+        pictured += sprite->getSurface() != nullptr;
+    state.counters["boardImages"] = static_cast<double>(frame.screen->getBoardImages().size());
+    state.counters["sprites"] = pictured;
+    // Every component below the effects: their streams and particles.
+    std::function<int(const engine::Container*)> count = [&](const engine::Container* c) {
+        int n = 0;
+        for (engine::Component* child : c->getChildren()) {
+            ++n;
+            if (auto* inner = dynamic_cast<const engine::Container*>(child))
+                n += count(inner);
+        }
+        return n;
+    };
+    state.counters["effectParts"] = count(frame.effects[0]) + count(frame.effects[1]);
+}
+
 bool mount(engine::Engine& engine, benchmark::State& state)
 {
     if (!engine.addArchive(WOBBADOO_ARCHIVE) || !engine.addArchive(writeEffectArchive().c_str())) {
@@ -223,6 +246,7 @@ void BM_FrameSoftwareInMemory(benchmark::State& state)
             frame.update();
             frame.draw(dc);
         }
+        countContent(frame, state);
     }
     state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
@@ -249,6 +273,7 @@ template <class EngineType> void windowFrames(benchmark::State& state)
                     frame.update();
                     engine.draw();
                 }
+                countContent(frame, state);
             }
             state.counters["fps"] =
                 benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
