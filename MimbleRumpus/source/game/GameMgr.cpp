@@ -17,6 +17,7 @@
 #include "game/GameStats.h"
 #include "game/GameTheme.h"
 #include "game/IGameApp.h"
+#include "gameObjects/HeroMimble.h"
 #include "screens/BurstingStringFx.h"
 #include "screens/InOutFx.h"
 
@@ -108,6 +109,13 @@ GameMgr::~GameMgr()
     drop(m_arrowContainer.get());
     // States first: they point back at the manager.
     m_playState = nullptr;
+}
+
+HeroMimble* GameMgr::createHero()
+{
+    m_hero = new HeroMimble(this);
+    addObject(m_hero.get());
+    return m_hero.get();
 }
 
 void GameMgr::setTheme(GameTheme* theme)
@@ -223,6 +231,17 @@ void GameMgr::unfileObject(GameObj* obj)
 
 void GameMgr::clearLevel()
 {
+    // Tail links hold each other: cut every one so that no link keeps
+    // another alive once the lists let go.
+    if (m_hero)
+        m_hero->setChild(nullptr);
+    for (const RefPtr<GameObj>& obj : m_followers) {
+        if (auto* link = dynamic_cast<MimbleBase*>(obj.get())) {
+            link->setChild(nullptr);
+            link->setParent(nullptr);
+        }
+    }
+    m_hero = nullptr;
     m_cageSpawners.clear();
     m_followers.clear();
     m_homes.clear();
@@ -415,6 +434,8 @@ void GameMgr::stopShrinkEffects()
         m_shrinkLoop->stop();
     if (m_shrinkWarningLoop)
         m_shrinkWarningLoop->stop();
+    if (m_hero)
+        m_hero->stopShrinkFx();
     m_fallIn = false;
 }
 
@@ -937,7 +958,11 @@ void GameMgr::BonusFailedState::onEvent(const std::string& event)
 
 void GameMgr::showScore() {}
 
-void GameMgr::heroLevelFinished() {}
+void GameMgr::heroLevelFinished()
+{
+    if (m_hero)
+        m_hero->levelFinished();
+}
 
 void GameMgr::setOffSpecialFollower(GameObj*) {}
 

@@ -24,6 +24,7 @@ class GameScreen;
 class GameStats;
 class GenericScreen;
 class GenericZoog;
+class HeroMimble;
 class InOutFx;
 class ParticleSystem;
 class SplatFactory;
@@ -186,6 +187,11 @@ public:
     virtual void onLeftButtonUp(const engine::Vector2<int>& position);
     virtual void onRightButtonDown(const engine::Vector2<int>& position);
 
+    // Makes the level's hero, keeps it and adds it to the level.
+    virtual HeroMimble* createHero();
+    // Null before createHero.
+    HeroMimble* getHero() const { return m_hero.get(); }
+
     // Calls from the level's objects.
     virtual void chargeHero();
     virtual void onHeroChargeEnded();
@@ -318,6 +324,7 @@ protected:
     simplesound::SoundHandle* m_shrinkLoop;
     simplesound::SoundHandle* m_shrinkWarningLoop;
     RefPtr<Theme> m_shrinkTheme;
+    RefPtr<HeroMimble> m_hero;
     RefPtr<GameStats> m_stats;
     RefPtr<GenericScreen> m_curLevelStartScreen;
     RefPtr<GenericScreen> m_normalLevelStartScreen;
