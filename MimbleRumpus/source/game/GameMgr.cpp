@@ -2,6 +2,7 @@
 
 #include "Korvo/Container.h"
 #include "Korvo/Engine.h"
+#include "Korvo/Exception.h"
 #include "Korvo/Image.h"
 #include "Korvo/Random.h"
 #include "Korvo/UpdateContext.h"
@@ -17,7 +18,16 @@
 #include "game/GameStats.h"
 #include "game/GameTheme.h"
 #include "game/IGameApp.h"
+#include "game/MonsterManifestEntry.h"
+#include "gameObjects/CageSpawner.h"
+#include "gameObjects/FollowMimble.h"
+#include "gameObjects/GenericZoog.h"
 #include "gameObjects/HeroMimble.h"
+#include "gameObjects/MimbleHome.h"
+#include "gameObjects/MonsterSpawner.h"
+#include "gameObjects/Powerup.h"
+#include "gameObjects/Projectile.h"
+#include "gameObjects/WarpHole.h"
 #include "screens/BurstingStringFx.h"
 #include "screens/InOutFx.h"
 
@@ -324,6 +334,14 @@ void GameMgr::startLevel()
     m_lettersSpawned = 0;
     m_letterCountdown = getLetterDelayRange().random();
     clearHeldKeys();
+    m_stateMgr.changeState(makeSetupState());
+}
+
+GameMgr::GameState* GameMgr::makeSetupState()
+{
+    // A bonus level's own start sequence is not part of this game yet; it
+    // starts like a normal level.
+    return new SetupBoardState(this);
 }
 
 void GameMgr::takeShrinkSounds()
@@ -387,11 +405,6 @@ void GameMgr::shakeScreen(float duration, float amplitude)
     m_shakeTime = std::max(m_shakeTime, duration);
 }
 
-void GameMgr::enterKillState(bool byMonster)
-{
-    (void)byMonster;
-}
-
 void GameMgr::updateObjects(engine::UpdateContext* context)
 {
     // Objects added during the pass are first updated in the next frame.
@@ -424,9 +437,19 @@ void GameMgr::updateFollowers(engine::UpdateContext* context)
         obj->update(context);
 }
 
-void GameMgr::pauseMonsters() {}
+void GameMgr::pauseMonsters()
+{
+    for (const RefPtr<GameObj>& monster : m_monsters)
+        if (auto* zoog = dynamic_cast<GenericZoog*>(monster.get()))
+            zoog->pause();
+}
 
-void GameMgr::resumeMonsters() {}
+void GameMgr::resumeMonsters()
+{
+    for (const RefPtr<GameObj>& monster : m_monsters)
+        if (auto* zoog = dynamic_cast<GenericZoog*>(monster.get()))
+            zoog->resume();
+}
 
 void GameMgr::stopShrinkEffects()
 {
@@ -694,7 +717,6 @@ void GameMgr::steerByMouse(float dt, bool hasHero, int heroDir)
 // The answers to these come with the level's play states and objects.
 void GameMgr::chargeHero() {}
 void GameMgr::onHeroChargeEnded() {}
-void GameMgr::onHeroTrapped() {}
 void GameMgr::rebuildBoard() {}
 void GameMgr::onSecretRevealed(const engine::Vector2<float>&) {}
 void GameMgr::freezeMonsters() {}
@@ -968,5 +990,627 @@ void GameMgr::setOffSpecialFollower(GameObj*) {}
 
 GameMgr::GameState* GameMgr::makeSpawnPlayerState()
 {
-    return new PauseState(this);
+    return new SpawnPlayerState(this);
+}
+
+GameMgr::GameState* GameMgr::makeBossDeathState(GameObj*)
+{
+    // The boss's own death sequence comes with the boss.
+    return new LevelClearState(this);
+}
+
+bool GameMgr::isBossDying(GameObj*)
+{
+    return true;
+}
+
+void GameMgr::useHeroAbility()
+{
+    IGameApp* app = IGameApp::getInstance();
+    if (m_hero && app && app->isGameplayActive())
+        m_hero->useAbility();
+}
+
+void GameMgr::showTimer(int) {}
+
+void GameMgr::updateFallIn(float) {}
+
+void GameMgr::updateBonusLetters(float) {}
+
+void GameMgr::prepareLevelStartScreen()
+{
+    if (m_bonusLevelStartScreen)
+        m_bonusLevelStartScreen->hide();
+    m_curLevelStartScreen = m_normalLevelStartScreen;
+    engine::Component* ready = nullptr;
+    if (GenericScreen* screen = m_curLevelStartScreen.get()) {
+        ready = screen->findItem("readyText");
+        m_levelTitleText = dynamic_cast<TextItem*>(screen->findItem("levelTitleText"));
+        m_levelHeaderText = dynamic_cast<TextItem*>(screen->findItem("levelHeaderText"));
+    }
+    if (m_levelTitleText)
+        m_levelTitleText->setString("");
+    if (m_levelHeaderText) {
+        IGameApp* app = IGameApp::getInstance();
+        m_levelHeaderText->setString("Level:" + std::to_string(app ? app->getLevelNumber() : 1));
+    }
+    if (m_countInText)
+        m_countInText->setFlags(engine::COMPONENT_NEEDS_UPDATE);
+    m_countInText = new TextItem();
+    if (GameTheme* theme = getTheme())
+        m_countInText->setFont(theme->getFont("levelClearFont"));
+    m_countInText->setXAlign(engine::ALIGN_CENTER);
+    m_countInText->setYAlign(ALIGN_MIDDLE);
+    if (ready)
+        m_countInText->setPosition(ready->getPosition());
+    m_countInText->setString("");
+    if (auto* readyText = dynamic_cast<TextItem*>(ready))
+        readyText->setString("");
+    addToLayer(11, m_countInText.get());
+    if (GenericScreen* screen = m_curLevelStartScreen.get()) {
+        screen->setVisible(true);
+        screen->beginIn();
+        screen->show();
+    }
+    if (m_bonusTimerFx)
+        m_bonusTimerFx->setVisible(false);
+    showTimer(-1);
+}
+
+FollowMimble* GameMgr::spawnFromDescriptor(CageSpawner* spawner)
+{
+    auto* follower = new FollowMimble(this);
+    RefPtr<FollowMimble> hold(follower);
+    follower->setSpawner(spawner);
+    addObject(follower);
+    follower->spawnAt(this, 1.0f, 0.05f);
+    return follower;
+}
+
+GameMgr::SetupBoardState::SetupBoardState(GameMgr* mgr)
+    : GameState(mgr)
+    , m_phase(0)
+    , m_curMonster(nullptr)
+    , m_curFollower(nullptr)
+    , m_cagePos(0)
+    , m_monsterPos(0)
+    , m_skip(false)
+    , m_allSpawned(false)
+{
+}
+
+void GameMgr::SetupBoardState::enter()
+{
+    m_phase = 0;
+    m_curMonster = nullptr;
+    m_curFollower = nullptr;
+    m_skip = false;
+    m_allSpawned = false;
+    m_cagePos = 0;
+    m_mgr->prepareLevelStartScreen();
+}
+
+void GameMgr::SetupBoardState::update(engine::UpdateContext* context)
+{
+    if (m_phase == 0)
+        updateMimbles(context);
+    else
+        updateMonsters(context);
+}
+
+void GameMgr::SetupBoardState::updateMimbles(engine::UpdateContext* context)
+{
+    const auto& spawners = m_mgr->getCageSpawners();
+    if (!m_curFollower) {
+        if (m_cagePos >= spawners.size()) {
+            m_curMonster = nullptr;
+            m_monsterPos = 0;
+            m_phase = 1;
+            return;
+        }
+        if (m_skip) {
+            for (; m_cagePos < spawners.size(); ++m_cagePos)
+                m_curFollower = m_mgr->spawnFromDescriptor(static_cast<CageSpawner*>(spawners[m_cagePos].get()));
+            m_allSpawned = true;
+        } else {
+            m_curFollower = m_mgr->spawnFromDescriptor(static_cast<CageSpawner*>(spawners[m_cagePos].get()));
+        }
+        return;
+    }
+    if (!m_skip) {
+        m_curFollower->update(context);
+        if (m_curFollower->isSpawned()) {
+            m_curFollower = nullptr;
+            ++m_cagePos;
+        }
+    } else {
+        m_mgr->updateFollowers(context);
+        if (m_curFollower->isSpawned()) {
+            m_curFollower = nullptr;
+            if (!m_allSpawned)
+                ++m_cagePos;
+        }
+    }
+}
+
+void GameMgr::SetupBoardState::updateMonsters(engine::UpdateContext* context)
+{
+    const auto& spawners = m_mgr->getMonsterSpawners();
+    if (!m_curMonster) {
+        if (m_monsterPos >= spawners.size()) {
+            m_mgr->m_stateMgr.changeState(new SpawnPlayerState(m_mgr));
+            return;
+        }
+        auto* spawner = static_cast<MonsterSpawner*>(spawners[m_monsterPos].get());
+        MonsterManifestEntry* entry = spawner->getManifestEntry();
+        // A manifest class the registry does not hold, or one that is no
+        // monster, is reported and the level goes on without that monster.
+        GameObj* made = nullptr;
+        std::string why = "no monster type";
+        if (entry) {
+            try {
+                made = GameObj::create(entry->getAIClass(), m_mgr);
+                why = "class " + entry->getAIClass() + " is no monster";
+            } catch (const engine::Exception& e) {
+                why = e.what();
+            }
+        }
+        auto* monster = dynamic_cast<GenericZoog*>(made);
+        if (!monster) {
+            RefPtr<GameObj> drop(made);
+            if (engine::Engine* engine = engine::Engine::getInstance())
+                engine->errorPrintf("%s: monster spawner %zu skipped: %s\n", m_mgr->getLevelFile().c_str(),
+                    m_monsterPos, why.c_str());
+            ++m_monsterPos;
+            return;
+        }
+        RefPtr<GenericZoog> hold(monster);
+        monster->setDefinition(entry, m_mgr);
+        m_mgr->addObject(monster);
+        monster->spawn(m_mgr, spawner, true);
+        m_curMonster = monster;
+        return;
+    }
+    m_curMonster->update(context);
+    auto* monster = static_cast<GenericZoog*>(m_curMonster);
+    if (monster->isSpawned()) {
+        if (monster->getClassName() == "GrandMasterZoog") {
+            m_mgr->setMaxLetterCount(25);
+            m_mgr->setLetterDelayRange(3.0f, 5.0f);
+        }
+        m_curMonster = nullptr;
+        ++m_monsterPos;
+    }
+}
+
+void GameMgr::SetupBoardState::onKeyDown(int key)
+{
+    m_mgr->pressDirectionKey(key);
+    if (key == 32 || key == 13)
+        m_skip = true;
+}
+
+void GameMgr::SetupBoardState::onKeyUp(int key)
+{
+    m_mgr->releaseDirectionKey(key);
+}
+
+void GameMgr::SetupBoardState::onLeftButtonDown()
+{
+    m_skip = true;
+}
+
+GameMgr::SpawnPlayerState::SpawnPlayerState(GameMgr* mgr)
+    : GameState(mgr)
+    , m_firstSpawn(false)
+{
+}
+
+void GameMgr::SpawnPlayerState::enter()
+{
+    m_firstSpawn = false;
+    m_mgr->stopShrinkEffects();
+    m_mgr->clearHeldKeys();
+    if (!m_mgr->getHero()) {
+        m_mgr->createHero();
+        const std::vector<RefPtr<GameObj>> objects = m_mgr->getObjects();
+        for (const RefPtr<GameObj>& obj : objects)
+            obj->setGameMgr(m_mgr);
+        m_firstSpawn = true;
+    }
+    GameObj* spawner = m_mgr->getPlayerSpawner();
+    m_mgr->getHero()->spawn(m_mgr, spawner ? spawner->getCellLoc() : engine::Vector2<int>(0, 0));
+    m_mgr->setSteeringCenter(engine::Vector2<int>(320, 240));
+    m_mgr->warpMouseToCenter();
+}
+
+void GameMgr::SpawnPlayerState::update(engine::UpdateContext* context)
+{
+    m_mgr->updateObjects(context);
+    if (m_mgr->m_stateMgr.isGuardedChangeMade() || !m_mgr->getHero()->isSpawnDone())
+        return;
+    if (m_firstSpawn) {
+        if (m_mgr->getType() == "bonus")
+            m_mgr->setPlayState(new PlayStateBonus(m_mgr));
+        else
+            m_mgr->setPlayState(new PlayState(m_mgr));
+        m_mgr->m_stateMgr.changeState(new PrePlayState(m_mgr));
+    } else {
+        m_mgr->getHero()->makeInvincible();
+        m_mgr->m_stateMgr.changeState(m_mgr->getPlayState());
+    }
+}
+
+void GameMgr::SpawnPlayerState::onKeyDown(int key)
+{
+    m_mgr->pressDirectionKey(key);
+}
+
+void GameMgr::SpawnPlayerState::onKeyUp(int key)
+{
+    m_mgr->releaseDirectionKey(key);
+}
+
+GameMgr::PrePlayState::PrePlayState(GameMgr* mgr)
+    : GameState(mgr)
+    , m_timeLeft(0.0f)
+{
+}
+
+void GameMgr::PrePlayState::enter()
+{
+    if (TextItem* text = m_mgr->getCountInText()) {
+        text->setColor(1.0f, 0.0f, 0.0f);
+        text->setString("READY");
+    }
+    m_mgr->pauseMonsters();
+    if (m_mgr->m_curLevelStartScreen)
+        m_mgr->m_curLevelStartScreen->hide();
+    m_timeLeft = 1.5f;
+}
+
+void GameMgr::PrePlayState::update(engine::UpdateContext* context)
+{
+    const float dt = context ? context->dt : 0.0f;
+    m_mgr->addLevelTime(dt);
+    m_timeLeft -= dt;
+    TextItem* text = m_mgr->getCountInText();
+    if (text) {
+        text->setColorMode(2);
+        if (m_timeLeft >= 1.0f) {
+            text->setColor(1.0f, 0.0f, 0.0f);
+            text->setString("READY");
+        } else if (m_timeLeft >= 0.5f) {
+            text->setColor(1.0f, 1.0f, 0.0f);
+            text->setString("SET");
+        } else {
+            text->setColor(0.0f, 1.0f, 0.0f);
+            text->setString("GO!");
+        }
+    }
+    if (m_timeLeft > 0.0f) {
+        m_mgr->updateObjects(context);
+        return;
+    }
+    if (text)
+        text->setString("");
+    m_mgr->getHero()->makeInvincible();
+    m_mgr->updateObjects(context);
+    m_mgr->m_stateMgr.changeState(m_mgr->getPlayState());
+}
+
+void GameMgr::PrePlayState::onKeyDown(int key)
+{
+    m_mgr->pressDirectionKey(key);
+}
+
+void GameMgr::PrePlayState::onKeyUp(int key)
+{
+    m_mgr->releaseDirectionKey(key);
+}
+
+GameMgr::PlayState::PlayState(GameMgr* mgr)
+    : GameState(mgr)
+{
+}
+
+void GameMgr::PlayState::enter()
+{
+    m_mgr->resumeMonsters();
+    m_mgr->warpMouseToCenter();
+}
+
+void GameMgr::PlayState::exit()
+{
+    m_mgr->warpMouseToCenter();
+}
+
+void GameMgr::PlayState::update(engine::UpdateContext* context)
+{
+    playFrame(context);
+}
+
+void GameMgr::PlayState::steerByMouse(float dt)
+{
+    HeroMimble* hero = m_mgr->getHero();
+    m_mgr->steerByMouse(dt, hero != nullptr, hero ? hero->getDir() : 4);
+}
+
+void GameMgr::PlayState::playFrame(engine::UpdateContext* context)
+{
+    GameMgr* mgr = m_mgr;
+    const float dt = context ? context->dt : 0.0f;
+    // Held for the frame: a state change below must not free the state that
+    // runs it.
+    RefPtr<GameState> self(this);
+    mgr->m_levelTime += dt;
+    mgr->updateFallIn(dt);
+    mgr->m_zoogLaughTimer += dt;
+    mgr->onPlayUpdate(context);
+    mgr->updateBonusLetters(dt);
+    steerByMouse(dt);
+    mgr->updateObjects(context);
+    if (mgr->m_stateMgr.isGuardedChangeMade())
+        return;
+
+    RefPtr<HeroMimble> hero = mgr->getHero();
+    if (!hero)
+        return;
+    // Each list is walked over a copy: a touch may add or drop objects.
+    if (hero->isActive()) {
+        const std::vector<RefPtr<GameObj>> followers = mgr->m_followers;
+        for (const RefPtr<GameObj>& follower : followers)
+            if (hero->collidesWith(follower.get()))
+                mgr->onFollowerTouched(static_cast<FollowMimble*>(follower.get()));
+    }
+    const std::vector<RefPtr<GameObj>> homes = mgr->m_homes;
+    for (const RefPtr<GameObj>& obj : homes) {
+        auto* home = static_cast<MimbleHome*>(obj.get());
+        home->setActive(hero->hasColour(home->getColor()));
+        if (hero->collidesWith(home))
+            mgr->onHeroAtHome(home);
+    }
+    const std::vector<RefPtr<GameObj>> pickups = mgr->m_pickups;
+    for (const RefPtr<GameObj>& pickup : pickups)
+        if (hero->collidesWith(pickup.get()))
+            if (auto* powerup = dynamic_cast<Powerup*>(pickup.get()))
+                powerup->onPickup(hero.get());
+    const std::vector<RefPtr<GameObj>> holes = mgr->m_warpHoles;
+    for (const RefPtr<GameObj>& obj : holes) {
+        auto* hole = static_cast<WarpHole*>(obj.get());
+        if (hero->collidesWith(hole))
+            hero->warp(hole, hole->getPartner());
+        const std::vector<RefPtr<GameObj>> followers = mgr->m_followers;
+        for (const RefPtr<GameObj>& follower : followers)
+            if (hole->collidesWith(follower.get()))
+                static_cast<FollowMimble*>(follower.get())->warp(hole, hole->getPartner());
+    }
+    const std::vector<RefPtr<GameObj>> monsters = mgr->m_monsters;
+    for (const RefPtr<GameObj>& monster : monsters)
+        if (hero->collidesWith(monster.get()))
+            mgr->onMonsterTouch(static_cast<GenericZoog*>(monster.get()));
+    for (const RefPtr<GameObj>& obj : monsters) {
+        auto* monster = static_cast<GenericZoog*>(obj.get());
+        if (!monster->isDeadly())
+            continue;
+        const std::vector<RefPtr<GameObj>> followers = mgr->m_followers;
+        for (const RefPtr<GameObj>& obj2 : followers) {
+            auto* follower = static_cast<FollowMimble*>(obj2.get());
+            if (!follower->isCaged() && monster->collidesWith(follower))
+                mgr->onFollowerHitByMonster(monster, follower);
+        }
+    }
+    const std::vector<RefPtr<GameObj>> projectiles = mgr->m_projectiles;
+    for (const RefPtr<GameObj>& obj : projectiles) {
+        auto* projectile = static_cast<Projectile*>(obj.get());
+        if (hero->collidesWith(projectile)) {
+            projectile->hitHero(hero.get());
+            continue;
+        }
+        const std::vector<RefPtr<GameObj>> followers = mgr->m_followers;
+        for (const RefPtr<GameObj>& obj2 : followers) {
+            auto* follower = static_cast<FollowMimble*>(obj2.get());
+            if (!follower->isCaged() && projectile->collidesWith(follower))
+                projectile->hitMimble(follower);
+        }
+    }
+    if (mgr->isLevelCleared())
+        onAllMimblesFreed();
+}
+
+void GameMgr::PlayState::onAllMimblesFreed()
+{
+    for (const RefPtr<GameObj>& monster : m_mgr->m_monsters) {
+        if (monster->getClassName() == "GrandMasterZoog") {
+            m_mgr->m_stateMgr.changeState(m_mgr->makeBossDeathState(monster.get()));
+            return;
+        }
+    }
+    m_mgr->m_stateMgr.changeState(new LevelClearState(m_mgr));
+}
+
+void GameMgr::PlayState::onEvent(const std::string& event)
+{
+    if (event == "killHero") {
+        if (m_mgr->getHero())
+            m_mgr->killHero(false);
+    } else if (event == "levelInterrupted") {
+        m_mgr->heroLevelFinished();
+    }
+}
+
+void GameMgr::PlayState::onKeyDown(int key)
+{
+    m_mgr->pressDirectionKey(key);
+    if (key == 32)
+        m_mgr->useHeroAbility();
+}
+
+void GameMgr::PlayState::onKeyUp(int key)
+{
+    m_mgr->releaseDirectionKey(key);
+}
+
+void GameMgr::PlayState::onLeftButtonDown()
+{
+    m_mgr->useHeroAbility();
+}
+
+GameMgr::PlayStateBonus::PlayStateBonus(GameMgr* mgr)
+    : PlayState(mgr)
+{
+}
+
+void GameMgr::PlayStateBonus::enter()
+{
+    m_mgr->showTimer(static_cast<int>(m_mgr->m_bonusCountdown));
+    PlayState::enter();
+}
+
+void GameMgr::PlayStateBonus::update(engine::UpdateContext* context)
+{
+    const float dt = context ? context->dt : 0.0f;
+    m_mgr->m_bonusCountdown -= dt;
+    m_mgr->showTimer(static_cast<int>(m_mgr->m_bonusCountdown));
+    m_mgr->getStats()->setLevelTime(m_mgr->m_bonusCountdown);
+    if (m_mgr->m_bonusCountdown > 0.0f)
+        playFrame(context);
+    else
+        m_mgr->m_stateMgr.changeState(new BonusFailedState(m_mgr));
+}
+
+void GameMgr::PlayStateBonus::onBombFreed()
+{
+    m_mgr->m_stateMgr.changeStateGuarded(new BonusFailedState(m_mgr));
+}
+
+GameMgr::KillHeroState::KillHeroState(GameMgr* mgr, bool killedByMonster)
+    : GameState(mgr)
+    , m_killedByMonster(killedByMonster)
+{
+}
+
+void GameMgr::KillHeroState::enter()
+{
+    m_mgr->getStats()->loseLife();
+    m_mgr->stopShrinkEffects();
+}
+
+void GameMgr::KillHeroState::update(engine::UpdateContext* context)
+{
+    HeroMimble* hero = m_mgr->getHero();
+    if (hero && !hero->isDieDone()) {
+        m_mgr->updateObjects(context);
+        return;
+    }
+    if (m_killedByMonster)
+        m_mgr->playLevelSound("zoogLaugh" + std::to_string(engine::randomInt(1, 4)));
+    if (m_mgr->getStats()->getLives() <= 0)
+        m_mgr->m_stateMgr.changeState(new GameOverState(m_mgr));
+    else
+        m_mgr->m_stateMgr.changeState(new SpawnPlayerState(m_mgr));
+}
+
+void GameMgr::enterKillState(bool byMonster)
+{
+    if (!m_stateMgr.changeStateGuarded(new KillHeroState(this, byMonster))) {
+        // The frame's one change is taken (a pickup, say): the death waits
+        // for the next frame rather than leaving a dead hero in play.
+        m_killPending = true;
+        m_killPendingByMonster = byMonster;
+    }
+}
+
+namespace {
+
+// Unlinks every link behind the hero, then the hero's child: the followers
+// stay on the board, loose.
+void cutTail(HeroMimble* hero)
+{
+    RefPtr<MimbleBase> link = hero->getChild();
+    while (link) {
+        RefPtr<MimbleBase> next = link->getChild();
+        link->setParent(nullptr);
+        link->setChild(nullptr);
+        link = next;
+    }
+    hero->setChild(nullptr);
+}
+
+} // namespace
+
+void GameMgr::killHero(bool byMonster)
+{
+    if (!m_hero)
+        return;
+    m_hero->die();
+    cutTail(m_hero.get());
+    logGameEvent("Player Killed", "No Monster");
+    enterKillState(byMonster);
+}
+
+void GameMgr::onHeroTrapped()
+{
+    if (!m_hero)
+        return;
+    cutTail(m_hero.get());
+    enterKillState(false);
+    logGameEvent("Player Trapped", ".");
+}
+
+void GameMgr::onHeroKilledByMonster(GameObj* monster)
+{
+    killHero(true);
+    logGameEvent("Player Killed", monster ? monster->getClassName() : std::string());
+}
+
+void GameMgr::onMonsterTouch(GenericZoog* monster)
+{
+    if (!m_hero || !monster)
+        return;
+    if (m_hero->isCharged())
+        monster->zap();
+    else if (m_hero->isVulnerable() && monster->isDeadly())
+        onHeroKilledByMonster(monster);
+}
+
+void GameMgr::onFollowerTouched(FollowMimble* follower)
+{
+    if (follower && m_hero)
+        follower->touchedByHero(m_hero.get());
+}
+
+void GameMgr::onHeroAtHome(GameObj*) {}
+
+void GameMgr::recageFollower(MimbleBase*) {}
+
+void GameMgr::onFollowerHitByMonster(GenericZoog*, FollowMimble* follower)
+{
+    if (isOnWarpHole(follower))
+        return;
+    if (m_hero && m_hero->isCharged() && follower->getParent())
+        return;
+    if (m_zoogLaughTimer > 4.5f && engine::randomInt(0, 100) < 40) {
+        playLevelSound("zoogLaugh" + std::to_string(engine::randomInt(1, 5)));
+        m_zoogLaughTimer = 0.0f;
+    }
+    recageFollower(follower);
+}
+
+bool GameMgr::isLevelCleared()
+{
+    if (!m_followers.empty()) {
+        for (const RefPtr<GameObj>& obj : m_followers) {
+            if (obj->getClassInfo().category == CAT_SPECIAL_FOLLOWER)
+                continue;
+            auto* follower = dynamic_cast<FollowMimble*>(obj.get());
+            if (!follower || !follower->isFreed())
+                return false;
+        }
+        return true;
+    }
+    for (const RefPtr<GameObj>& monster : m_monsters)
+        if (monster->getClassName() == "GrandMasterZoog")
+            return isBossDying(monster.get());
+    return true;
 }

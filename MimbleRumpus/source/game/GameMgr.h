@@ -20,11 +20,14 @@ class SoundHandle;
 }
 
 class BurstingStringFx;
+class CageSpawner;
+class FollowMimble;
 class GameScreen;
 class GameStats;
 class GenericScreen;
 class GenericZoog;
 class HeroMimble;
+class MimbleBase;
 class InOutFx;
 class ParticleSystem;
 class SplatFactory;
@@ -85,6 +88,107 @@ public:
     public:
         using GameState::GameState;
         bool acceptsGameKeys() const override { return false; }
+    };
+
+    // Shows the level-start screen, then brings the caged mimbles in one by
+    // one (a click, Space or Enter brings the rest at once) and the monsters
+    // spawner by spawner.
+    class SetupBoardState : public GameState {
+    public:
+        explicit SetupBoardState(GameMgr* mgr);
+        void enter() override;
+        void update(engine::UpdateContext* context) override;
+        void onKeyDown(int key) override;
+        void onKeyUp(int key) override;
+        void onLeftButtonDown() override;
+
+        int getPhase() const { return m_phase; }
+        bool isSkipping() const { return m_skip; }
+
+    private:
+        void updateMimbles(engine::UpdateContext* context);
+        void updateMonsters(engine::UpdateContext* context);
+
+        int m_phase;
+        GameObj* m_curMonster; // owned by the manager's lists
+        FollowMimble* m_curFollower; // owned by the manager's lists
+        size_t m_cagePos;
+        size_t m_monsterPos;
+        bool m_skip;
+        bool m_allSpawned;
+    };
+
+    // The hero appears at the player spawner: the first time in a level it
+    // is made and the count-in follows; after a lost life it is invincible
+    // for a while and play goes on at once.
+    class SpawnPlayerState : public GameState {
+    public:
+        explicit SpawnPlayerState(GameMgr* mgr);
+        void enter() override;
+        void update(engine::UpdateContext* context) override;
+        void onKeyDown(int key) override;
+        void onKeyUp(int key) override;
+
+        bool isFirstSpawn() const { return m_firstSpawn; }
+
+    private:
+        bool m_firstSpawn;
+    };
+
+    // "READY", "SET", "GO!" over 1.5 s; monsters stay paused.
+    class PrePlayState : public GameState {
+    public:
+        explicit PrePlayState(GameMgr* mgr);
+        void enter() override;
+        void update(engine::UpdateContext* context) override;
+        void onKeyDown(int key) override;
+        void onKeyUp(int key) override;
+
+        float getTimeLeft() const { return m_timeLeft; }
+
+    private:
+        float m_timeLeft;
+    };
+
+    // The play frame of a normal level.
+    class PlayState : public GameState, public sigslot::HasSlots {
+    public:
+        explicit PlayState(GameMgr* mgr);
+        void enter() override;
+        void exit() override;
+        void update(engine::UpdateContext* context) override;
+        void onEvent(const std::string& event) override;
+        void onKeyDown(int key) override;
+        void onKeyUp(int key) override;
+        void onLeftButtonDown() override;
+        // The level is won.
+        virtual void onAllMimblesFreed();
+
+    protected:
+        void playFrame(engine::UpdateContext* context);
+        void steerByMouse(float dt);
+    };
+
+    // A bonus level's play frame, under its countdown.
+    class PlayStateBonus : public PlayState {
+    public:
+        explicit PlayStateBonus(GameMgr* mgr);
+        void enter() override;
+        void update(engine::UpdateContext* context) override;
+        void onBombFreed() override;
+    };
+
+    // A life is lost; the next state follows the hero's death animation.
+    class KillHeroState : public GameState {
+    public:
+        KillHeroState(GameMgr* mgr, bool killedByMonster);
+        void enter() override;
+        void update(engine::UpdateContext* context) override;
+
+        bool isKilledByMonster() const { return m_killedByMonster; }
+
+    private:
+        bool m_killedByMonster;
     };
 
     // "GAME OVER!": reports the lost game; "gameContinue" plays on with 5000
@@ -191,6 +295,22 @@ public:
     virtual HeroMimble* createHero();
     // Null before createHero.
     HeroMimble* getHero() const { return m_hero.get(); }
+
+    // A new follower for the cage spawner, in the level and popping in.
+    virtual FollowMimble* spawnFromDescriptor(CageSpawner* spawner);
+
+    // Touches of the play frame.
+    virtual void onFollowerTouched(FollowMimble* follower);
+    virtual void onHeroAtHome(GameObj* home);
+    virtual void onMonsterTouch(GenericZoog* monster);
+    virtual void onHeroKilledByMonster(GameObj* monster);
+    // The hero dies; the kill state follows.
+    virtual void killHero(bool byMonster);
+    virtual bool isLevelCleared();
+    // A deadly monster touched a loose follower.
+    void onFollowerHitByMonster(GenericZoog* monster, FollowMimble* follower);
+    // Breaks the tail at the link and sends it back into a cage.
+    virtual void recageFollower(MimbleBase* link);
 
     // Calls from the level's objects.
     virtual void chargeHero();
@@ -301,6 +421,21 @@ public:
     // A bomb mimble is lit, a one-up released; nothing when it is going off.
     virtual void setOffSpecialFollower(GameObj* special);
     virtual GameState* makeSpawnPlayerState();
+    // The first state of a started level.
+    virtual GameState* makeSetupState();
+    // The state that plays the boss's death before the level counts as won.
+    virtual GameState* makeBossDeathState(GameObj* boss);
+    virtual bool isBossDying(GameObj* boss);
+    // Space or a click in play: the hero's ability, while gameplay runs.
+    void useHeroAbility();
+    // The HUD's bonus timer; a negative time hides it.
+    void showTimer(int seconds);
+    // The fall-in phase's countdown of the play frame.
+    virtual void updateFallIn(float dt);
+    // Places the level's bonus letters as play time passes.
+    virtual void updateBonusLetters(float dt);
+    // The level-start screen and the count-in text of a normal level.
+    void prepareLevelStartScreen();
 
 protected:
     // The screen shake of every frame: a random scroll offset while it runs.
