@@ -11,6 +11,7 @@
 #include "KorvoShared/SplatFactory.h"
 #include "KorvoShared/TextItem.h"
 #include "SimpleSound/SoundHandle.h"
+#include "game/CollisionObj.h"
 #include "game/Deco.h"
 #include "game/GameGrid.h"
 #include "game/GameObj.h"
@@ -95,8 +96,10 @@ GameMgr::GameMgr(GameScreen* screen)
     , m_killPendingByMonster(false)
 {
     m_grid = new GameGrid();
-    if (m_screen)
+    if (m_screen) {
+        m_screen->setGameGrid(m_grid.get());
         m_screen->m_actionSignal.connect(this, &GameMgr::onScreenEvent);
+    }
     m_stats->resetForGame();
 }
 
@@ -131,6 +134,8 @@ HeroMimble* GameMgr::createHero()
 void GameMgr::setTheme(GameTheme* theme)
 {
     GameMgrBase::setTheme(theme);
+    if (m_screen)
+        m_screen->setTheme(theme);
 }
 
 void GameMgr::addObject(GameObj* obj)
@@ -293,11 +298,20 @@ bool GameMgr::loadLevel(const std::string& path)
     m_stateMgr.changeState(new PauseState(this));
     clearLevel();
     clearDecos();
+    if (m_screen) {
+        m_screen->clearBoard();
+        // Lets the layers drop what the old level marked for removal.
+        engine::UpdateContext settle;
+        m_screen->update(&settle);
+    }
     if (engine::Engine* engine = engine::Engine::getInstance())
         engine->clearImageCache();
     if (!GameMgrBase::loadLevel(path))
         return false;
+    if (m_screen)
+        m_screen->buildBoard(getDecos());
     m_stats->resetForLevel();
+    showScore();
     return true;
 }
 
@@ -386,6 +400,10 @@ void GameMgr::update(engine::UpdateContext* context)
 {
     const float dt = context ? context->dt : 0.0f;
     updateShake(dt);
+    // The steering arrows stand around the hero.
+    if (m_arrowContainer && m_hero)
+        if (CollisionObj* shape = m_hero->getCollisionObj())
+            m_arrowContainer->setPosition(shape->getPosition());
     m_stateMgr.clearGuard();
     if (m_killPending) {
         m_killPending = false;
@@ -396,6 +414,13 @@ void GameMgr::update(engine::UpdateContext* context)
 
 void GameMgr::updateShake(float dt)
 {
+    if (m_screen) {
+        if (m_shakeTime < 0.0f)
+            m_screen->setScrollOffset(engine::Vector2<float>(0.0f, 0.0f));
+        else
+            m_screen->setScrollOffset(engine::Vector2<float>(engine::randomFloat(-m_shakeAmplitude, m_shakeAmplitude),
+                engine::randomFloat(-m_shakeAmplitude, m_shakeAmplitude)));
+    }
     m_shakeTime -= dt;
 }
 

@@ -59,6 +59,8 @@ TEST_F(HeroMazeTest, TheHeroWalksTheMazeToTheGoalOnTheGameScreen)
     mgr->setTheme(level.get());
     mgr->setMimbleTheme(creatures.get());
     ASSERT_TRUE(mgr->loadLevel("levels/maze.xml")) << engine.errors();
+    // The fixture's theme has no board art; the board builder says so.
+    engine.clearOutput();
     grid = mgr->getGrid();
     V2i start(-1, -1);
     for (const RefPtr<GameObj>& obj : mgr->getObjects())
@@ -71,7 +73,7 @@ TEST_F(HeroMazeTest, TheHeroWalksTheMazeToTheGoalOnTheGameScreen)
     engine::Container* picture = hero->getRoot();
     ASSERT_NE(picture, nullptr);
     EXPECT_EQ(picture->getName(), "foregroundCharacter");
-    EXPECT_EQ(picture->getParent(), screen.get());
+    EXPECT_EQ(picture->getParent(), screen->getLayer(15));
     EXPECT_EQ(hero->getDirSelector()->getCount(), 4);
     auto* southWalk = dynamic_cast<AnimImage*>(hero->getDirSelector()->getSelectedChild());
     ASSERT_NE(southWalk, nullptr);
