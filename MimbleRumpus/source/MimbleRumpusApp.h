@@ -85,7 +85,7 @@ public:
     void shutdown() override;
 
     // The text of the key in the menu string table.
-    virtual std::string getString(const std::string& key);
+    std::string getString(const std::string& key) override;
     // Stores a level's result and the saved game, and writes the unlocks it
     // brought into the statistics.
     void onLevelComplete(GameStats* stats) override;

@@ -2,6 +2,7 @@
 
 #include "game/IGameApp.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -29,6 +30,12 @@ public:
     void logGameEvent(int level, int seconds, const std::string& event, int lives, const std::string& monster) override;
     Theme* getBaseThemeForGame() const override { return baseTheme; }
     bool areHelperArrowsEnabled() const override { return helperArrows; }
+    // The text under the key in strings, empty when it has none.
+    std::string getString(const std::string& key) override
+    {
+        const auto it = strings.find(key);
+        return it != strings.end() ? it->second : std::string();
+    }
 
     bool debugBuild = false;
     bool gameplayActive = true;
@@ -47,6 +54,7 @@ public:
     std::vector<Completion> continuations;
     // "event/monster" of each logGameEvent.
     std::vector<std::string> gameLog;
+    std::map<std::string, std::string> strings;
 
 private:
     IGameApp* m_previous;

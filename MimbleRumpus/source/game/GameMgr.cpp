@@ -6,14 +6,17 @@
 #include "Korvo/Image.h"
 #include "Korvo/Random.h"
 #include "Korvo/UpdateContext.h"
+#include "KorvoShared/FadeTransition.h"
 #include "KorvoShared/GenericScreen.h"
 #include "KorvoShared/ParticleSystem.h"
+#include "KorvoShared/SlideTransition.h"
 #include "KorvoShared/SplatFactory.h"
 #include "KorvoShared/TextItem.h"
 #include "SimpleSound/SoundHandle.h"
 #include "game/CollisionObj.h"
 #include "game/Deco.h"
 #include "game/GameGrid.h"
+#include "game/GameHudNormal.h"
 #include "game/GameObj.h"
 #include "game/GameScreen.h"
 #include "game/GameStats.h"
@@ -112,6 +115,9 @@ GameMgr::~GameMgr()
     // followers alive as a cycle.
     clearLevel();
     dropShrinkSounds();
+    // The HUD reads the manager every frame: it leaves the screen now.
+    if (m_hud && m_hud->getParent())
+        m_hud->getParent()->removeChild(m_hud.get());
     auto drop = [](engine::Component* component) {
         if (component)
             component->setFlags(engine::COMPONENT_NEEDS_UPDATE);
@@ -120,6 +126,7 @@ GameMgr::~GameMgr()
     drop(m_bonusLevelStartScreen.get());
     drop(m_splatFactory.get());
     drop(m_arrowContainer.get());
+    drop(m_bonusTimerFx.get());
     // States first: they point back at the manager.
     m_playState = nullptr;
 }
@@ -1003,7 +1010,152 @@ void GameMgr::BonusFailedState::onEvent(const std::string& event)
         m_title->burst();
 }
 
-void GameMgr::showScore() {}
+void GameMgr::showScore()
+{
+    if (m_hud)
+        m_hud->setScore(m_stats->getScore());
+}
+
+int GameMgr::getHeroAbilityCharges() const
+{
+    return m_hero ? m_hero->getAbilityCharges() : 0;
+}
+
+void GameMgr::createHud(const std::string& layoutPath)
+{
+    if (m_hud) {
+        m_hud->setFlags(engine::COMPONENT_NEEDS_UPDATE);
+        m_hud = nullptr;
+    }
+    m_hud = new GameHudNormal();
+    m_hud->loadLayout(layoutPath, this, m_screen.get());
+    addToLayer(9, m_hud.get());
+    if (m_screen)
+        m_hud->m_actionSignal.connect(m_screen.get(), &GameScreen::handleCommand);
+    if (m_splatFactory)
+        m_splatFactory->setFlags(engine::COMPONENT_NEEDS_UPDATE);
+    m_splatFactory = new SplatFactory();
+    m_splatFactory->load("res/splats/scoreSplats.xml");
+    addToLayer(10, m_splatFactory.get());
+}
+
+void GameMgr::destroyHud()
+{
+    if (!m_hud)
+        return;
+    if (m_screen)
+        if (engine::Container* layer = m_screen->getLayer(9))
+            layer->removeAllChildren();
+    m_hud = nullptr;
+}
+
+void GameMgr::loadLevelStartScreens()
+{
+    showLevelStartBonus();
+    showLevelStartNormal();
+}
+
+namespace {
+
+// A level-start layout is part of the game's own data: one that does not
+// load is reported, and the level starts without its banner.
+bool loadStartLayout(GenericScreen* screen, const char* path)
+{
+    if (screen->load(path))
+        return true;
+    if (engine::Engine* engine = engine::Engine::getInstance())
+        engine->errorPrintf("Unable to load the level-start screen %s\n", path);
+    return false;
+}
+
+InOutFx::FloatKey floatKey(float time, float value, float outTime = 0.0f, float outSpeed = 1.0f)
+{
+    return InOutFx::FloatKey {time, value, 0.0f, 1.0f, outTime, outSpeed};
+}
+
+InOutFx::VectorKey vectorKey(float time, const engine::Vector2<float>& value, float inTime, float inSpeed,
+                             float outTime, float outSpeed)
+{
+    return InOutFx::VectorKey {time, value, inTime, inSpeed, outTime, outSpeed};
+}
+
+} // namespace
+
+void GameMgr::showLevelStartBonus()
+{
+    if (m_bonusLevelStartScreen) {
+        m_bonusLevelStartScreen->setFlags(engine::COMPONENT_NEEDS_UPDATE);
+        m_bonusLevelStartScreen = nullptr;
+    }
+    m_bonusLevelStartScreen = new GenericScreen();
+    m_bonusLevelStartScreen->setTransitions(new FadeTransition(0.1f), new FadeTransition(0.15f));
+    loadStartLayout(m_bonusLevelStartScreen.get(), "res/screenLayouts/levelStartNormalBonus.xml");
+    addToLayer(11, m_bonusLevelStartScreen.get());
+    m_bonusLevelStartScreen->beginIn();
+    m_bonusLevelStartScreen->hide();
+
+    engine::Vector2<float> start(0.0f, 0.0f);
+    engine::Vector2<float> end(0.0f, 0.0f);
+    if (engine::Component* item = m_bonusLevelStartScreen->findItem("timerTextStart"))
+        start = item->getPosition();
+    if (engine::Component* item = m_bonusLevelStartScreen->findItem("timerTextEnd"))
+        end = item->getPosition();
+
+    if (m_bonusTimerFx)
+        m_bonusTimerFx->setFlags(engine::COMPONENT_NEEDS_UPDATE);
+    m_bonusTimerFx = new InOutFx();
+    m_bonusTimerFx->addInOpacityKey(floatKey(0.0f, 1.0f));
+    m_bonusTimerFx->addInPositionKey(vectorKey(0.0f, start, 0.0f, 1.0f, 0.0f, 1.0f));
+    m_bonusTimerFx->addInScaleKey(floatKey(0.0f, 0.0f));
+    m_bonusTimerFx->addInScaleKey(floatKey(0.4f, 0.0f));
+    m_bonusTimerFx->addInScaleKey(floatKey(0.5f, 1.2f));
+    m_bonusTimerFx->addInScaleKey(floatKey(0.55f, 1.0f));
+    m_bonusTimerFx->addOutPositionKey(vectorKey(0.0f, start, 0.0f, 1.0f, 0.0f, 0.0f));
+    m_bonusTimerFx->addOutPositionKey(vectorKey(0.5f, end, 0.5f, 3.0f, 0.0f, 1.0f));
+    m_bonusTimerFx->addOutScaleKey(floatKey(0.0f, 1.0f));
+    m_bonusTimerFx->addOutScaleKey(floatKey(0.5f, 0.5f));
+    m_bonusTimerFx->addOutOpacityKey(floatKey(0.0f, 1.0f));
+    m_bonusTimerFx->resetWithDoneFlag(false);
+    m_bonusTimerFx->reset();
+    addToLayer(11, m_bonusTimerFx.get());
+
+    m_bonusTimerText = new TextItem();
+    IGameApp* app = IGameApp::getInstance();
+    if (Theme* base = app ? app->getBaseThemeForGame() : nullptr)
+        m_bonusTimerText->setFont(base->getFont("levelClearFont"));
+    m_bonusTimerText->setXAlign(engine::ALIGN_CENTER);
+    m_bonusTimerText->setNumber(999, "");
+    m_bonusTimerFx->addChild(m_bonusTimerText.get());
+    m_bonusTimerFx->setVisible(false);
+}
+
+void GameMgr::showLevelStartNormal()
+{
+    if (m_normalLevelStartScreen) {
+        m_normalLevelStartScreen->setFlags(engine::COMPONENT_NEEDS_UPDATE);
+        m_normalLevelStartScreen = nullptr;
+    }
+    RefPtr<SlideTransition> slide = new SlideTransition(0.6f);
+    slide->setPositions(engine::Vector2<float>(0.0f, 100.0f), engine::Vector2<float>(0.0f, 0.0f));
+    m_normalLevelStartScreen = new GenericScreen();
+    m_normalLevelStartScreen->setTransitions(slide.get(), slide.get());
+    loadStartLayout(m_normalLevelStartScreen.get(), "res/screenLayouts/levelStartNormal.xml");
+    addToLayer(11, m_normalLevelStartScreen.get());
+    m_normalLevelStartScreen->beginIn();
+    if (m_bonusLevelStartScreen)
+        m_bonusLevelStartScreen->hide();
+}
+
+void GameMgr::clearLevelStartScreens()
+{
+    if (m_normalLevelStartScreen)
+        m_normalLevelStartScreen->setFlags(engine::COMPONENT_NEEDS_UPDATE);
+    if (m_bonusLevelStartScreen)
+        m_bonusLevelStartScreen->setFlags(engine::COMPONENT_NEEDS_UPDATE);
+    m_curLevelStartScreen = nullptr;
+    m_normalLevelStartScreen = nullptr;
+    m_bonusLevelStartScreen = nullptr;
+}
 
 void GameMgr::heroLevelFinished()
 {
@@ -1036,7 +1188,14 @@ void GameMgr::useHeroAbility()
         m_hero->useAbility();
 }
 
-void GameMgr::showTimer(int) {}
+void GameMgr::showTimer(int seconds)
+{
+    if (!m_hud)
+        return;
+    m_hud->showTimer(seconds >= 0);
+    if (seconds >= 0)
+        m_hud->setTimer(seconds);
+}
 
 void GameMgr::updateFallIn(float) {}
 

@@ -22,6 +22,7 @@ class SoundHandle;
 class BurstingStringFx;
 class CageSpawner;
 class FollowMimble;
+class GameHudNormal;
 class GameScreen;
 class GameStats;
 class GenericScreen;
@@ -291,6 +292,25 @@ public:
     virtual void onLeftButtonUp(const engine::Vector2<int>& position);
     virtual void onRightButtonDown(const engine::Vector2<int>& position);
 
+    // The in-game HUD and the score splats, once per game.
+    virtual void createHud(const std::string& layoutPath);
+    virtual void destroyHud();
+    // Both level-start screens, once per game: the bonus one, then the
+    // normal one.
+    virtual void loadLevelStartScreens();
+    virtual void showLevelStartBonus();
+    virtual void showLevelStartNormal();
+    virtual void clearLevelStartScreens();
+    GameHudNormal* getHud() const { return m_hud.get(); }
+    SplatFactory* getSplatFactory() const { return m_splatFactory.get(); }
+    GenericScreen* getNormalLevelStartScreen() const { return m_normalLevelStartScreen.get(); }
+    GenericScreen* getBonusLevelStartScreen() const { return m_bonusLevelStartScreen.get(); }
+    GenericScreen* getCurrentLevelStartScreen() const { return m_curLevelStartScreen.get(); }
+    InOutFx* getBonusTimerFx() const { return m_bonusTimerFx.get(); }
+    // Charges of the hero's ability, as the HUD's meter shows them; 0
+    // without a hero.
+    virtual int getHeroAbilityCharges() const;
+
     // Makes the level's hero, keeps it and adds it to the level.
     virtual HeroMimble* createHero();
     // Null before createHero.
@@ -460,6 +480,7 @@ protected:
     simplesound::SoundHandle* m_shrinkWarningLoop;
     RefPtr<Theme> m_shrinkTheme;
     RefPtr<HeroMimble> m_hero;
+    RefPtr<GameHudNormal> m_hud;
     RefPtr<GameStats> m_stats;
     RefPtr<GenericScreen> m_curLevelStartScreen;
     RefPtr<GenericScreen> m_normalLevelStartScreen;

@@ -7,5 +7,7 @@
 // including any further or unknown "%" sequence, stays as written. Such a
 // text is never handed to printf, so a stray "%" in data cannot read
 // arguments that were not passed.
+// A text that takes no value: only "%%" becomes "%".
+std::string formatText(const std::string& pattern);
 std::string formatText(const std::string& pattern, int value);
 std::string formatText(const std::string& pattern, const std::string& value);
