@@ -1082,9 +1082,10 @@ void HeroMimble::TrappedState::enter()
     HeroMimble* hero = m_hero;
     if (hero->m_manager)
         hero->m_manager->onHeroTrapped();
-    // The bubble that shows the trapped hero (a TrappedPlayerPickup placed on
-    // the hero's cell and position) joins the level here once the pickups
-    // exist; until then the hero pauses unseen by the monsters.
+    // Here the level gains the bubble that holds the trapped hero: a
+    // TrappedPlayerPickup for the manager, added to the level, started on the
+    // cell under the hero and placed at the hero's position. That pickup is
+    // not written yet; until it is, the trap shows no bubble.
     m_timer = 0.5f;
     hero->m_dieDone = false;
     hero->playCreatureSound("heroDie");

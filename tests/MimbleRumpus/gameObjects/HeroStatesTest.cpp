@@ -3,6 +3,7 @@
 #include "Korvo/Container.h"
 #include "Korvo/Params.h"
 #include "KorvoShared/ParticleSystem.h"
+#include "KorvoShared/Selector.h"
 #include "game/CollisionCircle.h"
 #include "gameObjects/WarpHole.h"
 #include "support/TestTailLink.h"
@@ -387,6 +388,69 @@ TEST_F(HeroStatesTest, OnlyTheBoostedHeroSkipsTheWobble)
         else
             EXPECT_GT(*range.second - *range.first, 0.05f);
     }
+}
+
+} // namespace
+
+namespace {
+
+using namespace herotest;
+
+using HeroDisplayTest = HeroFixture;
+
+// The hero's picture: a root named for the sort layer, Vaz's flames behind
+// the walk cycles, and what a detach leaves behind.
+TEST_F(HeroDisplayTest, ThePictureCarriesTheWalkCyclesAndVazsFlames)
+{
+    for (const char* fx : {"docNorthFx", "docWestFx", "docSouthFx", "shrinkHeroFx"}) {
+        engine.addFile(std::string("fx/") + fx + ".xml",
+            "<particleSystem><particleStream emitRate='10'><particleLife lifeTime='0.5'/>"
+            "<resource path='fx/spark'/></particleStream></particleSystem>");
+    }
+    engine.addImage("fx/spark0.png", 8, 8);
+    engine.addFile("fx/spark0.png", "img");
+    for (const char* fx : {"docNorthFx", "docWestFx", "docSouthFx"})
+        creatures->addParticleEffect(fx, std::string("fx/") + fx + ".xml");
+    level->addParticleEffect("shrinkHeroFx", "fx/shrinkHeroFx.xml");
+    app.heroName = "Vaz";
+    makeHero();
+    hero->attachGameDisplay(nullptr);
+
+    engine::Container* root = hero->getRoot();
+    ASSERT_NE(root, nullptr);
+    EXPECT_EQ(root->getName(), "foregroundCharacter");
+    ASSERT_EQ(root->getChildren().size(), 2u);
+    auto* flames = dynamic_cast<Selector*>(root->getChildren()[0]);
+    ASSERT_NE(flames, nullptr);
+    EXPECT_EQ(flames->getCount(), 4);
+    EXPECT_EQ(root->getChildren()[1], hero->getDirSelector());
+    EXPECT_EQ(hero->getDirSelector()->getSelectedIndex(), DIR_SOUTH);
+    ASSERT_NE(hero->getShrinkFx(), nullptr);
+
+    spawnToPlay(V2i(3, 3));
+    EXPECT_TRUE(hero->isBoosted());
+    hold({DIR_WEST});
+    step(0.05f);
+    EXPECT_EQ(hero->getDirSelector()->getSelectedIndex(), DIR_WEST);
+    EXPECT_EQ(flames->getSelectedIndex(), DIR_WEST);
+    // The fall-in swirl follows the hero, a pixel above it.
+    hero->startShrinkFx();
+    EXPECT_TRUE(hero->getShrinkFx()->isRunning());
+    EXPECT_EQ(hero->getShrinkFx()->getPosition(), V(hero->getPixelPosition().x, hero->getPixelPosition().y - 1.0f));
+    hero->stopShrinkFx();
+    EXPECT_FALSE(hero->getShrinkFx()->isRunning());
+
+    RefPtr<engine::Container> held(root);
+    hero->detachGameDisplay();
+    EXPECT_EQ(hero->getRoot(), nullptr);
+    EXPECT_EQ(hero->getDirSelector(), nullptr);
+    EXPECT_EQ(flames->getCount(), 0);
+    // Its layer drops the picture at its next update; the swirl stays.
+    EXPECT_NE(held->getFlags() & engine::COMPONENT_NEEDS_UPDATE, 0u);
+    EXPECT_NE(hero->getShrinkFx(), nullptr);
+    // Without a picture the hero still plays.
+    step(0.5f);
+    EXPECT_EQ(hero->getCellLoc(), V2i(2, 3));
 }
 
 } // namespace
