@@ -126,6 +126,10 @@ void MimbleRumpusApp::NewGameState::enter()
         engine->errorPrintf("Unable to load the monster manifest %s\n", kMonsterManifest);
 
     if (app.m_gameMgr) {
+        // The HUD and the level-start screens hold on to the manager's
+        // screen; they go first so the manager dies with its last holder.
+        app.m_gameMgr->destroyHud();
+        app.m_gameMgr->clearLevelStartScreens();
         // A manager still held elsewhere lives on until its last holder lets
         // go; taking references that are not ours would free it under them.
         const int count = app.m_gameMgr->getRefCount();
@@ -145,6 +149,7 @@ void MimbleRumpusApp::NewGameState::enter()
     mgr->setMimbleTheme(app.m_mimbleTheme.get());
     mgr->setMonsterManifest(app.m_monsterManifest.get());
     mgr->setSpeedFactor(app.m_heroSpeedFactor);
+    mgr->loadLevelStartScreens();
 
     app.m_levelNumber = 0;
     app.m_manifestIndex = 0;
@@ -165,6 +170,7 @@ void MimbleRumpusApp::NewGameState::enter()
             app.loadHeroTheme(app.m_heroName);
         }
     }
+    mgr->createHud("res/screenLayouts/normalGameHUD.xml");
     app.m_stateMgr.changeState(new LoadLevelState(&app));
 }
 
@@ -341,12 +347,49 @@ void MimbleRumpusApp::GameplayState::enter()
                 clip = app.m_levelTheme ? app.m_levelTheme->pickRandomMusicClip() : nullptr;
             app.m_musicPlayer->playClip(clip);
         }
+        mgr->startLevel();
         app.onLevelComplete(mgr->getStats());
         m_started = true;
     }
+    mgr->setMouseControl(false);
 }
 
-void MimbleRumpusApp::GameplayState::exit() {}
+// Every way out of the level (popup, tally, menu) gives the mouse back.
+void MimbleRumpusApp::GameplayState::exit()
+{
+    if (m_app->m_gameMgr)
+        m_app->m_gameMgr->setMouseControl(true);
+}
+
+void MimbleRumpusApp::GameplayState::onKeyDown(int key)
+{
+    if (m_app->m_gameMgr)
+        m_app->m_gameMgr->onKeyDown(key);
+}
+
+void MimbleRumpusApp::GameplayState::onKeyUp(int key)
+{
+    if (m_app->m_gameMgr)
+        m_app->m_gameMgr->onKeyUp(key);
+}
+
+void MimbleRumpusApp::GameplayState::onLeftButtonDown(const engine::Vector2<int>& position)
+{
+    if (m_app->m_gameMgr)
+        m_app->m_gameMgr->onLeftButtonDown(position);
+}
+
+void MimbleRumpusApp::GameplayState::onLeftButtonUp(const engine::Vector2<int>& position)
+{
+    if (m_app->m_gameMgr)
+        m_app->m_gameMgr->onLeftButtonUp(position);
+}
+
+void MimbleRumpusApp::GameplayState::onRightButtonDown(const engine::Vector2<int>& position)
+{
+    if (m_app->m_gameMgr)
+        m_app->m_gameMgr->onRightButtonDown(position);
+}
 
 void MimbleRumpusApp::GameplayState::update(engine::UpdateContext* context)
 {
@@ -390,6 +433,10 @@ void MimbleRumpusApp::GameplayState::onEvent(const std::string& event)
     } else if (event == "gameOptions") {
         popup(app.m_optionScreen.get());
     } else if (event == "blur") {
+        if (app.m_gameMgr) {
+            app.m_gameMgr->clearHeldKeys();
+            app.m_gameMgr->warpMouseToCenter();
+        }
         popup(app.m_pauseMenu);
     }
 }

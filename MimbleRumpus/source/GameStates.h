@@ -49,6 +49,11 @@ public:
     void exit() override;
     void update(engine::UpdateContext* context) override;
     void onEvent(const std::string& event) override;
+    void onKeyDown(int key) override;
+    void onKeyUp(int key) override;
+    void onLeftButtonDown(const engine::Vector2<int>& position) override;
+    void onLeftButtonUp(const engine::Vector2<int>& position) override;
+    void onRightButtonDown(const engine::Vector2<int>& position) override;
 
     bool isStarted() const { return m_started; }
 

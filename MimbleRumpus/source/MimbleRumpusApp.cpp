@@ -183,6 +183,12 @@ void MimbleRumpusApp::shutdown()
     if (m_options)
         m_options->save();
     PopupState::releasePopupScreenMgr();
+    if (m_gameMgr) {
+        // Quitting from inside a level must not leave the pointer grabbed.
+        m_gameMgr->setMouseControl(true);
+        m_gameMgr->destroyHud();
+        m_gameMgr->clearLevelStartScreens();
+    }
     if (m_scene)
         m_scene->removeAllChildren();
 

@@ -110,7 +110,8 @@ void MimbleRumpusApp::PopupState::onEvent(const std::string& event)
     } else if (event == "appQuitFinal") {
         app.quit();
     } else if (event == "appContinueYes") {
-        engine->errorPrintf("appContinueYes: the game manager cannot continue a game yet.\n");
+        if (app.m_gameMgr)
+            app.m_gameMgr->onScreenEvent("gameContinue");
         if (app.m_musicPlayer)
             app.m_musicPlayer->resume();
         close();
@@ -171,12 +172,16 @@ void MimbleRumpusApp::PopupState::onEvent(const std::string& event)
         if (app.m_gameMgr)
             app.onLevelComplete(app.m_gameMgr->getStats());
         app.m_manifestIndex = 0;
+        if (app.m_gameMgr)
+            app.m_gameMgr->onScreenEvent("levelInterrupted");
         returnToNewMenu();
         close();
     } else if (event == "gameExitNoSave") {
         if (data)
             data->clearSavedGame(app.m_gameMode);
         app.m_manifestIndex = 0;
+        if (app.m_gameMgr)
+            app.m_gameMgr->onScreenEvent("levelInterrupted");
         if (app.m_gameMgr && app.m_gameMgr->getStats()->getScore() > 0) {
             // The prompt's answer ends the game.
             m_backToPause = false;
@@ -187,6 +192,10 @@ void MimbleRumpusApp::PopupState::onEvent(const std::string& event)
             close();
         }
     } else if (event == "pauseResume") {
+        if (app.m_gameMgr) {
+            app.m_gameMgr->clearHeldKeys();
+            app.m_gameMgr->warpMouseToCenter();
+        }
         close();
     } else if (event == "pauseSaveQuit") {
         m_backToPause = true;

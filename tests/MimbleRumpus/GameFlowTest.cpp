@@ -18,6 +18,7 @@
 #include "screens/LevelEndScrNormal.h"
 #include "screens/RetroEndScr.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <cstdlib>
@@ -494,6 +495,79 @@ TEST_F(GameFlowTest, LeavingAGameSavesItOrOffersToPostTheScore)
         }
         ASSERT_GE(runUntil<MimbleRumpusApp::MenuState>(), 0);
     }
+}
+
+TEST_F(GameFlowTest, ANewGameRunsItsLevelThroughTheManagerWithItsHudAndCountIn)
+{
+    startAdventure();
+    GameMgr* mgr = m_app->getGameMgr();
+    ASSERT_NE(mgr, nullptr);
+    EXPECT_NE(mgr->getHud(), nullptr);
+    ASSERT_NE(mgr->getNormalLevelStartScreen(), nullptr);
+    // The level was started: its start screen is up and the board builds.
+    EXPECT_EQ(mgr->getCurrentLevelStartScreen(), mgr->getNormalLevelStartScreen());
+    GameMgr::GameState* first = mgr->getCurrentState();
+    ASSERT_NE(first, nullptr);
+    bool ready = false;
+    for (int i = 0; i < 1920 && !ready; ++i) {
+        step();
+        ready = mgr->getCountInText() && mgr->getCountInText()->getString() == "READY";
+    }
+    EXPECT_TRUE(ready);
+    EXPECT_NE(mgr->getCurrentState(), first);
+    EXPECT_EQ(m_app->getGameMgr(), mgr);
+}
+
+TEST_F(GameFlowTest, TheMouseIsCapturedInPlayAndReleasedOnPauseAndOnQuitting)
+{
+    startAdventure();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    send("gamePause");
+    ASSERT_NE(state<MimbleRumpusApp::PopupState>(), nullptr);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    settle();
+    send("pauseResume");
+    ASSERT_GE(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    // Keys held when the pause came are forgotten on the way back.
+    EXPECT_TRUE(m_app->getGameMgr()->getDirectionQueue().empty());
+
+    send("gameExit");
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    settle();
+    send("gameExitYes");
+    ASSERT_GE(runUntil<MimbleRumpusApp::MenuState>(), 0);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+
+    // Shutting down from inside a level lets go of the pointer too.
+    settle();
+    send("newGame");
+    send("saveGameNoContinue");
+    send("heroChooseDorid");
+    ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    m_app->shutdown();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+TEST_F(GameFlowTest, ALeftGameLeavesItsManagerToItsLastHolder)
+{
+    startAdventure();
+    settle();
+    RefPtr<GameMgr> old = m_app->getGameMgr();
+    send("gameExit");
+    settle();
+    send("gameExitYes");
+    ASSERT_GE(runUntil<MimbleRumpusApp::MenuState>(), 0);
+    settle();
+    send("newGame");
+    send("saveGameNoContinue");
+    send("heroChooseDorid");
+    ASSERT_NE(m_app->getGameMgr(), old.get());
+    step();
+    // Neither the HUD nor the level-start screens keep the old one alive.
+    EXPECT_EQ(m_app->getRetiredGameMgr(), nullptr);
+    EXPECT_EQ(old->getRefCount(), 1);
 }
 
 } // namespace
