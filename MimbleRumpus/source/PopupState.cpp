@@ -14,6 +14,7 @@
 #include "game/GameMusicPlayer.h"
 #include "game/MimbleRumpusOptionScreen.h"
 #include "game/Theme.h"
+#include "screens/HighScoreScreen.h"
 
 RefPtr<ScreenMgr> MimbleRumpusApp::PopupState::s_popupScreenMgr;
 
@@ -116,10 +117,10 @@ void MimbleRumpusApp::PopupState::onEvent(const std::string& event)
     } else if (event == "appContinueNo") {
         show(app.m_postOnlinePrompt);
     } else if (event == "postOnlineScoreYes" || event == "postOnlineScoreNo") {
-        if (app.addLocalHighScore())
+        if (app.addLocalHighScore(app.m_gameMode))
             app.m_highScoreFlag = 1;
         if (event == "postOnlineScoreYes") {
-            app.postOnlineHighScore();
+            app.postOnlineHighScore(app.m_gameMode);
             app.m_highScoreFlag = 2;
         }
         returnToNewMenu();
@@ -159,7 +160,8 @@ void MimbleRumpusApp::PopupState::onEvent(const std::string& event)
         if (UserMgr::getInstance()->getActiveUser())
             close();
     } else if (event == "highScoreResetConfirm") {
-        engine->debugPrintf("highScoreResetConfirm: the high-score screen is not built yet.\n");
+        if (app.m_highScoreScreen)
+            app.m_highScoreScreen->resetLocalScores();
         app.m_highScoreFlag = 1;
         close();
     } else if (event == "highScoreResetCancel") {
