@@ -467,6 +467,18 @@ TEST_F(MapTest, TrophyPagingMovesOneChapterForEveryActionAndStopsAtTheEnds)
     EXPECT_EQ(m_trophy->getLevel(), 1);
     m_trophy->onLayoutAction("somethingElse");
     EXPECT_EQ(m_trophy->getLevel(), 1);
+
+    // The layout's keys work here: the arrows turn the chapters, Escape
+    // goes back to the menu.
+    m_app->getScreenMgr()->queueScreen(m_trophy, 0.0f);
+    settle();
+    m_engine->m_keyDownSignal.emit(39);
+    EXPECT_EQ(levels(m_trophy), (std::vector<int>{9, 10, 11}));
+    m_engine->m_keyDownSignal.emit(37);
+    EXPECT_EQ(m_trophy->getLevel(), 8);
+    m_engine->m_keyDownSignal.emit(27);
+    settle();
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getMainMenu());
 }
 
 TEST_F(MapTest, TheMenuOpensTheTrophyMapOnTheSavedLevel)

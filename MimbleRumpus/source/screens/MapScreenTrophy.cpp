@@ -65,6 +65,11 @@ void MapScreenTrophy::onAction(const std::string& action)
         setup(std::min(range.y + 1, kLastLevel), m_manifest);
 }
 
+void MapScreenTrophy::onKey(int code)
+{
+    ScreenLayout::onKey(code);
+}
+
 void MapScreenTrophy::onPinEnter(const engine::MouseEvent& event)
 {
     MapScreen::onPinEnter(event);

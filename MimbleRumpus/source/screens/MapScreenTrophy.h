@@ -19,6 +19,10 @@ public:
     void onPinEnter(const engine::MouseEvent& event) override;
     void onPinExit(const engine::MouseEvent& event) override;
 
+    // The trophy map has no editor: its keys are the layout's own (back,
+    // the modes and the chapters), as on every other screen.
+    void onKey(int code) override;
+
     bool isActionLinked() const { return m_actionLinked; }
 
 private:
