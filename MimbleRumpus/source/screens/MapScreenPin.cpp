@@ -66,7 +66,6 @@ void MapScreenPin::setup(int level, LevelManifest* manifest)
     marker->load("res/maps/dotPinCurrent", ".jpg", 0);
     marker->setPivot(1);
     marker->setFrameRate(4.0f);
-    marker->setLoop(true);
     marker->play();
     m_selector->addChild(marker);
     RefPtr<engine::Container> medalPin = new engine::Container;
