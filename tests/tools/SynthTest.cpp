@@ -154,6 +154,48 @@ TEST_F(SfxgenTest, KnownRecipesGiveTheirLengthAndPeak)
     EXPECT_EQ(echo.peak(), beep.peak());
 }
 
+// A loop ends where it is released; its release rings on over the start,
+// so the last sample runs on into the first as within the tone.
+TEST_F(SfxgenTest, LoopsEndAtTheReleaseAndRepeatWithoutAClick)
+{
+    const tooltest::ToolRun run = sfxgen("sound hum\n"
+                                         "  loop\n"
+                                         "  wave sine\n"
+                                         "  freq 441\n"
+                                         "  attack 0.05\n"
+                                         "  decay 0\n"
+                                         "  sustain 1\n"
+                                         "  hold 0.25\n"
+                                         "  release 0.05\n"
+                                         "sound cut like hum\n"
+                                         "  volume 1\n");
+    ASSERT_EQ(run.status, 0) << run.output;
+    const Wav hum = readWav(m_dir / "out" / "hum.wav");
+    ASSERT_EQ(hum.samples.size(), 13230u); // 0.3 s: the release is folded in
+    EXPECT_EQ(hum.peak(), static_cast<int>(std::lround(0.891 * 32767)));
+    auto step = [](int a, int b) { return std::abs(a - b); };
+    int largestStep = 0;
+    for (size_t i = 1; i < hum.samples.size(); ++i)
+        largestStep = std::max(largestStep, step(hum.samples[i], hum.samples[i - 1]));
+    // A full-level 441 Hz sine moves at most 2 pi / 100 of its peak a sample.
+    EXPECT_LT(largestStep, 0.07 * hum.peak());
+    EXPECT_LE(step(hum.samples.front(), hum.samples.back()), largestStep);
+    // The tone sounds from the first sample on: the tail, not a fresh attack.
+    int loudestAtStart = 0;
+    for (size_t i = 0; i < 100; ++i)
+        loudestAtStart = std::max(loudestAtStart, std::abs(static_cast<int>(hum.samples[i])));
+    EXPECT_GT(loudestAtStart, hum.peak() / 2);
+
+    // "like" copies the loop.
+    EXPECT_EQ(readWav(m_dir / "out" / "cut.wav").samples.size(), hum.samples.size());
+    try {
+        synth::parseRecipes("sound a\n  loop 2\n");
+        ADD_FAILURE() << "loop with a value was accepted";
+    } catch (const synth::ParseError& e) {
+        EXPECT_EQ(std::string(e.what()), "line 2: loop takes 0 values");
+    }
+}
+
 TEST_F(SfxgenTest, RemakesTheFolderAndNamesTheLineOfAnError)
 {
     ASSERT_EQ(sfxgen("sound a\nsound b\n").status, 0);

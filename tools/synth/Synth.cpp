@@ -228,6 +228,9 @@ std::vector<Sound> parseRecipes(const std::string& text)
         } else if (key == "volume") {
             expectCount(line, 1);
             sound.volume = parseNumber(line, 1, 0.0, 1.0);
+        } else if (key == "loop") {
+            expectCount(line, 0);
+            sound.loop = true;
         } else if (key == "transpose") {
             expectCount(line, 1);
             const double factor = semitones(parseNumber(line, 1, -48.0, 48.0));
@@ -309,9 +312,18 @@ void normalize(std::vector<float>& samples, double peak)
 std::vector<float> renderSound(const Sound& sound)
 {
     std::vector<float> out;
+    size_t loopFrames = 0;
     for (const Voice& v : sound.layers) {
         const size_t start = static_cast<size_t>(std::lround(v.delay * kRate));
-        renderVoice(v, 1.0, std::max(v.attack, kMinRamp) + v.decay + v.hold, 1, start, out);
+        const double held = std::max(v.attack, kMinRamp) + v.decay + v.hold;
+        renderVoice(v, 1.0, held, 1, start, out);
+        loopFrames = std::max(loopFrames, start + static_cast<size_t>(std::lround(held * kRate)));
+    }
+    if (sound.loop && loopFrames > 0 && out.size() > loopFrames) {
+        // The releases ring on into the next time round, over its attacks.
+        for (size_t i = loopFrames; i < out.size(); ++i)
+            out[i % loopFrames] += out[i];
+        out.resize(loopFrames);
     }
     normalize(out, kEffectPeak * sound.volume);
     return out;

@@ -42,6 +42,9 @@ struct Sound {
     std::string name;
     std::vector<Voice> layers;
     double volume = 1.0; // the peak, as a share of -1 dBFS
+    // A loop ends where its longest layer is released: what rings on past
+    // that point is mixed in at the start, so the file repeats seamlessly.
+    bool loop = false;
     int line = 0;
 };
 
@@ -74,7 +77,7 @@ bool setVoiceSetting(Voice& voice, const Line& line);
 
 // Reads a recipe file's text: "sound NAME [like OTHER]" starts a sound,
 // "layer" adds a voice to it, the other lines set the current voice or the
-// sound ("volume", "transpose"). Throws ParseError.
+// sound ("volume", "transpose", "loop"). Throws ParseError.
 std::vector<Sound> parseRecipes(const std::string& text);
 
 // The voice's seconds from its start (after its delay) to silence when the
@@ -87,7 +90,8 @@ double voiceLength(const Voice& voice, double held);
 void renderVoice(const Voice& voice, double pitch, double held, int channels, size_t start,
                  std::vector<float>& out);
 
-// A whole sound, mono, scaled so that its peak is kEffectPeak x volume.
+// A whole sound, mono, scaled so that its peak is kEffectPeak x volume. A
+// loop's tails wrap round to its start.
 std::vector<float> renderSound(const Sound& sound);
 
 // Scales the samples so that the largest magnitude is `peak`; silence stays.

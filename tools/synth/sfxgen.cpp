@@ -28,6 +28,11 @@
 //   sound pickup2 like pickup   # a copy of pickup ...
 //     transpose 2               # ... two semitones higher
 //     volume 0.8                # peak as a share of -1 dBFS (1 unless given)
+//   sound hum
+//     loop                      # a loop: the file ends where the longest
+//     ...                       # layer is released, and what rings on past
+//                               # that is mixed in at the start, so the file
+//                               # repeats without a click
 //
 // After "like", settings change the copy's first layer. Every sound is
 // scaled so that its peak lies at -1 dBFS times its volume: never clipped.

@@ -4,6 +4,7 @@
 #include "game/GameGrid.h"
 #include "game/GameScreen.h"
 #include "game/GameStats.h"
+#include "gameObjects/HeroMimble.h"
 
 #include <algorithm>
 
@@ -15,7 +16,19 @@ GameMgr::GameMgr(GameScreen* screen)
     m_grid = new GameGrid();
 }
 
-GameMgr::~GameMgr() = default;
+GameMgr::~GameMgr()
+{
+    // The tail's links hold each other; the chain goes with the manager.
+    if (m_hero)
+        m_hero->detachFromChain();
+}
+
+HeroMimble* GameMgr::createHero()
+{
+    m_hero = new HeroMimble(this);
+    addObject(m_hero.get());
+    return m_hero.get();
+}
 
 void GameMgr::addDeco(Deco* deco)
 {

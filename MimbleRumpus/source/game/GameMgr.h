@@ -10,6 +10,7 @@
 class GameScreen;
 class GameStats;
 class GenericZoog;
+class HeroMimble;
 class ZoogBomb;
 
 // The gameplay controller of one running game: it owns the level on the game
@@ -40,6 +41,11 @@ public:
     // Directions the player holds, oldest first, newest last.
     std::vector<int>& getDirectionQueue() { return m_directionQueue; }
 
+    // Makes the level's hero, keeps it and adds it to the level.
+    virtual HeroMimble* createHero();
+    // Null before createHero.
+    HeroMimble* getHero() const { return m_hero.get(); }
+
     // Calls from the level's objects.
     virtual void chargeHero();
     virtual void onHeroChargeEnded();
@@ -56,4 +62,5 @@ protected:
     RefPtr<GameStats> m_stats;
     float m_speedFactor;
     std::vector<int> m_directionQueue;
+    RefPtr<HeroMimble> m_hero;
 };

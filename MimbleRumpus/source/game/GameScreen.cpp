@@ -18,3 +18,13 @@ void GameScreen::removeDebugDraw(IGameScreenDebugDraw* drawer)
 {
     m_debugDraws.erase(std::remove(m_debugDraws.begin(), m_debugDraws.end(), drawer), m_debugDraws.end());
 }
+
+void GameScreen::addToLayer(int, engine::Component* component)
+{
+    if (component)
+        addChild(component);
+}
+
+void GameScreen::resortChild(engine::Component*)
+{
+}

@@ -20,6 +20,13 @@ public:
     void removeDebugDraw(IGameScreenDebugDraw* drawer);
     const std::vector<IGameScreenDebugDraw*>& getDebugDraws() const { return m_debugDraws; }
 
+    // Puts a component on the board by layer number (15: the depth-sorted
+    // layer). Until the layers are built every layer is the screen itself.
+    void addToLayer(int layer, engine::Component* component);
+    // Keeps a moved child of the sorted layer in its drawing order; nothing
+    // to sort while the layers are not built.
+    void resortChild(engine::Component* component);
+
 private:
     std::vector<IGameScreenDebugDraw*> m_debugDraws;
 };

@@ -194,6 +194,9 @@ TEST(ThemePictures, TheThemesEffectsLoadAndTheBurstsEnd)
         {base.get(), "jewelGlowFx", false},            {base.get(), "autoSortBaseFx", false},
         {base.get(), "zoogBombExplode", true},         {base.get(), "zoogBombShoot", true},
         {base.get(), "bombFuse", false},               {base.get(), "gmzTrailFx", false},
+        {base.get(), "playerSpawnFx", true},           {base.get(), "shrinkHeroFx", false},
+        {creatures.get(), "heroChargeFx", false},      {creatures.get(), "docNorthFx", false},
+        {creatures.get(), "docSouthFx", false},        {creatures.get(), "docWestFx", false},
     };
     for (const auto& effect : effects) {
         RefPtr<ParticleSystem> system = effect.theme->createParticleEffect(effect.name);
