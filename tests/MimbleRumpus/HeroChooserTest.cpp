@@ -31,6 +31,7 @@ protected:
         ASSERT_TRUE(runToMenu());
         m_chooser = m_app->getHeroChooser();
         ASSERT_NE(m_chooser, nullptr);
+        played();
     }
 
     void TearDown() override
@@ -51,11 +52,14 @@ protected:
 
     bool shown(const char* item) { return m_chooser->findItem(item)->isVisible(); }
 
-    // The sounds that started playing since the last call.
+    // The effects that started playing since the last call; the menu's
+    // music streams are not counted.
     std::vector<std::string> played()
     {
         std::vector<std::string> names;
         for (testsupport::RecordingSoundHandle* handle : m_sound.handles()) {
+            if (handle->name.compare(0, 10, "res/music/") == 0)
+                continue;
             if (handle->playing && !m_heard.count(handle->id)) {
                 names.push_back(handle->name);
                 m_heard.insert(handle->id);
