@@ -1,5 +1,6 @@
 #include "MenuState.h"
 
+#include "GameStates.h"
 #include "PopupState.h"
 
 #include "Korvo/Container.h"
@@ -11,7 +12,7 @@
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/TextItem.h"
 #include "KorvoShared/UserMgr.h"
-#include "game/GameMgrBase.h"
+#include "game/GameMgr.h"
 #include "game/MimbleRumpusGameOptions.h"
 #include "game/MimbleRumpusOptionScreen.h"
 #include "game/Theme.h"
@@ -167,12 +168,7 @@ void MimbleRumpusApp::MenuState::offerSavedGameOrHeroes()
 
 void MimbleRumpusApp::MenuState::startNewGame(bool restore)
 {
-    MimbleRumpusApp& app = *m_app;
-    // The game itself is not built yet: say so and stay in the menu.
-    engine::Engine::getInstance()->errorPrintf(
-        "A new game (mode %d, restore %s, start level %d, hero %s) cannot start: gameplay is not built yet.\n",
-        static_cast<int>(m_mode), restore ? "yes" : "no", app.m_startLevel, app.m_heroName.c_str());
-    queueScreen(app.m_mainMenu);
+    m_app->m_stateMgr.changeState(new NewGameState(m_app, m_mode, restore));
 }
 
 int MimbleRumpusApp::MenuState::savedLevel(GameMode mode) const

@@ -3,6 +3,9 @@
 #include "CreateApplication.h"
 #include "MenuState.h"
 #include "PopupState.h"
+#include "screens/LevelEndScrBonus.h"
+#include "screens/LevelEndScrNormal.h"
+#include "screens/RetroEndScr.h"
 #include "SplashState.h"
 #include "UrlLauncher.h"
 
@@ -359,6 +362,11 @@ void MimbleRumpusApp::loadHeroTheme(const std::string& hero)
     } catch (const engine::Exception& e) {
         m_engine->errorPrintf("%s: %s", path.c_str(), e.what());
     }
+}
+
+void MimbleRumpusApp::setMenuTheme(Theme* theme)
+{
+    m_menuTheme = theme;
 }
 
 namespace {

@@ -15,7 +15,10 @@
 #include <utility>
 #include <string>
 
-class GameMgrBase;
+class GameMgr;
+class LevelEndScrBonus;
+class LevelEndScrNormal;
+class RetroEndScr;
 class GameMusicPlayer;
 class GameScreen;
 class GameStats;
@@ -72,6 +75,13 @@ public:
     class SplashState;
     class MenuState;
     class PopupState;
+    class NewGameState;
+    class LoadLevelState;
+    class GameplayState;
+    class LevelEndState;
+    class RetroEndState;
+    class HelpScreenState;
+    class StoryScreenState;
 
     using StateManager = AbstractStateMgr<MimbleRumpusAppState>;
 
@@ -89,7 +99,7 @@ public:
     void shutdown() override;
 
     // The text of the key in the menu string table.
-    virtual std::string getString(const std::string& key);
+    std::string getString(const std::string& key) override;
     // Stores a level's result and the saved game, and writes the unlocks it
     // brought into the statistics.
     virtual void onLevelComplete(GameStats* stats);
@@ -116,6 +126,7 @@ public:
     bool isGameplayActive() const override;
     int getLevelMedal() const override;
     Theme* getMenuTheme() const { return m_menuTheme.get(); }
+    void setMenuTheme(Theme* theme);
     GameTheme* getBaseTheme() const { return m_baseTheme.get(); }
     Theme* getHeroTheme() const { return m_heroTheme.get(); }
     MimbleRumpusGameOptions* getOptions() const { return m_options.get(); }
@@ -132,6 +143,21 @@ public:
 
     // Menu music, hero speed 1 and a new menu state.
     void showMainMenu();
+    // The manifest walk: the entry after the current one (past the last, the
+    // game ends and the menu comes back); the level before the current one
+    // (the beginning of the manifest from level 1); the current entry again.
+    void loadNextEntry();
+    void loadPreviousLevel();
+    void reloadCurrentEntry();
+    // The run's score in the local table, the saved game cleared, the menu.
+    void endGame();
+    // Back to the menu from a level that did not load, its remains cleared.
+    void failLevelLoad();
+    // A new level theme from the file over the base theme, handed to the
+    // game manager; false (reported) when the file did not load.
+    bool loadLevelTheme(const std::string& path);
+    // The hero whose speed factor a saved game recorded.
+    static std::string heroNameForSpeed(float factor);
     void loadHeroTheme(const std::string& hero);
     // The running game's score and level number in the mode's local table;
     // true when it entered the table.
@@ -175,6 +201,22 @@ public:
     MapScreenTrophy* getTrophyMap() const { return m_trophyMap.get(); }
     MapScreen* getMapScreen() const { return m_mapScreen.get(); }
     LevelManifest& getLevelManifest() { return m_levelManifest; }
+    int getManifestIndex() const { return m_manifestIndex; }
+    void setManifestIndex(int index) { m_manifestIndex = index; }
+    void setStartLevel(int level) { m_startLevel = level; }
+    GameMgr* getGameMgr() const { return m_gameMgr.get(); }
+    GameMgr* getRetiredGameMgr() const { return m_retiredGameMgr.get(); }
+    GameScreen* getGameScreen() const { return m_gameScreen.get(); }
+    GameTheme* getLevelTheme() const { return m_levelTheme.get(); }
+    Theme* getMimbleTheme() const { return m_mimbleTheme.get(); }
+    GenericScreen* getLevelLoadScreen() const { return m_levelLoadScreen.get(); }
+    GenericScreen* getHelpScreen() const { return m_helpScreen.get(); }
+    GenericScreen* getStoryScreen() const { return m_storyScreen.get(); }
+    GenericScreen* getHeroUnlockNotice() const { return m_heroUnlockNotice.get(); }
+    GenericScreen* getRetroUnlockNotice() const { return m_retroUnlockNotice.get(); }
+    LevelEndScrNormal* getLevelEndNormal() const { return m_levelEndNormal.get(); }
+    LevelEndScrBonus* getLevelEndBonus() const { return m_levelEndBonus.get(); }
+    RetroEndScr* getRetroEnd() const { return m_retroEnd.get(); }
     StringTable* getStringTable() const { return m_menuStrings.get(); }
     GameMusicPlayer* getMusicPlayer() const { return m_musicPlayer.get(); }
     float getHeroSpeed() const { return m_heroSpeedFactor; }
@@ -192,6 +234,9 @@ private:
     // connects its actions to onScreenEvent unless told not to.
     template <class T>
     T* makeScreen(RefPtr<T>& member, const char* layout, Transition* in, Transition* out, bool connect = true);
+    // A tally screen: its own action handler first, then the application's.
+    template <class T>
+    T* makeTally(RefPtr<T>& member, const char* layout, Transition* fade);
     static MimbleRumpusApp* s_instance;
 
     engine::Engine* m_engine; // the platform's; it outlives the application
@@ -230,17 +275,17 @@ private:
     RefPtr<GenericScreen> m_retroUnlockNotice;
     RefPtr<GenericScreen> m_noMoreUsersNotice;
     RefPtr<GenericScreen> m_storyScreen;
-    RefPtr<GenericScreen> m_levelEndNormal;
-    RefPtr<GenericScreen> m_levelEndBonus;
-    RefPtr<GenericScreen> m_retroEnd;
+    RefPtr<LevelEndScrNormal> m_levelEndNormal;
+    RefPtr<LevelEndScrBonus> m_levelEndBonus;
+    RefPtr<RetroEndScr> m_retroEnd;
     RefPtr<Theme> m_menuTheme;
     RefPtr<GameTheme> m_baseTheme;
     RefPtr<GameTheme> m_levelTheme;
     RefPtr<Theme> m_mimbleTheme;
     RefPtr<StringTable> m_menuStrings;
     RefPtr<GameScreen> m_gameScreen;
-    RefPtr<GameMgrBase> m_gameMgr;
-    RefPtr<GameMgrBase> m_retiredGameMgr;
+    RefPtr<GameMgr> m_gameMgr;
+    RefPtr<GameMgr> m_retiredGameMgr;
     RefPtr<MonsterManifest> m_monsterManifest;
     RefPtr<GameMusicPlayer> m_musicPlayer;
     LevelManifest m_levelManifest;

@@ -10,8 +10,9 @@
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/UserInfo.h"
 #include "KorvoShared/UserMgr.h"
-#include "game/GameMgrBase.h"
+#include "game/GameMgr.h"
 #include "game/GameMusicPlayer.h"
+#include "game/GameStats.h"
 #include "game/MimbleRumpusOptionScreen.h"
 #include "game/Theme.h"
 #include "screens/HighScoreScreen.h"
@@ -110,7 +111,7 @@ void MimbleRumpusApp::PopupState::onEvent(const std::string& event)
     } else if (event == "appQuitFinal") {
         app.quit();
     } else if (event == "appContinueYes") {
-        engine->errorPrintf("appContinueYes: there is no running game to continue yet.\n");
+        engine->errorPrintf("appContinueYes: the game manager cannot continue a game yet.\n");
         if (app.m_musicPlayer)
             app.m_musicPlayer->resume();
         close();
@@ -168,7 +169,9 @@ void MimbleRumpusApp::PopupState::onEvent(const std::string& event)
         app.m_highScoreFlag = 1;
         close();
     } else if (event == "gameExitYes") {
-        engine->errorPrintf("gameExitYes: there is no running game to save yet.\n");
+        // The progress record is the saved game.
+        if (app.m_gameMgr)
+            app.onLevelComplete(app.m_gameMgr->getStats());
         app.m_manifestIndex = 0;
         returnToNewMenu();
         close();
@@ -176,10 +179,15 @@ void MimbleRumpusApp::PopupState::onEvent(const std::string& event)
         if (data)
             data->clearSavedGame(app.m_gameMode);
         app.m_manifestIndex = 0;
-        // Without a running game there is no score to post.
-        app.m_highScoreFlag = 0;
-        returnToNewMenu();
-        close();
+        if (app.m_gameMgr && app.m_gameMgr->getStats()->getScore() > 0) {
+            // The prompt's answer ends the game.
+            m_backToPause = false;
+            show(app.m_postOnlinePrompt);
+        } else {
+            app.m_highScoreFlag = 0;
+            returnToNewMenu();
+            close();
+        }
     } else if (event == "pauseResume") {
         close();
     } else if (event == "pauseSaveQuit") {

@@ -12,6 +12,7 @@
 #include "KorvoShared/GenericUserSelectScreen.h"
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/SlideTransition.h"
+#include "game/GameMgr.h"
 #include "game/GameMusicPlayer.h"
 #include "game/GameScreen.h"
 #include "game/GameTheme.h"
@@ -21,8 +22,11 @@
 #include "game/Theme.h"
 #include "screens/HeroChooserScr.h"
 #include "screens/HighScoreScreen.h"
+#include "screens/LevelEndScrBonus.h"
+#include "screens/LevelEndScrNormal.h"
 #include "screens/MapScreen.h"
 #include "screens/MapScreenTrophy.h"
+#include "screens/RetroEndScr.h"
 
 namespace {
 
@@ -71,6 +75,18 @@ T* MimbleRumpusApp::makeScreen(RefPtr<T>& member, const char* layout, Transition
     member->setTransitions(in, out);
     if (connect)
         member->m_actionSignal.connect(this, &MimbleRumpusApp::onScreenEvent);
+    return member.get();
+}
+
+template <class T>
+T* MimbleRumpusApp::makeTally(RefPtr<T>& member, const char* layout, Transition* fade)
+{
+    member = new T(this);
+    // The tally hears its own actions first: it credits its bonus before the
+    // state machine moves on.
+    member->init(layout);
+    member->setTransitions(fade, fade);
+    member->m_actionSignal.connect(this, &MimbleRumpusApp::onScreenEvent);
     return member.get();
 }
 
@@ -241,17 +257,14 @@ bool MimbleRumpusApp::SplashState::runNextStep()
         app.m_trophyMap->m_actionSignal.connect(&app, &MimbleRumpusApp::onScreenEvent);
         setLoadBar(0.95f);
     } else if (!app.m_levelEndNormal) {
-        RefPtr<Transition> t = fade(0.2f);
-        app.makeScreen(app.m_levelEndNormal, "res/screenLayouts/levelEndNormal.xml", t, t);
+        app.makeTally(app.m_levelEndNormal, "res/screenLayouts/levelEndNormal.xml", fade(0.2f));
         parkInScene(app.m_scene, app.m_levelEndNormal);
         setLoadBar(1.0f);
     } else if (!app.m_retroEnd) {
-        RefPtr<Transition> t = fade(0.4f);
-        app.makeScreen(app.m_retroEnd, "res/screenLayouts/gameEndRetro.xml", t, t);
+        app.makeTally(app.m_retroEnd, "res/screenLayouts/gameEndRetro.xml", fade(0.4f));
         setLoadBar(1.0f);
     } else if (!app.m_levelEndBonus) {
-        RefPtr<Transition> t = fade(0.2f);
-        app.makeScreen(app.m_levelEndBonus, "res/screenLayouts/levelEndBonus.xml", t, t);
+        app.makeTally(app.m_levelEndBonus, "res/screenLayouts/levelEndBonus.xml", fade(0.2f));
         parkInScene(app.m_scene, app.m_levelEndBonus);
         setLoadBar(1.0f);
     } else if (!app.m_monsterManifest) {

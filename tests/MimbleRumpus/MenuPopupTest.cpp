@@ -1,5 +1,6 @@
 #include "ShellFixture.h"
 
+#include "GameStates.h"
 #include "MenuState.h"
 #include "PopupState.h"
 
@@ -12,6 +13,7 @@
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/TextItem.h"
 #include "KorvoShared/UserMgr.h"
+#include "game/GameMgr.h"
 #include "game/MimbleRumpusGameOptions.h"
 #include "game/MimbleRumpusOptionScreen.h"
 
@@ -82,16 +84,16 @@ TEST_F(MenuTest, ALockedHeroIsIgnoredAnOpenOneIsChosen)
     settle();
     EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getHeroChooser()) << "the chooser stays";
 
-    // No game can start yet: the choice is logged and the menu comes back.
-    testing::internal::CaptureStderr();
+    // An open hero starts the game from the beginning: the new game hands
+    // over to the manifest walk at once.
     send("heroChooseVurov");
-    const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_NE(errors.find("gameplay is not built yet"), std::string::npos) << errors;
     EXPECT_EQ(m_app->getHeroName(), "Vurov");
     EXPECT_FLOAT_EQ(m_app->getHeroSpeed(), 1.05f);
-    EXPECT_TRUE(atMenu());
-    settle();
-    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getMainMenu());
+    ASSERT_NE(currentStateAs<MimbleRumpusApp::LoadLevelState>(), nullptr);
+    ASSERT_NE(m_app->getGameMgr(), nullptr);
+    EXPECT_FLOAT_EQ(m_app->getGameMgr()->getSpeedFactor(), 1.05f);
+    EXPECT_EQ(m_app->getStartLevel(), 0);
+    EXPECT_EQ(m_app->getLevelNumber(), 0);
 }
 
 TEST_F(MenuTest, LevelSetChoicesStartAtTheBeginningOrAtAnOpenSet)
@@ -112,7 +114,7 @@ TEST_F(MenuTest, LevelSetChoicesStartAtTheBeginningOrAtAnOpenSet)
 
     struct Case {
         const char* event;
-        int startLevel; // -1: ignored, the start level stays
+        int startLevel; // -1: ignored, the menu stays with the start level as it was
     };
     const Case cases[] = {
         {"chooseLevelSet1", 0},   {"chooseLevelSetX", 0},  {"chooseLevelSet", 0}, {"chooseLevelSet21", 21},
@@ -121,12 +123,18 @@ TEST_F(MenuTest, LevelSetChoicesStartAtTheBeginningOrAtAnOpenSet)
     testing::internal::CaptureStderr();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.event);
+        // A started game reads the mode's own manifest: the test's comes back.
+        engine::Engine::getInstance()->setUsePlainFiles(true);
+        ASSERT_TRUE(m_app->getLevelManifest().load("manifest.xml"));
+        engine::Engine::getInstance()->setUsePlainFiles(false);
         m_app->getStateMgr().changeState(new MimbleRumpusApp::MenuState(m_app));
-        send("chooseLevelSet11");
-        ASSERT_EQ(m_app->getStartLevel(), 11);
+        m_app->setStartLevel(11);
         send(c.event);
         EXPECT_EQ(m_app->getStartLevel(), c.startLevel < 0 ? 11 : c.startLevel);
-        EXPECT_TRUE(atMenu());
+        if (c.startLevel < 0)
+            EXPECT_TRUE(atMenu());
+        else
+            EXPECT_NE(currentStateAs<MimbleRumpusApp::LoadLevelState>(), nullptr);
     }
     testing::internal::GetCapturedStderr();
 }

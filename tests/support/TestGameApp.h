@@ -2,6 +2,7 @@
 
 #include "game/IGameApp.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
@@ -24,6 +25,12 @@ public:
     const std::string& getHeroName() const override { return heroName; }
     int getLevelMedal() const override { return levelMedal; }
     void onScreenEvent(const std::string& event) override { events.push_back(event); }
+    // The text under the key in strings, empty when it has none.
+    std::string getString(const std::string& key) override
+    {
+        const auto it = strings.find(key);
+        return it != strings.end() ? it->second : std::string();
+    }
 
     bool debugBuild = false;
     bool gameplayActive = true;
@@ -31,6 +38,7 @@ public:
     std::string heroName = "Dorid";
     int levelMedal = 0;
     std::vector<std::string> events;
+    std::map<std::string, std::string> strings;
 
 private:
     IGameApp* m_previous;

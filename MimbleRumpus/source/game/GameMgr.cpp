@@ -52,9 +52,19 @@ float GameMgr::getSpeedFactor() const
     return std::max(1.0f, m_speedFactor);
 }
 
+int GameMgr::getChainBonusPerMimble() const
+{
+    return 200;
+}
+
 float GameMgr::getTailSpacing() const
 {
     return 23.0f;
+}
+
+int GameMgr::getHeroAbilityCharges() const
+{
+    return m_hero ? m_hero->getAbilityCharges() : 0;
 }
 
 // The answers to these come with the level's play states; until then the

@@ -38,6 +38,12 @@ public:
     virtual float getSpeedFactor() const;
     // Pixels between tail links.
     virtual float getTailSpacing() const;
+    // Points for each mimble of the level's longest freed run, paid at
+    // the level's end.
+    virtual int getChainBonusPerMimble() const;
+    // Charges of the hero's ability, as the HUD's meter shows them; 0
+    // without a hero.
+    virtual int getHeroAbilityCharges() const;
     // Directions the player holds, oldest first, newest last.
     std::vector<int>& getDirectionQueue() { return m_directionQueue; }
 

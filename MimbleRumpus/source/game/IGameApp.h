@@ -25,6 +25,8 @@ public:
     virtual const std::string& getHeroName() const = 0;
     // Medal stored for the level being played; 0 without user data.
     virtual int getLevelMedal() const = 0;
+    // The text of the key in the menu string table.
+    virtual std::string getString(const std::string& key) = 0;
     // Hands a game event ("gameOver", "gameLevelClear", ...) to the shell's
     // current state.
     virtual void onScreenEvent(const std::string& event) = 0;

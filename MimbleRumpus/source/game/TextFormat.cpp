@@ -30,6 +30,12 @@ std::string substitute(const std::string& pattern, char conversion, const std::s
 
 } // namespace
 
+std::string formatText(const std::string& pattern)
+{
+    // No conversion letter matches 0: every "%d" or "%s" stays as written.
+    return substitute(pattern, '\0', std::string());
+}
+
 std::string formatText(const std::string& pattern, int value)
 {
     return substitute(pattern, 'd', std::to_string(value));

@@ -9,3 +9,5 @@
 // arguments that were not passed.
 std::string formatText(const std::string& pattern, int value);
 std::string formatText(const std::string& pattern, const std::string& value);
+// A text that takes no value: only "%%" becomes "%".
+std::string formatText(const std::string& pattern);

@@ -1,0 +1,500 @@
+#include "ShellFixture.h"
+
+#include "GameStates.h"
+#include "LevelEndStates.h"
+#include "MenuState.h"
+#include "PopupState.h"
+
+#include "Korvo/Engine.h"
+#include "KorvoShared/CheckBox.h"
+#include "KorvoShared/GenericScreen.h"
+#include "KorvoShared/ScreenMgr.h"
+#include "KorvoShared/TextItem.h"
+#include "game/GameMgr.h"
+#include "game/GameScreen.h"
+#include "game/GameStats.h"
+#include "game/GameTheme.h"
+#include "game/MimbleRumpusGameOptions.h"
+#include "screens/LevelEndScrNormal.h"
+#include "screens/RetroEndScr.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace shelltest {
+namespace {
+
+// Frames of an exact length, so that a timer lands on 0 and not a rounding
+// error either side of it.
+const float kFrame = 1.0f / 32.0f;
+
+// The shipped adventure: theme, level 1, help, level 2, story, level 3,
+// theme, level 4.
+const int kLevel1 = 1;
+const int kHelp = 2;
+const int kLevel2 = 3;
+const int kStory = 4;
+const int kLevel3 = 5;
+const int kLevel4 = 7;
+
+// The shell at its main menu with a player called Ann, a game a few events
+// away.
+class GameFlowTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        // Silent: the sound library fades music by the wall clock, and the
+        // walk waits for the menu music to end, which a hand-advanced frame
+        // clock never lets happen.
+        const char* drivers = std::getenv("ALSOFT_DRIVERS");
+        m_audioDrivers = drivers ? drivers : "";
+        m_hadAudioDrivers = drivers != nullptr;
+        setenv("ALSOFT_DRIVERS", "none", 1);
+        start();
+        addUser("Ann");
+        ASSERT_TRUE(runToMenu());
+    }
+
+    void TearDown() override
+    {
+        ShellTest::TearDown();
+        if (m_hadAudioDrivers)
+            setenv("ALSOFT_DRIVERS", m_audioDrivers.c_str(), 1);
+        else
+            unsetenv("ALSOFT_DRIVERS");
+    }
+
+    void send(const std::string& event) { m_app->onScreenEvent(event); }
+    void step() { frame(kFrame); }
+    // Frames until the main screens are idle; the load-level state handles
+    // its first entry in the frame in which they become so.
+    void stepUntilIdle()
+    {
+        for (int i = 0; i < 300 && m_app->getScreenMgr()->isBusy(); ++i)
+            step();
+    }
+
+    template <class S>
+    S* state()
+    {
+        return currentStateAs<S>();
+    }
+    // Frames until the state is of type S; how many it took, -1 after a
+    // minute of game time.
+    template <class S>
+    int runUntil()
+    {
+        for (int i = 0; i < 1920; ++i) {
+            if (state<S>())
+                return i;
+            step();
+        }
+        return -1;
+    }
+    // A new adventure from its beginning with Dorid, up to the first level.
+    void startAdventure()
+    {
+        send("newGame");
+        send("heroChooseDorid");
+        ASSERT_NE(state<MimbleRumpusApp::LoadLevelState>(), nullptr);
+        ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    }
+    // Clears the level through the tally's own done action.
+    void clearLevel()
+    {
+        send("gameLevelClear");
+        ASSERT_NE(state<MimbleRumpusApp::LevelEndState>(), nullptr);
+        m_app->getLevelEndNormal()->m_actionSignal.emit("levelEndDone");
+    }
+    GameStats* stats() { return m_app->getGameMgr()->getStats(); }
+
+    std::string m_audioDrivers;
+    bool m_hadAudioDrivers = false;
+    // Writes a file the engine reads while plain files are on.
+    void writeFile(const std::string& path, const std::string& text)
+    {
+        std::filesystem::create_directories((m_dir / path).parent_path());
+        std::ofstream(m_dir / path) << text;
+    }
+    void loadManifest(const std::string& text)
+    {
+        writeFile("manifest.xml", text);
+        engine::Engine::getInstance()->setUsePlainFiles(true);
+        ASSERT_TRUE(m_app->getLevelManifest().load("manifest.xml"));
+        engine::Engine::getInstance()->setUsePlainFiles(false);
+    }
+};
+
+TEST_F(GameFlowTest, ANewGameFromTheBeginningWalksThemeThenLevelBehindTheMap)
+{
+    send("newGame");
+    send("heroChooseDorid");
+    auto* load = state<MimbleRumpusApp::LoadLevelState>();
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(m_app->getLevelNumber(), 0);
+    EXPECT_EQ(m_app->getManifestIndex(), 0);
+    // A level follows the theme: the map comes up for 1.5 s.
+    EXPECT_FLOAT_EQ(load->getTimer(), 1.5f);
+
+    // One entry a frame: the theme, then the level.
+    stepUntilIdle();
+    EXPECT_EQ(m_app->getManifestIndex(), kLevel1);
+    EXPECT_EQ(m_app->getLevelNumber(), 0);
+    ASSERT_NE(m_app->getLevelTheme(), nullptr);
+    EXPECT_GT(m_app->getLevelTheme()->getFloorTileCount(), 0);
+    step();
+    EXPECT_EQ(m_app->getLevelNumber(), 1);
+    EXPECT_TRUE(load->isLevelLoaded());
+    EXPECT_EQ(m_app->getGameMgr()->getLevelFile(), "res/levels/set1/level1.xml");
+    // 1.5 s after the first idle frame the level is played.
+    EXPECT_EQ(runUntil<MimbleRumpusApp::GameplayState>(), 48 - 1);
+    settle();
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), static_cast<GenericScreen*>(m_app->getGameScreen()));
+    EXPECT_TRUE(m_app->isGameplayActive());
+    // The level start stored the game as the saved game.
+    EXPECT_EQ(m_app->getUserGameData()->getLastLevel(GAME_MODE_NORMAL), 1);
+}
+
+TEST_F(GameFlowTest, ANewGameAtALevelSetPreloadsItsThemeAndNumbersItsLevel)
+{
+    send("newGame");
+    m_app->getUserGameData()->raiseMaxLevel(GAME_MODE_NORMAL, 4);
+    send("chooseLevelSet3");
+    ASSERT_NE(state<MimbleRumpusApp::LoadLevelState>(), nullptr);
+    EXPECT_EQ(m_app->getStartLevel(), 3);
+    EXPECT_EQ(m_app->getManifestIndex(), kLevel3);
+    EXPECT_EQ(m_app->getLevelNumber(), 2);
+    ASSERT_NE(m_app->getLevelTheme(), nullptr);
+    EXPECT_EQ(m_app->getLevelTheme()->getBasePath(), "res/levels/set1");
+    ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    EXPECT_EQ(m_app->getLevelNumber(), 3);
+    EXPECT_EQ(m_app->getGameMgr()->getLevelFile(), "res/levels/set1/level3.xml");
+    EXPECT_EQ(m_app->getGameMgr()->getTheme(), m_app->getLevelTheme());
+
+    // Level 4 lies in the second set: its theme, not the first.
+    m_app->getStateMgr().changeState(new MimbleRumpusApp::MenuState(m_app));
+    send("newGame");
+    send("chooseLevelSet4");
+    EXPECT_EQ(m_app->getLevelTheme()->getBasePath(), "res/levels/set2");
+    EXPECT_EQ(m_app->getManifestIndex(), kLevel4);
+    // The manager of the first game is set aside, held only by the
+    // application until its next update.
+    ASSERT_NE(m_app->getRetiredGameMgr(), nullptr);
+    EXPECT_EQ(m_app->getRetiredGameMgr()->getRefCount(), 1);
+    step();
+    EXPECT_EQ(m_app->getRetiredGameMgr(), nullptr);
+}
+
+TEST_F(GameFlowTest, RestoringASavedGameMapsTheSpeedFactorBackToItsHero)
+{
+    struct Case {
+        float speed;
+        const char* hero;
+    };
+    const Case cases[] = {{1.45f, "Vaz"}, {1.4f, "Rezu"}, {1.25f, "Zuzar"}, {1.05f, "Vurov"}, {1.0f, "Dorid"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hero);
+        UserGameData* data = m_app->getUserGameData();
+        data->setLastLevel(GAME_MODE_NORMAL, 2);
+        data->setLastSpeed(GAME_MODE_NORMAL, c.speed);
+        data->setLastScore(GAME_MODE_NORMAL, 12340);
+        data->setLastLifeCount(GAME_MODE_NORMAL, 2);
+        ASSERT_TRUE(data->hasSavedGame(GAME_MODE_NORMAL));
+        m_app->getStateMgr().changeState(new MimbleRumpusApp::MenuState(m_app));
+        send("newGame");
+        settle();
+        EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getRestorePrompt());
+        send("saveGameContinue");
+        ASSERT_NE(state<MimbleRumpusApp::LoadLevelState>(), nullptr);
+        EXPECT_EQ(m_app->getHeroName(), c.hero);
+        EXPECT_FLOAT_EQ(m_app->getHeroSpeed(), c.speed);
+        EXPECT_FLOAT_EQ(m_app->getGameMgr()->getSpeedFactor(), c.speed);
+        EXPECT_EQ(stats()->getScore(), 12340);
+        EXPECT_EQ(stats()->getLives(), 2);
+        EXPECT_EQ(m_app->getManifestIndex(), kLevel2);
+        EXPECT_EQ(m_app->getLevelNumber(), 1);
+    }
+    // A saved level the manifest does not hold starts from the beginning
+    // without the saved statistics.
+    m_app->getUserGameData()->setLastLevel(GAME_MODE_NORMAL, 40);
+    m_app->getStateMgr().changeState(new MimbleRumpusApp::MenuState(m_app));
+    send("newGame");
+    send("saveGameContinue");
+    EXPECT_EQ(m_app->getManifestIndex(), 0);
+    EXPECT_EQ(m_app->getLevelNumber(), 0);
+    EXPECT_EQ(stats()->getScore(), 0);
+}
+
+TEST_F(GameFlowTest, IsLevelNextLooksThroughThemesAndMissingStories)
+{
+    loadManifest("<levelManifest><theme path='t'/><story path='here.xml'/><level path='l1'/>"
+                 "<story path='gone.xml'/><theme path='t'/><level path='l2'/><helpScreen path='h'/>"
+                 "<level path='l3'/><bonus path='b'/><level path='l4'/></levelManifest>");
+    writeFile("res/story/Dorid/here.xml", "<story/>");
+    engine::Engine::getInstance()->setUsePlainFiles(true);
+    RefPtr<MimbleRumpusApp::LoadLevelState> load = new MimbleRumpusApp::LoadLevelState(m_app);
+    struct Case {
+        const char* hero;
+        int index;
+        bool levelNext;
+    };
+    const Case cases[] = {
+        {"Dorid", -1, false}, {"Dorid", 0, false}, {"Dorid", 1, false}, {"Dorid", 2, true},
+        {"Dorid", 3, true},   {"Dorid", 4, true},  {"Dorid", 6, false}, {"Dorid", 8, false},
+        {"Dorid", 9, true},   {"Dorid", 10, false},
+        // Vaz sees no stories at all.
+        {"Vaz", 0, true},     {"Vaz", 1, true},
+    };
+    for (const Case& c : cases) {
+        m_app->setHeroName(c.hero);
+        EXPECT_EQ(load->isLevelNext(c.index), c.levelNext) << c.hero << " " << c.index;
+    }
+    engine::Engine::getInstance()->setUsePlainFiles(false);
+}
+
+TEST_F(GameFlowTest, AMissingStoryPassesInOneFrameAndABonusLevelKeepsTheNumber)
+{
+    startAdventure();
+    // Straight to the story between levels 2 and 3; it has no file.
+    m_app->setManifestIndex(kStory);
+    m_app->setLevelNumber(2);
+    m_app->getStateMgr().changeState(new MimbleRumpusApp::LoadLevelState(m_app));
+    auto* load = state<MimbleRumpusApp::LoadLevelState>();
+    ASSERT_NE(load, nullptr);
+    EXPECT_FLOAT_EQ(load->getTimer(), 1.5f) << "the level behind the story gets the map";
+    stepUntilIdle();
+    EXPECT_EQ(m_app->getManifestIndex(), kLevel3);
+    EXPECT_EQ(m_app->getLevelNumber(), 2);
+    step();
+    EXPECT_EQ(m_app->getLevelNumber(), 3);
+    EXPECT_TRUE(load->isLevelLoaded());
+}
+
+TEST_F(GameFlowTest, ALevelThatDoesNotLoadReturnsToTheMenuWithTheReason)
+{
+    startAdventure();
+    loadManifest("<levelManifest><level path='res/levels/none.xml'/></levelManifest>");
+    m_app->setManifestIndex(0);
+    m_app->setLevelNumber(0);
+    testing::internal::CaptureStderr();
+    m_app->getStateMgr().changeState(new MimbleRumpusApp::LoadLevelState(m_app));
+    ASSERT_GE(runUntil<MimbleRumpusApp::MenuState>(), 0);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("res/levels/none.xml"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("could not be loaded"), std::string::npos) << errors;
+    EXPECT_TRUE(m_app->getGameMgr()->getObjects().empty());
+    EXPECT_EQ(m_app->getManifestIndex(), 0);
+
+    // Past the end of the manifest: the menu.
+    m_app->setManifestIndex(5);
+    m_app->getStateMgr().changeState(new MimbleRumpusApp::LoadLevelState(m_app));
+    EXPECT_NE(state<MimbleRumpusApp::MenuState>(), nullptr);
+}
+
+TEST_F(GameFlowTest, GameOverOffersContinueOnlyInTheNormalModeFromFiveThousand)
+{
+    struct Case {
+        GameMode mode;
+        int score;
+        const char* prompt; // null: straight to the menu
+    };
+    const Case cases[] = {
+        {GAME_MODE_NORMAL, 5000, "continue"}, {GAME_MODE_NORMAL, 4999, "post"}, {GAME_MODE_RETRO, 6000, "post"},
+        {GAME_MODE_NORMAL, 0, nullptr},       {GAME_MODE_RETRO, 0, nullptr},
+    };
+    startAdventure();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        m_app->getStateMgr().changeState(new MimbleRumpusApp::GameplayState(m_app));
+        m_app->setGameMode(c.mode);
+        stats()->resetForGame();
+        stats()->addScore(c.score, true);
+        send("gameOver");
+        if (!c.prompt) {
+            EXPECT_NE(state<MimbleRumpusApp::MenuState>(), nullptr);
+            continue;
+        }
+        auto* popup = state<MimbleRumpusApp::PopupState>();
+        ASSERT_NE(popup, nullptr);
+        settle();
+        EXPECT_EQ(currentPopupScreen(),
+                  std::string(c.prompt) == "continue" ? m_app->getContinuePrompt() : m_app->getPostOnlinePrompt());
+        EXPECT_NE(dynamic_cast<MimbleRumpusApp::GameplayState*>(popup->getReturnState()), nullptr);
+        send("postOnlineScoreNo");
+        settle();
+        frame();
+        EXPECT_NE(state<MimbleRumpusApp::MenuState>(), nullptr);
+    }
+}
+
+TEST_F(GameFlowTest, TheTallyCreditsItsBonusOnceAndTheHelpPageLeadsToTheNextLevel)
+{
+    startAdventure();
+    stats()->addScore(3000, true);
+    stats()->recordRun(MC_GREEN, 4);
+    send("gameLevelClear");
+    auto* end = state<MimbleRumpusApp::LevelEndState>();
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->getTallyScreen(), m_app->getLevelEndNormal());
+    for (int i = 0; i < 20; ++i)
+        step();
+    // Drawn over the game screen: no longer masked away.
+    EXPECT_EQ(m_app->getLevelEndNormal()->getMask() & (engine::COMPONENT_MASK_HIDDEN | 4u), 0u);
+    EXPECT_EQ(m_app->getLevelEndNormal()->getTransState(), SCREEN_SHOWN);
+    // The done action reaches the tally first, then the application; a
+    // second one does nothing.
+    m_app->getLevelEndNormal()->m_actionSignal.emit("levelEndDone");
+    m_app->getLevelEndNormal()->m_actionSignal.emit("levelEndDone");
+    EXPECT_EQ(stats()->getScore(), 3000 + 4 * 200);
+
+    // The help page comes next while tips are on.
+    ASSERT_NE(state<MimbleRumpusApp::LoadLevelState>(), nullptr);
+    EXPECT_EQ(m_app->getManifestIndex(), kHelp);
+    ASSERT_GE(runUntil<MimbleRumpusApp::HelpScreenState>(), 0);
+    settle();
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getHelpScreen());
+    // Ticking the box turns the tips off for good.
+    auto* box = dynamic_cast<CheckBox*>(m_app->getHelpScreen()->findItem("tipsEnabledCheck"));
+    ASSERT_NE(box, nullptr);
+    box->setChecked(true);
+    send("helpScreenDone");
+    EXPECT_FALSE(m_app->getOptions()->isTipsEnabled());
+    ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    EXPECT_EQ(m_app->getLevelNumber(), 2);
+    EXPECT_EQ(m_app->getGameMgr()->getLevelFile(), "res/levels/set1/level2.xml");
+
+    // With tips off the help page is passed over in one frame.
+    m_app->setManifestIndex(kHelp);
+    m_app->setLevelNumber(1);
+    m_app->getStateMgr().changeState(new MimbleRumpusApp::LoadLevelState(m_app));
+    stepUntilIdle();
+    EXPECT_EQ(m_app->getManifestIndex(), kLevel2);
+}
+
+TEST_F(GameFlowTest, TheLastLevelLeadsToThePostScorePromptThenTheMenu)
+{
+    send("newGame");
+    m_app->getUserGameData()->raiseMaxLevel(GAME_MODE_NORMAL, 4);
+    send("chooseLevelSet4");
+    ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    EXPECT_EQ(m_app->getLevelNumber(), 4);
+    stats()->addScore(2000, true);
+    clearLevel();
+    auto* popup = state<MimbleRumpusApp::PopupState>();
+    ASSERT_NE(popup, nullptr);
+    settle();
+    EXPECT_EQ(currentPopupScreen(), m_app->getPostOnlinePrompt());
+    // The tally has gone out.
+    EXPECT_EQ(m_app->getLevelEndNormal()->getTransState(), SCREEN_HIDDEN);
+    send("postOnlineScoreNo");
+    settle();
+    frame();
+    EXPECT_NE(state<MimbleRumpusApp::MenuState>(), nullptr);
+    EXPECT_FALSE(m_app->getUserGameData()->hasSavedGame(GAME_MODE_NORMAL));
+}
+
+TEST_F(GameFlowTest, AnUnlockNoticeComesBeforeTheNextLevel)
+{
+    startAdventure();
+    // The level's record, made at its start, found no unlock; say this clear
+    // brought one.
+    send("gameLevelClear");
+    stats()->setUnlockedHero("Zuzar");
+    m_app->getLevelEndNormal()->m_actionSignal.emit("levelEndDone");
+    auto* popup = state<MimbleRumpusApp::PopupState>();
+    ASSERT_NE(popup, nullptr);
+    settle();
+    EXPECT_EQ(currentPopupScreen(), m_app->getHeroUnlockNotice());
+    auto* congrats = dynamic_cast<TextItem*>(m_app->getHeroUnlockNotice()->findItem("congratsText"));
+    ASSERT_NE(congrats, nullptr);
+    EXPECT_NE(congrats->getString().find("Zuzar"), std::string::npos);
+    send("heroUnlockOK");
+    settle();
+    frame();
+    // Back in the level end, which goes straight on to the help page.
+    ASSERT_GE(runUntil<MimbleRumpusApp::HelpScreenState>(), 0);
+    EXPECT_EQ(m_app->getManifestIndex(), kHelp);
+}
+
+TEST_F(GameFlowTest, TheLastRetroLevelEndsInTheRetroTally)
+{
+    for (int i = 0; i < 15; ++i)
+        m_app->getUserGameData()->setMedal(GAME_MODE_NORMAL, i, 2);
+    send("newRetro");
+    send("heroChooseVurov");
+    ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    EXPECT_EQ(m_app->getGameMode(), GAME_MODE_RETRO);
+    clearLevel();
+    ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    EXPECT_EQ(m_app->getLevelNumber(), 2);
+    stats()->addScore(1000, true);
+    clearLevel();
+    ASSERT_NE(state<MimbleRumpusApp::RetroEndState>(), nullptr);
+    settle();
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), static_cast<GenericScreen*>(m_app->getRetroEnd()));
+    const int before = stats()->getScore();
+    m_app->getRetroEnd()->m_actionSignal.emit("retroEndDone");
+    EXPECT_EQ(stats()->getScore(), before + 25500);
+    ASSERT_NE(state<MimbleRumpusApp::PopupState>(), nullptr);
+    settle();
+    EXPECT_EQ(currentPopupScreen(), m_app->getPostOnlinePrompt());
+    send("postOnlineScoreYes");
+    settle();
+    frame();
+    EXPECT_NE(state<MimbleRumpusApp::MenuState>(), nullptr);
+}
+
+TEST_F(GameFlowTest, LeavingAGameSavesItOrOffersToPostTheScore)
+{
+    startAdventure();
+    settle();
+    // Losing the focus pauses the game.
+    send("blur");
+    ASSERT_NE(state<MimbleRumpusApp::PopupState>(), nullptr);
+    settle();
+    EXPECT_EQ(currentPopupScreen(), m_app->getPauseMenu());
+    send("pauseResume");
+    ASSERT_GE(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    EXPECT_TRUE(state<MimbleRumpusApp::GameplayState>()->isStarted());
+
+    // Save and quit: the progress record is the saved game.
+    m_app->getUserGameData()->clearSavedGame(GAME_MODE_NORMAL);
+    stats()->addScore(700, true);
+    send("gameExit");
+    settle();
+    EXPECT_EQ(currentPopupScreen(), m_app->getGameExitConfirm());
+    send("gameExitYes");
+    ASSERT_GE(runUntil<MimbleRumpusApp::MenuState>(), 0);
+    EXPECT_TRUE(m_app->getUserGameData()->hasSavedGame(GAME_MODE_NORMAL));
+    EXPECT_EQ(m_app->getUserGameData()->getLastLevel(GAME_MODE_NORMAL), 1);
+    EXPECT_EQ(m_app->getManifestIndex(), 0);
+
+    // Quit without saving: a score to post comes first, none goes straight
+    // back to the menu.
+    for (const int score : {700, 0}) {
+        SCOPED_TRACE(score);
+        settle();
+        send("newGame");
+        send("saveGameNoContinue");
+        send("heroChooseDorid");
+        ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+        stats()->addScore(score, true);
+        send("gameExit");
+        settle();
+        send("gameExitNoSave");
+        EXPECT_FALSE(m_app->getUserGameData()->hasSavedGame(GAME_MODE_NORMAL));
+        settle();
+        if (score > 0) {
+            EXPECT_EQ(currentPopupScreen(), m_app->getPostOnlinePrompt());
+            send("postOnlineScoreNo");
+        }
+        ASSERT_GE(runUntil<MimbleRumpusApp::MenuState>(), 0);
+    }
+}
+
+} // namespace
+} // namespace shelltest
