@@ -18,6 +18,7 @@
 #include "game/MimbleRumpusGameOptions.h"
 #include "game/MimbleRumpusOptionScreen.h"
 #include "game/MonsterManifest.h"
+#include "screens/MapScreen.h"
 
 namespace {
 
@@ -213,6 +214,8 @@ void MimbleRumpusApp::LoadLevelState::enter()
         app.m_musicPlayer->stop();
     if (isLevelNext(app.m_manifestIndex)) {
         // The map screen marks the level about to be played.
+        if (app.m_mapScreen)
+            app.m_mapScreen->setup(app.m_levelNumber + 1, &app.m_levelManifest);
         app.m_screenMgr->queueScreen(app.m_mapScreen, 0.0f);
         m_timer = 1.5f;
     } else {
