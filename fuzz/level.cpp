@@ -1,16 +1,21 @@
 // A level file from a hostile source, read into a level holder with a small
-// monster manifest. A level that loads is written back by the level writers
-// and read again, twice: the second and third texts must be the same, and a
-// written level must load.
+// monster manifest. A level that loads is built into a board on the game
+// screen with its objects' pictures and drawn, then written back by the level
+// writers and read again, twice: the second and third texts must be the
+// same, and a written level must load.
 #include "FuzzEngine.h"
 #include "KorvoShared/XMLWriter.h"
 #include "Korvo/Exception.h"
 #include "Korvo/RefPtr.h"
+#include "Korvo/UpdateContext.h"
 #include "game/Deco.h"
 #include "game/GameGrid.h"
 #include "game/GameObj.h"
+#include "game/GameScreen.h"
+#include "game/GameTheme.h"
 #include "game/MonsterManifest.h"
 #include "gameObjects/WarpHole.h"
+#include "support/RecordingDrawContext.h"
 #include "support/TestGameMgr.h"
 #include "support/TestMonsters.h"
 
@@ -81,9 +86,24 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RefPtr<MonsterManifest> manifest = new MonsterManifest();
     manifest->load("res/monsters/monsterManifest.xml");
 
+    // A board theme of every picture the board builder and the objects use.
+    std::string themeXml = "<theme basePath='t'>";
+    for (const char* name : {"vWallSegment", "hWallSegment", "wallPost", "wallPostShort", "filledTile", "filledTileA",
+                             "oneWayEast", "oneWayWest", "oneWaySouth", "oneWayNorth", "vWallSecretReveal",
+                             "hWallSecretReveal", "underBg", "playerSpawner", "warpHoleBase"}) {
+        engine.putImage(std::string("t/") + name + ".png", 12, 12);
+        themeXml += std::string("<image name='") + name + "' file='" + name + ".png'/>";
+    }
+    engine.putImage("t/floorTile0.jpg", 40, 40);
+    engine.putImage("t/floorTile1a.jpg", 40, 40);
+    engine.putFile("t/theme.xml", themeXml + "</theme>");
+    RefPtr<GameTheme> theme = new GameTheme();
+    theme->load("t/theme.xml");
+
     engine.putFile("levels/fuzz.xml", std::string(reinterpret_cast<const char*>(data), size));
     RefPtr<GameMgrBase> mgr = new testsupport::TestGameMgr();
     mgr->setMonsterManifest(manifest);
+    mgr->setTheme(theme);
     if (!mgr->loadLevel("levels/fuzz.xml"))
         return 0;
     // Play starts: holes look for their partners.
@@ -95,6 +115,25 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
                 std::abort();
             if (hole->getPartner() && hole->getPartner()->getId() != hole->getId())
                 std::abort();
+        }
+    }
+
+    // The level on the screen: its board and its objects' pictures, drawn.
+    {
+        RefPtr<GameScreen> screen = new GameScreen();
+        screen->setGameGrid(mgr->getGrid());
+        screen->setTheme(theme);
+        for (const RefPtr<GameObj>& obj : mgr->getObjects())
+            obj->attachGameDisplay(screen);
+        screen->buildBoard(mgr->getDecos());
+        screen->handleCommand("toggleDebugLayer");
+        engine::UpdateContext context;
+        screen->update(&context);
+        RefPtr<testsupport::RecordingDrawContext> dc = new testsupport::RecordingDrawContext();
+        screen->draw(dc);
+        for (const RefPtr<GameObj>& obj : mgr->getObjects()) {
+            obj->detachEditorDisplay();
+            obj->detachGameDisplay();
         }
     }
 

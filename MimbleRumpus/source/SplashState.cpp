@@ -214,7 +214,7 @@ bool MimbleRumpusApp::SplashState::runNextStep()
         app.m_gameScreen = new GameScreen;
         app.m_gameScreen->setTransitions(t, t);
         app.m_gameScreen->m_actionSignal.connect(&app, &MimbleRumpusApp::onScreenEvent);
-        app.m_gameScreen->load("res/screenLayouts/normalGameLayout.xml");
+        app.m_gameScreen->loadLayout("res/screenLayouts/normalGameLayout.xml");
         setLoadBar(0.7f);
     } else if (!app.m_highScoreScreen) {
         RefPtr<Transition> t = fade(0.3f);

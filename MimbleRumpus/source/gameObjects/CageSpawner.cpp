@@ -1,9 +1,13 @@
 #include "gameObjects/CageSpawner.h"
 
 #include "Korvo/Engine.h"
+#include "Korvo/StringUtil.h"
 #include "Korvo/Params.h"
 #include "KorvoShared/XMLWriter.h"
+#include "game/GameGrid.h"
 #include "game/GameMgrBase.h"
+#include "game/GameScreen.h"
+#include "game/Theme.h"
 #include "gameObjects/LevelColorCheck.h"
 
 const GameObjClassInfo CageSpawner::s_classInfo = { "CageSpawner", &CageSpawner::create, CAT_CAGE_SPAWNER };
@@ -15,7 +19,10 @@ CageSpawner::CageSpawner(GameMgrBase* owner)
 {
 }
 
-CageSpawner::~CageSpawner() = default;
+CageSpawner::~CageSpawner()
+{
+    dropImage();
+}
 
 GameObj* CageSpawner::create(GameMgrBase* owner)
 {
@@ -30,6 +37,70 @@ const std::string& CageSpawner::getClassName() const
 const GameObjClassInfo& CageSpawner::getClassInfo() const
 {
     return s_classInfo;
+}
+
+void CageSpawner::dropImage()
+{
+    if (!m_image)
+        return;
+    m_image->setFlags(engine::COMPONENT_NEEDS_UPDATE);
+    m_image = nullptr;
+}
+
+void CageSpawner::makeImage(const std::string& name)
+{
+    Theme* theme = m_owner->getMimbleTheme();
+    engine::Surface* surface = theme && !name.empty() ? theme->getImage(name) : nullptr;
+    m_image = new engine::Image(surface);
+    if (GameGrid* grid = m_owner->getGrid(); grid && grid->isInside(m_cellLoc))
+        m_image->setPosition(grid->getCellCenter(m_cellLoc));
+}
+
+void CageSpawner::attachEditorDisplay(GameScreen* screen)
+{
+    detachEditorDisplay();
+    std::string name;
+    if (m_type == TYPE_FOLLOWER)
+        engine::stringPrintf(name, "trapped%s0", mimbleColorName(m_color).c_str());
+    else if (m_type == TYPE_BOMB)
+        name = "mimbleBomb";
+    else if (m_type == TYPE_ONE_UP)
+        name = "DoridSouth0";
+    makeImage(name);
+    if (screen)
+        screen->addToLayer(4, m_image.get());
+    GameObj::attachEditorDisplay(screen);
+}
+
+void CageSpawner::attachGameDisplay(GameScreen* screen)
+{
+    detachGameDisplay();
+    makeImage("cage" + mimbleColorName(m_color));
+    m_image->setScale(0.75f, 0.75f);
+    m_image->setAlpha(0.4f);
+    if (screen)
+        screen->addToLayer(GameScreen::kDebugLayer, m_image.get());
+    GameObj::attachGameDisplay(screen);
+}
+
+void CageSpawner::detachEditorDisplay()
+{
+    dropImage();
+    GameObj::detachEditorDisplay();
+}
+
+void CageSpawner::detachGameDisplay()
+{
+    dropImage();
+    GameObj::detachGameDisplay();
+}
+
+void CageSpawner::setCellLoc(const engine::Vector2<int>& cell)
+{
+    GameObj::setCellLoc(cell);
+    GameGrid* grid = m_owner->getGrid();
+    if (m_image && grid)
+        m_image->setPosition(grid->getCellCenter(cell));
 }
 
 void CageSpawner::writeXml(XMLWriter* writer)

@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Korvo/Image.h"
+#include "Korvo/RefPtr.h"
 #include "KorvoShared/SubDocHandler.h"
 #include "game/GameDefs.h"
 #include "game/GameObj.h"
@@ -24,6 +26,14 @@ public:
 
     const std::string& getClassName() const override;
     const GameObjClassInfo& getClassInfo() const override;
+    // A preview of the creature the cage holds, on layer 4.
+    void attachEditorDisplay(GameScreen* screen) override;
+    // A faint cage on the hidden debug layer.
+    void attachGameDisplay(GameScreen* screen) override;
+    void detachEditorDisplay() override;
+    void detachGameDisplay() override;
+    // Also moves the picture to the cell's centre.
+    void setCellLoc(const engine::Vector2<int>& cell) override;
     void writeXml(XMLWriter* writer) override;
     virtual void setup(MimbleColor color, int type);
 
@@ -33,6 +43,7 @@ public:
     // The type as read, written back unchanged.
     int getStoredType() const { return m_type; }
     MimbleColor getColor() const { return m_color; }
+    engine::Image* getImage() const { return m_image.get(); }
 
     static GameObj* create(GameMgrBase* owner);
     static const GameObjClassInfo s_classInfo;
@@ -45,6 +56,13 @@ public:
     };
 
 private:
+    // The held picture leaves its layer.
+    void dropImage();
+    // A new picture of the creature theme's image (empty when it lacks the
+    // name) at the cage's cell.
+    void makeImage(const std::string& name);
+
+    RefPtr<engine::Image> m_image;
     MimbleColor m_color;
     int m_type;
 };

@@ -1,10 +1,14 @@
 #include "gameObjects/MimbleHome.h"
 
 #include "Korvo/Params.h"
+#include "KorvoShared/Selector.h"
+#include "KorvoShared/TextItem.h"
 #include "KorvoShared/XMLWriter.h"
 #include "game/CollisionSquare.h"
 #include "game/GameGrid.h"
 #include "game/GameMgrBase.h"
+#include "game/GameScreen.h"
+#include "game/GameTheme.h"
 #include "gameObjects/LevelColorCheck.h"
 
 const GameObjClassInfo MimbleHome::s_classInfo = { "MimbleHome", &MimbleHome::create, CAT_HOME };
@@ -13,12 +17,16 @@ MimbleHome::MimbleHome(GameMgrBase* owner)
     : GameObj(owner)
     , m_color(MC_NONE)
     , m_active(false)
+    , m_editorDisplay(true)
     , m_minCount(0)
 {
     m_collisionObj = new CollisionSquare(kCollisionSide);
 }
 
-MimbleHome::~MimbleHome() = default;
+MimbleHome::~MimbleHome()
+{
+    dropDisplay();
+}
 
 GameObj* MimbleHome::create(GameMgrBase* owner)
 {
@@ -35,12 +43,102 @@ const GameObjClassInfo& MimbleHome::getClassInfo() const
     return s_classInfo;
 }
 
+void MimbleHome::buildDisplay(GameScreen* screen, bool withActive)
+{
+    Theme* creatures = m_owner->getMimbleTheme();
+    const std::string& colorName = mimbleColorName(m_color);
+    auto picture = [creatures](const std::string& name) {
+        return new engine::Image(creatures ? creatures->getImage(name) : nullptr);
+    };
+    m_root = new engine::Container();
+    m_selector = new Selector();
+    m_root->addChild(m_selector.get());
+    m_idleImage = picture("home" + colorName);
+    m_selector->addChild(m_idleImage.get());
+    if (withActive) {
+        m_activeContainer = new engine::Container();
+        m_activeImage = picture("homeActive" + colorName);
+        m_activeContainer->addChild(m_activeImage.get());
+        m_selector->addChild(m_activeContainer.get());
+    }
+    m_selector->setPosition(0.0f, 4.0f);
+    m_selector->select(0, 0.0f, false);
+
+    m_label = new TextItem();
+    m_root->addChild(m_label.get());
+    GameTheme* theme = m_owner->getTheme();
+    m_label->setFont(theme ? theme->getFont("splatFont") : nullptr);
+    m_label->setXAlign(engine::ALIGN_CENTER);
+    m_label->setYAlign(ALIGN_MIDDLE);
+    m_label->setPosition(0.0f, 14.0f);
+    refreshLabel();
+
+    GameGrid* grid = m_owner->getGrid();
+    if (grid && grid->isInside(m_cellLoc))
+        m_root->setPosition(grid->getCellCenter(m_cellLoc));
+    if (screen)
+        screen->addToLayer(4, m_root.get());
+}
+
+void MimbleHome::dropDisplay()
+{
+    if (!m_selector)
+        return;
+    m_root->setFlags(engine::COMPONENT_NEEDS_UPDATE);
+    m_root = nullptr;
+    m_label = nullptr;
+    m_idleImage = nullptr;
+    m_activeImage = nullptr;
+    m_selector = nullptr;
+    m_activeContainer = nullptr;
+}
+
+void MimbleHome::refreshLabel()
+{
+    if (!m_label)
+        return;
+    if (m_minCount != 0 || m_editorDisplay)
+        m_label->setNumber(m_minCount, std::string());
+    else
+        m_label->setString(std::string());
+}
+
+void MimbleHome::attachEditorDisplay(GameScreen* screen)
+{
+    m_editorDisplay = true;
+    detachEditorDisplay();
+    buildDisplay(screen, false);
+    GameObj::attachEditorDisplay(screen);
+}
+
+void MimbleHome::attachGameDisplay(GameScreen* screen)
+{
+    m_editorDisplay = false;
+    detachGameDisplay();
+    buildDisplay(screen, true);
+    GameObj::attachGameDisplay(screen);
+}
+
+void MimbleHome::detachEditorDisplay()
+{
+    dropDisplay();
+    GameObj::detachEditorDisplay();
+}
+
+void MimbleHome::detachGameDisplay()
+{
+    dropDisplay();
+    GameObj::detachGameDisplay();
+}
+
 void MimbleHome::setCellLoc(const engine::Vector2<int>& cell)
 {
     GameObj::setCellLoc(cell);
     GameGrid* grid = m_owner->getGrid();
     if (!grid)
         return;
+    if (m_root)
+        m_root->setPosition(grid->getCellCenter(cell));
     m_collisionObj->setPosition(grid->getCellCenter(cell));
     grid->setCellFlag(cell, CELL_FLAG_HOME);
 }
@@ -64,6 +162,7 @@ engine::Params* MimbleHome::getParams()
 void MimbleHome::setParams(const engine::Params& params)
 {
     m_minCount = params.getInt("minCount", m_minCount);
+    refreshLabel();
 }
 
 void MimbleHome::setColor(MimbleColor color)
@@ -74,6 +173,8 @@ void MimbleHome::setColor(MimbleColor color)
 void MimbleHome::setActive(bool active)
 {
     m_active = active;
+    if (m_selector && m_activeImage)
+        m_selector->select(active ? 1 : 0, 0.0f, false);
 }
 
 bool MimbleHome::isActive() const

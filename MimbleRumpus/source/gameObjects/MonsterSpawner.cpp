@@ -3,7 +3,10 @@
 #include "Korvo/Engine.h"
 #include "Korvo/Params.h"
 #include "KorvoShared/XMLWriter.h"
+#include "game/GameGrid.h"
 #include "game/GameMgrBase.h"
+#include "game/GameScreen.h"
+#include "game/GameTheme.h"
 #include "game/MonsterManifest.h"
 
 #include <cassert>
@@ -15,7 +18,10 @@ MonsterSpawner::MonsterSpawner(GameMgrBase* owner)
 {
 }
 
-MonsterSpawner::~MonsterSpawner() = default;
+MonsterSpawner::~MonsterSpawner()
+{
+    dropImage();
+}
 
 GameObj* MonsterSpawner::create(GameMgrBase* owner)
 {
@@ -30,6 +36,65 @@ const std::string& MonsterSpawner::getClassName() const
 const GameObjClassInfo& MonsterSpawner::getClassInfo() const
 {
     return s_classInfo;
+}
+
+void MonsterSpawner::dropImage()
+{
+    if (!m_image)
+        return;
+    m_image->setFlags(engine::COMPONENT_NEEDS_UPDATE);
+    m_image = nullptr;
+}
+
+void MonsterSpawner::makeImage()
+{
+    GameTheme* theme = m_owner->getTheme();
+    engine::Surface* surface = theme && m_manifestEntry ? theme->getImage(m_manifestEntry->getEditorImg()) : nullptr;
+    if (surface)
+        surface->setPivotMode(engine::Surface::PIVOT_CENTER);
+    m_image = new engine::Image(surface);
+    if (GameGrid* grid = m_owner->getGrid(); grid && grid->isInside(m_cellLoc))
+        m_image->setPosition(grid->getCellCenter(m_cellLoc));
+}
+
+void MonsterSpawner::attachEditorDisplay(GameScreen* screen)
+{
+    detachEditorDisplay();
+    makeImage();
+    if (screen)
+        screen->addToLayer(7, m_image.get());
+    GameObj::attachEditorDisplay(screen);
+}
+
+void MonsterSpawner::attachGameDisplay(GameScreen* screen)
+{
+    detachGameDisplay();
+    makeImage();
+    m_image->setAlpha(0.4f);
+    m_image->setScale(0.8f, 0.8f);
+    if (screen)
+        screen->addToLayer(GameScreen::kDebugLayer, m_image.get());
+    GameObj::attachGameDisplay(screen);
+}
+
+void MonsterSpawner::detachEditorDisplay()
+{
+    dropImage();
+    GameObj::detachEditorDisplay();
+}
+
+void MonsterSpawner::detachGameDisplay()
+{
+    dropImage();
+    GameObj::detachGameDisplay();
+}
+
+void MonsterSpawner::setCellLoc(const engine::Vector2<int>& cell)
+{
+    GameObj::setCellLoc(cell);
+    GameGrid* grid = m_owner->getGrid();
+    if (m_image && grid)
+        m_image->setPosition(grid->getCellCenter(cell));
 }
 
 void MonsterSpawner::writeXml(XMLWriter* writer)

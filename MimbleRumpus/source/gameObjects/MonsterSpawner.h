@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Korvo/Image.h"
 #include "Korvo/RefPtr.h"
 #include "KorvoShared/SubDocHandler.h"
 #include "game/GameObj.h"
@@ -22,6 +23,14 @@ public:
 
     const std::string& getClassName() const override;
     const GameObjClassInfo& getClassInfo() const override;
+    // The monster type's editor picture from the level theme, on layer 7.
+    void attachEditorDisplay(GameScreen* screen) override;
+    // The same picture, faint and smaller, on the hidden debug layer.
+    void attachGameDisplay(GameScreen* screen) override;
+    void detachEditorDisplay() override;
+    void detachGameDisplay() override;
+    // Also moves the picture to the cell's centre.
+    void setCellLoc(const engine::Vector2<int>& cell) override;
     // A spawner is written only once it has a type.
     void writeXml(XMLWriter* writer) override;
     // "spawnParams".
@@ -32,6 +41,7 @@ public:
 
     MonsterManifestEntry* getManifestEntry() const { return m_manifestEntry.get(); }
     std::string getSpawnParams() const { return m_spawnParams; }
+    engine::Image* getImage() const { return m_image.get(); }
 
     static GameObj* create(GameMgrBase* owner);
     static const GameObjClassInfo s_classInfo;
@@ -45,6 +55,10 @@ public:
     };
 
 private:
+    void dropImage();
+    void makeImage();
+
+    RefPtr<engine::Image> m_image;
     RefPtr<MonsterManifestEntry> m_manifestEntry;
     std::string m_spawnParams;
 };

@@ -4,6 +4,8 @@
 #include "KorvoShared/XMLWriter.h"
 #include "game/GameGrid.h"
 #include "game/GameMgrBase.h"
+#include "game/GameScreen.h"
+#include "game/GameTheme.h"
 
 const GameObjClassInfo PlayerSpawner::s_classInfo = { "PlayerSpawner", &PlayerSpawner::create, CAT_PLAYER_SPAWNER };
 
@@ -12,7 +14,10 @@ PlayerSpawner::PlayerSpawner(GameMgrBase* owner)
 {
 }
 
-PlayerSpawner::~PlayerSpawner() = default;
+PlayerSpawner::~PlayerSpawner()
+{
+    dropImage();
+}
 
 GameObj* PlayerSpawner::create(GameMgrBase* owner)
 {
@@ -29,11 +34,61 @@ const GameObjClassInfo& PlayerSpawner::getClassInfo() const
     return s_classInfo;
 }
 
+void PlayerSpawner::dropImage()
+{
+    if (!m_image)
+        return;
+    m_image->setFlags(engine::COMPONENT_NEEDS_UPDATE);
+    m_image = nullptr;
+}
+
+void PlayerSpawner::makeImage()
+{
+    dropImage();
+    GameTheme* theme = m_owner->getTheme();
+    m_image = new engine::Image(theme ? theme->getImage("playerSpawner") : nullptr);
+    if (GameGrid* grid = m_owner->getGrid(); grid && grid->isInside(m_cellLoc))
+        m_image->setPosition(grid->getCellCenter(m_cellLoc));
+}
+
+void PlayerSpawner::attachEditorDisplay(GameScreen* screen)
+{
+    makeImage();
+    if (screen)
+        screen->addToLayer(4, m_image.get());
+    GameObj::attachEditorDisplay(screen);
+}
+
+void PlayerSpawner::attachGameDisplay(GameScreen* screen)
+{
+    makeImage();
+    m_image->setScale(0.75f, 0.75f);
+    m_image->setAlpha(0.4f);
+    if (screen)
+        screen->addToLayer(GameScreen::kDebugLayer, m_image.get());
+    GameObj::attachGameDisplay(screen);
+}
+
+void PlayerSpawner::detachEditorDisplay()
+{
+    dropImage();
+    GameObj::detachEditorDisplay();
+}
+
+void PlayerSpawner::detachGameDisplay()
+{
+    GameObj::detachGameDisplay();
+}
+
 void PlayerSpawner::setCellLoc(const engine::Vector2<int>& cell)
 {
     GameObj::setCellLoc(cell);
-    if (GameGrid* grid = m_owner->getGrid())
-        grid->setCellFlag(cell, CELL_FLAG_PLAYER_SPAWNER);
+    GameGrid* grid = m_owner->getGrid();
+    if (!grid)
+        return;
+    if (m_image)
+        m_image->setPosition(grid->getCellCenter(cell));
+    grid->setCellFlag(cell, CELL_FLAG_PLAYER_SPAWNER);
 }
 
 void PlayerSpawner::writeXml(XMLWriter* writer)

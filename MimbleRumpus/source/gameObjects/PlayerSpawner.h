@@ -1,5 +1,7 @@
 #pragma once
 
+#include "Korvo/Image.h"
+#include "Korvo/RefPtr.h"
 #include "KorvoShared/SubDocHandler.h"
 #include "game/GameObj.h"
 
@@ -16,8 +18,19 @@ public:
 
     const std::string& getClassName() const override;
     const GameObjClassInfo& getClassInfo() const override;
+    // The level theme's "playerSpawner" picture on layer 4.
+    void attachEditorDisplay(GameScreen* screen) override;
+    // The same picture, faint, on the hidden debug layer.
+    void attachGameDisplay(GameScreen* screen) override;
+    // Drops the picture, whichever display it belongs to.
+    void detachEditorDisplay() override;
+    // Keeps the picture: the manager detaches the editor display first.
+    void detachGameDisplay() override;
+    // Also moves the picture to the cell's centre.
     void setCellLoc(const engine::Vector2<int>& cell) override;
     void writeXml(XMLWriter* writer) override;
+
+    engine::Image* getImage() const { return m_image.get(); }
 
     static GameObj* create(GameMgrBase* owner);
     static const GameObjClassInfo s_classInfo;
@@ -28,4 +41,10 @@ public:
         PlayerSpawnerDocHandler(const std::string& tagName, MasterDocHandler* master,
             const engine::Params& attributes, GameMgrBase* gameMgr);
     };
+
+private:
+    void dropImage();
+    void makeImage();
+
+    RefPtr<engine::Image> m_image;
 };

@@ -1,10 +1,15 @@
 #include "gameObjects/WarpHole.h"
 
 #include "Korvo/Params.h"
+#include "Korvo/Image.h"
+#include "Korvo/StringUtil.h"
+#include "KorvoShared/TextItem.h"
 #include "KorvoShared/XMLWriter.h"
 #include "game/CollisionCircle.h"
 #include "game/GameGrid.h"
 #include "game/GameMgrBase.h"
+#include "game/GameScreen.h"
+#include "game/GameTheme.h"
 
 const GameObjClassInfo WarpHole::s_classInfo = { "WarpHole", &WarpHole::create, CAT_WARP_HOLE };
 
@@ -18,7 +23,10 @@ WarpHole::WarpHole(GameMgrBase* owner)
     m_collisionObj = new CollisionCircle(kCollisionRadius);
 }
 
-WarpHole::~WarpHole() = default;
+WarpHole::~WarpHole()
+{
+    dropDisplay();
+}
 
 GameObj* WarpHole::create(GameMgrBase* owner)
 {
@@ -35,6 +43,73 @@ const GameObjClassInfo& WarpHole::getClassInfo() const
     return s_classInfo;
 }
 
+void WarpHole::buildDisplay(GameScreen* screen, bool withLabel)
+{
+    GameTheme* theme = m_owner->getTheme();
+    m_root = new engine::Container();
+    RefPtr<engine::Image> image = new engine::Image(theme ? theme->getImage("warpHoleBase") : nullptr);
+    m_root->addChild(image.get());
+    if (withLabel) {
+        m_label = new TextItem();
+        m_label->setFont(theme ? theme->getFont("editorFont") : nullptr);
+        m_label->setXAlign(engine::ALIGN_CENTER);
+        m_label->setYAlign(ALIGN_MIDDLE);
+        refreshLabel();
+        m_root->addChild(m_label.get());
+    }
+    GameGrid* grid = m_owner->getGrid();
+    if (grid && grid->isInside(m_cellLoc))
+        m_root->setPosition(grid->getCellCenter(m_cellLoc));
+    if (screen)
+        screen->addToLayer(4, m_root.get());
+}
+
+void WarpHole::dropDisplay()
+{
+    if (!m_root)
+        return;
+    m_root->setFlags(engine::COMPONENT_NEEDS_UPDATE);
+    m_root = nullptr;
+    m_label = nullptr;
+}
+
+void WarpHole::refreshLabel()
+{
+    if (!m_label)
+        return;
+    // The backslash and the n stay two characters: the text item breaks
+    // the line there.
+    std::string text;
+    engine::stringPrintf(text, "id:%d\\n(%s)", m_id, directionName(m_emergeDir).c_str());
+    m_label->setString(text);
+}
+
+void WarpHole::attachEditorDisplay(GameScreen* screen)
+{
+    detachEditorDisplay();
+    buildDisplay(screen, true);
+    GameObj::attachEditorDisplay(screen);
+}
+
+void WarpHole::attachGameDisplay(GameScreen* screen)
+{
+    detachEditorDisplay();
+    buildDisplay(screen, false);
+    GameObj::attachGameDisplay(screen);
+}
+
+void WarpHole::detachEditorDisplay()
+{
+    dropDisplay();
+    GameObj::detachEditorDisplay();
+}
+
+void WarpHole::detachGameDisplay()
+{
+    dropDisplay();
+    GameObj::detachGameDisplay();
+}
+
 void WarpHole::setCellLoc(const engine::Vector2<int>& cell)
 {
     GameGrid* grid = m_owner->getGrid();
@@ -44,6 +119,8 @@ void WarpHole::setCellLoc(const engine::Vector2<int>& cell)
     if (grid) {
         m_collisionObj->setPosition(grid->getCellCenter(cell));
         grid->setCellFlag(cell, CELL_FLAG_WARP_HOLE);
+        if (m_root)
+            m_root->setPosition(grid->getCellCenter(cell));
     }
     m_placed = true;
 }
@@ -71,6 +148,7 @@ void WarpHole::setParams(const engine::Params& params)
     // Reduced so that a negative value lands on a direction too (-1 is West).
     const int dir = params.getInt("emergeDir", m_emergeDir) % 4;
     m_emergeDir = dir < 0 ? dir + 4 : dir;
+    refreshLabel();
 }
 
 void WarpHole::setGameMgr(GameMgrBase* gameMgr)
