@@ -332,6 +332,16 @@ void MimbleRumpusApp::onRightButtonDown(const engine::Vector2<int>& position)
 
 void MimbleRumpusApp::logGameEvent(int, int, const std::string&, int, const std::string&) {}
 
+Theme* MimbleRumpusApp::getBaseThemeForGame() const
+{
+    return m_baseTheme.get();
+}
+
+bool MimbleRumpusApp::areHelperArrowsEnabled() const
+{
+    return m_options && m_options->isHelperArrowsEnabled();
+}
+
 bool MimbleRumpusApp::isGameplayActive() const
 {
     MimbleRumpusAppState* state = const_cast<StateManager&>(m_stateMgr).getCurrentState();
@@ -474,6 +484,18 @@ int MimbleRumpusApp::getBossHeroBonus() const
 int MimbleRumpusApp::getRetroHeroBonus() const
 {
     return heroRow(m_heroName).retroBonus;
+}
+
+void MimbleRumpusApp::onGameContinued(GameStats* stats)
+{
+    UserGameData* data = m_userGameData.get();
+    if (!stats || !data)
+        return;
+    const int mode = m_gameMode;
+    data->setLastScore(mode, stats->getLevelStartScore());
+    data->setLastLifeCount(mode, stats->getLives());
+    data->setLetterState(mode, *stats);
+    data->save();
 }
 
 void MimbleRumpusApp::onLevelComplete(GameStats* stats)

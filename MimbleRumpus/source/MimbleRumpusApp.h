@@ -102,7 +102,8 @@ public:
     std::string getString(const std::string& key) override;
     // Stores a level's result and the saved game, and writes the unlocks it
     // brought into the statistics.
-    virtual void onLevelComplete(GameStats* stats);
+    void onLevelComplete(GameStats* stats) override;
+    void onGameContinued(GameStats* stats) override;
     virtual void onUpdate(engine::UpdateContext* context);
     void onScreenEvent(const std::string& event) override;
     virtual void onFullscreenChanged();
@@ -118,7 +119,9 @@ public:
     virtual void onRightButtonDown(const engine::Vector2<int>& position);
 
     // What gameplay asks.
-    void logGameEvent(int level, int seconds, const std::string& event, int value, const std::string& detail);
+    void logGameEvent(int level, int seconds, const std::string& event, int value, const std::string& detail) override;
+    Theme* getBaseThemeForGame() const override;
+    bool areHelperArrowsEnabled() const override;
     int getLevelNumber() const override { return m_levelNumber; }
     const std::string& getHeroName() const override { return m_heroName; }
     GameMode getGameMode() const { return m_gameMode; }

@@ -274,4 +274,10 @@ void Engine::clearFontCache()
     purge(m_fontCache);
 }
 
+void Engine::warpMouse(const Vector2<int>&) {}
+
+void Engine::showCursor(bool) {}
+
+void Engine::grabInput(bool) {}
+
 } // namespace engine

@@ -140,6 +140,13 @@ public:
     virtual void setSoundSystem(simplesound::SimpleSound* sound);
     virtual const Vector2<int>& getMousePosition() = 0;
     virtual void reservedHook() = 0;
+    // Mouse steering keeps the pointer near a point of the window. An engine
+    // without a pointer (tools, tests) ignores these.
+    // Moves the pointer; getMousePosition answers the new place at once.
+    virtual void warpMouse(const Vector2<int>& position);
+    virtual void showCursor(bool visible);
+    // While grabbed, the pointer stays inside the window.
+    virtual void grabInput(bool grab);
 
     virtual ~Engine();
 

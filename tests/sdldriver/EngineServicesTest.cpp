@@ -272,6 +272,23 @@ TEST_F(EngineServices, DisplayQueriesWithoutADisplay)
     EXPECT_EQ(m_engine.getMousePosition().y, 0);
 }
 
+TEST_F(EngineServices, PointerWarpCursorAndGrabGoToTheMachine)
+{
+    m_engine.warpMouse(engine::Vector2<int>(320, 240));
+    // Steering reads the new place before SDL reports the motion.
+    EXPECT_EQ(m_engine.getMousePosition(), engine::Vector2<int>(320, 240));
+    ASSERT_EQ(m_port->warps.size(), 1u);
+    EXPECT_EQ(m_port->warps[0], engine::Vector2<int>(320, 240));
+    m_engine.showCursor(false);
+    m_engine.grabInput(true);
+    EXPECT_EQ(m_port->cursorVisible, 0);
+    EXPECT_EQ(m_port->inputGrabbed, 1);
+    m_engine.showCursor(true);
+    m_engine.grabInput(false);
+    EXPECT_EQ(m_port->cursorVisible, 1);
+    EXPECT_EQ(m_port->inputGrabbed, 0);
+}
+
 TEST_F(EngineServices, OpenDisplay)
 {
     ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();

@@ -24,6 +24,9 @@ public:
     std::set<int> keysDown;
     engine::Vector2<int> mouse{0, 0};
     SDL_Surface* videoSurface = nullptr;
+    std::vector<engine::Vector2<int>> warps;
+    int cursorVisible = -1;
+    int inputGrabbed = -1;
     // Set by the test when pushed events should also join the queue.
     bool pushedJoinQueue = true;
 
@@ -52,5 +55,12 @@ public:
     }
     bool isKeyDown(SDLKey key) override { return keysDown.count(key) != 0; }
     engine::Vector2<int> getMouseState() override { return mouse; }
+    void warpMouse(int x, int y) override
+    {
+        mouse = engine::Vector2<int>(x, y);
+        warps.push_back(mouse);
+    }
+    void showCursor(bool visible) override { cursorVisible = visible ? 1 : 0; }
+    void grabInput(bool grab) override { inputGrabbed = grab ? 1 : 0; }
     SDL_Surface* getVideoSurface() override { return videoSurface; }
 };

@@ -135,6 +135,22 @@ const engine::Vector2<int>& TestEngine::getMousePosition()
     return mousePosition;
 }
 
+void TestEngine::warpMouse(const engine::Vector2<int>& position)
+{
+    mousePosition = position;
+    warps.push_back(position);
+}
+
+void TestEngine::showCursor(bool visible)
+{
+    cursorVisible = visible ? 1 : 0;
+}
+
+void TestEngine::grabInput(bool grab)
+{
+    inputGrabbed = grab ? 1 : 0;
+}
+
 engine::Font* TestEngine::createFont(const char* name)
 {
     ++fontLoads;

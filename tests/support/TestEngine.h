@@ -6,6 +6,7 @@
 
 #include <map>
 #include <string>
+#include <vector>
 
 namespace testsupport {
 
@@ -45,7 +46,12 @@ public:
     int imageLoads = 0;
     // Fonts made by createFont or createFontFromFile.
     int fontLoads = 0;
+    // The pointer: warpMouse moves it and records the move.
     engine::Vector2<int> mousePosition{0, 0};
+    std::vector<engine::Vector2<int>> warps;
+    // -1 until first asked; then 0 or 1.
+    int cursorVisible = -1;
+    int inputGrabbed = -1;
 
     engine::Surface* loadImage(const char* path) override;
     engine::Surface* loadImageFromDisk(const char* path) override;
@@ -56,6 +62,9 @@ public:
     __attribute__((format(printf, 2, 3))) int debugPrintf(const char* format, ...) override;
     __attribute__((format(printf, 2, 3))) int errorPrintf(const char* format, ...) override;
     const engine::Vector2<int>& getMousePosition() override;
+    void warpMouse(const engine::Vector2<int>& position) override;
+    void showCursor(bool visible) override;
+    void grabInput(bool grab) override;
     engine::Font* createFont(const char* name) override;
     engine::Font* createFontFromFile(const char* path) override;
 

@@ -25,6 +25,11 @@ public:
     const std::string& getHeroName() const override { return heroName; }
     int getLevelMedal() const override { return levelMedal; }
     void onScreenEvent(const std::string& event) override { events.push_back(event); }
+    void onLevelComplete(GameStats* stats) override;
+    void onGameContinued(GameStats* stats) override;
+    void logGameEvent(int level, int seconds, const std::string& event, int lives, const std::string& monster) override;
+    Theme* getBaseThemeForGame() const override { return baseTheme; }
+    bool areHelperArrowsEnabled() const override { return helperArrows; }
     // The text under the key in strings, empty when it has none.
     std::string getString(const std::string& key) override
     {
@@ -38,6 +43,17 @@ public:
     std::string heroName = "Dorid";
     int levelMedal = 0;
     std::vector<std::string> events;
+    Theme* baseTheme = nullptr;
+    bool helperArrows = true;
+    // Score and lives of each onLevelComplete.
+    struct Completion {
+        int score;
+        int lives;
+    };
+    std::vector<Completion> completions;
+    std::vector<Completion> continuations;
+    // "event/monster" of each logGameEvent.
+    std::vector<std::string> gameLog;
     std::map<std::string, std::string> strings;
 
 private:

@@ -7,7 +7,7 @@ const char* const kTestZoogClass = "TestZoog";
 const GameObjClassInfo TestZoog::s_classInfo = { kTestZoogClass, &TestZoog::create, CAT_MONSTER };
 
 TestZoog::TestZoog(GameMgrBase* owner)
-    : GameObj(owner)
+    : GenericZoog(owner)
 {
 }
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/GameObj.h"
+#include "gameObjects/GenericZoog.h"
 
 #include <string>
 
@@ -8,7 +8,7 @@ namespace testsupport {
 
 // A stand-in monster class for manifests in tests, registered under
 // kTestZoogClass, until the real monster kinds exist.
-class TestZoog : public GameObj {
+class TestZoog : public GenericZoog {
 public:
     explicit TestZoog(GameMgrBase* owner);
 

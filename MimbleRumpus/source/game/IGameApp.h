@@ -2,6 +2,9 @@
 
 #include <string>
 
+class GameStats;
+class Theme;
+
 // What gameplay asks of the application shell. The shell implements it and
 // installs itself for its lifetime; tests install a double. Gameplay never
 // includes the shell itself, so the game can be run headless.
@@ -30,4 +33,17 @@ public:
     // Hands a game event ("gameOver", "gameLevelClear", ...) to the shell's
     // current state.
     virtual void onScreenEvent(const std::string& event) = 0;
+    // Stores the level's result and the saved game.
+    virtual void onLevelComplete(GameStats* stats) = 0;
+    // Stores the saved game (score, lives, letters) of a game continued after
+    // a game over, without counting the level as done.
+    virtual void onGameContinued(GameStats* stats) = 0;
+    // A line of the game's event log (level, seconds into it, what, lives,
+    // which monster).
+    virtual void logGameEvent(int level, int seconds, const std::string& event, int lives,
+                              const std::string& monster) = 0;
+    // Fonts and base music; null before start-up has loaded it.
+    virtual Theme* getBaseThemeForGame() const = 0;
+    // The option that shows the mouse-steering arrows.
+    virtual bool areHelperArrowsEnabled() const = 0;
 };

@@ -382,6 +382,24 @@ const engine::Vector2<int>& EngineImpl::getMousePosition()
     return m_mousePosition;
 }
 
+void EngineImpl::warpMouse(const engine::Vector2<int>& position)
+{
+    // SDL reports the move as motion later; steering reads the new place in
+    // the same frame.
+    m_mousePosition = position;
+    m_port->warpMouse(position.x, position.y);
+}
+
+void EngineImpl::showCursor(bool visible)
+{
+    m_port->showCursor(visible);
+}
+
+void EngineImpl::grabInput(bool grab)
+{
+    m_port->grabInput(grab);
+}
+
 void EngineImpl::reservedHook() {}
 
 engine::Font* EngineImpl::createFont(const char* name)

@@ -98,6 +98,9 @@ public:
     void quit(int code) override;
     void setSoundSystem(simplesound::SimpleSound* sound) override;
     const engine::Vector2<int>& getMousePosition() override;
+    void warpMouse(const engine::Vector2<int>& position) override;
+    void showCursor(bool visible) override;
+    void grabInput(bool grab) override;
     void reservedHook() override;
     engine::Font* createFont(const char* name) override;
     engine::Font* createFontFromFile(const char* path) override;

@@ -1,5 +1,7 @@
 #include "Korvo/sdldriver/SystemPort.h"
 
+#include <algorithm>
+
 #include <unistd.h>
 
 namespace sdldriver {
@@ -42,6 +44,21 @@ engine::Vector2<int> SystemPort::getMouseState()
     int y = 0;
     SDL_GetMouseState(&x, &y);
     return engine::Vector2<int>(x, y);
+}
+
+void SystemPort::warpMouse(int x, int y)
+{
+    SDL_WarpMouse(static_cast<Uint16>(std::max(x, 0)), static_cast<Uint16>(std::max(y, 0)));
+}
+
+void SystemPort::showCursor(bool visible)
+{
+    SDL_ShowCursor(visible ? SDL_ENABLE : SDL_DISABLE);
+}
+
+void SystemPort::grabInput(bool grab)
+{
+    SDL_WM_GrabInput(grab ? SDL_GRAB_ON : SDL_GRAB_OFF);
 }
 
 SDL_Surface* SystemPort::getVideoSurface()

@@ -30,6 +30,9 @@ public:
 
     virtual bool isKeyDown(SDLKey key);
     virtual engine::Vector2<int> getMouseState();
+    virtual void warpMouse(int x, int y);
+    virtual void showCursor(bool visible);
+    virtual void grabInput(bool grab);
     // Null while no video mode is set.
     virtual SDL_Surface* getVideoSurface();
 

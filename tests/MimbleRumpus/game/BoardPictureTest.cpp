@@ -101,12 +101,9 @@ TEST(BoardPicture, TheFixtureLevelLooksLikeTheReferencePicture)
     RefPtr<GameScreen> screen = new GameScreen();
     RefPtr<GameMgr> mgr = new GameMgr(screen);
     mgr->setTheme(theme);
+    // The manager builds the board and puts each object's pictures on the
+    // screen as it loads the level.
     ASSERT_TRUE(mgr->loadLevel("res/levels/boardPicture.xml"));
-    for (const RefPtr<GameObj>& obj : mgr->getObjects())
-        obj->attachGameDisplay(screen);
-    screen->setGameGrid(mgr->getGrid());
-    screen->setTheme(theme);
-    screen->buildBoard(mgr->getDecos());
 
     const int width = 6 * 40 + 12;
     const int height = 4 * 40 + 12;

@@ -59,6 +59,8 @@ TEST_F(HeroMazeTest, TheHeroWalksTheMazeToTheGoalOnTheGameScreen)
     mgr->setTheme(level.get());
     mgr->setMimbleTheme(creatures.get());
     ASSERT_TRUE(mgr->loadLevel("levels/maze.xml")) << engine.errors();
+    // The fixture's theme has no board art; the board builder says so.
+    engine.clearOutput();
     grid = mgr->getGrid();
     V2i start(-1, -1);
     for (const RefPtr<GameObj>& obj : mgr->getObjects())

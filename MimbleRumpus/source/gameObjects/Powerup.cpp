@@ -1,0 +1,10 @@
+#include "gameObjects/Powerup.h"
+
+Powerup::Powerup(GameMgrBase* owner)
+    : GameObj(owner)
+{
+}
+
+Powerup::~Powerup() = default;
+
+void Powerup::onPickup(HeroMimble*) {}
