@@ -18,6 +18,7 @@
 #include "game/MimbleRumpusGameOptions.h"
 #include "game/MimbleRumpusOptionScreen.h"
 #include "game/MonsterManifest.h"
+#include "screens/MapScreen.h"
 
 namespace {
 
@@ -83,7 +84,7 @@ void MimbleRumpusApp::loadNextEntry()
 
 void MimbleRumpusApp::endGame()
 {
-    m_highScoreFlag = addLocalHighScore() ? 1 : 0;
+    m_highScoreFlag = addLocalHighScore(m_gameMode) ? 1 : 0;
     if (m_userGameData)
         m_userGameData->clearSavedGame(m_gameMode);
     showMainMenu();
@@ -219,6 +220,8 @@ void MimbleRumpusApp::LoadLevelState::enter()
         app.m_musicPlayer->stop();
     if (isLevelNext(app.m_manifestIndex)) {
         // The map screen marks the level about to be played.
+        if (app.m_mapScreen)
+            app.m_mapScreen->setup(app.m_levelNumber + 1, &app.m_levelManifest);
         app.m_screenMgr->queueScreen(app.m_mapScreen, 0.0f);
         m_timer = 1.5f;
     } else {

@@ -16,7 +16,12 @@
 #include "game/MimbleRumpusGameOptions.h"
 #include "game/MimbleRumpusOptionScreen.h"
 #include "game/Theme.h"
+#include "screens/HeroChooserScr.h"
+#include "screens/HighScoreScreen.h"
+#include "screens/MapScreen.h"
+#include "screens/MapScreenTrophy.h"
 
+#include <algorithm>
 #include <cstdio>
 
 namespace {
@@ -49,8 +54,9 @@ void MimbleRumpusApp::MenuState::enter()
     m_user = UserMgr::getInstance()->getActiveUser();
 
     if (app.m_highScoreFlag != 0) {
-        // The high-score screen shows the table the flag names once it has
-        // its own class; until then the plain screen comes up.
+        // 1: the score entered the local table; 2: it was posted online.
+        if (app.m_highScoreScreen)
+            app.m_highScoreScreen->showScores(app.m_gameMode, app.m_highScoreFlag == 2);
         app.m_screenMgr->queueScreen(app.m_highScoreScreen, 0.0f);
         app.m_highScoreFlag = 0;
     } else {
@@ -143,8 +149,9 @@ void MimbleRumpusApp::MenuState::popup(GenericScreen* screen)
 
 void MimbleRumpusApp::MenuState::showHeroChooser(bool refresh)
 {
-    // The chooser's own refresh (hiding locked heroes) comes with its class.
-    (void)refresh;
+    // Heroes unlocked since the last visit appear.
+    if (refresh && m_app->m_heroChooser)
+        m_app->m_heroChooser->refresh();
     queueScreen(m_app->m_heroChooser);
 }
 
@@ -162,6 +169,12 @@ void MimbleRumpusApp::MenuState::offerSavedGameOrHeroes()
 void MimbleRumpusApp::MenuState::startNewGame(bool restore)
 {
     m_app->m_stateMgr.changeState(new NewGameState(m_app, m_mode, restore));
+}
+
+int MimbleRumpusApp::MenuState::savedLevel(GameMode mode) const
+{
+    const UserGameData* data = m_app->m_userGameData.get();
+    return std::max(1, data ? data->getLastLevel(mode) : 1);
 }
 
 void MimbleRumpusApp::MenuState::loadManifest(const char* path)
@@ -238,22 +251,27 @@ void MimbleRumpusApp::MenuState::onEvent(const std::string& event)
         popup(app.m_optionScreen);
     } else if (event == "edit") {
         engine->debugPrintf("edit: there is no level editor in this build.\n");
-    } else if (event == "displayTrophyMap") {
+    } else if (event == "displayTrophyMap" || event == "levelMapAdventure") {
         loadManifest(kNormalManifest);
-        queueScreen(app.m_trophyMap);
-    } else if (event == "levelMapAdventure") {
-        loadManifest(kNormalManifest);
+        if (app.m_trophyMap)
+            app.m_trophyMap->setup(savedLevel(GAME_MODE_NORMAL), &app.m_levelManifest);
+        if (event == "displayTrophyMap")
+            queueScreen(app.m_trophyMap);
     } else if (event == "levelMapRetro") {
         loadManifest(kRetroManifest);
+        if (app.m_trophyMap)
+            app.m_trophyMap->setup(savedLevel(GAME_MODE_RETRO), &app.m_levelManifest);
     } else if (event == "mapTrophyDone") {
         if (app.m_menuBackground)
             app.m_menuBackground->setVisible(true);
         queueScreen(app.m_mainMenu);
-    } else if (event == "mapEdit") {
-        loadManifest(kNormalManifest);
-        queueScreen(app.m_mapScreen);
-    } else if (event == "mapEditRetro") {
-        loadManifest(kRetroManifest);
+    } else if (event == "mapEdit" || event == "mapEditRetro") {
+        const GameMode mode = event == "mapEdit" ? GAME_MODE_NORMAL : GAME_MODE_RETRO;
+        loadManifest(mode == GAME_MODE_NORMAL ? kNormalManifest : kRetroManifest);
+        if (app.m_mapScreen) {
+            app.m_mapScreen->setup(savedLevel(mode), &app.m_levelManifest);
+            app.m_mapScreen->enterEditMode(false);
+        }
         queueScreen(app.m_mapScreen);
     } else if (event == "mapEditClose") {
         queueScreen(app.m_mainMenu);
@@ -262,6 +280,8 @@ void MimbleRumpusApp::MenuState::onEvent(const std::string& event)
     } else if (event == "changeUser") {
         popup(app.m_userSelect);
     } else if (event == "scores") {
+        if (app.m_highScoreScreen)
+            app.m_highScoreScreen->showScores(app.m_gameMode, false);
         queueScreen(app.m_highScoreScreen);
     } else if (event == "highScoreDone") {
         queueScreen(app.m_mainMenu);
@@ -269,9 +289,13 @@ void MimbleRumpusApp::MenuState::onEvent(const std::string& event)
         popup(app.m_highScoreResetConfirm);
     } else if (event == "gameLink") {
         app.openUrl();
-    } else if (event == "storyScrTransIn" || event == "storyScrTransOut" || event == "storyScrPlayStory" ||
-               event == "highScoreRetro" || event == "highScoreNormal" || event == "highScoreLocal" ||
-               event == "highScoreGlobal") {
+    } else if (event == "highScoreRetro" || event == "highScoreNormal") {
+        if (app.m_highScoreScreen)
+            app.m_highScoreScreen->setMode(event == "highScoreRetro" ? 1 : 0);
+    } else if (event == "highScoreLocal" || event == "highScoreGlobal") {
+        if (app.m_highScoreScreen)
+            app.m_highScoreScreen->setGlobal(event == "highScoreGlobal");
+    } else if (event == "storyScrTransIn" || event == "storyScrTransOut" || event == "storyScrPlayStory") {
         engine->debugPrintf("%s: its screen is not built yet.\n", event.c_str());
     }
 }

@@ -28,6 +28,8 @@ private:
     void startNewGame(bool restore);
     void setUpGameLink();
     void loadManifest(const char* path);
+    // The mode's saved level, at least 1.
+    int savedLevel(GameMode mode) const;
 
     GameMode m_mode;
     UserInfo* m_user; // seen at the last enter; compared only, never used

@@ -25,6 +25,7 @@
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/UserMgr.h"
 #include "game/GameMgr.h"
+#include "game/GameMgrBase.h"
 #include "game/GameMusicPlayer.h"
 #include "game/GameScreen.h"
 #include "game/GameStats.h"
@@ -34,6 +35,10 @@
 #include "game/MonsterManifest.h"
 #include "game/StringTable.h"
 #include "game/Theme.h"
+#include "screens/HeroChooserScr.h"
+#include "screens/HighScoreScreen.h"
+#include "screens/MapScreen.h"
+#include "screens/MapScreenTrophy.h"
 
 #include "SimpleSound/SimpleSound.h"
 
@@ -114,6 +119,8 @@ void MimbleRumpusApp::init(engine::Engine* engine)
     UserMgr::getInstance()->open(publisher, product);
     ScoreboardMgr::getInstance()->open(publisher, product);
     ScoreboardMgr::getInstance()->setGameId("WBDO");
+    if (m_options)
+        ScoreboardMgr::getInstance()->setServerUrl(m_options->getScoreServerURL());
 
     m_userGameData = new UserGameData;
     m_userGameData->init();
@@ -241,6 +248,9 @@ void MimbleRumpusApp::onUpdate(engine::UpdateContext* context)
         sound->update(static_cast<int>(1000.0f * context->dt));
     if (m_musicPlayer)
         m_musicPlayer->onUpdate(context);
+    // A post that waited for its list's download goes out, shown or not.
+    if (m_highScoreScreen)
+        m_highScoreScreen->sendWaitingUploads();
     if (m_retiredGameMgr)
         m_retiredGameMgr = nullptr;
     if (m_screenMgr && !m_screenMgr->isBusy() && m_menuBackground && m_menuBackground->isVisible()) {
@@ -375,15 +385,29 @@ void MimbleRumpusApp::setMenuTheme(Theme* theme)
     m_menuTheme = theme;
 }
 
-bool MimbleRumpusApp::addLocalHighScore()
+namespace {
+
+// The running game's score; 0 without a game.
+int runningScore(GameMgrBase* game)
 {
-    m_engine->errorPrintf("The local high-score table is not built yet; the score is not recorded.\n");
-    return false;
+    auto* manager = dynamic_cast<GameMgr*>(game);
+    GameStats* stats = manager ? manager->getStats() : nullptr;
+    return stats ? stats->getScore() : 0;
 }
 
-void MimbleRumpusApp::postOnlineHighScore()
+} // namespace
+
+bool MimbleRumpusApp::addLocalHighScore(GameMode mode)
 {
-    m_engine->errorPrintf("Posting scores online is not built yet.\n");
+    if (!m_highScoreScreen)
+        return false;
+    return m_highScoreScreen->addLocalScore(mode, runningScore(m_gameMgr), m_levelNumber);
+}
+
+void MimbleRumpusApp::postOnlineHighScore(GameMode mode)
+{
+    if (m_highScoreScreen)
+        m_highScoreScreen->uploadScore(mode, runningScore(m_gameMgr), m_levelNumber);
 }
 
 void MimbleRumpusApp::checkMapConversion(int mode)

@@ -25,6 +25,10 @@ class GameStats;
 class GameTheme;
 class GenericScreen;
 class GenericUserSelectScreen;
+class HeroChooserScr;
+class HighScoreScreen;
+class MapScreen;
+class MapScreenTrophy;
 class MimbleRumpusGameOptions;
 class MimbleRumpusOptionScreen;
 class MonsterManifest;
@@ -158,10 +162,11 @@ public:
     // The hero whose speed factor a saved game recorded.
     static std::string heroNameForSpeed(float factor);
     void loadHeroTheme(const std::string& hero);
-    // The run's score in the local table of the game mode; true when it
-    // entered the table.
-    bool addLocalHighScore();
-    void postOnlineHighScore();
+    // The running game's score and level number in the mode's local table;
+    // true when it entered the table.
+    bool addLocalHighScore(GameMode mode);
+    // Posts the same score to the mode's online list.
+    void postOnlineHighScore(GameMode mode);
     void checkMapConversion(int mode);
     void openMapConverter();
 
@@ -190,14 +195,14 @@ public:
     GenericScreen* getUserEntry() const { return m_userEntry.get(); }
     GenericScreen* getAppQuitConfirm() const { return m_appQuitConfirm.get(); }
     GenericScreen* getRetroLockedNotice() const { return m_retroLockedNotice.get(); }
-    GenericScreen* getHeroChooser() const { return m_heroChooser.get(); }
+    HeroChooserScr* getHeroChooser() const { return m_heroChooser.get(); }
     GenericScreen* getLevelSetChooser() const { return m_levelSetChooser.get(); }
     GenericScreen* getRestorePrompt() const { return m_restorePrompt.get(); }
     GenericScreen* getPauseMenu() const { return m_pauseMenu.get(); }
     GenericScreen* getGameExitConfirm() const { return m_gameExitConfirm.get(); }
-    GenericScreen* getHighScoreScreen() const { return m_highScoreScreen.get(); }
-    GenericScreen* getTrophyMap() const { return m_trophyMap.get(); }
-    GenericScreen* getMapScreen() const { return m_mapScreen.get(); }
+    HighScoreScreen* getHighScoreScreen() const { return m_highScoreScreen.get(); }
+    MapScreenTrophy* getTrophyMap() const { return m_trophyMap.get(); }
+    MapScreen* getMapScreen() const { return m_mapScreen.get(); }
     LevelManifest& getLevelManifest() { return m_levelManifest; }
     int getManifestIndex() const { return m_manifestIndex; }
     void setManifestIndex(int index) { m_manifestIndex = index; }
@@ -253,11 +258,11 @@ private:
     RefPtr<GenericScreen> m_retroLockedNotice;
     RefPtr<GenericScreen> m_gameExitConfirm;
     RefPtr<GenericScreen> m_newUserEntry;
+    RefPtr<HeroChooserScr> m_heroChooser;
+    RefPtr<MapScreen> m_mapScreen;
+    RefPtr<MapScreenTrophy> m_trophyMap;
     // Plain screens from their layouts until their own classes exist.
-    RefPtr<GenericScreen> m_heroChooser;
     RefPtr<GenericScreen> m_editModeChooser;
-    RefPtr<GenericScreen> m_mapScreen;
-    RefPtr<GenericScreen> m_trophyMap;
     RefPtr<GenericScreen> m_levelLoadScreen;
     RefPtr<GenericScreen> m_helpScreen;
     RefPtr<GenericScreen> m_continuePrompt;
@@ -296,7 +301,7 @@ private:
     RefPtr<UserGameData> m_userGameData;
     float m_heroSpeedFactor;
     int m_highScoreFlag;
-    RefPtr<GenericScreen> m_highScoreScreen;
+    RefPtr<HighScoreScreen> m_highScoreScreen;
     RefPtr<GenericScreen> m_highScoreResetConfirm;
     StateManager m_stateMgr;
 

@@ -15,6 +15,7 @@
 #include "game/GameStats.h"
 #include "game/MimbleRumpusOptionScreen.h"
 #include "game/Theme.h"
+#include "screens/HighScoreScreen.h"
 
 RefPtr<ScreenMgr> MimbleRumpusApp::PopupState::s_popupScreenMgr;
 
@@ -92,7 +93,6 @@ void MimbleRumpusApp::PopupState::returnToNewMenu()
 void MimbleRumpusApp::PopupState::onEvent(const std::string& event)
 {
     MimbleRumpusApp& app = *m_app;
-    engine::Engine* engine = engine::Engine::getInstance();
     UserGameData* data = app.m_userGameData.get();
 
     if (event == "done" || event == "gameExitNo") {
@@ -118,10 +118,10 @@ void MimbleRumpusApp::PopupState::onEvent(const std::string& event)
     } else if (event == "appContinueNo") {
         show(app.m_postOnlinePrompt);
     } else if (event == "postOnlineScoreYes" || event == "postOnlineScoreNo") {
-        if (app.addLocalHighScore())
+        if (app.addLocalHighScore(app.m_gameMode))
             app.m_highScoreFlag = 1;
         if (event == "postOnlineScoreYes") {
-            app.postOnlineHighScore();
+            app.postOnlineHighScore(app.m_gameMode);
             app.m_highScoreFlag = 2;
         }
         returnToNewMenu();
@@ -161,7 +161,8 @@ void MimbleRumpusApp::PopupState::onEvent(const std::string& event)
         if (UserMgr::getInstance()->getActiveUser())
             close();
     } else if (event == "highScoreResetConfirm") {
-        engine->debugPrintf("highScoreResetConfirm: the high-score screen is not built yet.\n");
+        if (app.m_highScoreScreen)
+            app.m_highScoreScreen->resetLocalScores();
         app.m_highScoreFlag = 1;
         close();
     } else if (event == "highScoreResetCancel") {

@@ -20,8 +20,12 @@
 #include "game/MonsterManifest.h"
 #include "game/StringTable.h"
 #include "game/Theme.h"
+#include "screens/HeroChooserScr.h"
+#include "screens/HighScoreScreen.h"
 #include "screens/LevelEndScrBonus.h"
 #include "screens/LevelEndScrNormal.h"
+#include "screens/MapScreen.h"
+#include "screens/MapScreenTrophy.h"
 #include "screens/RetroEndScr.h"
 
 namespace {
@@ -214,13 +218,17 @@ bool MimbleRumpusApp::SplashState::runNextStep()
         setLoadBar(0.7f);
     } else if (!app.m_highScoreScreen) {
         RefPtr<Transition> t = fade(0.3f);
-        app.makeScreen(app.m_highScoreScreen, "res/screenLayouts/highScoreScreen.xml", t, t);
+        app.m_highScoreScreen = new HighScoreScreen;
+        app.m_highScoreScreen->init("res/screenLayouts/highScoreScreen.xml");
+        app.m_highScoreScreen->setTransitions(t, t);
+        app.m_highScoreScreen->m_actionSignal.connect(&app, &MimbleRumpusApp::onScreenEvent);
         app.makeScreen(app.m_highScoreResetConfirm, "res/screenLayouts/highScoreResetConfirm.xml",
                        slide(0.3f, 0.0f, -480.0f), slide(0.3f, 0.0f, 480.0f));
         setLoadBar(0.75f);
     } else if (!app.m_heroChooser) {
         app.makeScreen(app.m_heroChooser, "res/screenLayouts/heroChooser.xml", slide(0.3f, -640.0f, 0.0f),
                        slide(0.3f, 640.0f, 0.0f));
+        app.m_heroChooser->refresh();
         setLoadBar(0.8f);
     } else if (!app.m_pauseMenu) {
         RefPtr<Transition> t = fade(0.4f);
@@ -236,11 +244,17 @@ bool MimbleRumpusApp::SplashState::runNextStep()
         setLoadBar(0.95f);
     } else if (!app.m_mapScreen) {
         RefPtr<Transition> mapFade = fade(0.2f);
-        app.makeScreen(app.m_mapScreen, "res/screenLayouts/mapScreenLayout.xml", mapFade, mapFade);
+        app.m_mapScreen = new MapScreen;
+        app.m_mapScreen->loadLayout("res/screenLayouts/mapScreenLayout.xml");
+        app.m_mapScreen->setTransitions(mapFade, mapFade);
+        app.m_mapScreen->m_actionSignal.connect(&app, &MimbleRumpusApp::onScreenEvent);
         RefPtr<Transition> loadFade = fade(0.25f);
         app.makeScreen(app.m_levelLoadScreen, "res/screenLayouts/levelLoadScreen.xml", loadFade, loadFade, false);
         RefPtr<Transition> trophyFade = fade(0.25f);
-        app.makeScreen(app.m_trophyMap, "res/screenLayouts/mapScreenTrophyLayout.xml", trophyFade, trophyFade);
+        app.m_trophyMap = new MapScreenTrophy;
+        app.m_trophyMap->loadLayout("res/screenLayouts/mapScreenTrophyLayout.xml");
+        app.m_trophyMap->setTransitions(trophyFade, trophyFade);
+        app.m_trophyMap->m_actionSignal.connect(&app, &MimbleRumpusApp::onScreenEvent);
         setLoadBar(0.95f);
     } else if (!app.m_levelEndNormal) {
         app.makeTally(app.m_levelEndNormal, "res/screenLayouts/levelEndNormal.xml", fade(0.2f));

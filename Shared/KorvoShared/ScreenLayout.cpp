@@ -41,23 +41,33 @@ std::string ScreenLayout::getClassName() const
     return "ScreenLayout";
 }
 
-void ScreenLayout::enableInput()
+void ScreenLayout::connectKeys()
 {
     engine::Engine* engine = engine::Engine::getInstance();
     if (!m_keysConnected && engine) {
         engine->m_keyDownSignal.connect(this, &ScreenLayout::onKey);
         m_keysConnected = true;
     }
+}
+
+void ScreenLayout::disconnectKeys()
+{
+    engine::Engine* engine = engine::Engine::getInstance();
+    if (m_keysConnected && engine)
+        engine->m_keyDownSignal.disconnect(this);
+    m_keysConnected = false;
+}
+
+void ScreenLayout::enableInput()
+{
+    connectKeys();
     clearMask(engine::COMPONENT_MASK_MOUSE);
     FadeContainer::enableInput();
 }
 
 void ScreenLayout::disableInput()
 {
-    engine::Engine* engine = engine::Engine::getInstance();
-    if (m_keysConnected && engine)
-        engine->m_keyDownSignal.disconnect(this);
-    m_keysConnected = false;
+    disconnectKeys();
     setMask(engine::COMPONENT_MASK_MOUSE);
     FadeContainer::disableInput();
 }

@@ -72,6 +72,14 @@ public:
     const std::string& getCancelAction() const { return m_cancelAction; }
     const std::map<int32_t, std::string>& getKeyActions() const { return m_keyActions; }
 
+protected:
+    // The one connection of onKey to the engine's key-down signal, shared
+    // by enableInput and disableInput and by screens that take the keys
+    // while their input is otherwise off.
+    void connectKeys();
+    void disconnectKeys();
+    bool areKeysConnected() const { return m_keysConnected; }
+
 private:
     void sendAction(const std::string& action);
 

@@ -83,8 +83,9 @@ TEST(LayoutActions, EveryActionTheShellExpectsIsReachable)
          {"highScoreDone", "highScoreNormal", "highScoreRetro", "highScoreLocal", "highScoreGlobal",
           "highScoreReset"},
          {}},
-        {"mapScreenTrophyLayout.xml", {"mapTrophyDone", "levelMapAdventure", "levelMapRetro"}, {}},
-        {"mapScreenLayout.xml", {"mapEditClose"}, {}},
+        {"mapScreenTrophyLayout.xml",
+         {"mapTrophyDone", "levelMapAdventure", "levelMapRetro", "mapPrevChapt", "mapNextChapt"},
+         {}},
         {"editModeChooser.xml", {"editTryModeNormal", "editTryModeRetro"}, {}},
         {"storyScreen.xml", {"storyDone"}, {}},
         {"levelEndNormal.xml", {"levelEndDone"}, {}},
@@ -106,6 +107,11 @@ TEST(LayoutActions, EveryActionTheShellExpectsIsReachable)
     // the game's side panel.
     const Reachable game = readLayout("normalGameLayout.xml");
     EXPECT_EQ(game.keyboard, (std::set<std::string>{"gamePause", "gameExit"}));
+    // The level map shows before every level and sends nothing of its own:
+    // its pin editor takes Escape and the arrows itself.
+    const Reachable map = readLayout("mapScreenLayout.xml");
+    EXPECT_TRUE(map.mouse.empty());
+    EXPECT_TRUE(map.keyboard.empty());
 }
 
 } // namespace

@@ -2,6 +2,10 @@
 
 #include "MimbleRumpusApp.h"
 #include "UrlLauncher.h"
+#include "screens/HeroChooserScr.h"
+#include "screens/HighScoreScreen.h"
+#include "screens/MapScreen.h"
+#include "screens/MapScreenTrophy.h"
 
 #include "Korvo/sdldriver/EngineImpl.h"
 

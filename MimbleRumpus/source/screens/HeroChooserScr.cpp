@@ -1,0 +1,140 @@
+#include "screens/HeroChooserScr.h"
+
+#include "MimbleRumpusApp.h"
+
+#include "Korvo/Component.h"
+#include "Korvo/Engine.h"
+#include "KorvoShared/TextItem.h"
+#include "KorvoShared/TextTyper.h"
+#include "game/GameTheme.h"
+#include "game/TextFormat.h"
+#include "game/Theme.h"
+
+namespace {
+
+const char* const kChoosePrefix = "heroChoose";
+const size_t kChoosePrefixLength = 10;
+
+std::string appString(const std::string& key)
+{
+    MimbleRumpusApp* app = MimbleRumpusApp::getInstance();
+    return app ? app->getString(key) : std::string();
+}
+
+bool heroLocked(const std::string& hero)
+{
+    MimbleRumpusApp* app = MimbleRumpusApp::getInstance();
+    return app && app->isHeroLocked(hero);
+}
+
+} // namespace
+
+HeroChooserScr::HeroChooserScr() = default;
+
+HeroChooserScr::~HeroChooserScr() = default;
+
+int HeroChooserScr::unlockMedals(const std::string& hero)
+{
+    if (hero == "Zuzar")
+        return 25;
+    if (hero == "Rezu")
+        return 40;
+    if (hero == "Vaz")
+        return 50;
+    return 0;
+}
+
+void HeroChooserScr::loadLayout(std::string path)
+{
+    if (!load(path) && engine::Engine::getInstance())
+        engine::Engine::getInstance()->errorPrintf("Unable to load the screen layout %s\n", path.c_str());
+}
+
+void HeroChooserScr::refresh()
+{
+    m_descText = findItem("heroDescText");
+    if (m_descText)
+        m_descText->setVisible(false);
+
+    if (!m_typer) {
+        m_typer = new TextTyper;
+        MimbleRumpusApp* app = MimbleRumpusApp::getInstance();
+        GameTheme* base = app ? app->getBaseTheme() : nullptr;
+        if (engine::Font* font = base ? base->getFont("dialogFont") : nullptr)
+            m_typer->setFont(font);
+        m_typer->setTypingParams(375.0f, 800.0f, 0.0f);
+        m_typer->setIndents(0.0f, 15.0f);
+        auto* item = dynamic_cast<TextItem*>(m_descText.get());
+        m_typedText = item ? item->getString() : std::string();
+        m_typer->setText(m_typedText);
+        if (m_descText)
+            m_typer->setPosition(m_descText->getPosition());
+        addChild(m_typer);
+    }
+
+    static const char* const kHeroButtons[][2] = {{"VurovBtn", "Vurov"}, {"ZuzarBtn", "Zuzar"}, {"RezuBtn", "Rezu"}};
+    for (const auto& row : kHeroButtons) {
+        if (engine::Component* button = findItem(row[0]))
+            button->setVisible(!heroLocked(row[1]));
+    }
+
+    engine::Component* docGroup = findItem("docGrp");
+    if (!docGroup)
+        return;
+    if (!heroLocked("Rezu")) {
+        docGroup->setVisible(true);
+        docGroup->setFlags(engine::COMPONENT_MOUSE);
+        if (engine::Component* vaz = findItem("DocBtn"))
+            vaz->setVisible(!heroLocked("Vaz"));
+    } else {
+        docGroup->setVisible(false);
+        docGroup->clearFlags(engine::COMPONENT_MOUSE);
+    }
+}
+
+void HeroChooserScr::typeText(const std::string& text)
+{
+    m_typedText = text;
+    m_typer->setText(text);
+    m_typer->start();
+}
+
+void HeroChooserScr::onButtonOver(std::string action)
+{
+    if (!m_typer)
+        return;
+    m_typer->reset();
+    if (action == "heroChooseCancel") {
+        typeText(appString("heroChooserBack"));
+        return;
+    }
+    if (action.find(kChoosePrefix) == std::string::npos) {
+        // Types the text it holds again from its first character.
+        m_typer->start();
+        return;
+    }
+    const std::string hero = action.size() > kChoosePrefixLength ? action.substr(kChoosePrefixLength) : std::string();
+    if (hero == "Vaz" && heroLocked("Rezu")) {
+        onButtonOut(action);
+        return;
+    }
+    std::string text;
+    if (!heroLocked(hero)) {
+        text = appString("heroChoose" + hero);
+        MimbleRumpusApp* app = MimbleRumpusApp::getInstance();
+        if (Theme* menu = app ? app->getMenuTheme() : nullptr)
+            menu->playSound(hero + "OverSound", 1.0f, 1.0f);
+    } else {
+        text = formatText(appString("lockedHero" + hero), unlockMedals(hero));
+    }
+    typeText(text);
+}
+
+void HeroChooserScr::onButtonOut(std::string)
+{
+    if (!m_typer)
+        return;
+    m_typer->stop();
+    m_typer->reset();
+    typeText(appString("heroChooserDefText"));
+}

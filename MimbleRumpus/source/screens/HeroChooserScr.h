@@ -1,0 +1,45 @@
+#pragma once
+
+#include "KorvoShared/GenericScreen.h"
+
+#include "Korvo/RefPtr.h"
+
+#include <string>
+
+class TextTyper;
+
+namespace engine {
+class Component;
+} // namespace engine
+
+// The hero chooser: a button per hero ("heroChoose<Name>") and a cancel
+// button ("heroChooseCancel"). It shows the buttons of the heroes the
+// player has unlocked, and types a description into its text area as the
+// mouse moves over the buttons: the hero's text and sound when unlocked,
+// what frees the hero when locked.
+class HeroChooserScr : public GenericScreen {
+public:
+    HeroChooserScr();
+    ~HeroChooserScr() override;
+
+    void onButtonOver(std::string action) override;
+    void onButtonOut(std::string action) override;
+    virtual void loadLayout(std::string path);
+    // Shows the buttons by the unlock rules as they stand now; the first
+    // call makes the typer.
+    virtual void refresh();
+
+    TextTyper* getTyper() const { return m_typer.get(); }
+    // The text the typer was last given.
+    const std::string& getTypedText() const { return m_typedText; }
+
+    // Medals that free the hero ("Zuzar" 25, "Rezu" 40, "Vaz" 50), else 0.
+    static int unlockMedals(const std::string& hero);
+
+private:
+    void typeText(const std::string& text);
+
+    RefPtr<engine::Component> m_descText;
+    RefPtr<TextTyper> m_typer;
+    std::string m_typedText;
+};

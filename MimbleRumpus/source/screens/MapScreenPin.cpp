@@ -1,0 +1,179 @@
+#include "screens/MapScreenPin.h"
+
+#include "MimbleRumpusApp.h"
+#include "screens/MapScreenImages.h"
+
+#include "Korvo/Engine.h"
+#include "Korvo/Image.h"
+#include "Korvo/Surface.h"
+#include "Korvo/UpdateContext.h"
+#include "KorvoShared/AnimImage.h"
+#include "KorvoShared/Selector.h"
+#include "KorvoShared/TextItem.h"
+#include "game/GameDefs.h"
+#include "game/GameTheme.h"
+#include "game/LevelManifest.h"
+#include "game/TextFormat.h"
+#include "game/Theme.h"
+
+#include <algorithm>
+
+namespace {
+
+RefPtr<TextItem> shadowedText(engine::Font* font, const std::string& text, float x, float y)
+{
+    RefPtr<TextItem> item = new TextItem;
+    if (font)
+        item->setFont(font);
+    item->setXAlign(1);
+    item->setStyle(static_cast<uint8_t>(item->getStyle() | TEXT_SHADOW));
+    item->setShadow(0.6f, engine::Vector2<float>(1.0f, 1.0f));
+    item->setString(text);
+    item->setPosition(x, y);
+    return item;
+}
+
+std::string levelText(int level)
+{
+    return "Level:" + std::to_string(level);
+}
+
+} // namespace
+
+MapScreenPin::MapScreenPin() : m_level(0), m_captionState(CAPTION_HIDDEN), m_captionAlpha(0.0f) {}
+
+MapScreenPin::~MapScreenPin()
+{
+    removeAllChildren();
+    if (m_caption)
+        m_caption->setFlags(engine::COMPONENT_NEEDS_UPDATE);
+}
+
+void MapScreenPin::setup(int level, LevelManifest* manifest)
+{
+    m_level = level;
+    removeAllChildren();
+    MimbleRumpusApp* app = MimbleRumpusApp::getInstance();
+    Theme* base = app ? app->getBaseTheme() : nullptr;
+    Theme* menu = app ? app->getMenuTheme() : nullptr;
+    const int medal = mapmedals::medalFor(manifest, level);
+
+    m_selector = new Selector;
+    addChild(m_selector);
+    m_selector->addChild(RefPtr<engine::Image>(new engine::Image(mapmedals::themeImage(base, "mapPin"))));
+    m_selector->addChild(RefPtr<engine::Image>(new engine::Image(mapmedals::themeImage(base, "mapPinChecked"))));
+    RefPtr<AnimImage> marker = new AnimImage;
+    marker->load("res/maps/dotPinCurrent", ".jpg", 0);
+    marker->setPivot(1);
+    marker->setFrameRate(4.0f);
+    marker->play();
+    m_selector->addChild(marker);
+    RefPtr<engine::Container> medalPin = new engine::Container;
+    if (medal != 0) {
+        if (engine::Surface* dot = mapmedals::themeImage(menu, "dotPin" + medalName(medal)))
+            medalPin->addChild(RefPtr<engine::Image>(new engine::Image(dot)));
+    } else {
+        medalPin->addChild(RefPtr<engine::Image>(new engine::Image(mapmedals::themeImage(base, "mapPinChecked"))));
+    }
+    m_selector->addChild(medalPin);
+
+    m_levelLabel = shadowedText(mapmedals::engineFont("res/fonts/ArialNarrow14.xml"), levelText(level), 0.0f, 15.0f);
+    addChild(m_levelLabel);
+
+    const engine::Vector2<float> position = manifest ? manifest->getLevelMapPos(level) : engine::Vector2<float>(0.0f, 0.0f);
+    setPosition(position);
+
+    if (m_caption)
+        m_caption->setFlags(engine::COMPONENT_NEEDS_UPDATE);
+    m_caption = new engine::Container;
+    m_caption->setPosition(std::max(80.0f, position.x), position.y - 15.0f);
+    RefPtr<engine::Image> window = new engine::Image(mapmedals::themeImage(menu, "menuWindowMedTrans"));
+    window->setScale(0.75f, 0.5f);
+    window->setAlpha(0.9f);
+    window->setPosition(medal != 0 ? -20.0f : 0.0f, -30.0f);
+    m_caption->addChild(window);
+    engine::Font* dialogFont = base ? base->getFont("dialogFont") : nullptr;
+    m_caption->addChild(shadowedText(dialogFont, levelText(level), 0.0f, -55.0f));
+    std::string status;
+    if (medal != 0) {
+        RefPtr<engine::Image> medalImage = new engine::Image(mapmedals::themeImage(menu, "medal" + medalName(medal)));
+        medalImage->setPosition(-63.0f, -30.0f);
+        m_caption->addChild(medalImage);
+        status = formatText(app ? app->getString("mapMedalFormat") : std::string(), medalName(medal));
+    } else {
+        status = app ? app->getString("mapLevelNotClear") : std::string();
+    }
+    m_caption->addChild(shadowedText(dialogFont, status, 0.0f, -30.0f));
+
+    m_caption->setVisible(false);
+    m_captionState = CAPTION_HIDDEN;
+    m_captionAlpha = 0.0f;
+    m_selector->select(0, 0.0f, true);
+}
+
+void MapScreenPin::setState(int index)
+{
+    if (m_selector)
+        m_selector->select(index, 0.0f, true);
+}
+
+void MapScreenPin::showLevelLabel(bool show)
+{
+    if (m_levelLabel)
+        m_levelLabel->setVisible(show);
+}
+
+void MapScreenPin::showCaption()
+{
+    if (!m_caption)
+        return;
+    if (m_captionState == CAPTION_HIDDEN) {
+        m_captionState = CAPTION_FADING_IN;
+        m_captionAlpha = 0.0f;
+        m_caption->setAlpha(0.0f);
+        m_caption->setVisible(true);
+        m_caption->setFlags(engine::COMPONENT_MODIFIERS);
+    } else if (m_captionState == CAPTION_FADING_OUT) {
+        // Turns back from the opacity reached.
+        m_captionState = CAPTION_FADING_IN;
+    }
+}
+
+void MapScreenPin::hideCaption()
+{
+    if (!m_caption)
+        return;
+    if (m_captionState == CAPTION_FADING_IN || m_captionState == CAPTION_SHOWN) {
+        m_captionState = CAPTION_FADING_OUT;
+        m_caption->setFlags(engine::COMPONENT_MODIFIERS);
+    }
+}
+
+void MapScreenPin::update(engine::UpdateContext* context)
+{
+    if (m_caption) {
+        const float step = context->dt / CAPTION_FADE_TIME;
+        switch (m_captionState) {
+        case CAPTION_FADING_IN:
+            m_captionAlpha = std::min(1.0f, m_captionAlpha + step);
+            m_caption->setAlpha(m_captionAlpha);
+            if (m_captionAlpha >= 1.0f)
+                m_captionState = CAPTION_SHOWN;
+            break;
+        case CAPTION_FADING_OUT:
+            m_captionAlpha = std::max(0.0f, m_captionAlpha - step);
+            m_caption->setAlpha(m_captionAlpha);
+            if (m_captionAlpha <= 0.0f)
+                m_captionState = CAPTION_HIDDEN;
+            break;
+        case CAPTION_HIDDEN:
+            m_caption->setVisible(false);
+            m_caption->clearFlags(engine::COMPONENT_MODIFIERS);
+            break;
+        default:
+            m_caption->clearFlags(engine::COMPONENT_MODIFIERS);
+            break;
+        }
+    }
+    engine::Container::update(context);
+}
