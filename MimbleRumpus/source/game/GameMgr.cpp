@@ -751,10 +751,15 @@ void GameMgr::steerByMouse(float dt, bool hasHero, int heroDir)
     engine->warpMouse(engine::Vector2<int>(nx, ny));
 }
 
+void GameMgr::rebuildBoard()
+{
+    if (m_screen)
+        m_screen->buildBoard(getDecos());
+}
+
 // The answers to these come with the level's play states and objects.
 void GameMgr::chargeHero() {}
 void GameMgr::onHeroChargeEnded() {}
-void GameMgr::rebuildBoard() {}
 void GameMgr::onSecretRevealed(const engine::Vector2<float>&) {}
 void GameMgr::freezeMonsters() {}
 void GameMgr::onZoogZapped(GenericZoog*) {}

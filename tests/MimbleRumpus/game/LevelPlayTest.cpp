@@ -4,6 +4,7 @@
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/GenericScreen.h"
 #include "KorvoShared/TextItem.h"
+#include "game/GameGrid.h"
 #include "game/GameHudNormal.h"
 #include "game/GameScreen.h"
 #include "game/GameStats.h"
@@ -140,6 +141,22 @@ TEST_F(LevelPlay, ALevelWithoutCagesIsPlayedFromLoadToAllClear)
     m_mgr->destroyHud();
     EXPECT_TRUE(m_screen->getLayer(9)->getChildren().empty());
     m_mgr->clearLevelStartScreens();
+    m_mgr = nullptr;
+}
+
+TEST_F(LevelPlay, RebuildingTheBoardDrawsAnOpenedWallAsOpen)
+{
+    RefPtr<GameTheme> level = new GameTheme();
+    level->load("res/Themes/baseTheme.xml");
+    m_mgr = new GameMgr(m_screen.get());
+    m_mgr->setTheme(level.get());
+    ASSERT_TRUE(m_mgr->loadLevel("res/levels/field.xml")) << m_engine.errors();
+    const size_t withWall = m_screen->getBoardImages().size();
+    // The wall below the second cell opens, as a revealed secret wall does.
+    m_mgr->getGrid()->setEdgeType(engine::Vector2<int>(1, 0), engine::Vector2<int>(1, 1), EDGE_OPEN);
+    EXPECT_EQ(m_screen->getBoardImages().size(), withWall);
+    m_mgr->rebuildBoard();
+    EXPECT_LT(m_screen->getBoardImages().size(), withWall);
     m_mgr = nullptr;
 }
 
