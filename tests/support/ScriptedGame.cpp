@@ -173,8 +173,8 @@ ScriptedGame::Outcome ScriptedGame::play(int maxAttempts, float maxSeconds)
                 HeroMimble* hero = m_mgr->getHero();
                 attemptReport += "  died at " + secondsText(time)
                     + (kill->isKilledByMonster() ? ", caught by a monster" : "")
-                    + (hero ? " at " + cellText(hero->getCellLoc()) : std::string()) + " going "
-                    + player.getGoal() + "\n";
+                    + (hero ? " at " + cellText(hero->getCellLoc()) : std::string())
+                    + " (goal: " + player.getGoal() + ")\n";
             }
             wasDying = dying;
             if (contains(m_app.events, "gameLevelClear")) {
@@ -195,7 +195,7 @@ ScriptedGame::Outcome ScriptedGame::play(int maxAttempts, float maxSeconds)
             outcome.report += "GAME OVER after " + secondsText(time) + "; " + describeBoard() + "\n";
         else
             outcome.report += "not won within " + secondsText(maxSeconds) + " of play; " + describeBoard()
-                + "; going " + player.getGoal() + "\n";
+                + "; goal: " + player.getGoal() + "\n";
         outcome.report += attemptReport;
         if (!outcome.cleared) {
             // The player's last few goals show where it was stuck.

@@ -402,15 +402,18 @@ int ScriptedPlayer::decide(const engine::Vector2<int>& anchor)
             }
         }
         if (best) {
+            if (best->name != m_goal)
+                note("to " + best->name + " from " + cellText(anchor));
             m_goal = best->name;
-            note("to " + m_goal + " from " + cellText(anchor));
             m_cornered = 0.0f;
             return bestStep.dir;
         }
     }
     if (!threats.empty()) {
-        m_goal = "away from a monster at " + cellText(threats.front());
-        note(m_goal + " from " + cellText(anchor));
+        const std::string goal = "away from a monster at " + cellText(threats.front());
+        if (goal != m_goal)
+            note(goal + " from " + cellText(anchor));
+        m_goal = goal;
         return flee(anchor, distances);
     }
     if (goals.empty()) {
