@@ -234,6 +234,11 @@ void ScriptedPlayer::think(float dt)
         releaseKeys();
         return;
     }
+    m_clock += dt;
+    for (const RefPtr<GameObj>& obj : m_mgr->getFollowers())
+        if (auto* follower = dynamic_cast<FollowMimble*>(obj.get()))
+            if (follower->isCaged() && follower->getCellLoc() == hero->getCellLoc())
+                m_touched[follower] = m_clock;
     const Cell anchor = hero->getTargetCell();
     const std::vector<Cell> threats = threatCells();
     m_sinceDecision += dt;
@@ -355,6 +360,9 @@ std::vector<ScriptedPlayer::Target> ScriptedPlayer::targets(const engine::Vector
         auto* follower = dynamic_cast<FollowMimble*>(obj.get());
         if (!follower || follower->getClassInfo().category != CAT_FOLLOWER || follower->isFreed()
             || tail.count(follower) || follower->getCellLoc() == anchor)
+            continue;
+        const auto touched = m_touched.find(follower);
+        if (follower->isCaged() && touched != m_touched.end() && m_clock - touched->second < kCageBreakWait)
             continue;
         result.push_back(Target { follower->getCellLoc(),
             mimbleColorName(follower->getColor()) + (follower->isCaged() ? " cage at " : " mimble at ")

@@ -5,10 +5,12 @@
 #include "game/GameGrid.h"
 #include "game/GridPathFinder.h"
 
+#include <map>
 #include <string>
 #include <vector>
 
 class GameMgr;
+class GameObj;
 
 namespace testsupport {
 
@@ -69,6 +71,9 @@ public:
     // Cells kept between the hero and a deadly monster while there is a way
     // to do so.
     static constexpr int kSafeDistance = 2;
+    // Seconds a cage the hero stood on is left alone: it breaks as the hero
+    // moves on, and its mimble joins the tail.
+    static constexpr float kCageBreakWait = 2.0f;
 
     explicit ScriptedPlayer(GameMgr* mgr);
     ScriptedPlayer(const ScriptedPlayer&) = delete;
@@ -130,6 +135,10 @@ private:
     // accepts passing closer to monsters.
     float m_cornered = 0.0f;
     int m_fleeFrames = 0;
+    // When the hero last stood on each caged mimble: a cage breaks only once
+    // the hero has moved on, so the player does not turn back for it at once.
+    std::map<const GameObj*, float> m_touched;
+    float m_clock = 0.0f;
     int m_plans = 0;
     bool m_skipSent = false;
 };
