@@ -11,11 +11,13 @@
 #include "game/Theme.h"
 #include "gameObjects/FollowMimble.h"
 #include "gameObjects/HeroMimble.h"
+#include "gameObjects/MimbleHome.h"
 #include "support/ScriptedPlayer.h"
 
 #include <algorithm>
 #include <cstdio>
 #include <cstdlib>
+#include <set>
 #include <typeinfo>
 
 namespace testsupport {
@@ -128,15 +130,36 @@ void ScriptedGame::frame(float dt)
 std::string ScriptedGame::describeBoard() const
 {
     std::string left;
+    HeroMimble* hero = m_mgr->getHero();
+    std::set<const MimbleBase*> tail;
+    for (MimbleBase* link = hero ? hero->getChild() : nullptr; link && !tail.count(link);
+         link = link->getChild())
+        tail.insert(link);
     for (const RefPtr<GameObj>& obj : m_mgr->getFollowers()) {
         auto* follower = dynamic_cast<FollowMimble*>(obj.get());
         if (!follower || follower->getClassInfo().category != CAT_FOLLOWER || follower->isFreed())
             continue;
-        left += (left.empty() ? "" : ", ") + mimbleColorName(follower->getColor())
-            + (follower->isCaged() ? " cage at " : " mimble at ") + cellText(follower->getCellLoc());
+        left += (left.empty() ? "" : ", ") + mimbleColorName(follower->getColor());
+        if (tail.count(follower))
+            left += " mimble in the tail";
+        else
+            left += (follower->isCaged() ? " cage at " : " mimble at ") + cellText(follower->getCellLoc());
     }
     std::string text = left.empty() ? "no mimble left to rescue" : "still to rescue: " + left;
-    if (HeroMimble* hero = m_mgr->getHero())
+    // A colour without a home can never be freed.
+    for (MimbleColor colour = 0; colour < MC_NONE; ++colour) {
+        bool caged = false;
+        for (const RefPtr<GameObj>& obj : m_mgr->getFollowers())
+            if (auto* follower = dynamic_cast<FollowMimble*>(obj.get()))
+                caged = caged || (follower->getColor() == colour && !follower->isFreed());
+        bool home = false;
+        for (const RefPtr<GameObj>& obj : m_mgr->getHomes())
+            if (auto* h = dynamic_cast<MimbleHome*>(obj.get()))
+                home = home || h->getColor() == colour;
+        if (caged && !home)
+            text += "; the level has no " + mimbleColorName(colour) + " home";
+    }
+    if (hero)
         text += "; the hero at " + cellText(hero->getCellLoc());
     return text;
 }

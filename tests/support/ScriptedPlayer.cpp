@@ -9,11 +9,14 @@
 #include "gameObjects/MimbleHome.h"
 #include "gameObjects/WarpHole.h"
 
+#include "gameObjects/FollowMimbleStates.h"
 #include <algorithm>
 #include <climits>
+#include <cstdio>
 #include <cstdlib>
 #include <deque>
 #include <set>
+#include <typeinfo>
 
 namespace testsupport {
 
@@ -239,19 +242,24 @@ void ScriptedPlayer::think(float dt)
         if (auto* follower = dynamic_cast<FollowMimble*>(obj.get()))
             if (follower->isCaged() && follower->getCellLoc() == hero->getCellLoc())
                 m_touched[follower] = m_clock;
+    for (const RefPtr<GameObj>& home : m_mgr->getHomes())
+        if (home->getCellLoc() == hero->getCellLoc())
+            m_touched[home.get()] = m_clock;
     const Cell anchor = hero->getTargetCell();
     const std::vector<Cell> threats = threatCells();
     m_sinceDecision += dt;
     // Replan on every new cell, whenever a monster moves, and now and then
     // for goals that move by themselves.
-    if (!m_decided || anchor != m_lastAnchor || threats != m_lastThreats || m_sinceDecision > 0.5f) {
+    if (!m_decided || anchor != m_lastAnchor || hero->getCellLoc() != m_lastCell || threats != m_lastThreats
+        || m_sinceDecision > 0.5f) {
         m_lastAnchor = anchor;
+        m_lastCell = hero->getCellLoc();
         m_lastThreats = threats;
         m_sinceDecision = 0.0f;
         m_dir = decide(anchor);
         m_decided = true;
     }
-    if (m_goal.rfind("away from", 0) == 0) {
+    if (m_fleeing) {
         m_cornered += dt;
         ++m_fleeFrames;
     }
@@ -345,7 +353,7 @@ std::vector<engine::Vector2<int>> ScriptedPlayer::cellsWithin(
     return cells;
 }
 
-std::vector<ScriptedPlayer::Target> ScriptedPlayer::targets(const engine::Vector2<int>& anchor) const
+std::vector<ScriptedPlayer::Target> ScriptedPlayer::targets() const
 {
     std::vector<Target> result;
     if (m_hasDestination) {
@@ -359,10 +367,9 @@ std::vector<ScriptedPlayer::Target> ScriptedPlayer::targets(const engine::Vector
     for (const RefPtr<GameObj>& obj : m_mgr->getFollowers()) {
         auto* follower = dynamic_cast<FollowMimble*>(obj.get());
         if (!follower || follower->getClassInfo().category != CAT_FOLLOWER || follower->isFreed()
-            || tail.count(follower) || follower->getCellLoc() == anchor)
+            || tail.count(follower))
             continue;
-        const auto touched = m_touched.find(follower);
-        if (follower->isCaged() && touched != m_touched.end() && m_clock - touched->second < kCageBreakWait)
+        if (follower->isCaged() && touchedLately(follower))
             continue;
         result.push_back(Target { follower->getCellLoc(),
             mimbleColorName(follower->getColor()) + (follower->isCaged() ? " cage at " : " mimble at ")
@@ -370,7 +377,7 @@ std::vector<ScriptedPlayer::Target> ScriptedPlayer::targets(const engine::Vector
     }
     for (const RefPtr<GameObj>& obj : m_mgr->getHomes()) {
         auto* home = dynamic_cast<MimbleHome*>(obj.get());
-        if (!home || !hero->hasColour(home->getColor()) || home->getCellLoc() == anchor)
+        if (!home || !hero->hasColour(home->getColor()) || touchedLately(home))
             continue;
         result.push_back(Target { home->getCellLoc(),
             mimbleColorName(home->getColor()) + " home at " + cellText(home->getCellLoc()) });
@@ -378,15 +385,42 @@ std::vector<ScriptedPlayer::Target> ScriptedPlayer::targets(const engine::Vector
     return result;
 }
 
+bool ScriptedPlayer::touchedLately(const GameObj* obj) const
+{
+    const auto touched = m_touched.find(obj);
+    return touched != m_touched.end() && m_clock - touched->second < kTouchWait;
+}
+
 int ScriptedPlayer::decide(const engine::Vector2<int>& anchor)
+{
+    const int dir = choose(anchor);
+    // Turning back at once would miss what lies on the cell ahead: the hero
+    // first arrives, then turns.
+    HeroMimble* hero = m_mgr->getHero();
+    if (m_touchingAhead && !m_fleeing && hero->getCellLoc() != anchor
+        && dir == directionFromTo(anchor, hero->getCellLoc())) {
+        m_goal = "on to " + cellText(anchor);
+        return DIR_NONE;
+    }
+    return dir;
+}
+
+int ScriptedPlayer::choose(const engine::Vector2<int>& anchor)
 {
     GameGrid* grid = m_mgr->getGrid();
     ++m_plans;
+    m_fleeing = false;
     if (m_hasDestination && anchor == m_destination) {
         m_goal = "at " + cellText(anchor);
         return DIR_NONE;
     }
-    const std::vector<Target> goals = targets(anchor);
+    // What lies on the cell the hero is heading for is touched on the way:
+    // the goals are what comes after it.
+    std::vector<Target> goals = targets();
+    const size_t count = goals.size();
+    goals.erase(std::remove_if(goals.begin(), goals.end(), [&](const Target& t) { return t.cell == anchor; }),
+        goals.end());
+    m_touchingAhead = goals.size() != count;
     const std::vector<Cell> threats = threatCells();
     const std::vector<int> distances = threatDistances(threats);
     const std::vector<RoutePlanner::Hole> warps = holes();
@@ -422,6 +456,7 @@ int ScriptedPlayer::decide(const engine::Vector2<int>& anchor)
         if (goal != m_goal)
             note(goal + " from " + cellText(anchor));
         m_goal = goal;
+        m_fleeing = true;
         return flee(anchor, distances);
     }
     if (goals.empty()) {

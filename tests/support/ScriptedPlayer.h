@@ -71,9 +71,10 @@ public:
     // Cells kept between the hero and a deadly monster while there is a way
     // to do so.
     static constexpr int kSafeDistance = 2;
-    // Seconds a cage the hero stood on is left alone: it breaks as the hero
-    // moves on, and its mimble joins the tail.
-    static constexpr float kCageBreakWait = 2.0f;
+    // Seconds a cage or a home the hero stood on is left alone: a cage
+    // breaks as the hero moves on, and freed mimbles leave the tail's
+    // colours once their free sequence has begun.
+    static constexpr float kTouchWait = 2.0f;
 
     explicit ScriptedPlayer(GameMgr* mgr);
     ScriptedPlayer(const ScriptedPlayer&) = delete;
@@ -105,7 +106,9 @@ private:
     void note(const std::string& line);
     // The direction to hold, DIR_NONE to hold none.
     int decide(const engine::Vector2<int>& anchor);
-    std::vector<Target> targets(const engine::Vector2<int>& anchor) const;
+    int choose(const engine::Vector2<int>& anchor);
+    bool touchedLately(const GameObj* obj) const;
+    std::vector<Target> targets() const;
     std::vector<RoutePlanner::Hole> holes() const;
     // Cells of the deadly monsters and projectiles, and the number of maze
     // steps from the nearest of them to every cell (capped).
@@ -128,6 +131,7 @@ private:
     // threats move.
     bool m_decided = false;
     engine::Vector2<int> m_lastAnchor { -1, -1 };
+    engine::Vector2<int> m_lastCell { -1, -1 };
     std::vector<engine::Vector2<int>> m_lastThreats;
     int m_dir = 4;
     float m_sinceDecision = 0.0f;
@@ -135,9 +139,13 @@ private:
     // accepts passing closer to monsters.
     float m_cornered = 0.0f;
     int m_fleeFrames = 0;
-    // When the hero last stood on each caged mimble: a cage breaks only once
-    // the hero has moved on, so the player does not turn back for it at once.
+    // When the hero last stood on each cage and home (the objects are only
+    // compared, never reached through these keys).
     std::map<const GameObj*, float> m_touched;
+    // The last decision's: a goal lies on the cell the hero is heading for;
+    // the hero is getting away from a monster.
+    bool m_touchingAhead = false;
+    bool m_fleeing = false;
     float m_clock = 0.0f;
     int m_plans = 0;
     bool m_skipSent = false;

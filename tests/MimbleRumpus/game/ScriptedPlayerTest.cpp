@@ -124,10 +124,11 @@ TEST(RoutePlanner, FollowsTheHerosMovesOverEdgesAndWarpHoles)
 // --- Playing the real game ----------------------------------------------------
 
 // A level file from a drawing in the grid fixture's form ('P' the player
-// spawner) and more objects. A row sealed off below the drawing holds a cage
-// the hero never reaches, so the level is not won while the hero walks.
-std::string levelFromDrawing(
-    const std::string& name, const std::vector<std::string>& drawing, const std::string& objects)
+// spawner) and more objects. Unless told otherwise, a row sealed off below the
+// drawing holds a cage the hero never reaches, so that the level is not won
+// while the hero walks.
+std::string levelFromDrawing(const std::string& name, const std::vector<std::string>& drawing,
+    const std::string& objects, bool sealedCage = true)
 {
     // The grid fixture checks the drawing's shape and characters.
     testsupport::buildGrid(drawing);
@@ -161,14 +162,17 @@ std::string levelFromDrawing(
             if (c + 1 < cols && right != 1)
                 maze += "<edge dir='v' edgeIndex='" + at + "' edgeType='" + std::to_string(right) + "'/>";
             const int below = edgeType(drawing[2 * r + 2][2 * c + 1]);
-            if (r + 1 == rows || below != 1)
+            if ((r + 1 == rows && sealedCage) || (r + 1 < rows && below != 1))
                 maze += "<edge dir='h' edgeIndex='" + at + "' edgeType='" + std::to_string(below) + "'/>";
         }
     }
+    const int gridRows = sealedCage ? rows + 1 : rows;
+    const std::string cage = sealedCage
+        ? "<cageSpawner cellLoc='0," + std::to_string(rows) + "' color='Green'/>"
+        : std::string();
     return "<level name='" + name + "'><maze gridSize='" + std::to_string(cols) + ","
-        + std::to_string(rows + 1) + "' cellSize='40' gridOffset='6,6'>" + maze + "</maze><objectList>"
-        + spawner + objects + "<cageSpawner cellLoc='0," + std::to_string(rows)
-        + "' color='Green'/></objectList></level>";
+        + std::to_string(gridRows) + "' cellSize='40' gridOffset='6,6'>" + maze + "</maze><objectList>"
+        + spawner + objects + cage + "</objectList></level>";
 }
 
 // A deadly monster that walks to and fro along a line of cells, a cell every
@@ -276,6 +280,24 @@ const std::vector<std::string> kCrossMaze {
     "+-+-+-+-+-+",
 };
 
+// Two colours on either side of a wall that warp holes cross, each colour's
+// home on the other side from its cage, and a one-way edge into the last.
+const std::vector<std::string> kRescueMaze {
+    "+-+-+-+-+-+-+",
+    "|P . .|. . .|",
+    "+ + + + + + +",
+    "|. . .|. . .|",
+    "+ + + + + +^+",
+    "|. . .|. . .|",
+    "+-+-+-+-+-+-+",
+};
+const char* const kRescueObjects = "<warpHole cellLoc='2,0' id='1' emergeDir='2'/>"
+                                   "<warpHole cellLoc='3,2' id='1' emergeDir='0'/>"
+                                   "<cageSpawner cellLoc='1,1' color='Green'/>"
+                                   "<cageSpawner cellLoc='4,1' color='Blue'/>"
+                                   "<mimbleHome cellLoc='5,2' color='Green'/>"
+                                   "<mimbleHome cellLoc='0,2' color='Blue'/>";
+
 class ScriptedPlayerGame : public ::testing::Test {
 protected:
     ScriptedPlayerGame()
@@ -286,6 +308,7 @@ protected:
             { "res/levels/secret.xml", levelFromDrawing("Secret", kSecretMaze, "") },
             { "res/levels/ring.xml", levelFromDrawing("Ring", kRingMaze, "") },
             { "res/levels/cross.xml", levelFromDrawing("Cross", kCrossMaze, "") },
+            { "res/levels/rescue.xml", levelFromDrawing("Rescue", kRescueMaze, kRescueObjects, false) },
         });
         EXPECT_TRUE(m_engine.addArchive(m_levels.c_str()));
         m_game = std::make_unique<ScriptedGame>();
@@ -397,6 +420,18 @@ TEST_F(ScriptedPlayerGame, WaitsForAMonsterToPassBeforeCrossingItsWay)
     ASSERT_GT(walkTo(Cell(4, 2), 30.0f), 0.0f) << m_player->getGoal();
     EXPECT_EQ(m_deaths, 0);
     EXPECT_GT(m_player->getFleeFrames(), 0);
+}
+
+TEST_F(ScriptedPlayerGame, RescuesMimblesOfTwoColoursToAllClear)
+{
+    ASSERT_TRUE(m_game->load("res/levels/rescue.xml")) << m_game->getError() << m_engine.errors();
+    const ScriptedGame::Outcome outcome = m_game->play(1, 120.0f);
+    EXPECT_TRUE(outcome.cleared) << outcome.report;
+    EXPECT_EQ(outcome.deaths, 0);
+    EXPECT_EQ(m_game->getApp().completions.size(), 1u);
+    // Both runs were scored: one mimble each, freed at its own home.
+    ASSERT_FALSE(m_game->getApp().completions.empty());
+    EXPECT_GE(m_game->getApp().completions.back().score, 200);
 }
 
 } // namespace
