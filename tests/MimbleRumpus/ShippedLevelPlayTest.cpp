@@ -111,7 +111,7 @@ std::string homelessColours(GameMgr* mgr)
     return colours;
 }
 
-class ShippedLevels : public ::testing::TestWithParam<ShippedLevel> { };
+class ShippedLevelPlay : public ::testing::TestWithParam<ShippedLevel> { };
 
 TEST(ShippedLevelList, BothManifestsListLevels)
 {
@@ -125,7 +125,7 @@ TEST(ShippedLevelList, BothManifestsListLevels)
     }
 }
 
-TEST_P(ShippedLevels, AreWonByTheScriptedPlayer)
+TEST_P(ShippedLevelPlay, IsWonByTheScriptedPlayer)
 {
     const ShippedLevel& level = GetParam();
     tooltest::DecodingEngine engine;
@@ -155,7 +155,7 @@ TEST_P(ShippedLevels, AreWonByTheScriptedPlayer)
                                  << outcome.report;
 }
 
-INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLevels, ::testing::ValuesIn(allLevels()),
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLevelPlay, ::testing::ValuesIn(allLevels()),
     [](const ::testing::TestParamInfo<ShippedLevel>& param) { return param.param.name; });
 
 } // namespace
