@@ -150,6 +150,9 @@ TEST_P(ShippedLevelPlay, IsWonByTheScriptedPlayer)
     std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(outcome.seconds));
     RecordProperty("gameSeconds", seconds);
     RecordProperty("deaths", outcome.deaths);
+    RecordProperty("monsters", outcome.monsters);
+    std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(outcome.fleeSeconds));
+    RecordProperty("fleeSeconds", seconds);
     EXPECT_TRUE(outcome.cleared) << "level '" << title << "' (" << level.path << ") was not won in "
                                  << kAttempts << " attempts of " << kSecondsPerAttempt << " s:\n"
                                  << outcome.report;

@@ -189,6 +189,7 @@ ScriptedGame::Outcome ScriptedGame::play(int maxAttempts, float maxSeconds)
             player.think(kFrame);
             frame(kFrame);
             time += kFrame;
+            outcome.monsters = std::max(outcome.monsters, static_cast<int>(m_mgr->getMonsters().size()));
             const bool dying = dynamic_cast<GameMgr::KillHeroState*>(m_mgr->getCurrentState()) != nullptr;
             if (dying && !wasDying) {
                 ++outcome.deaths;
@@ -210,6 +211,7 @@ ScriptedGame::Outcome ScriptedGame::play(int maxAttempts, float maxSeconds)
             }
         }
         outcome.seconds += time;
+        outcome.fleeSeconds += static_cast<float>(player.getFleeFrames()) * kFrame;
         player.releaseKeys();
         outcome.report += "attempt " + std::to_string(attempt) + ": ";
         if (outcome.cleared)

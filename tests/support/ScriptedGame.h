@@ -30,8 +30,12 @@ public:
         bool cleared = false;
         int attempts = 0;
         int deaths = 0;
-        // Game time over every attempt.
+        // Game time over every attempt, and the part of it the player spent
+        // getting away from monsters.
         float seconds = 0.0f;
+        float fleeSeconds = 0.0f;
+        // The most monsters on the board at once.
+        int monsters = 0;
         // What happened, attempt by attempt, and what was left undone.
         std::string report;
     };
