@@ -8,6 +8,7 @@
 #include "game/GameTheme.h"
 #include "game/LevelManifest.h"
 #include "game/MonsterManifest.h"
+#include "game/Theme.h"
 #include "gameObjects/CageSpawner.h"
 #include "gameObjects/MimbleHome.h"
 #include "gameObjects/WarpHole.h"
@@ -324,6 +325,13 @@ TEST_F(ShippedLevels, TheLevelSetChooserOffersEachChapter)
     for (int level = 1; manifest.findLevelEntry(level) >= 0; level = manifest.getThemeLevelRange(level).y + 1)
         chapterStarts.insert(level);
     EXPECT_EQ(buttons, chapterStarts);
+    // An open button shows the menu theme's pictures of its number.
+    RefPtr<Theme> menu = new Theme;
+    ASSERT_NO_THROW(menu->load("res/Themes/menuTheme.xml"));
+    for (int level : buttons) {
+        EXPECT_NE(menu->getImage("levelSet" + std::to_string(level)), nullptr) << level;
+        EXPECT_NE(menu->getImage("levelSet" + std::to_string(level) + "Hi"), nullptr) << level;
+    }
 }
 
 } // namespace
