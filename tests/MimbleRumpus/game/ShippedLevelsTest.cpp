@@ -8,9 +8,11 @@
 #include "game/GameTheme.h"
 #include "game/LevelManifest.h"
 #include "game/MonsterManifest.h"
+#include "game/MonsterManifestEntry.h"
 #include "game/Theme.h"
 #include "gameObjects/CageSpawner.h"
 #include "gameObjects/MimbleHome.h"
+#include "gameObjects/MonsterSpawner.h"
 #include "gameObjects/WarpHole.h"
 #include "support/TestGameApp.h"
 #include "support/TestGameMgr.h"
@@ -60,10 +62,8 @@ protected:
     {
         ASSERT_TRUE(m_engine.addArchive(WOBBADOO_ARCHIVE)) << m_engine.errors();
         ASSERT_NO_THROW(m_base->load("res/Themes/baseTheme.xml")) << m_engine.errors();
-        m_hasMonsters = m_engine.exists(kMonsterManifest);
-        if (m_hasMonsters) {
-            ASSERT_TRUE(m_monsters->load(kMonsterManifest)) << m_engine.errors();
-        }
+        // A monster type the manifest lacks drops its spawner with an error.
+        ASSERT_TRUE(m_monsters->load(kMonsterManifest)) << m_engine.errors();
         m_mgr->setMonsterManifest(m_monsters.get());
     }
 
@@ -77,17 +77,6 @@ protected:
         for (int n; (n = stream->read(buffer, sizeof buffer)) > 0;)
             out.append(buffer, static_cast<size_t>(n));
         return out;
-    }
-
-    // The error output since the last clear. Until the monster manifest is
-    // shipped, the game drops every zoog with one line each; nothing else may
-    // be reported.
-    std::string errors()
-    {
-        std::string all = m_engine.errors();
-        if (m_hasMonsters)
-            return all;
-        return std::regex_replace(all, std::regex("SKIPPING UNKNOWN MONSTER TYPE[^\n]*\n"), "");
     }
 
     // A chapter's theme as the game loads it: the base theme behind it.
@@ -108,7 +97,6 @@ protected:
     RefPtr<GameTheme> m_base = new GameTheme;
     RefPtr<MonsterManifest> m_monsters = new MonsterManifest;
     RefPtr<GameMgrBase> m_mgr = new testsupport::TestGameMgr;
-    bool m_hasMonsters = false;
     std::set<std::string> m_checkedLevels;
 };
 
@@ -132,7 +120,7 @@ void ShippedLevels::checkLevel(const std::string& path, GameTheme* theme)
     m_mgr->setTheme(theme);
     m_engine.clearOutput();
     ASSERT_TRUE(m_mgr->loadLevel(path)) << m_engine.errors();
-    EXPECT_EQ(errors(), "");
+    EXPECT_EQ(m_engine.errors(), "");
     EXPECT_EQ(m_mgr->getType(), "normal");
 
     GameGrid* grid = m_mgr->getGrid();
@@ -166,6 +154,13 @@ void ShippedLevels::checkLevel(const std::string& path, GameTheme* theme)
             homeColours.insert(home->getColor());
         if (auto* hole = dynamic_cast<WarpHole*>(obj.get()))
             holes[hole->getId()].push_back(hole);
+        // Board set-up makes each zoog by its type's class, and must.
+        if (auto* spawner = dynamic_cast<MonsterSpawner*>(obj.get())) {
+            const std::string& aiClass = spawner->getManifestEntry()->getAIClass();
+            RefPtr<GameObj> zoog;
+            EXPECT_NO_THROW(zoog = GameObj::create(aiClass, m_mgr.get())) << "no class " << aiClass;
+            EXPECT_NE(zoog, nullptr) << aiClass;
+        }
         if (category == CAT_CAGE_SPAWNER || category == CAT_HOME || category == CAT_PICKUP ||
             category == CAT_COLOR_CHANGER)
             mustReach.push_back(obj->getCellLoc());
