@@ -127,14 +127,27 @@ std::string homelessColours(GameMgr* mgr)
 
 class ShippedLevelPlay : public ::testing::TestWithParam<ShippedLevel> { };
 
-TEST(ShippedLevelList, BothManifestsListLevels)
+TEST(ShippedLevelList, EveryLevelOfBothManifestsIsPlayed)
 {
-    // Counted per manifest, so that an empty or unreadable manifest fails
-    // here rather than leaving its levels silently untested.
+    // An empty or unreadable manifest fails here rather than leaving its
+    // levels silently unplayed.
+    testsupport::TestEngine engine;
+    ASSERT_TRUE(engine.addArchive(WOBBADOO_ARCHIVE)) << engine.errors();
     for (const char* path : kManifests) {
+        LevelManifest manifest;
+        ASSERT_TRUE(manifest.load(path)) << path << ": " << engine.errors();
         int count = 0;
-        for (const ShippedLevel& level : allLevels())
-            count += level.manifest == path ? 1 : 0;
+        for (int i = 0; i < manifest.getEntryCount(); ++i) {
+            const int kind = manifest.getEntryKind(i);
+            if (kind != LevelManifestEntry::LEVEL && kind != LevelManifestEntry::BONUS)
+                continue;
+            ++count;
+            const std::string level = manifest.getEntryPath(i);
+            bool played = false;
+            for (const ShippedLevel& shipped : allLevels())
+                played = played || shipped.path == level;
+            EXPECT_TRUE(played) << level << " of " << path;
+        }
         EXPECT_GT(count, 0) << path;
     }
 }
