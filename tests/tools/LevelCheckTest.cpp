@@ -213,6 +213,20 @@ TEST_F(LevelCheckTest, AMonsterTypeTheManifestLacksIsReportedAndALevelWithoutMon
         "res/levels/set1/level1.xml: cell (1,0): monster type \"slimeZoog\" is not in the monster manifest\n");
 }
 
+TEST_F(LevelCheckTest, AChapterThemeNeedsItsLevelMapPicture)
+{
+    Files files = goodData();
+    files["res/levels/levelManifestNormal.xml"] = "<levelManifest><theme path='res/levels/gardenTheme.xml'/>"
+                                                  "<level path='res/levels/set1/level1.xml'/></levelManifest>";
+    files["res/levels/gardenTheme.xml"] = "<theme basePath='res/levels/garden'/>";
+    files["res/levels/garden/floorTile0.jpg"] = files["res/levels/set1/floorTile0.jpg"];
+    EXPECT_EQ(joined(check(files)),
+        "res/levels/levelManifestNormal.xml: entry 1: the level map's picture res/levels/garden/themeMap.jpg for "
+        "res/levels/gardenTheme.xml is not in the archive\n");
+    files["res/levels/garden/themeMap.jpg"] = files["res/levels/set1/floorTile0.jpg"];
+    EXPECT_EQ(joined(check(files)), "");
+}
+
 // The tool itself, as the build runs it: the shipped data passes, a broken
 // archive fails with its faults on the output.
 TEST_F(LevelCheckTest, TheToolPassesTheShippedDataAndFailsBrokenData)

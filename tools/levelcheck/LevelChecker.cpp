@@ -388,6 +388,7 @@ void LevelChecker::checkLevelManifest(const std::string& path)
         switch (kind) {
         case LevelManifestEntry::THEME:
             theme = levelTheme(entryPath);
+            checkMapPicture(path, where.str(), entryPath);
             break;
         case LevelManifestEntry::LEVEL:
         case LevelManifestEntry::BONUS:
@@ -404,6 +405,22 @@ void LevelChecker::checkLevelManifest(const std::string& path)
             break;
         }
     }
+}
+
+void LevelChecker::checkMapPicture(const std::string& manifest, const std::string& where, const std::string& theme)
+{
+    // The level map shows "<prefix>/themeMap.jpg" for a theme file
+    // "<prefix>Theme.xml"; a theme named otherwise gets no picture.
+    const size_t end = theme.find("Theme.xml");
+    if (end == std::string::npos) {
+        if (m_notedMapless.insert(theme).second)
+            m_notes.push_back(manifest + ": " + where + ": the level map has no picture for " + theme
+                + " (its name does not end in Theme.xml)");
+        return;
+    }
+    const std::string picture = theme.substr(0, end) + "/themeMap.jpg";
+    if (!m_engine.exists(picture.c_str()))
+        fault(manifest, where, "the level map's picture " + picture + " for " + theme + " is not in the archive");
 }
 
 void LevelChecker::checkLevel(const std::string& path, GameTheme* theme, bool homesMatter)

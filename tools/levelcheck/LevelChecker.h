@@ -71,6 +71,7 @@ private:
     void checkMonsterManifest(const std::vector<std::string>& entries);
     void checkLevelManifest(const std::string& path);
     GameTheme* levelTheme(const std::string& path);
+    void checkMapPicture(const std::string& manifest, const std::string& where, const std::string& theme);
     void checkLevel(const std::string& path, GameTheme* theme, bool homesMatter);
     void checkLayout(const std::string& path, const char* what);
 
@@ -81,6 +82,7 @@ private:
     bool m_hasMonsterManifest = false;
     std::map<std::string, RefPtr<GameTheme>> m_levelThemes;
     std::set<std::string> m_levelsChecked;
+    std::set<std::string> m_notedMapless;
     std::vector<Fault> m_faults;
     std::vector<std::string> m_notes;
 };
