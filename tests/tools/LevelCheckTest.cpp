@@ -160,6 +160,9 @@ TEST_F(LevelCheckTest, EachBrokenFixtureReportsItsFaultWithFileAndPlace)
             levelFile + ": cell (2,0): Green cage cannot be reached from the player spawner at (0,0)"},
         {"one-way edge against the hero", levelFile, level("<edge dir='v' edgeIndex='1,0' edgeType='3'/>", ""),
             levelFile + ": cell (2,0): Green cage cannot be reached from the player spawner at (0,0)"},
+        // What the game's own readers complain of is filed under the file.
+        {"edge of an unknown type", levelFile, level("<edge dir='v' edgeIndex='3,0' edgeType='9'/>", ""),
+            levelFile + ": : level " + levelFile + ": edge 'v' at (3,0) has unknown type 9; skipped"},
         {"cage without a home of its colour", levelFile,
             level("", "<cageSpawner cellLoc='3,0' color='Blue'/>"),
             levelFile + ": cell (3,0): Blue cage, and no Blue home"},

@@ -23,6 +23,7 @@
 #include <algorithm>
 #include <deque>
 #include <sstream>
+#include <string>
 
 namespace levelcheck {
 
@@ -255,8 +256,13 @@ void LevelChecker::collectReaderErrors(const std::string& file)
 {
     std::istringstream lines(m_engine.takeErrors());
     for (std::string line; std::getline(lines, line);) {
-        if (!line.empty() && !reportedByChecker(line))
-            fault(file, "", line);
+        if (line.empty() || reportedByChecker(line))
+            continue;
+        // The report says "error" itself.
+        for (const char* prefix : {"ERROR: ", "WARNING: ", "Warning: "})
+            if (startsWith(line, prefix))
+                line.erase(0, std::char_traits<char>::length(prefix));
+        fault(file, "", line);
     }
 }
 
@@ -283,8 +289,8 @@ void LevelChecker::checkAll(const std::vector<std::string>& entries)
 
     for (const std::string& name : entries) {
         if (inFolder(name, "res/Themes/") && endsWith(name, ".xml") && name != kBaseTheme && name != kMimbleTheme) {
-            CheckedTheme<Theme> theme;
-            checkTheme(theme, name);
+            RefPtr<CheckedTheme<Theme>> theme = new CheckedTheme<Theme>;
+            checkTheme(*theme, name);
         }
     }
 
