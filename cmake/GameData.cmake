@@ -235,4 +235,14 @@ add_custom_command(
   DEPENDS rzqpack ${packlist} ${pack_depends}
   COMMENT "Packing Wobbadoo.rzq"
   VERBATIM)
-add_custom_target(gamedata ALL DEPENDS ${archive} ${splash_files})
+# The level checker reads the packed data as the game does; an error in it
+# stops the build here.
+set(levelcheck_stamp ${PROJECT_BINARY_DIR}/levelcheck.stamp)
+add_custom_command(
+  OUTPUT ${levelcheck_stamp}
+  COMMAND levelcheck ${archive}
+  COMMAND ${CMAKE_COMMAND} -E touch ${levelcheck_stamp}
+  DEPENDS levelcheck ${archive}
+  COMMENT "Checking the levels, themes and layouts in Wobbadoo.rzq"
+  VERBATIM)
+add_custom_target(gamedata ALL DEPENDS ${archive} ${splash_files} ${levelcheck_stamp})

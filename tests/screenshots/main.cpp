@@ -1,0 +1,345 @@
+// Plays the real game from its first start to a level's tally with
+// constructed input on a hand-advanced clock, and saves what the screen
+// shows at each stop as a PNG: the main menu, the hero chooser, the level
+// map, a level in play and the tally. Run it under an X server (Xvfb) with
+// the software renderer; scripts/screenshots does.
+//
+//   screenshots ARCHIVE OUTPUT_FOLDER
+#include "CreateApplication.h"
+#include "GameStates.h"
+#include "LevelEndStates.h"
+#include "MimbleRumpusApp.h"
+#include "PopupState.h"
+
+#include "ImageFiles.h"
+#include "Korvo/sdldriver/EngineImpl.h"
+#include "KorvoShared/GenericScreen.h"
+#include "KorvoShared/GenericUserSelectScreen.h"
+#include "KorvoShared/ScreenMgr.h"
+#include "KorvoShared/UserMgr.h"
+#include "game/GameMgr.h"
+#include "screens/HeroChooserScr.h"
+#include "screens/MapScreen.h"
+#include "sdldriver/FakePort.h"
+
+#include <SDL.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <functional>
+#include <memory>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// Game time the hero gets to clear the first level by walking.
+const int kPlayLimitMs = 8000;
+
+// The machine's clock moves only by the frame loop's pauses; input comes
+// from the script, which looks at the game before each read. The picture
+// is the real display's.
+class ScriptedPort : public FakePort {
+public:
+    std::function<void(ScriptedPort&)> script;
+
+    bool pollEvent(SDL_Event& event) override
+    {
+        if (queue.empty() && script)
+            script(*this);
+        return FakePort::pollEvent(event);
+    }
+    SDL_Surface* getVideoSurface() override { return SDL_GetVideoSurface(); }
+
+    void keyDown(SDLKey sym, Uint16 unicode)
+    {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.keysym.unicode = unicode;
+        keysDown.insert(sym);
+        post(e, time);
+    }
+    void keyUp(SDLKey sym)
+    {
+        SDL_Event e{};
+        e.type = SDL_KEYUP;
+        e.key.keysym.sym = sym;
+        keysDown.erase(sym);
+        post(e, time);
+    }
+    void key(SDLKey sym, Uint16 unicode)
+    {
+        keyDown(sym, unicode);
+        keyUp(sym);
+    }
+    void pointAt(engine::Component* item)
+    {
+        const engine::Rect<float>& b = item->getBounds();
+        mouse = engine::Vector2<int>(static_cast<int>((b.left + b.right) / 2), static_cast<int>((b.top + b.bottom) / 2));
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = static_cast<Uint16>(mouse.x);
+        e.motion.y = static_cast<Uint16>(mouse.y);
+        post(e, time);
+    }
+    void click(engine::Component* item)
+    {
+        pointAt(item);
+        SDL_Event e{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = static_cast<Uint16>(mouse.x);
+        e.button.y = static_cast<Uint16>(mouse.y);
+        post(e, time);
+        e.type = SDL_MOUSEBUTTONUP;
+        post(e, time);
+    }
+};
+
+// The display's last frame as an RGBA PNG.
+bool saveScreen(const fs::path& path)
+{
+    SDL_Surface* screen = SDL_GetVideoSurface();
+    if (!screen)
+        return false;
+    std::vector<unsigned char> rgba(static_cast<size_t>(screen->w) * static_cast<size_t>(screen->h) * 4);
+    if (SDL_LockSurface(screen) != 0)
+        return false;
+    const int bpp = screen->format->BytesPerPixel;
+    for (int y = 0; y < screen->h; ++y) {
+        const auto* row = static_cast<const Uint8*>(screen->pixels) + y * screen->pitch;
+        for (int x = 0; x < screen->w; ++x) {
+            const Uint8* p = row + x * bpp;
+            Uint32 pixel = 0;
+            switch (bpp) {
+            case 2:
+                pixel = *reinterpret_cast<const Uint16*>(p);
+                break;
+            case 3:
+                pixel = static_cast<Uint32>(p[0]) | static_cast<Uint32>(p[1]) << 8 | static_cast<Uint32>(p[2]) << 16;
+                break;
+            default:
+                pixel = *reinterpret_cast<const Uint32*>(p);
+                break;
+            }
+            Uint8 r = 0;
+            Uint8 g = 0;
+            Uint8 b = 0;
+            SDL_GetRGB(pixel, screen->format, &r, &g, &b);
+            unsigned char* out = &rgba[(static_cast<size_t>(y) * static_cast<size_t>(screen->w) + x) * 4];
+            out[0] = r;
+            out[1] = g;
+            out[2] = b;
+            out[3] = 255;
+        }
+    }
+    SDL_UnlockSurface(screen);
+    return toolfiles::writePngRgba(path.string(), screen->w, screen->h, rgba);
+}
+
+} // namespace
+
+int main(int argc, char** argv)
+{
+    if (argc != 3) {
+        std::fprintf(stderr, "Usage: %s ARCHIVE OUTPUT_FOLDER\n", argc > 0 ? argv[0] : "screenshots");
+        return 2;
+    }
+    const fs::path archive = fs::absolute(argv[1]);
+    const fs::path out = fs::absolute(argv[2]);
+    fs::create_directories(out);
+
+    // A fresh player in a folder of its own: the real settings store is
+    // left alone, and the game starts as it does the first time.
+    std::string pattern = (fs::temp_directory_path() / "screenshots-XXXXXX").string();
+    if (!mkdtemp(pattern.data())) {
+        std::perror("mkdtemp");
+        return 1;
+    }
+    const fs::path dir = pattern;
+    fs::copy_file(archive, dir / "Wobbadoo.rzq");
+    // The splash screen's files lie beside the archive.
+    if (fs::is_directory(archive.parent_path() / "splash"))
+        fs::copy(archive.parent_path() / "splash", dir / "splash", fs::copy_options::recursive);
+    fs::create_directories(dir / "config");
+    setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+    setenv("HOME", dir.c_str(), 1);
+    // Silent: the sound library fades by the wall clock, which the script's
+    // clock does not follow.
+    setenv("ALSOFT_DRIVERS", "none", 1);
+    setenv("SDL_AUDIODRIVER", "dummy", 1);
+    fs::current_path(dir);
+
+    auto portOwner = std::make_unique<ScriptedPort>();
+    ScriptedPort* port = portOwner.get();
+    std::vector<std::string> saved;
+    std::string failure;
+    int status = -1;
+    {
+        sdldriver::EngineImpl engine(std::move(portOwner));
+        engine.setApplicationFactory(createApplication);
+
+        int step = 0;
+        int64_t restingSince = -1; // when the screens came to rest in the step's place
+        int64_t playStart = 0;
+        bool levelClearSent = false;
+        auto quit = [](ScriptedPort& p) {
+            SDL_Event e{};
+            e.type = SDL_QUIT;
+            p.post(e, p.time);
+        };
+        auto shoot = [&](const char* name) {
+            const fs::path file = out / name;
+            if (saveScreen(file))
+                saved.push_back(file.string());
+            else
+                failure = std::string("could not save ") + file.string();
+        };
+        port->script = [&](ScriptedPort& p) {
+            MimbleRumpusApp* app = MimbleRumpusApp::getInstance();
+            if (!app || !failure.empty())
+                return;
+            if (p.time > 300000) {
+                // What the screen showed when the script gave up.
+                saveScreen(out / "stuck.png");
+                failure = "stuck at step " + std::to_string(step) + "; the screen is in stuck.png";
+                quit(p);
+                return;
+            }
+            ScreenMgr* popups = MimbleRumpusApp::PopupState::getPopupScreenMgr();
+            const bool resting = !app->getScreenMgr()->isBusy() && !(popups && popups->isBusy());
+            GenericScreen* dialog = popups ? popups->getCurrentScreen() : nullptr;
+            GenericScreen* screen = app->getScreenMgr()->getCurrentScreen();
+            auto* state = app->getCurrentState();
+            const bool inPopup = dynamic_cast<MimbleRumpusApp::PopupState*>(state) != nullptr;
+            // True once the condition has held, at rest, for the time given.
+            auto settled = [&](bool there, int64_t ms) {
+                if (!there || !resting) {
+                    restingSince = -1;
+                    return false;
+                }
+                if (restingSince < 0)
+                    restingSince = p.time;
+                return p.time - restingSince >= ms;
+            };
+            auto next = [&] {
+                ++step;
+                restingSince = -1;
+            };
+            switch (step) {
+            case 0: // no player yet: the list comes up by itself
+                if (settled(inPopup && dialog == app->getUserSelect(), 100)) {
+                    p.click(app->getUserSelect()->findItem("new"));
+                    next();
+                }
+                break;
+            case 1:
+                if (settled(inPopup && dialog == app->getUserEntry(), 100)) {
+                    p.key(SDLK_a, 'A');
+                    p.key(SDLK_d, 'd');
+                    p.key(SDLK_a, 'a');
+                    p.key(SDLK_RETURN, 13);
+                    next();
+                }
+                break;
+            case 2:
+                if (settled(inPopup && dialog == app->getUserSelect() && UserMgr::getInstance()->getUserCount() == 1,
+                        100)) {
+                    p.click(app->getUserSelect()->findItem("ok"));
+                    next();
+                }
+                break;
+            case 3:
+                if (settled(!inPopup && screen == app->getMainMenu(), 1000)) {
+                    shoot("main-menu.png");
+                    p.key(SDLK_n, 'n');
+                    next();
+                }
+                break;
+            case 4:
+                if (settled(screen == static_cast<GenericScreen*>(app->getHeroChooser()), 300)) {
+                    p.pointAt(app->getHeroChooser()->findItem("VurovBtn"));
+                    next();
+                }
+                break;
+            case 5:
+                if (settled(screen == static_cast<GenericScreen*>(app->getHeroChooser()), 500)) {
+                    shoot("hero-chooser.png");
+                    p.click(app->getHeroChooser()->findItem("DoridBtn"));
+                    next();
+                }
+                break;
+            case 6:
+                if (settled(screen == static_cast<GenericScreen*>(app->getMapScreen()), 400)) {
+                    shoot("level-map.png");
+                    next();
+                }
+                break;
+            case 7: {
+                GameMgr* mgr = app->getGameMgr();
+                if (settled(mgr && dynamic_cast<MimbleRumpusApp::GameplayState*>(state)
+                                && mgr->getCurrentState() == mgr->getPlayState(),
+                        0)) {
+                    // First Steps: the cage and its home lie straight east.
+                    p.keyDown(SDLK_RIGHT, 0);
+                    playStart = p.time;
+                    next();
+                }
+                break;
+            }
+            case 8:
+                if (settled(true, 1100)) {
+                    shoot("level.png");
+                    next();
+                }
+                break;
+            case 9: {
+                const bool tally = dynamic_cast<MimbleRumpusApp::LevelEndState*>(state) != nullptr;
+                if (!tally && !levelClearSent && p.time - playStart > kPlayLimitMs) {
+                    // The level was not cleared by play: the tally is reached
+                    // by the event the game's level-clear state sends.
+                    std::fprintf(stderr, "screenshots: the level was not cleared by play within %d s; ending it "
+                                         "with the game's level-clear event\n",
+                        kPlayLimitMs / 1000);
+                    levelClearSent = true;
+                    app->onScreenEvent("gameLevelClear");
+                }
+                // Long enough for the tally to count up its lines.
+                if (settled(tally, 20000)) {
+                    p.keyUp(SDLK_RIGHT);
+                    shoot("tally.png");
+                    next();
+                    quit(p);
+                }
+                break;
+            }
+            default:
+                break;
+            }
+        };
+        char program[] = "wobbadoo";
+        char software[] = "--software";
+        char* args[] = {program, software, nullptr};
+        status = engine.run(2, args);
+    }
+    SDL_Quit();
+    fs::current_path(out);
+    fs::remove_all(dir);
+
+    for (const std::string& file : saved)
+        std::printf("%s\n", file.c_str());
+    if (!failure.empty()) {
+        std::fprintf(stderr, "screenshots: %s\n", failure.c_str());
+        return 1;
+    }
+    if (saved.size() != 5) {
+        std::fprintf(stderr, "screenshots: the game ended after %zu of 5 pictures (status %d)\n", saved.size(),
+            status);
+        return 1;
+    }
+    return 0;
+}

@@ -1,0 +1,253 @@
+#include "CheckEngine.h"
+#include "LevelChecker.h"
+#include "ToolRun.h"
+
+#include "support/ArchiveFixture.h"
+#include "support/ImageFixtures.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <map>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+// A five-cell corridor: the hero starts at the west end, the green cage
+// stands in the middle, its home at the east end.
+const char* const kGoodLevel = "<level name='Corridor' time='60'>"
+                               "<maze gridSize='5,1' cellSize='40' gridOffset='0,0'/>"
+                               "<objectList>"
+                               "<playerSpawner cellLoc='0,0'/>"
+                               "<cageSpawner cellLoc='2,0' color='Green'/>"
+                               "<mimbleHome cellLoc='4,0' color='Green' minCount='1'/>"
+                               "</objectList>"
+                               "</level>";
+
+// The good level with extra elements in its maze or object list.
+std::string level(const std::string& maze, const std::string& objects, const std::string& rest = "")
+{
+    return "<level name='Corridor' time='60'>"
+           "<maze gridSize='5,1' cellSize='40' gridOffset='0,0'>"
+        + maze
+        + "</maze><objectList>"
+          "<playerSpawner cellLoc='0,0'/>"
+          "<cageSpawner cellLoc='2,0' color='Green'/>"
+          "<mimbleHome cellLoc='4,0' color='Green' minCount='1'/>"
+        + objects + "</objectList>" + rest + "</level>";
+}
+
+std::string setTheme(const std::string& entries)
+{
+    return "<theme basePath='res/levels/set1'>" + entries + "</theme>";
+}
+
+using Files = std::map<std::string, std::string>;
+
+// The smallest data the game can play: base and creature themes, one level
+// set with its theme and floor tile, a manifest and a menu layout.
+Files goodData()
+{
+    testsupport::PngImage png;
+    png.width = 2;
+    png.height = 2;
+    png.data.assign(16, 200);
+    const std::string picture = testsupport::encodePng(png);
+    const std::string tile = testsupport::encodeJpeg(8, 8, std::vector<unsigned char>(8 * 8 * 3, 90));
+    return Files{
+        {"res/Themes/baseTheme.xml", "<theme basePath='res/Themes/base'>"
+                                     "<image name='wallPost' file='wallPost.png'/>"
+                                     "</theme>"},
+        {"res/Themes/base/floorTile0.jpg", tile},
+        {"res/Themes/base/wallPost.png", picture},
+        {"res/Themes/mimbleTheme.xml", "<theme/>"},
+        {"res/levels/levelManifestNormal.xml", "<levelManifest>"
+                                               "<theme path='res/levels/set1/theme.xml'/>"
+                                               "<level path='res/levels/set1/level1.xml' mapPos='10, 10'/>"
+                                               "</levelManifest>"},
+        {"res/levels/set1/theme.xml", setTheme("<image name='bushDeco' file='bush.png'/>")},
+        {"res/levels/set1/floorTile0.jpg", tile},
+        {"res/levels/set1/bush.png", picture},
+        {"res/levels/set1/level1.xml", kGoodLevel},
+        {"res/menuAssets/panel.png", picture},
+        {"res/screenLayouts/menu.xml", "<screen><image name='panel' file='res/menuAssets/panel.png'/></screen>"},
+    };
+}
+
+class LevelCheckTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        char pattern[] = "/tmp/levelcheck-XXXXXX";
+        ASSERT_NE(mkdtemp(pattern), nullptr);
+        m_dir = pattern;
+    }
+    void TearDown() override { fs::remove_all(m_dir); }
+
+    // The checker's faults for the data, one "file: where: message" a line.
+    std::vector<std::string> check(const Files& files)
+    {
+        testsupport::ArchiveEntries entries(files.begin(), files.end());
+        const fs::path archive = m_dir / "data.rzq";
+        tooltest::writeFile(archive, testsupport::buildArchive(entries));
+        levelcheck::CheckEngine engine;
+        levelcheck::LevelChecker checker(engine);
+        const std::vector<std::string> names = checker.archiveEntries(archive.string());
+        EXPECT_TRUE(engine.addArchive(archive.c_str()));
+        checker.checkAll(names);
+        std::vector<std::string> lines;
+        for (const levelcheck::Fault& fault : checker.getFaults())
+            lines.push_back(fault.file + ": " + fault.where + ": " + fault.message);
+        return lines;
+    }
+
+    static std::string joined(const std::vector<std::string>& lines)
+    {
+        std::string text;
+        for (const std::string& line : lines)
+            text += line + "\n";
+        return text;
+    }
+
+    fs::path m_dir;
+};
+
+TEST_F(LevelCheckTest, SmallGoodDataPassesIncludingLevelsThatNeedEveryWayThrough)
+{
+    struct Case {
+        const char* name;
+        std::string level;
+    };
+    const Case cases[] = {
+        {"plain corridor", kGoodLevel},
+        {"one-way edge the hero's way", level("<edge dir='v' edgeIndex='1,0' edgeType='2'/>", "")},
+        {"secret wall", level("<edge dir='v' edgeIndex='1,0' edgeType='4'/>", "")},
+        // Walled off: the hole at (1,0) leads to its partner at (3,0), which
+        // lets the hero out westwards onto the cage.
+        {"warp hole", level("<edge dir='v' edgeIndex='1,0' edgeType='0'/>",
+                          "<warpHole cellLoc='1,0' id='7' emergeDir='1'/><warpHole cellLoc='3,0' id='7' emergeDir='3'/>")},
+        {"decoration of the set's theme", level("", "", "<decoList><deco decoName='bushDeco' pos='20, 20'/></decoList>")},
+    };
+    for (const Case& c : cases) {
+        Files files = goodData();
+        files["res/levels/set1/level1.xml"] = c.level;
+        EXPECT_EQ(joined(check(files)), "") << c.name;
+    }
+}
+
+TEST_F(LevelCheckTest, EachBrokenFixtureReportsItsFaultWithFileAndPlace)
+{
+    const std::string levelFile = "res/levels/set1/level1.xml";
+    struct Case {
+        const char* name;
+        std::string file;
+        std::string content;
+        std::string expected; // the whole fault line
+    };
+    const Case cases[] = {
+        {"level that does not parse", levelFile, "<level><maze gridSize='5,1'>",
+            levelFile + ": : the level does not load: missing end tag"},
+        {"no player spawner", levelFile,
+            "<level><maze gridSize='5,1'/><objectList><cageSpawner cellLoc='2,0' color='Green'/>"
+            "<mimbleHome cellLoc='4,0' color='Green'/></objectList></level>",
+            levelFile + ": : no player spawner"},
+        {"cage behind a wall", levelFile, level("<edge dir='v' edgeIndex='1,0' edgeType='0'/>", ""),
+            levelFile + ": cell (2,0): Green cage cannot be reached from the player spawner at (0,0)"},
+        {"one-way edge against the hero", levelFile, level("<edge dir='v' edgeIndex='1,0' edgeType='3'/>", ""),
+            levelFile + ": cell (2,0): Green cage cannot be reached from the player spawner at (0,0)"},
+        // What the game's own readers complain of is filed under the file.
+        {"edge of an unknown type", levelFile, level("<edge dir='v' edgeIndex='3,0' edgeType='9'/>", ""),
+            levelFile + ": : level " + levelFile + ": edge 'v' at (3,0) has unknown type 9; skipped"},
+        {"cage without a home of its colour", levelFile,
+            level("", "<cageSpawner cellLoc='3,0' color='Blue'/>"),
+            levelFile + ": cell (3,0): Blue cage, and no Blue home"},
+        {"unpaired warp hole", levelFile, level("", "<warpHole cellLoc='3,0' id='4' emergeDir='1'/>"),
+            levelFile + ": cell (3,0): warp hole with id 4 has no partner"},
+        {"monster type without a manifest", levelFile,
+            level("", "<monsterSpawner cellLoc='3,0' type='ghostZoog'/>"),
+            levelFile + ": cell (3,0): monster type \"ghostZoog\" is not in the monster manifest (there is none)"},
+        {"decoration no theme provides", levelFile,
+            level("", "", "<decoList><deco decoName='rockDeco' pos='20, 20'/></decoList>"),
+            levelFile + ": decoration at (20,20): the picture \"rockDeco\" is in no theme"},
+        {"theme picture without its file", "res/levels/set1/theme.xml",
+            setTheme("<image name='tree' file='tree.png'/>"),
+            "res/levels/set1/theme.xml: picture \"tree\": no archive entry res/levels/set1/tree.png"},
+        {"theme sound without its file", "res/levels/set1/theme.xml",
+            setTheme("<sound name='boing' fullPath='res/sounds/boing.wav'/>"),
+            "res/levels/set1/theme.xml: sound \"boing\": no archive entry res/sounds/boing.wav"},
+        {"theme effect without its file", "res/levels/set1/theme.xml",
+            setTheme("<particleEffect name='sparkle' fullPath='res/Themes/Fx/sparkle.xml'/>"),
+            "res/levels/set1/theme.xml: effect \"sparkle\": no archive entry res/Themes/Fx/sparkle.xml"},
+        {"theme font without its file", "res/Themes/mimbleTheme.xml",
+            "<theme><font name='label' fullPath='res/fonts/label.xml'/></theme>",
+            "res/Themes/mimbleTheme.xml: font \"label\": no archive entry res/fonts/label.xml"},
+        {"manifest naming a missing level", "res/levels/levelManifestNormal.xml",
+            "<levelManifest><theme path='res/levels/set1/theme.xml'/>"
+            "<level path='res/levels/set1/level1.xml'/><level path='res/levels/set1/level9.xml'/></levelManifest>",
+            "res/levels/levelManifestNormal.xml: entry 3 (level 2): names \"res/levels/set1/level9.xml\", which is "
+            "not in the archive"},
+        {"layout naming a missing picture", "res/screenLayouts/menu.xml",
+            "<screen><image name='panel' file='res/menuAssets/gone.png'/></screen>",
+            "res/screenLayouts/menu.xml: : the screen layout does not load"},
+    };
+    for (const Case& c : cases) {
+        Files files = goodData();
+        files[c.file] = c.content;
+        const std::vector<std::string> faults = check(files);
+        bool found = false;
+        for (const std::string& line : faults)
+            found = found || line == c.expected;
+        EXPECT_TRUE(found) << c.name << ": expected\n  " << c.expected << "\ngot\n" << joined(faults);
+    }
+}
+
+TEST_F(LevelCheckTest, AMonsterTypeTheManifestLacksIsReportedAndALevelWithoutMonstersNeedsNone)
+{
+    Files files = goodData();
+    files["res/monsters/monsterManifest.xml"] = "<monsterManifest/>";
+    EXPECT_EQ(joined(check(files)), "");
+    files["res/levels/set1/level1.xml"] = level("", "<monsterSpawner cellLoc='1,0' type='slimeZoog'/>");
+    EXPECT_EQ(joined(check(files)),
+        "res/levels/set1/level1.xml: cell (1,0): monster type \"slimeZoog\" is not in the monster manifest\n");
+}
+
+TEST_F(LevelCheckTest, AChapterThemeNeedsItsLevelMapPicture)
+{
+    Files files = goodData();
+    files["res/levels/levelManifestNormal.xml"] = "<levelManifest><theme path='res/levels/gardenTheme.xml'/>"
+                                                  "<level path='res/levels/set1/level1.xml'/></levelManifest>";
+    files["res/levels/gardenTheme.xml"] = "<theme basePath='res/levels/garden'/>";
+    files["res/levels/garden/floorTile0.jpg"] = files["res/levels/set1/floorTile0.jpg"];
+    EXPECT_EQ(joined(check(files)),
+        "res/levels/levelManifestNormal.xml: entry 1: the level map's picture res/levels/garden/themeMap.jpg for "
+        "res/levels/gardenTheme.xml is not in the archive\n");
+    files["res/levels/garden/themeMap.jpg"] = files["res/levels/set1/floorTile0.jpg"];
+    EXPECT_EQ(joined(check(files)), "");
+}
+
+// The tool itself, as the build runs it: the shipped data passes, a broken
+// archive fails with its faults on the output.
+TEST_F(LevelCheckTest, TheToolPassesTheShippedDataAndFailsBrokenData)
+{
+    const tooltest::ToolRun shipped = tooltest::run(LEVELCHECK_PATH, WOBBADOO_ARCHIVE);
+    EXPECT_EQ(shipped.status, 0) << shipped.output;
+    EXPECT_NE(shipped.output.find(" 0 faults"), std::string::npos) << shipped.output;
+
+    Files files = goodData();
+    files["res/levels/set1/level1.xml"] = level("", "<cageSpawner cellLoc='3,0' color='Yellow'/>");
+    testsupport::ArchiveEntries entries(files.begin(), files.end());
+    const fs::path archive = m_dir / "broken.rzq";
+    tooltest::writeFile(archive, testsupport::buildArchive(entries));
+    const tooltest::ToolRun broken = tooltest::run(LEVELCHECK_PATH, archive.string());
+    EXPECT_EQ(broken.status, 1) << broken.output;
+    EXPECT_NE(broken.output.find("res/levels/set1/level1.xml: cell (3,0): error: Yellow cage, and no Yellow home"),
+        std::string::npos)
+        << broken.output;
+}
+
+} // namespace
