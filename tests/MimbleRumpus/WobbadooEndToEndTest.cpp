@@ -260,11 +260,14 @@ const char* const kFixtureManifest = R"(<levelManifest>
   <level path="res/levels/e2e/room.xml" mapPos="200, 300"/>
 </levelManifest>)";
 
-//   P . . . .
+//   P . C . H
+// Walking east frees the caged mimble and leads it home.
 const char* const kCorridor = R"(<level name='Corridor' type='normal' time='120'>
   <maze gridSize='5,1' cellSize='40' gridOffset='6,6'/>
   <objectList>
     <playerSpawner cellLoc='0,0'/>
+    <cageSpawner cellLoc='2,0' color='Green'/>
+    <mimbleHome cellLoc='4,0' color='Green' minCount='1'/>
   </objectList>
 </level>)";
 
@@ -402,7 +405,8 @@ TEST(WobbadooEndToEnd, ANewGameIsWonLevelByLevelThenLostBackToTheMenu)
                 auto* rank = dynamic_cast<LevelEndScrNormal::RankDisplayState*>(
                     app->getLevelEndNormal()->getCountState());
                 if (rank && rank->isFinished()) {
-                    reached.push_back("tally");
+                    GameStats* stats = app->getLevelEndNormal()->getStats();
+                    reached.push_back("tally, longest run " + std::to_string(stats->getBestRunLength()));
                     p.key(SDLK_RETURN, 13);
                     ++step;
                 }
@@ -462,9 +466,10 @@ TEST(WobbadooEndToEnd, ANewGameIsWonLevelByLevelThenLostBackToTheMenu)
     SDL_Quit();
     EXPECT_EQ(status, 0);
     EXPECT_EQ(reached, (std::vector<std::string>{"main menu", "hero chooser", "level 1 res/levels/e2e/corridor.xml",
-                                                  "ALL CLEAR!", "tally", "level 2 res/levels/e2e/room.xml",
-                                                  "game over after 3 lives", "continue prompt", "post score prompt",
-                                                  "high scores", "main menu", "quit confirmation"}));
+                                                  "ALL CLEAR!", "tally, longest run 1",
+                                                  "level 2 res/levels/e2e/room.xml", "game over after 3 lives",
+                                                  "post score prompt", "high scores", "main menu",
+                                                  "quit confirmation"}));
 }
 
 TEST(Wobbadoo, StartsUpToTheMenuAndEndsCleanlyOnSigterm)
