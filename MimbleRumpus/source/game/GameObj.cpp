@@ -8,6 +8,11 @@
 #include "game/GameMgrBase.h"
 #include "game/GameScreen.h"
 #include "game/IGameApp.h"
+#include "gameObjects/ArmorZoog.h"
+#include "gameObjects/CloakZoog.h"
+#include "gameObjects/FireZoog.h"
+#include "gameObjects/GenericZoog.h"
+#include "gameObjects/SimpleZoog.h"
 #include "gameObjects/WarpHole.h"
 
 #include <map>
@@ -145,6 +150,11 @@ void GameObj::registerClasses()
     // "WarpHole", "ColorChanger", "MimblePop", "ZoogZapper", "FreezePickup",
     // "FallIn", "AutoSort", "GrandMasterZoog". Each is added here, in that
     // order, with its class record as its class is written.
+    registerClass("SimpleZoog", &SimpleZoog::s_classInfo);
+    registerClass("CloakZoog", &CloakZoog::s_classInfo);
+    registerClass("ArmorZoog", &ArmorZoog::s_classInfo);
+    registerClass("FireZoog", &FireZoog::s_classInfo);
+    registerClass("GenericZoog", &GenericZoog::s_classInfo);
     registerClass("WarpHole", &WarpHole::s_classInfo);
     s_registered = true;
 }
