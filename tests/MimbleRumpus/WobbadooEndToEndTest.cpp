@@ -272,8 +272,9 @@ const char* const kCorridor = R"(<level name='Corridor' type='normal' time='120'
 </level>)";
 
 //   P .|C
-//   . . -
-// The cage is walled in: the room is never cleared.
+//   . . Z
+// The cage is walled in, so the room is never cleared; a hunting zoog
+// catches the hero, who stands still, life after life.
 const char* const kRoom = R"(<level name='Room' type='normal' time='120'>
   <maze gridSize='3,2' cellSize='40' gridOffset='6,6'>
     <edge dir='v' edgeIndex='1,0' edgeType='0'/>
@@ -282,6 +283,7 @@ const char* const kRoom = R"(<level name='Room' type='normal' time='120'>
   <objectList>
     <playerSpawner cellLoc='0,0'/>
     <cageSpawner cellLoc='2,0' color='Green'/>
+    <monsterSpawner cellLoc='2,1' type='CloakZoog'/>
   </objectList>
 </level>)";
 
@@ -338,7 +340,8 @@ TEST(WobbadooEndToEnd, ANewGameIsWonLevelByLevelThenLostBackToTheMenu)
 
         bool prepared = false;
         int step = 0;
-        int kills = 0;
+        int deaths = 0;
+        bool dying = false;
         port->script = [&](ScriptedPort& p) {
             MimbleRumpusApp* app = MimbleRumpusApp::getInstance();
             if (!app)
@@ -419,12 +422,16 @@ TEST(WobbadooEndToEnd, ANewGameIsWonLevelByLevelThenLostBackToTheMenu)
                 }
                 break;
             case 6:
-                // No monster here yet: each life is ended from outside.
-                if (inGame && isGameState<GameMgr::PlayState>(mgr)) {
-                    ++kills;
-                    app->getGameScreen()->m_actionSignal.emit("killHero");
-                } else if (isGameState<GameMgr::GameOverState>(mgr)) {
-                    reached.push_back("game over after " + std::to_string(kills) + " lives");
+                // The zoog takes one life after another.
+                if (isGameState<GameMgr::KillHeroState>(mgr)) {
+                    if (!dying)
+                        ++deaths;
+                    dying = true;
+                } else {
+                    dying = false;
+                }
+                if (isGameState<GameMgr::GameOverState>(mgr)) {
+                    reached.push_back("game over after " + std::to_string(deaths) + " lives");
                     ++step;
                 }
                 break;
