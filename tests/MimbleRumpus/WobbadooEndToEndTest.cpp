@@ -255,7 +255,7 @@ TEST(WobbadooEndToEnd, MenuUserDialogsOptionsAndQuitWithConstructedInput)
 // The game's adventure replaced by two small levels: a corridor that is won
 // by walking east, and a room in which the game is lost.
 const char* const kFixtureManifest = R"(<levelManifest>
-  <theme path="res/levels/set1/theme.xml"/>
+  <theme path="res/levels/gardenTheme.xml" strParam="The Garden"/>
   <level path="res/levels/e2e/corridor.xml" mapPos="120, 360"/>
   <level path="res/levels/e2e/room.xml" mapPos="200, 300"/>
 </levelManifest>)";
