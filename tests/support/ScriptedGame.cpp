@@ -1,0 +1,236 @@
+#include "support/ScriptedGame.h"
+
+#include "Korvo/Engine.h"
+#include "Korvo/Exception.h"
+#include "Korvo/UpdateContext.h"
+#include "game/GameMgr.h"
+#include "game/GameScreen.h"
+#include "game/GameStats.h"
+#include "game/GameTheme.h"
+#include "game/MonsterManifest.h"
+#include "game/Theme.h"
+#include "gameObjects/FollowMimble.h"
+#include "gameObjects/HeroMimble.h"
+#include "gameObjects/MimbleHome.h"
+#include "support/ScriptedPlayer.h"
+
+#include <algorithm>
+#include <cstdio>
+#include <cstdlib>
+#include <set>
+#include <typeinfo>
+
+namespace testsupport {
+
+namespace {
+
+const char* const kBaseTheme = "res/Themes/baseTheme.xml";
+const char* const kCreatureTheme = "res/Themes/mimbleTheme.xml";
+const char* const kMonsterManifest = "res/monsters/monsterManifest.xml";
+
+std::string cellText(const engine::Vector2<int>& cell)
+{
+    return "(" + std::to_string(cell.x) + "," + std::to_string(cell.y) + ")";
+}
+
+std::string secondsText(float seconds)
+{
+    char text[32];
+    std::snprintf(text, sizeof text, "%.1f s", static_cast<double>(seconds));
+    return text;
+}
+
+bool contains(const std::vector<std::string>& events, const char* event)
+{
+    return std::find(events.begin(), events.end(), event) != events.end();
+}
+
+} // namespace
+
+ScriptedGame::ScriptedGame()
+{
+    engine::Engine* engine = engine::Engine::getInstance();
+    m_baseTheme = new GameTheme;
+    m_baseTheme->load(kBaseTheme);
+    m_creatureTheme = new Theme;
+    m_creatureTheme->load(kCreatureTheme);
+    m_app.baseTheme = m_baseTheme.get();
+    m_screen = new GameScreen;
+    m_mgr = new GameMgr(m_screen.get());
+    m_mgr->setMimbleTheme(m_creatureTheme.get());
+    // Levels without monsters play without the manifest.
+    if (engine && engine->exists(kMonsterManifest)) {
+        m_monsters = new MonsterManifest;
+        m_monsters->load(kMonsterManifest);
+        m_mgr->setMonsterManifest(m_monsters.get());
+    }
+    m_mgr->setSpeedFactor(1.0f);
+    m_mgr->loadLevelStartScreens();
+    m_mgr->createHud("res/screenLayouts/normalGameHUD.xml");
+}
+
+ScriptedGame::~ScriptedGame()
+{
+    m_mgr->clearHeldKeys();
+    m_mgr->setMouseControl(true);
+    m_mgr->destroyHud();
+    m_mgr->clearLevelStartScreens();
+    m_mgr = nullptr;
+    m_screen->setTheme(nullptr);
+}
+
+bool ScriptedGame::load(const std::string& levelPath, const std::string& themePath)
+{
+    m_error.clear();
+    m_levelPath = levelPath;
+    if (themePath.empty()) {
+        m_levelTheme = m_baseTheme;
+    } else {
+        m_levelTheme = new GameTheme;
+        try {
+            m_levelTheme->load(themePath);
+        } catch (const engine::Exception& e) {
+            m_error = "the theme " + themePath + " does not load: " + e.what();
+            return false;
+        }
+        m_levelTheme->setParent(m_baseTheme.get());
+    }
+    m_mgr->setTheme(m_levelTheme.get());
+    if (!m_mgr->loadLevel(levelPath)) {
+        m_error = "the level " + levelPath + " does not load";
+        return false;
+    }
+    return true;
+}
+
+void ScriptedGame::start()
+{
+    m_states.clear();
+    m_app.events.clear();
+    // The application captures the mouse for steering while a level runs;
+    // the pointer rests at the steering centre, so only the keys steer.
+    m_mgr->setMouseControl(false);
+    m_mgr->warpMouseToCenter();
+    m_mgr->startLevel();
+}
+
+void ScriptedGame::frame(float dt)
+{
+    engine::UpdateContext context;
+    context.dt = dt;
+    m_mgr->update(&context);
+    m_screen->update(&context);
+    if (GameMgr::GameState* state = m_mgr->getCurrentState()) {
+        const std::string name = typeid(*state).name();
+        if (m_states.empty() || m_states.back() != name)
+            m_states.push_back(name);
+    }
+}
+
+std::string ScriptedGame::describeBoard() const
+{
+    std::string left;
+    HeroMimble* hero = m_mgr->getHero();
+    std::set<const MimbleBase*> tail;
+    for (MimbleBase* link = hero ? hero->getChild() : nullptr; link && !tail.count(link);
+         link = link->getChild())
+        tail.insert(link);
+    for (const RefPtr<GameObj>& obj : m_mgr->getFollowers()) {
+        auto* follower = dynamic_cast<FollowMimble*>(obj.get());
+        if (!follower || follower->getClassInfo().category != CAT_FOLLOWER || follower->isFreed())
+            continue;
+        left += (left.empty() ? "" : ", ") + mimbleColorName(follower->getColor());
+        if (tail.count(follower))
+            left += " mimble in the tail";
+        else
+            left += (follower->isCaged() ? " cage at " : " mimble at ") + cellText(follower->getCellLoc());
+    }
+    std::string text = left.empty() ? "no mimble left to rescue" : "still to rescue: " + left;
+    // A colour without a home can never be freed.
+    for (MimbleColor colour = 0; colour < MC_NONE; ++colour) {
+        bool caged = false;
+        for (const RefPtr<GameObj>& obj : m_mgr->getFollowers())
+            if (auto* follower = dynamic_cast<FollowMimble*>(obj.get()))
+                caged = caged || (follower->getColor() == colour && !follower->isFreed());
+        bool home = false;
+        for (const RefPtr<GameObj>& obj : m_mgr->getHomes())
+            if (auto* h = dynamic_cast<MimbleHome*>(obj.get()))
+                home = home || h->getColor() == colour;
+        if (caged && !home)
+            text += "; the level has no " + mimbleColorName(colour) + " home";
+    }
+    if (hero)
+        text += "; the hero at " + cellText(hero->getCellLoc());
+    return text;
+}
+
+ScriptedGame::Outcome ScriptedGame::play(int maxAttempts, float maxSeconds)
+{
+    Outcome outcome;
+    for (int attempt = 1; attempt <= maxAttempts && !outcome.cleared; ++attempt) {
+        outcome.attempts = attempt;
+        if (attempt > 1) {
+            // Monsters draw from rand(): each attempt plays another game.
+            std::srand(static_cast<unsigned>(attempt));
+            if (!m_mgr->loadLevel(m_levelPath)) {
+                outcome.report += "attempt " + std::to_string(attempt) + ": the level no longer loads\n";
+                break;
+            }
+            m_mgr->getStats()->resetForGame();
+        }
+        m_mgr->getStats()->resetForLevel();
+        start();
+        ScriptedPlayer player(m_mgr.get());
+        std::string attemptReport;
+        float time = 0.0f;
+        bool wasDying = false;
+        bool gameOver = false;
+        while (time < maxSeconds) {
+            player.think(kFrame);
+            frame(kFrame);
+            time += kFrame;
+            outcome.monsters = std::max(outcome.monsters, static_cast<int>(m_mgr->getMonsters().size()));
+            const bool dying = dynamic_cast<GameMgr::KillHeroState*>(m_mgr->getCurrentState()) != nullptr;
+            if (dying && !wasDying) {
+                ++outcome.deaths;
+                auto* kill = static_cast<GameMgr::KillHeroState*>(m_mgr->getCurrentState());
+                HeroMimble* hero = m_mgr->getHero();
+                attemptReport += "  died at " + secondsText(time)
+                    + (kill->isKilledByMonster() ? ", caught by a monster" : "")
+                    + (hero ? " at " + cellText(hero->getCellLoc()) : std::string())
+                    + " (goal: " + player.getGoal() + ")\n";
+            }
+            wasDying = dying;
+            if (contains(m_app.events, "gameLevelClear")) {
+                outcome.cleared = true;
+                break;
+            }
+            if (contains(m_app.events, "gameOver")) {
+                gameOver = true;
+                break;
+            }
+        }
+        outcome.seconds += time;
+        outcome.fleeSeconds += static_cast<float>(player.getFleeFrames()) * kFrame;
+        player.releaseKeys();
+        outcome.report += "attempt " + std::to_string(attempt) + ": ";
+        if (outcome.cleared)
+            outcome.report += "ALL CLEAR! after " + secondsText(time) + "\n";
+        else if (gameOver)
+            outcome.report += "GAME OVER after " + secondsText(time) + "; " + describeBoard() + "\n";
+        else
+            outcome.report += "not won within " + secondsText(maxSeconds) + " of play; " + describeBoard()
+                + "; goal: " + player.getGoal() + "\n";
+        outcome.report += attemptReport;
+        if (!outcome.cleared) {
+            // The player's last few goals show where it was stuck.
+            const std::vector<std::string>& log = player.getLog();
+            const size_t from = log.size() > 8 ? log.size() - 8 : 0;
+            for (size_t i = from; i < log.size(); ++i)
+                outcome.report += "  " + log[i] + "\n";
+        }
+    }
+    return outcome;
+}
+
+} // namespace testsupport

@@ -1,0 +1,523 @@
+#include "support/ScriptedPlayer.h"
+
+#include "game/CollisionObj.h"
+#include "game/GameDefs.h"
+#include "game/GameMgr.h"
+#include "gameObjects/FollowMimble.h"
+#include "gameObjects/GenericZoog.h"
+#include "gameObjects/HeroMimble.h"
+#include "gameObjects/MimbleHome.h"
+#include "gameObjects/WarpHole.h"
+
+#include "gameObjects/FollowMimbleStates.h"
+#include <algorithm>
+#include <climits>
+#include <cstdio>
+#include <cstdlib>
+#include <deque>
+#include <set>
+#include <typeinfo>
+
+namespace testsupport {
+
+namespace {
+
+using Cell = engine::Vector2<int>;
+
+// An edge as the planner lets the hero cross it, stored the grid's way.
+int planningType(int type)
+{
+    switch (type) {
+    case EDGE_OPEN:
+    case EDGE_ONE_WAY:
+    case EDGE_ONE_WAY_BACK:
+        return type;
+    case EDGE_SECRET_HIDDEN:
+    case EDGE_SECRET_REVEALED:
+        return EDGE_OPEN;
+    default:
+        return EDGE_WALL;
+    }
+}
+
+std::string cellText(const Cell& cell)
+{
+    return "(" + std::to_string(cell.x) + "," + std::to_string(cell.y) + ")";
+}
+
+size_t cellIndex(const GameGrid* grid, const Cell& cell)
+{
+    return static_cast<size_t>(cell.y) * static_cast<size_t>(grid->getNumCols())
+        + static_cast<size_t>(cell.x);
+}
+
+} // namespace
+
+// --- RoutePlanner -----------------------------------------------------------
+
+void RoutePlanner::prepare(GameGrid* grid, const std::vector<Hole>& holes,
+    const std::vector<engine::Vector2<int>>& avoid, const engine::Vector2<int>& start)
+{
+    const int cols = grid->getNumCols();
+    const int rows = grid->getNumRows();
+    if (!m_plan || m_plan->getNumCols() != cols || m_plan->getNumRows() != rows)
+        m_plan = new GameGrid;
+    m_plan->init(cols, rows, grid->getCellSize(), grid->getGridOffset());
+    for (int x = 0; x < cols; ++x) {
+        for (int y = 0; y < rows; ++y) {
+            const Cell c(x, y);
+            m_plan->getHEdge(c)->setType(planningType(grid->getHEdge(c)->getType()));
+            m_plan->getVEdge(c)->setType(planningType(grid->getVEdge(c)->getType()));
+            m_plan->clearCellFlag(c, CELL_FLAG_WARP_HOLE);
+            if (grid->hasCellFlag(c, CELL_FLAG_WARP_HOLE))
+                m_plan->setCellFlag(c, CELL_FLAG_WARP_HOLE);
+        }
+    }
+    // Walling in a cell keeps every route out of it; the start stays open so
+    // that the hero can always leave where it is.
+    std::vector<bool> avoided(static_cast<size_t>(cols) * static_cast<size_t>(rows), false);
+    for (const Cell& c : avoid) {
+        if (!m_plan->isInside(c) || c == start)
+            continue;
+        avoided[cellIndex(m_plan.get(), c)] = true;
+        m_plan->getHEdge(c)->setType(EDGE_WALL);
+        m_plan->getVEdge(c)->setType(EDGE_WALL);
+        if (c.y > 0)
+            m_plan->getHEdge(Cell(c.x, c.y - 1))->setType(EDGE_WALL);
+        if (c.x > 0)
+            m_plan->getVEdge(Cell(c.x - 1, c.y))->setType(EDGE_WALL);
+    }
+    m_finder.setGrid(m_plan.get());
+
+    m_holes.clear();
+    for (const Hole& hole : holes)
+        if (m_plan->isInside(hole.cell) && m_plan->isInside(hole.exit)
+            && !avoided[cellIndex(m_plan.get(), hole.exit)])
+            m_holes.push_back(hole);
+
+    // Cheapest ways from the start to each hole's exit (Dijkstra over the
+    // exits, the legs between them walked by the path finder).
+    m_nodes.assign(1, start);
+    for (const Hole& hole : m_holes)
+        m_nodes.push_back(hole.exit);
+    m_cost.assign(m_nodes.size(), INT_MAX);
+    m_firstDir.assign(m_nodes.size(), DIR_NONE);
+    std::vector<bool> settled(m_nodes.size(), false);
+    m_cost[0] = 0;
+    for (;;) {
+        size_t n = m_nodes.size();
+        for (size_t i = 0; i < m_nodes.size(); ++i)
+            if (!settled[i] && m_cost[i] != INT_MAX && (n == m_nodes.size() || m_cost[i] < m_cost[n]))
+                n = i;
+        if (n == m_nodes.size())
+            break;
+        settled[n] = true;
+        for (size_t i = 0; i < m_holes.size(); ++i) {
+            if (settled[i + 1] || m_holes[i].cell == m_nodes[n])
+                continue;
+            const Step step = leg(m_nodes[n], m_holes[i].cell);
+            if (step.cost == kNoRoute || (n == 0 && step.dir == DIR_NONE))
+                continue;
+            const int cost = m_cost[n] + step.cost + kWarpCost;
+            if (cost < m_cost[i + 1]) {
+                m_cost[i + 1] = cost;
+                m_firstDir[i + 1] = n == 0 ? step.dir : m_firstDir[n];
+            }
+        }
+    }
+}
+
+RoutePlanner::Step RoutePlanner::route(const engine::Vector2<int>& goal)
+{
+    Step best;
+    if (!m_plan || !m_plan->isInside(goal))
+        return best;
+    for (size_t n = 0; n < m_nodes.size(); ++n) {
+        if (m_cost[n] == INT_MAX || (best.cost != kNoRoute && m_cost[n] >= best.cost))
+            continue;
+        const Step step = leg(m_nodes[n], goal);
+        if (step.cost == kNoRoute)
+            continue;
+        const int cost = m_cost[n] + step.cost;
+        if (best.cost == kNoRoute || cost < best.cost) {
+            best.cost = cost;
+            best.dir = n == 0 ? step.dir : m_firstDir[n];
+        }
+    }
+    return best;
+}
+
+RoutePlanner::Step RoutePlanner::leg(const engine::Vector2<int>& from, const engine::Vector2<int>& to)
+{
+    Step step;
+    if (from == to) {
+        step.cost = 0;
+        return step;
+    }
+    // The finder stops short of warp holes; a hole that is the goal of the
+    // leg is opened for this search only, so that the leg ends in it.
+    const bool hole = m_plan->hasCellFlag(to, CELL_FLAG_WARP_HOLE);
+    if (hole)
+        m_plan->clearCellFlag(to, CELL_FLAG_WARP_HOLE);
+    RefPtr<Path> path = m_finder.findPath(from, to);
+    if (hole)
+        m_plan->setCellFlag(to, CELL_FLAG_WARP_HOLE);
+    if (!path || path->size() < 2)
+        return step;
+    // Turning points, goal first and start last.
+    int cost = 0;
+    for (size_t i = 1; i < path->size(); ++i)
+        cost += std::abs((*path)[i].x - (*path)[i - 1].x) + std::abs((*path)[i].y - (*path)[i - 1].y);
+    step.cost = cost;
+    step.dir = directionFromTo(path->back(), (*path)[path->size() - 2]);
+    return step;
+}
+
+// --- ScriptedPlayer ---------------------------------------------------------
+
+const int ScriptedPlayer::kDirectionKeys[4] = { 38, 39, 40, 37 };
+
+ScriptedPlayer::ScriptedPlayer(GameMgr* mgr)
+    : m_mgr(mgr)
+{
+}
+
+void ScriptedPlayer::setDestination(const engine::Vector2<int>& cell)
+{
+    m_hasDestination = true;
+    m_destination = cell;
+    m_decided = false;
+}
+
+void ScriptedPlayer::clearDestination()
+{
+    m_hasDestination = false;
+    m_decided = false;
+}
+
+void ScriptedPlayer::note(const std::string& line)
+{
+    // Repeats of the last line add nothing to a report.
+    if (m_log.empty() || m_log.back() != line)
+        m_log.push_back(line);
+    if (m_log.size() > 200)
+        m_log.erase(m_log.begin(), m_log.begin() + 100);
+}
+
+void ScriptedPlayer::releaseKeys()
+{
+    hold(DIR_NONE);
+}
+
+void ScriptedPlayer::hold(int dir)
+{
+    for (int d = 0; d < 4; ++d)
+        if (d != dir && m_mgr->isDirectionHeld(d))
+            m_mgr->onKeyUp(kDirectionKeys[d]);
+    if (dir >= 0 && dir < 4 && !m_mgr->isDirectionHeld(dir))
+        m_mgr->onKeyDown(kDirectionKeys[dir]);
+}
+
+void ScriptedPlayer::think(float dt)
+{
+    GameMgr::GameState* state = m_mgr->getCurrentState();
+    if (dynamic_cast<GameMgr::SetupBoardState*>(state)) {
+        // Space brings the caged mimbles in at once, as an impatient player
+        // does.
+        if (!m_skipSent) {
+            m_mgr->onKeyDown(32);
+            m_mgr->onKeyUp(32);
+            m_skipSent = true;
+        }
+        return;
+    }
+    HeroMimble* hero = m_mgr->getHero();
+    if (!dynamic_cast<GameMgr::PlayState*>(state) || !hero || !hero->isActive()) {
+        m_decided = false;
+        releaseKeys();
+        return;
+    }
+    m_clock += dt;
+    for (const RefPtr<GameObj>& obj : m_mgr->getFollowers())
+        if (auto* follower = dynamic_cast<FollowMimble*>(obj.get()))
+            if (follower->isCaged() && follower->getCellLoc() == hero->getCellLoc())
+                m_touched[follower] = m_clock;
+    for (const RefPtr<GameObj>& home : m_mgr->getHomes())
+        if (home->getCellLoc() == hero->getCellLoc())
+            m_touched[home.get()] = m_clock;
+    const Cell anchor = hero->getTargetCell();
+    const std::vector<Cell> threats = threatCells();
+    m_sinceDecision += dt;
+    // Replan on every new cell, whenever a monster moves, and now and then
+    // for goals that move by themselves.
+    if (!m_decided || anchor != m_lastAnchor || hero->getCellLoc() != m_lastCell || threats != m_lastThreats
+        || m_sinceDecision > 0.5f) {
+        m_lastAnchor = anchor;
+        m_lastCell = hero->getCellLoc();
+        m_lastThreats = threats;
+        m_sinceDecision = 0.0f;
+        m_dir = decide(anchor);
+        m_decided = true;
+    }
+    if (m_fleeing) {
+        m_cornered += dt;
+        ++m_fleeFrames;
+    }
+    hold(m_dir);
+}
+
+std::vector<RoutePlanner::Hole> ScriptedPlayer::holes() const
+{
+    std::vector<RoutePlanner::Hole> result;
+    for (const RefPtr<GameObj>& obj : m_mgr->getWarpHoles()) {
+        auto* hole = dynamic_cast<WarpHole*>(obj.get());
+        WarpHole* partner = hole ? hole->getPartner() : nullptr;
+        if (!partner)
+            continue;
+        RoutePlanner::Hole h;
+        h.cell = hole->getCellLoc();
+        h.exit = partner->getCellLoc() + directionVector(partner->getEmergeDir());
+        result.push_back(h);
+    }
+    return result;
+}
+
+std::vector<engine::Vector2<int>> ScriptedPlayer::threatCells() const
+{
+    std::vector<Cell> cells;
+    GameGrid* grid = m_mgr->getGrid();
+    HeroMimble* hero = m_mgr->getHero();
+    if (!grid || (hero && hero->isCharged()))
+        return cells;
+    auto add = [&](GameObj* obj) {
+        const Cell at = obj->getCellLoc();
+        if (grid->isInside(at))
+            cells.push_back(at);
+        // A monster between two cells stands in both.
+        if (CollisionObj* shape = obj->getCollisionObj()) {
+            const Cell seen = grid->pixelToCell(shape->getPosition());
+            if (grid->isInside(seen) && seen != at)
+                cells.push_back(seen);
+        }
+    };
+    for (const RefPtr<GameObj>& obj : m_mgr->getMonsters())
+        if (auto* zoog = dynamic_cast<GenericZoog*>(obj.get()); zoog && zoog->isDeadly())
+            add(zoog);
+    for (const RefPtr<GameObj>& obj : m_mgr->getProjectiles())
+        add(obj.get());
+    return cells;
+}
+
+std::vector<int> ScriptedPlayer::threatDistances(const std::vector<engine::Vector2<int>>& threats) const
+{
+    // Maze steps from the nearest threat, either way over any passable edge
+    // (monsters may not keep to one-way edges); far cells count as far.
+    const int kFar = 99;
+    GameGrid* grid = m_mgr->getGrid();
+    std::vector<int> dist(
+        static_cast<size_t>(grid->getNumCols()) * static_cast<size_t>(grid->getNumRows()), kFar);
+    std::deque<Cell> queue;
+    for (const Cell& c : threats) {
+        dist[cellIndex(grid, c)] = 0;
+        queue.push_back(c);
+    }
+    while (!queue.empty()) {
+        const Cell c = queue.front();
+        queue.pop_front();
+        const int d = dist[cellIndex(grid, c)];
+        if (d >= 8)
+            continue;
+        for (int dir = 0; dir < 4; ++dir) {
+            const Cell n = c + directionVector(dir);
+            if (!grid->isInside(n) || dist[cellIndex(grid, n)] <= d + 1)
+                continue;
+            const int type = grid->getEdgeType(c, n);
+            if (type == EDGE_WALL || type == EDGE_CLOSED || type == EDGE_SECRET_HIDDEN)
+                continue;
+            dist[cellIndex(grid, n)] = d + 1;
+            queue.push_back(n);
+        }
+    }
+    return dist;
+}
+
+std::vector<engine::Vector2<int>> ScriptedPlayer::cellsWithin(
+    const std::vector<int>& distances, int radius) const
+{
+    std::vector<Cell> cells;
+    GameGrid* grid = m_mgr->getGrid();
+    for (int y = 0; y < grid->getNumRows(); ++y)
+        for (int x = 0; x < grid->getNumCols(); ++x)
+            if (distances[cellIndex(grid, Cell(x, y))] <= radius)
+                cells.push_back(Cell(x, y));
+    return cells;
+}
+
+std::vector<ScriptedPlayer::Target> ScriptedPlayer::targets() const
+{
+    std::vector<Target> result;
+    if (m_hasDestination) {
+        result.push_back(Target { m_destination, "the cell " + cellText(m_destination) });
+        return result;
+    }
+    HeroMimble* hero = m_mgr->getHero();
+    std::set<const MimbleBase*> tail;
+    for (MimbleBase* link = hero->getChild(); link && !tail.count(link); link = link->getChild())
+        tail.insert(link);
+    for (const RefPtr<GameObj>& obj : m_mgr->getFollowers()) {
+        auto* follower = dynamic_cast<FollowMimble*>(obj.get());
+        if (!follower || follower->getClassInfo().category != CAT_FOLLOWER || follower->isFreed()
+            || tail.count(follower))
+            continue;
+        if (follower->isCaged() && touchedLately(follower))
+            continue;
+        result.push_back(Target { follower->getCellLoc(),
+            mimbleColorName(follower->getColor()) + (follower->isCaged() ? " cage at " : " mimble at ")
+                + cellText(follower->getCellLoc()) });
+    }
+    for (const RefPtr<GameObj>& obj : m_mgr->getHomes()) {
+        auto* home = dynamic_cast<MimbleHome*>(obj.get());
+        if (!home || !hero->hasColour(home->getColor()) || touchedLately(home))
+            continue;
+        result.push_back(Target { home->getCellLoc(),
+            mimbleColorName(home->getColor()) + " home at " + cellText(home->getCellLoc()) });
+    }
+    return result;
+}
+
+bool ScriptedPlayer::touchedLately(const GameObj* obj) const
+{
+    const auto touched = m_touched.find(obj);
+    return touched != m_touched.end() && m_clock - touched->second < kTouchWait;
+}
+
+int ScriptedPlayer::decide(const engine::Vector2<int>& anchor)
+{
+    const int dir = choose(anchor);
+    // Turning back at once would miss what lies on the cell ahead: the hero
+    // first arrives, then turns.
+    HeroMimble* hero = m_mgr->getHero();
+    if (m_touchingAhead && !m_fleeing && hero->getCellLoc() != anchor
+        && dir == directionFromTo(anchor, hero->getCellLoc())) {
+        m_goal = "on to " + cellText(anchor);
+        return DIR_NONE;
+    }
+    return dir;
+}
+
+int ScriptedPlayer::choose(const engine::Vector2<int>& anchor)
+{
+    GameGrid* grid = m_mgr->getGrid();
+    ++m_plans;
+    m_fleeing = false;
+    if (m_hasDestination && anchor == m_destination) {
+        m_goal = "at " + cellText(anchor);
+        return DIR_NONE;
+    }
+    // What lies on the cell the hero is heading for is touched on the way:
+    // the goals are what comes after it.
+    std::vector<Target> goals = targets();
+    const size_t count = goals.size();
+    goals.erase(std::remove_if(goals.begin(), goals.end(), [&](const Target& t) { return t.cell == anchor; }),
+        goals.end());
+    m_touchingAhead = goals.size() != count;
+    const std::vector<Cell> threats = threatCells();
+    const std::vector<int> distances = threatDistances(threats);
+    const std::vector<RoutePlanner::Hole> warps = holes();
+    // Wide berths first; a hero cornered for a while passes closer.
+    std::vector<int> radii { kSafeDistance, 1 };
+    if (threats.empty())
+        radii = { 0 };
+    else if (m_cornered > 3.0f)
+        radii.push_back(0);
+    for (int radius : radii) {
+        m_planner.prepare(grid, warps, cellsWithin(distances, threats.empty() ? -1 : radius), anchor);
+        const Target* best = nullptr;
+        RoutePlanner::Step bestStep;
+        for (const Target& target : goals) {
+            const RoutePlanner::Step step = m_planner.route(target.cell);
+            if (step.cost == RoutePlanner::kNoRoute || step.dir == DIR_NONE)
+                continue;
+            if (!best || step.cost < bestStep.cost) {
+                best = &target;
+                bestStep = step;
+            }
+        }
+        if (best) {
+            if (best->name != m_goal)
+                note("to " + best->name + " from " + cellText(anchor));
+            m_goal = best->name;
+            m_cornered = 0.0f;
+            return bestStep.dir;
+        }
+    }
+    if (!threats.empty()) {
+        const std::string goal = "away from a monster at " + cellText(threats.front());
+        if (goal != m_goal)
+            note(goal + " from " + cellText(anchor));
+        m_goal = goal;
+        m_fleeing = true;
+        return flee(anchor, distances);
+    }
+    if (goals.empty()) {
+        // Standing on the last cage or home: it counts once the hero moves on.
+        m_goal = "on from " + cellText(anchor);
+    } else {
+        std::string names;
+        for (const Target& target : goals)
+            names += (names.empty() ? "" : ", ") + target.name;
+        m_goal = "nowhere: no way from " + cellText(anchor) + " to " + names;
+        note(m_goal);
+    }
+    return m_hasDestination ? DIR_NONE : wander(anchor);
+}
+
+bool ScriptedPlayer::canStep(const engine::Vector2<int>& cell, int dir) const
+{
+    GameGrid* grid = m_mgr->getGrid();
+    const Cell next = cell + directionVector(dir);
+    if (!grid->isInside(next) || grid->hasCellFlag(next, CELL_FLAG_WARP_HOLE))
+        return false;
+    const int type = grid->getEdgeType(cell, next);
+    return type == EDGE_OPEN || type == EDGE_ONE_WAY || type == EDGE_SECRET_HIDDEN
+        || type == EDGE_SECRET_REVEALED;
+}
+
+int ScriptedPlayer::flee(const engine::Vector2<int>& anchor, const std::vector<int>& distances)
+{
+    GameGrid* grid = m_mgr->getGrid();
+    HeroMimble* hero = m_mgr->getHero();
+    int bestDir = DIR_NONE;
+    int bestDistance = distances[cellIndex(grid, anchor)];
+    // Turning back is always possible for a hero between two cells: it came
+    // that way.
+    const Cell behind = hero->getCellLoc();
+    for (int dir = 0; dir < 4; ++dir) {
+        const Cell next = anchor + directionVector(dir);
+        if (!(canStep(anchor, dir) || (next == behind && behind != anchor)))
+            continue;
+        const int d = distances[cellIndex(grid, next)];
+        if (d > bestDistance) {
+            bestDistance = d;
+            bestDir = dir;
+        }
+    }
+    return bestDir;
+}
+
+int ScriptedPlayer::wander(const engine::Vector2<int>& anchor)
+{
+    HeroMimble* hero = m_mgr->getHero();
+    const int heading = hero->getDir();
+    if (heading >= 0 && heading < 4 && canStep(anchor, heading))
+        return heading;
+    // A different first choice each time keeps a wandering hero from pacing
+    // between two cells.
+    const int first = m_plans % 4;
+    for (int i = 0; i < 4; ++i)
+        if (canStep(anchor, (first + i) % 4))
+            return (first + i) % 4;
+    return DIR_NONE;
+}
+
+} // namespace testsupport
