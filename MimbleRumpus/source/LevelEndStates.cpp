@@ -155,19 +155,31 @@ void MimbleRumpusApp::RetroEndState::onEvent(const std::string& event)
 
 // Help pages
 
-MimbleRumpusApp::HelpScreenState::HelpScreenState(MimbleRumpusApp* app) : MimbleRumpusAppState(app) {}
+MimbleRumpusApp::HelpScreenState::HelpScreenState(MimbleRumpusApp* app)
+    : MimbleRumpusAppState(app), m_tipsOff(false)
+{
+}
 
 void MimbleRumpusApp::HelpScreenState::enter()
 {
+    auto* check =
+        m_app->m_helpScreen ? dynamic_cast<CheckBox*>(m_app->m_helpScreen->findItem("tipsEnabledCheck")) : nullptr;
+    m_tipsOff = check && check->isChecked();
     m_app->m_screenMgr->queueScreen(m_app->m_helpScreen, 0.0f);
 }
 
 void MimbleRumpusApp::HelpScreenState::onEvent(const std::string& event)
 {
     MimbleRumpusApp& app = *m_app;
+    auto* check = app.m_helpScreen ? dynamic_cast<CheckBox*>(app.m_helpScreen->findItem("tipsEnabledCheck")) : nullptr;
+    if (event == "tipsToggle") {
+        m_tipsOff = !m_tipsOff;
+        if (check)
+            check->setChecked(m_tipsOff);
+        return;
+    }
     if (event != "helpScreenDone")
         return;
-    auto* check = app.m_helpScreen ? dynamic_cast<CheckBox*>(app.m_helpScreen->findItem("tipsEnabledCheck")) : nullptr;
     if (check && app.m_options) {
         // A ticked box means "no more tips".
         app.m_options->setTipsEnabled(!check->isChecked());

@@ -43,6 +43,11 @@ public:
 
     void enter() override;
     void onEvent(const std::string& event) override;
+
+private:
+    // What the page's "no more tips" box is to show; "tipsToggle" comes from
+    // a click, which has flipped the box, or from a key, which has not.
+    bool m_tipsOff;
 };
 
 class MimbleRumpusApp::StoryScreenState : public MimbleRumpusApp::MimbleRumpusAppState {

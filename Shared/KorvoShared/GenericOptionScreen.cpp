@@ -65,27 +65,32 @@ void GenericOptionScreen::handleAction(const std::string& action)
 {
     if (!m_options)
         return;
-    // The box has toggled itself before its click arrives: its state is the
-    // new choice.
+    // A click has flipped its box before the action arrives, a mapped key
+    // has not: the stored option is the old choice either way, so the new
+    // one is its opposite, and the box is made to show it.
     if (action == "toggleSound") {
         auto* box = dynamic_cast<CheckBox*>(findItem("soundOptionCheck"));
-        if (!box)
+        // A box for a feature the machine lacks takes no key either.
+        if (!box || !box->isMouseEnabled())
             return;
-        m_options->setSoundEnabled(box->isChecked());
+        m_options->setSoundEnabled(!m_options->isSoundEnabled());
+        box->setChecked(m_options->isSoundEnabled());
         if (m_app)
             m_app->setSoundEnabled(m_options->isSoundEnabled());
     } else if (action == "toggleMusic") {
         auto* box = dynamic_cast<CheckBox*>(findItem("musicOptionCheck"));
-        if (!box)
+        if (!box || !box->isMouseEnabled())
             return;
-        m_options->setMusicEnabled(box->isChecked());
+        m_options->setMusicEnabled(!m_options->isMusicEnabled());
+        box->setChecked(m_options->isMusicEnabled());
         if (m_app)
             m_app->setMusicEnabled(m_options->isMusicEnabled());
     } else if (action == "toggleFullScreen") {
         auto* box = dynamic_cast<CheckBox*>(findItem("fullScreenOptionCheck"));
         if (!box)
             return;
-        m_options->setFullScreen(box->isChecked());
+        m_options->setFullScreen(!m_options->isFullScreen());
+        box->setChecked(m_options->isFullScreen());
         engine::Engine::getInstance()->setFullscreen(m_options->isFullScreen());
     } else {
         return;

@@ -21,8 +21,9 @@ public:
     // only refreshes the boxes. Neither object is owned: the application
     // keeps both.
     virtual void init(GenericApplication* app, GenericGameOptions* options);
-    // "toggleSound", "toggleMusic" and "toggleFullScreen"; anything else is
-    // left alone.
+    // "toggleSound", "toggleMusic" and "toggleFullScreen" flip their option
+    // and show it in the box, from a click or a mapped key alike; anything
+    // else is left alone.
     virtual void handleAction(const std::string& action);
 
 private:

@@ -160,6 +160,48 @@ TEST_F(OptionScreen, TogglesAreAppliedAndSavedOnce)
     EXPECT_FALSE(m_options->isSoundEnabled());
 }
 
+TEST_F(OptionScreen, AMappedKeyFlipsTheBoxAndTheOptionAsAClickDoes)
+{
+    addAllItems();
+    m_app.setAvailable(true, false);
+    m_screen->addKeyAction('1', "toggleSound");
+    m_screen->addKeyAction('2', "toggleMusic");
+    m_screen->addKeyAction('3', "toggleFullScreen");
+    m_screen->init(&m_app, m_options);
+    ASSERT_TRUE(m_soundBox->isChecked());
+
+    // The key sends the box's action without clicking it: the box follows.
+    m_screen->onKey('1');
+    EXPECT_FALSE(m_options->isSoundEnabled());
+    EXPECT_FALSE(m_soundBox->isChecked());
+    EXPECT_EQ(m_sound.getGroupVolume(SOUND_GROUP_EFFECTS), 0.0f);
+    EXPECT_EQ(readFile(value("SoundEnabled")), "0");
+    // Click and key take turns without falling out of step.
+    m_soundBox->notifyClicked();
+    EXPECT_TRUE(m_options->isSoundEnabled());
+    EXPECT_TRUE(m_soundBox->isChecked());
+    m_screen->onKey('1');
+    EXPECT_FALSE(m_options->isSoundEnabled());
+    EXPECT_FALSE(m_soundBox->isChecked());
+    m_screen->onKey('1');
+    EXPECT_TRUE(m_options->isSoundEnabled());
+    EXPECT_TRUE(m_soundBox->isChecked());
+    EXPECT_EQ(readFile(value("SoundEnabled")), "1");
+    EXPECT_EQ(m_options->saves, 4);
+
+    // Music this machine cannot play: its key does nothing either.
+    m_screen->onKey('2');
+    EXPECT_TRUE(m_options->isMusicEnabled());
+    EXPECT_FALSE(m_musicBox->isChecked());
+    EXPECT_EQ(m_options->saves, 4);
+
+    m_screen->onKey('3');
+    EXPECT_TRUE(m_options->isFullScreen());
+    EXPECT_TRUE(m_fullScreenBox->isChecked());
+    EXPECT_EQ(m_engine.fullscreenRequests, (std::vector<bool>{true}));
+    EXPECT_EQ(readFile(value("FullScreen")), "1");
+}
+
 TEST_F(OptionScreen, MissingItemsAreSkipped)
 {
     m_screen->init(&m_app, m_options);

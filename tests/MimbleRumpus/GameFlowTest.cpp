@@ -10,12 +10,15 @@
 #include "KorvoShared/GenericScreen.h"
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/TextItem.h"
+#include "game/GameGrid.h"
 #include "game/GameMgr.h"
 #include "game/GameScreen.h"
 #include "game/GameStats.h"
 #include "game/GameTheme.h"
+#include "game/Theme.h"
 #include "game/MimbleRumpusGameOptions.h"
 #include "screens/LevelEndScrNormal.h"
+#include "gameObjects/HeroMimble.h"
 #include "screens/RetroEndScr.h"
 
 #include <SDL.h>
@@ -112,6 +115,19 @@ protected:
         m_app->getLevelEndNormal()->m_actionSignal.emit("levelEndDone");
     }
     GameStats* stats() { return m_app->getGameMgr()->getStats(); }
+    // Frames until the game manager is in a state of type S; false after a
+    // minute of game time.
+    template <class S>
+    bool runUntilGame()
+    {
+        for (int i = 0; i < 1920; ++i) {
+            GameMgr* mgr = m_app->getGameMgr();
+            if (mgr && dynamic_cast<S*>(mgr->getCurrentState()))
+                return true;
+            step();
+        }
+        return false;
+    }
 
     std::string m_audioDrivers;
     bool m_hadAudioDrivers = false;
@@ -212,6 +228,10 @@ TEST_F(GameFlowTest, RestoringASavedGameMapsTheSpeedFactorBackToItsHero)
         send("saveGameContinue");
         ASSERT_NE(state<MimbleRumpusApp::LoadLevelState>(), nullptr);
         EXPECT_EQ(m_app->getHeroName(), c.hero);
+        // With the hero's own theme.
+        ASSERT_NE(m_app->getHeroTheme(), nullptr);
+        EXPECT_EQ(m_app->getHeroTheme()->getImage("heroStoryPortraitLg"),
+                  engine::Engine::getInstance()->getImage((std::string("res/story/") + c.hero + "Lg.jpg").c_str()));
         EXPECT_FLOAT_EQ(m_app->getHeroSpeed(), c.speed);
         EXPECT_FLOAT_EQ(m_app->getGameMgr()->getSpeedFactor(), c.speed);
         EXPECT_EQ(stats()->getScore(), 12340);
@@ -362,10 +382,16 @@ TEST_F(GameFlowTest, TheTallyCreditsItsBonusOnceAndTheHelpPageLeadsToTheNextLeve
     ASSERT_GE(runUntil<MimbleRumpusApp::HelpScreenState>(), 0);
     settle();
     EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getHelpScreen());
-    // Ticking the box turns the tips off for good.
+    // Ticking the box, by its key or a click, turns the tips off for good.
     auto* box = dynamic_cast<CheckBox*>(m_app->getHelpScreen()->findItem("tipsEnabledCheck"));
     ASSERT_NE(box, nullptr);
-    box->setChecked(true);
+    EXPECT_FALSE(box->isChecked());
+    m_engine->m_keyDownSignal.emit('T');
+    EXPECT_TRUE(box->isChecked());
+    box->notifyClicked();
+    EXPECT_FALSE(box->isChecked());
+    m_engine->m_keyDownSignal.emit('T');
+    EXPECT_TRUE(box->isChecked());
     send("helpScreenDone");
     EXPECT_FALSE(m_app->getOptions()->isTipsEnabled());
     ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
@@ -582,6 +608,99 @@ TEST_F(GameFlowTest, ALeftGameLeavesItsManagerToItsLastHolder)
     // Neither the HUD nor the level-start screens keep the old one alive.
     EXPECT_EQ(m_app->getRetiredGameMgr(), nullptr);
     EXPECT_EQ(old->getRefCount(), 1);
+}
+
+TEST_F(GameFlowTest, KeysInPlaySteerTheHeroThroughTheApplication)
+{
+    startAdventure();
+    ASSERT_TRUE(runUntilGame<GameMgr::PlayState>());
+    GameMgr* mgr = m_app->getGameMgr();
+    HeroMimble* hero = mgr->getHero();
+    ASSERT_NE(hero, nullptr);
+    const engine::Vector2<int> start = hero->getCellLoc();
+    // The first open way out of the spawn cell, with its arrow key.
+    struct Way {
+        engine::Vector2<int> delta;
+        int key;
+    };
+    const Way ways[] = {{{1, 0}, 39}, {{0, 1}, 40}, {{-1, 0}, 37}, {{0, -1}, 38}};
+    const Way* way = nullptr;
+    for (const Way& w : ways) {
+        if (mgr->getGrid()->getEdgeType(start, start + w.delta) == EDGE_OPEN) {
+            way = &w;
+            break;
+        }
+    }
+    ASSERT_NE(way, nullptr) << "the spawn cell is walled in";
+    const engine::Vector2<int> target = start + way->delta;
+
+    // Nothing moves without a key.
+    for (int i = 0; i < 30; ++i)
+        step();
+    EXPECT_EQ(hero->getCellLoc(), start);
+
+    // The engine's key signal reaches the hero through the application, the
+    // gameplay state and the game manager.
+    m_engine->m_keyDownSignal.emit(way->key);
+    EXPECT_FALSE(mgr->getDirectionQueue().empty());
+    int frames = 0;
+    while (hero->getCellLoc() != target && frames < 120) {
+        step();
+        ++frames;
+    }
+    EXPECT_EQ(hero->getCellLoc(), target) << "after " << frames << " frames";
+    m_engine->m_keyUpSignal.emit(way->key);
+    EXPECT_TRUE(mgr->getDirectionQueue().empty());
+
+    // Keys pressed in a popup do not reach the level.
+    send("gamePause");
+    ASSERT_NE(state<MimbleRumpusApp::PopupState>(), nullptr);
+    m_engine->m_keyDownSignal.emit(way->key);
+    EXPECT_TRUE(mgr->getDirectionQueue().empty());
+    m_engine->m_keyUpSignal.emit(way->key);
+}
+
+TEST_F(GameFlowTest, ContinueAndInterruptReachTheGameManager)
+{
+    startAdventure();
+    ASSERT_TRUE(runUntilGame<GameMgr::PlayState>());
+    GameMgr* mgr = m_app->getGameMgr();
+    stats()->addScore(12000, true);
+    // Every life lost: the manager reports the game over, and with 5000
+    // points or more the continue prompt asks.
+    for (int lives = 0; lives < 10 && !state<MimbleRumpusApp::PopupState>(); ++lives) {
+        ASSERT_TRUE(runUntilGame<GameMgr::PlayState>());
+        m_app->getGameScreen()->m_actionSignal.emit("killHero");
+        for (int i = 0; i < 1920 && state<MimbleRumpusApp::GameplayState>() &&
+                        !dynamic_cast<GameMgr::PlayState*>(mgr->getCurrentState());
+             ++i)
+            step();
+    }
+    ASSERT_NE(state<MimbleRumpusApp::PopupState>(), nullptr);
+    ASSERT_NE(dynamic_cast<GameMgr::GameOverState*>(mgr->getCurrentState()), nullptr);
+    settle();
+    EXPECT_EQ(currentPopupScreen(), m_app->getContinuePrompt());
+
+    // "appContinueYes" hands "gameContinue" to the manager: 5000 points less,
+    // three lives, and the hero comes back into the same level.
+    send("appContinueYes");
+    EXPECT_EQ(stats()->getScore(), 7000);
+    EXPECT_EQ(stats()->getLives(), 3);
+    EXPECT_NE(dynamic_cast<GameMgr::SpawnPlayerState*>(mgr->getCurrentState()), nullptr);
+    ASSERT_GE(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    EXPECT_EQ(m_app->getGameMgr(), mgr);
+    ASSERT_TRUE(runUntilGame<GameMgr::PlayState>());
+    ASSERT_NE(mgr->getHero(), nullptr);
+    EXPECT_TRUE(mgr->getHero()->isActive());
+
+    // Leaving the level from the exit confirmation hands "levelInterrupted"
+    // to the manager, which ends the hero's level.
+    settle();
+    send("gameExit");
+    settle();
+    send("gameExitYes");
+    EXPECT_NE(dynamic_cast<HeroMimble::LevelFinishedState*>(mgr->getHero()->getState()), nullptr);
+    ASSERT_GE(runUntil<MimbleRumpusApp::MenuState>(), 0);
 }
 
 } // namespace

@@ -69,7 +69,11 @@ TEST(LayoutActions, EveryActionTheShellExpectsIsReachable)
         {"userSelect.xml", {"userSelectOk", "newUser", "deleteUser"}, {}},
         {"userEntry.xml", {"userEntryDone", "userEntryCancel"}, {}},
         {"newUserEntry.xml", {"nameEntryDone"}, {}},
-        {"optionMenu.xml", {"done"}, {}},
+        {"optionMenu.xml",
+         {"done", "toggleSound", "toggleMusic", "toggleFullScreen", "toggleMouse", "toggleTips",
+          "toggleHelperArrows"},
+         {}},
+        {"../helpScreens/helpMimbles.xml", {"helpScreenDone", "tipsToggle"}, {}},
         // One button per chapter, named after its first level.
         {"levelChooser.xml", {"chooseLevelSet1", "chooseLevelSet11", "levelChooseCancel"}, {}},
         {"heroChooser.xml",

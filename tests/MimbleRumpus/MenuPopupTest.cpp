@@ -7,6 +7,7 @@
 #include "Korvo/Container.h"
 #include "Korvo/Scene.h"
 #include "Korvo/Engine.h"
+#include "Korvo/Surface.h"
 #include "KorvoShared/EditBox.h"
 #include "KorvoShared/GenericScreen.h"
 #include "KorvoShared/GenericUserSelectScreen.h"
@@ -14,6 +15,7 @@
 #include "KorvoShared/TextItem.h"
 #include "KorvoShared/UserMgr.h"
 #include "game/GameMgr.h"
+#include "game/Theme.h"
 #include "game/MimbleRumpusGameOptions.h"
 #include "game/MimbleRumpusOptionScreen.h"
 
@@ -94,6 +96,40 @@ TEST_F(MenuTest, ALockedHeroIsIgnoredAnOpenOneIsChosen)
     EXPECT_FLOAT_EQ(m_app->getGameMgr()->getSpeedFactor(), 1.05f);
     EXPECT_EQ(m_app->getStartLevel(), 0);
     EXPECT_EQ(m_app->getLevelNumber(), 0);
+}
+
+TEST_F(MenuTest, EveryHeroBringsItsOwnThemeWithoutAnError)
+{
+    // Every hero open: 50 platinum medals.
+    for (int i = 0; i < 50; ++i)
+        m_app->getUserGameData()->setMedal(GAME_MODE_NORMAL, i, 4);
+    const char* const heroes[] = {"Dorid", "Vurov", "Zuzar", "Rezu", "Vaz"};
+    engine::Engine* engine = engine::Engine::getInstance();
+    for (const char* hero : heroes) {
+        SCOPED_TRACE(hero);
+        m_app->getStateMgr().changeState(new MimbleRumpusApp::MenuState(m_app));
+        send("newGame");
+        testing::internal::CaptureStderr();
+        send(std::string("heroChoose") + hero);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        // (The game's other content is not this test's business.)
+        EXPECT_EQ(errors.find("Theme"), std::string::npos) << errors;
+        ASSERT_NE(currentStateAs<MimbleRumpusApp::LoadLevelState>(), nullptr);
+        Theme* theme = m_app->getHeroTheme();
+        ASSERT_NE(theme, nullptr);
+        // The story scenes look up the hero's large portrait, and the
+        // portrait of whoever speaks.
+        engine::Surface* portrait = theme->getImage("heroStoryPortraitLg");
+        ASSERT_NE(portrait, nullptr);
+        EXPECT_EQ(portrait, engine->getImage((std::string("res/story/") + hero + "Lg.jpg").c_str()))
+            << "the hero's own portrait";
+        EXPECT_EQ(portrait->getWidth(), 240);
+        for (const char* speaker : heroes) {
+            engine::Surface* face = theme->getImage(std::string(speaker) + "StoryPortrait");
+            ASSERT_NE(face, nullptr) << speaker;
+            EXPECT_EQ(face, engine->getImage((std::string("res/story/") + speaker + ".jpg").c_str())) << speaker;
+        }
+    }
 }
 
 TEST_F(MenuTest, LevelSetChoicesStartAtTheBeginningOrAtAnOpenSet)

@@ -58,7 +58,9 @@ void ShellTest::start()
     m_engine = std::make_unique<HeadlessEngine>();
     m_engine->setApplicationFactory(createApplication);
     m_engine->createApplication();
-    ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+    // Retried like the game's own start: a virtual X server that resets
+    // when its last client leaves turns the next connection away meanwhile.
+    ASSERT_TRUE(sdldriver::startVideo(SDL_INIT_NOPARACHUTE)) << SDL_GetError();
     m_app = static_cast<MimbleRumpusApp*>(m_engine->application());
     m_app->setUrlLauncher(std::make_unique<RecordingUrlLauncher>(&m_openedUrls));
     m_app->init(m_engine.get());

@@ -37,15 +37,19 @@ void MimbleRumpusOptionScreen::handleAction(const std::string& action)
 {
     const char* boxName = nullptr;
     void (MimbleRumpusGameOptions::*set)(bool) = nullptr;
+    bool (MimbleRumpusGameOptions::*get)() = nullptr;
     if (action == "toggleMouse") {
         boxName = "mouseEnabledCheck";
         set = &MimbleRumpusGameOptions::setMouseEnabled;
+        get = &MimbleRumpusGameOptions::isMouseEnabled;
     } else if (action == "toggleTips") {
         boxName = "tipsEnabledCheck";
         set = &MimbleRumpusGameOptions::setTipsEnabled;
+        get = &MimbleRumpusGameOptions::isTipsEnabled;
     } else if (action == "toggleHelperArrows") {
         boxName = "helperArrowsCheck";
         set = &MimbleRumpusGameOptions::setHelperArrowsEnabled;
+        get = &MimbleRumpusGameOptions::isHelperArrowsEnabled;
     } else {
         GenericOptionScreen::handleAction(action);
         return;
@@ -53,8 +57,11 @@ void MimbleRumpusOptionScreen::handleAction(const std::string& action)
     auto* box = dynamic_cast<CheckBox*>(findItem(boxName));
     if (!box || !m_gameOptions)
         return;
-    // The box has toggled itself before its click arrives.
-    (m_gameOptions->*set)(box->isChecked());
+    // A click has flipped the box already, a mapped key has not: the new
+    // choice is the opposite of the stored one, and the box shows it.
+    const bool on = !(m_gameOptions->*get)();
+    (m_gameOptions->*set)(on);
+    box->setChecked(on);
     if (!m_gameOptions->save())
         engine::Engine::getInstance()->errorPrintf("The options could not be saved.\n");
 }

@@ -21,8 +21,9 @@ public:
     // the strings, filled with the engine's version. None of the three is
     // owned: the application keeps them.
     void setup(GenericApplication* app, MimbleRumpusGameOptions* options, const StringTable* strings);
-    // "toggleMouse", "toggleTips" and "toggleHelperArrows" store the box's
-    // state and save at once; anything else goes to the framework's screen.
+    // "toggleMouse", "toggleTips" and "toggleHelperArrows" flip their option,
+    // show it in the box and save at once, whether a click or a mapped key
+    // sent them; anything else goes to the framework's screen.
     void handleAction(const std::string& action) override;
 
 private:

@@ -115,6 +115,8 @@ struct OptionLayout : GameOptions {
             xml += std::string("<checkBox name='") + name + "' action='" + action + "' uncheckedImg='" + image
                 + "' checkedImg='" + image + "'/>";
         }
+        xml += "<keyAction key='4' action='toggleMouse'/><keyAction key='5' action='toggleTips'/>"
+               "<keyAction key='6' action='toggleHelperArrows'/>";
         xml += "<text name='revNumber' font='" + (store.dir() / "font.xml").string() + "'/></screen>";
         writeFile(store.dir() / "options.xml", xml);
         return screen->load((store.dir() / "options.xml").string());
@@ -151,6 +153,37 @@ TEST_F(OptionLayout, TheThreeBoxesShowAndStoreTheSwitches)
     box("helperArrowsCheck")->notifyClicked();
     EXPECT_FALSE(options->isHelperArrowsEnabled());
     EXPECT_EQ(readFile(value("HelperArrowsEnabled")), "0");
+}
+
+TEST_F(OptionLayout, TheKeysOfTheLayoutFlipTheBoxesToo)
+{
+    ASSERT_TRUE(loadLayout("mouseEnabledCheck tipsEnabledCheck helperArrowsCheck"));
+    options->setTipsEnabled(false);
+    screen->setup(&app, options, strings);
+    struct Case {
+        int key;
+        const char* box;
+        bool (MimbleRumpusGameOptions::*get)();
+        const char* value;
+    };
+    const Case cases[] = {
+        {'4', "mouseEnabledCheck", &MimbleRumpusGameOptions::isMouseEnabled, "MouseEnabled"},
+        {'5', "tipsEnabledCheck", &MimbleRumpusGameOptions::isTipsEnabled, "TipsEnabled"},
+        {'6', "helperArrowsCheck", &MimbleRumpusGameOptions::isHelperArrowsEnabled, "HelperArrowsEnabled"},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.box);
+        const bool before = (options.get()->*c.get)();
+        ASSERT_EQ(box(c.box)->isChecked(), before);
+        screen->onKey(c.key);
+        EXPECT_EQ((options.get()->*c.get)(), !before);
+        EXPECT_EQ(box(c.box)->isChecked(), !before);
+        EXPECT_EQ(readFile(value(c.value)), before ? "0" : "1");
+        // A click after the key turns it back.
+        box(c.box)->notifyClicked();
+        EXPECT_EQ((options.get()->*c.get)(), before);
+        EXPECT_EQ(box(c.box)->isChecked(), before);
+    }
 }
 
 TEST_F(OptionLayout, AMissingBoxChangesAndSavesNothing)
