@@ -7,7 +7,14 @@
 #include "game/GameMgrBase.h"
 #include "game/GameScreen.h"
 #include "game/IGameApp.h"
+#include "gameObjects/AutoSort.h"
+#include "gameObjects/ChainCounter.h"
+#include "gameObjects/ColorChanger.h"
+#include "gameObjects/FallIn.h"
+#include "gameObjects/FreezePickup.h"
+#include "gameObjects/MimblePop.h"
 #include "gameObjects/WarpHole.h"
+#include "gameObjects/ZoogZapper.h"
 
 #include <map>
 
@@ -139,7 +146,14 @@ void GameObj::registerClasses()
     // "WarpHole", "ColorChanger", "MimblePop", "ZoogZapper", "FreezePickup",
     // "FallIn", "AutoSort", "GrandMasterZoog". Each is added here, in that
     // order, with its class record as its class is written.
+    registerClass("ChainCounter", &ChainCounter::s_classInfo);
     registerClass("WarpHole", &WarpHole::s_classInfo);
+    registerClass("ColorChanger", &ColorChanger::s_classInfo);
+    registerClass("MimblePop", &MimblePop::s_classInfo);
+    registerClass("ZoogZapper", &ZoogZapper::s_classInfo);
+    registerClass("FreezePickup", &FreezePickup::s_classInfo);
+    registerClass("FallIn", &FallIn::s_classInfo);
+    registerClass("AutoSort", &AutoSort::s_classInfo);
     s_registered = true;
 }
 

@@ -70,4 +70,23 @@ bool FollowMimble::isFreed()
 
 void FollowMimble::touchedByHero(HeroMimble*) {}
 
+void FollowMimble::setColor(MimbleColor color)
+{
+    m_color = color;
+}
+
+// Until the follower's states exist no cage is ever broken: nothing is
+// breaking free, and no path is searched.
+void FollowMimble::touchedByOther(HeroMimble*) {}
+
+bool FollowMimble::isBreakingFree()
+{
+    return false;
+}
+
+bool FollowMimble::canReachTailEnd()
+{
+    return false;
+}
+
 void FollowMimble::warp(WarpHole*, WarpHole*) {}

@@ -29,6 +29,14 @@ public:
     virtual bool isCaged();
     virtual bool isFreed();
     virtual void touchedByHero(HeroMimble* hero);
+    // Recolours the mimble (the auto-sort deals colours out along the tail).
+    virtual void setColor(MimbleColor color);
+    // Broken out of its cage by a pickup rather than by the hero, it runs
+    // after the tail.
+    virtual void touchedByOther(HeroMimble* hero);
+    virtual bool isBreakingFree();
+    // A path leads from its cell to the end of the tail.
+    virtual bool canReachTailEnd();
     virtual void warp(WarpHole* entry, WarpHole* exit);
 
     CageSpawner* getSpawner() const { return m_spawner.get(); }
