@@ -119,9 +119,6 @@ GameMgr::~GameMgr()
     // followers alive as a cycle.
     clearLevel();
     dropShrinkSounds();
-    // Splats still in flight pay their points now, while the HUD is there.
-    if (m_splatFactory)
-        m_splatFactory->killAll();
     // The HUD reads the manager every frame: it leaves the screen now.
     if (m_hud && m_hud->getParent())
         m_hud->getParent()->removeChild(m_hud.get());
@@ -131,6 +128,9 @@ GameMgr::~GameMgr()
     };
     drop(m_normalLevelStartScreen.get());
     drop(m_bonusLevelStartScreen.get());
+    // Splats in flight hand over their points and free their records.
+    if (m_splatFactory)
+        m_splatFactory->killAll();
     drop(m_splatFactory.get());
     drop(m_arrowContainer.get());
     drop(m_bonusTimerFx.get());
@@ -412,7 +412,39 @@ void GameMgr::onPlayUpdate(engine::UpdateContext*) {}
 
 int GameMgr::computeRating()
 {
-    return 0;
+    // Par: every plain mimble of a colour brought home in one run, colour
+    // by colour, and every chain bonus.
+    int counts[4] = {0, 0, 0, 0};
+    for (const RefPtr<GameObj>& obj : m_cageSpawners) {
+        auto* cage = static_cast<CageSpawner*>(obj.get());
+        const int type = cage->getType();
+        const MimbleColor color = cage->getColor();
+        if (type != CageSpawner::TYPE_BOMB && type != CageSpawner::TYPE_ONE_UP && color >= MC_GREEN
+            && color <= MC_YELLOW)
+            ++counts[color];
+    }
+    int par = 0;
+    for (int n : counts)
+        par += 100 * n * n;
+    for (const RefPtr<GameObj>& pickup : m_pickups)
+        if (pickup->getClassName() == "ChainCounter")
+            par += 500;
+    const int gold = static_cast<int>(static_cast<float>(par) * 0.8f);
+    const int silver = static_cast<int>(static_cast<float>(par) * 0.65f);
+    m_stats->setThreshold(MEDAL_PLATINUM, par);
+    m_stats->setThreshold(MEDAL_GOLD, gold);
+    m_stats->setThreshold(MEDAL_SILVER, silver);
+    m_stats->setThreshold(MEDAL_BRONZE, 0);
+    const int score = m_stats->getLevelScore();
+    if (engine::Engine* engine = engine::Engine::getInstance())
+        engine->debugPrintf("score: %d out of %d (g=%d s=%d)\n", score, par, gold, silver);
+    if (score >= par)
+        return MEDAL_PLATINUM;
+    if (score >= gold)
+        return MEDAL_GOLD;
+    if (score >= silver)
+        return MEDAL_SILVER;
+    return MEDAL_BRONZE;
 }
 
 void GameMgr::update(engine::UpdateContext* context)
@@ -764,10 +796,35 @@ void GameMgr::rebuildBoard()
         m_screen->buildBoard(getDecos());
 }
 
-// The answers to these come with the level's play states and objects.
-void GameMgr::onZoogZapped(GenericZoog*) {}
-void GameMgr::onZoogBombed(GenericZoog*) {}
+// The bomb's centre is its collision shape's, which comes with the bomb
+// itself; until then a bomb blasts nothing.
 void GameMgr::onBombExploded(ZoogBomb*) {}
+
+void GameMgr::blastAt(const engine::Vector2<float>& centre, ZoogBomb* bomb)
+{
+    shakeScreen(0.5f, 2.0f);
+    auto within = [&centre](GameObj* obj) {
+        CollisionObj* shape = obj ? obj->getCollisionObj() : nullptr;
+        if (!shape)
+            return false;
+        const float dx = shape->getPosition().x - centre.x;
+        const float dy = shape->getPosition().y - centre.y;
+        return std::sqrt(dx * dx + dy * dy) < 75.0f;
+    };
+    if (m_hero && m_hero->isVulnerable() && within(m_hero.get()))
+        killHero(false);
+    const std::vector<RefPtr<GameObj>> followers = m_followers;
+    for (const RefPtr<GameObj>& obj : followers)
+        if (within(obj.get()))
+            if (auto* follower = dynamic_cast<FollowMimble*>(obj.get()))
+                follower->bombBlasted(bomb);
+    const std::vector<RefPtr<GameObj>> monsters = m_monsters;
+    for (const RefPtr<GameObj>& obj : monsters)
+        if (within(obj.get()))
+            if (auto* monster = dynamic_cast<GenericZoog*>(obj.get()))
+                monster->bomb();
+    updateHeroColours();
+}
 
 void GameMgr::playLevelSound(const std::string& name)
 {
@@ -1021,6 +1078,120 @@ void GameMgr::BonusFailedState::onEvent(const std::string& event)
 {
     if (event == "levelInterrupted" && !m_burst && m_title)
         m_title->burst();
+}
+
+namespace {
+
+// What a points splat carries to its arrival at the HUD.
+struct ScoreArrival {
+    int points;
+    RefPtr<GameHudNormal> hud;
+};
+
+engine::Vector2<float> shapePosition(GameObj* obj)
+{
+    CollisionObj* shape = obj ? obj->getCollisionObj() : nullptr;
+    return shape ? shape->getPosition() : engine::Vector2<float>(0.0f, 0.0f);
+}
+
+} // namespace
+
+void GameMgr::onScoreSplatArrived(void* record)
+{
+    auto* arrival = static_cast<ScoreArrival*>(record);
+    if (!arrival)
+        return;
+    if (arrival->hud)
+        arrival->hud->addScore(arrival->points);
+    delete arrival;
+}
+
+Splat* GameMgr::spawnScoreSplat(const std::string& name, int points, const engine::Vector2<float>& position,
+                                const std::string& text)
+{
+    auto* arrival = new ScoreArrival {points, m_hud};
+    Splat* splat = m_splatFactory
+        ? m_splatFactory->spawn(name, position.x, position.y, &GameMgr::onScoreSplatArrived, arrival)
+        : nullptr;
+    if (!splat) {
+        // No splat to carry them: the points reach the HUD at once.
+        onScoreSplatArrived(arrival);
+        return nullptr;
+    }
+    splat->setText(text);
+    return splat;
+}
+
+Splat* GameMgr::spawnSplat(const std::string& name, const engine::Vector2<float>& position, const std::string& text)
+{
+    Splat* splat = m_splatFactory ? m_splatFactory->spawn(name, position.x, position.y, nullptr, nullptr) : nullptr;
+    if (splat && !text.empty())
+        splat->setText(text);
+    return splat;
+}
+
+void GameMgr::showPointsSplat(int points, const engine::Vector2<float>& position, MimbleColor color)
+{
+    // Jewels (no colour) raise the score but not the level's medal score.
+    m_stats->addScore(points, color != MC_NONE);
+    if (Splat* splat = spawnScoreSplat("scoreSplat", points, position, std::to_string(points)))
+        splat->setDestination(570.0f, 130.0f);
+}
+
+namespace {
+
+void tintComboBackground(Splat* splat, MimbleColor color)
+{
+    if (!splat)
+        return;
+    const engine::Color& tint = mimbleColorTint(color);
+    splat->setColorMode(1);
+    splat->setColor(tint.red - 0.9f, tint.green - 0.9f, tint.blue - 0.9f);
+}
+
+} // namespace
+
+void GameMgr::showComboSplat(int runLength, const engine::Vector2<float>& position, MimbleColor color)
+{
+    tintComboBackground(spawnSplat("comboBg", position, std::string()), color);
+    // The backslash and the n stay two characters: the text item breaks
+    // the line there.
+    spawnSplat("comboText", position, "Combo\\n" + std::to_string(runLength) + "X");
+}
+
+void GameMgr::showChainCounterProgress(int count, int needed, const engine::Vector2<float>& position)
+{
+    spawnSplat("counterSplat", position, std::to_string(count) + "/" + std::to_string(needed));
+}
+
+void GameMgr::awardChainBonus(int, int, const engine::Vector2<int>& cell)
+{
+    const engine::Vector2<float> centre = m_grid ? m_grid->getCellCenter(cell) : engine::Vector2<float>(0.0f, 0.0f);
+    tintComboBackground(spawnSplat("comboBg", centre, std::string()), MC_YELLOW);
+    spawnSplat("comboText", centre, "CHAIN BONUS!\\n500");
+    m_stats->addScore(500, true);
+    if (m_hud)
+        m_hud->addScore(500);
+}
+
+void GameMgr::onZoogZapped(GenericZoog* monster)
+{
+    if (!m_hero)
+        return;
+    const int points = m_hero->getZapScore();
+    m_stats->addScore(points, false);
+    m_hero->doubleZapScore();
+    spawnScoreSplat("zoogZapSplat", points, shapePosition(monster), std::to_string(points));
+    if (GameTheme* theme = getTheme()) {
+        const int number = engine::randomInt(1, 3);
+        theme->playSound("zoogZapped" + std::to_string(number), 0.8f, engine::randomFloat(0.8f, 1.2f));
+    }
+}
+
+void GameMgr::onZoogBombed(GenericZoog* monster)
+{
+    m_stats->addScore(500, false);
+    spawnScoreSplat("zoogZapSplat", 500, shapePosition(monster), "500");
 }
 
 void GameMgr::showScore()
@@ -1775,9 +1946,92 @@ void GameMgr::onFollowerTouched(FollowMimble* follower)
         follower->touchedByHero(m_hero.get());
 }
 
-void GameMgr::onHeroAtHome(GameObj*) {}
+void GameMgr::onHeroAtHome(GameObj* obj)
+{
+    auto* home = dynamic_cast<MimbleHome*>(obj);
+    if (!home || !m_hero)
+        return;
+    // Every maximal stretch of the home's colour is freed as its own run;
+    // the statistics hear of every run closed, empty ones too.
+    const MimbleColor color = home->getColor();
+    std::vector<MimbleBase*> run;
+    RefPtr<MimbleBase> link = m_hero->getChild();
+    while (link) {
+        RefPtr<MimbleBase> next = link->getChild();
+        if (link->getColor() == color) {
+            run.push_back(link.get());
+        } else {
+            m_stats->recordRun(color, static_cast<int>(run.size()));
+            freeMimbles(run);
+        }
+        link = next;
+    }
+    m_stats->recordRun(color, static_cast<int>(run.size()));
+    freeMimbles(run);
+}
 
-void GameMgr::recageFollower(MimbleBase*) {}
+void GameMgr::freeMimbles(std::vector<MimbleBase*>& run)
+{
+    // Held: leaving the chain drops the links' references to each other.
+    const std::vector<RefPtr<MimbleBase>> members(run.begin(), run.end());
+    run.clear();
+    const int n = static_cast<int>(members.size());
+    if (n == 0)
+        return;
+    for (int i = 0; i < n; ++i) {
+        MimbleBase* member = members[static_cast<size_t>(i)].get();
+        member->requestFree(0.0f, i, n);
+        const CollisionObj* shape = member->getCollisionObj();
+        showPointsSplat(n * 100, shape ? shape->getPosition() : engine::Vector2<float>(0.0f, 0.0f),
+            member->getColor());
+    }
+    MimbleBase* middle = members[static_cast<size_t>(n / 2)].get();
+    if (n > 1) {
+        const CollisionObj* shape = middle->getCollisionObj();
+        showComboSplat(n, shape ? shape->getPosition() : engine::Vector2<float>(0.0f, 0.0f), middle->getColor());
+    }
+}
+
+void GameMgr::recageFollower(MimbleBase* link)
+{
+    if (!link)
+        return;
+    RefPtr<MimbleBase> hold(link);
+    // The links behind are left loose; the hero picks them up again.
+    RefPtr<MimbleBase> behind = link->getChild();
+    while (behind) {
+        RefPtr<MimbleBase> next = behind->getChild();
+        behind->setParent(nullptr);
+        behind->setChild(nullptr);
+        behind = next;
+    }
+    if (MimbleBase* parent = link->getParent())
+        parent->setChild(nullptr);
+    link->setChild(nullptr);
+    link->setParent(nullptr);
+    if (auto* follower = dynamic_cast<FollowMimble*>(link))
+        follower->recage();
+    // The homes light by the colours still in the tail.
+    updateHeroColours();
+}
+
+void GameMgr::updateHeroColours()
+{
+    if (m_hero)
+        m_hero->recomputeTailColours();
+}
+
+WarpHole* GameMgr::findWarpPartner(WarpHole* hole)
+{
+    if (!hole)
+        return nullptr;
+    for (const RefPtr<GameObj>& obj : m_warpHoles) {
+        auto* other = static_cast<WarpHole*>(obj.get());
+        if (other != hole && other->getId() == hole->getId())
+            return other;
+    }
+    return nullptr;
+}
 
 void GameMgr::onFollowerHitByMonster(GenericZoog*, FollowMimble* follower)
 {
@@ -1920,70 +2174,6 @@ void GameMgr::onSecretRevealed(const engine::Vector2<float>& position)
             fx->start();
         }
     }
-}
-
-namespace {
-
-// Points on their way to the HUD's score, freed when their splat dies.
-struct ScoreArrival {
-    int points;
-    RefPtr<GameHudNormal> hud;
-};
-
-void onScoreSplatArrived(void* argument)
-{
-    auto* arrival = static_cast<ScoreArrival*>(argument);
-    if (arrival->hud)
-        arrival->hud->addScore(arrival->points);
-    delete arrival;
-}
-
-// The splat's text item takes the splat's colour mode and colour.
-void tintSplat(Splat* splat, MimbleColor color)
-{
-    const engine::Color& tint = mimbleColorTint(color);
-    splat->setColorMode(engine::COLORMODE_TINT);
-    splat->setColor(tint.red - 0.9f, tint.green - 0.9f, tint.blue - 0.9f);
-}
-
-} // namespace
-
-void GameMgr::showPointsSplat(int points, const engine::Vector2<float>& position, MimbleColor color)
-{
-    m_stats->addScore(points, color != MC_NONE);
-    if (!m_splatFactory)
-        return;
-    auto* arrival = new ScoreArrival {points, m_hud};
-    Splat* splat = m_splatFactory->spawn("scoreSplat", position.x, position.y, &onScoreSplatArrived, arrival);
-    if (!splat) {
-        onScoreSplatArrived(arrival);
-        return;
-    }
-    splat->setText(std::to_string(points));
-    splat->setDestination(570.0f, 130.0f);
-}
-
-void GameMgr::showChainCounterProgress(int count, int needed, const engine::Vector2<float>& position)
-{
-    if (!m_splatFactory)
-        return;
-    if (Splat* splat = m_splatFactory->spawn("counterSplat", position.x, position.y, nullptr, nullptr))
-        splat->setText(std::to_string(count) + "/" + std::to_string(needed));
-}
-
-void GameMgr::awardChainBonus(int, int, const engine::Vector2<int>& cell)
-{
-    const engine::Vector2<float> at = m_grid ? m_grid->getCellCenter(cell) : engine::Vector2<float>(0.0f, 0.0f);
-    if (m_splatFactory) {
-        if (Splat* back = m_splatFactory->spawn("comboBg", at.x, at.y, nullptr, nullptr))
-            tintSplat(back, MC_YELLOW);
-        // The backslash and the n are two characters: the text breaks there.
-        if (Splat* text = m_splatFactory->spawn("comboText", at.x, at.y, nullptr, nullptr))
-            text->setText("CHAIN BONUS!\\n500");
-    }
-    m_stats->addScore(500, true);
-    if (m_hud)
-        m_hud->addScore(500);
 }
 
 namespace {

@@ -34,9 +34,11 @@ class LetterPickup;
 class MimbleBase;
 class InOutFx;
 class ParticleSystem;
+class Splat;
 class SplatFactory;
 class TextItem;
 class Theme;
+class WarpHole;
 class ZoogBomb;
 
 // The gameplay controller of one running game: it owns the level on the game
@@ -397,6 +399,22 @@ public:
     void onFollowerHitByMonster(GenericZoog* monster, FollowMimble* follower);
     // Breaks the tail at the link and sends it back into a cage.
     virtual void recageFollower(MimbleBase* link);
+    // Frees one run of same-coloured tail links at a home and scores it; the
+    // run is emptied.
+    virtual void freeMimbles(std::vector<MimbleBase*>& run);
+    // The hero recounts the colours in its tail.
+    virtual void updateHeroColours();
+    // The first other hole of the level with the same id, or null.
+    virtual WarpHole* findWarpPartner(WarpHole* hole);
+
+    // Points and their splats. Points reach the statistics at once and the
+    // HUD when their splat arrives there.
+    virtual void showPointsSplat(int points, const engine::Vector2<float>& position, MimbleColor color);
+    virtual void showComboSplat(int runLength, const engine::Vector2<float>& position, MimbleColor color);
+    virtual void showChainCounterProgress(int count, int needed, const engine::Vector2<float>& position);
+    virtual void awardChainBonus(int mimbleCount, int color, const engine::Vector2<int>& cell);
+    // The callback of a points splat: its record's points go to the HUD.
+    static void onScoreSplatArrived(void* record);
 
     // Calls from the level's objects.
     virtual void chargeHero();
@@ -419,13 +437,6 @@ public:
     virtual void giveOneUp(const engine::Vector2<float>& position);
     virtual void onJewelCollected(int points, const engine::Vector2<float>& position);
     virtual void onLetterCollected(LetterPickup* letter);
-    // Points earned at a position: a splat flies them to the HUD's score.
-    // Points of MC_NONE (jewels) do not count for the level's medal.
-    virtual void showPointsSplat(int points, const engine::Vector2<float>& position, MimbleColor color);
-    // The chain counter's "count/needed" as it counts.
-    virtual void showChainCounterProgress(int count, int needed, const engine::Vector2<float>& position);
-    // The chain bonus of 500 at the centre of the cell.
-    virtual void awardChainBonus(int mimbleCount, int color, const engine::Vector2<int>& cell);
     // A big title of the pickups at a position of the board, on layer 8,
     // reset to remove itself once it has played out; not yet playing. A
     // component behind the text goes in first.
@@ -434,6 +445,10 @@ public:
     virtual void onZoogZapped(GenericZoog* monster);
     virtual void onZoogBombed(GenericZoog* monster);
     virtual void onBombExploded(ZoogBomb* bomb);
+    // A bomb's blast centred there: a vulnerable hero within it dies, the
+    // followers within it are thrown out of the tail, the monsters within it
+    // are bombed. onBombExploded hands over the bomb's centre.
+    void blastAt(const engine::Vector2<float>& centre, ZoogBomb* bomb);
     // A lit bomb mimble's fuse has burnt down: the current state decides.
     virtual void onBombFreed();
 
@@ -551,6 +566,12 @@ public:
     void prepareLevelStartScreen();
 
 protected:
+    // A splat that carries points to the HUD; without one the points go
+    // there at once. Null when the splat could not be made.
+    Splat* spawnScoreSplat(const std::string& name, int points, const engine::Vector2<float>& position,
+                           const std::string& text);
+    // A splat that only shows; an empty text keeps the definition's.
+    Splat* spawnSplat(const std::string& name, const engine::Vector2<float>& position, const std::string& text);
     // The screen shake of every frame: a random scroll offset while it runs.
     void updateShake(float dt);
     void removeFromLists(std::vector<RefPtr<GameObj>>& list, GameObj* obj);

@@ -1,5 +1,6 @@
 #include "game/GameObj.h"
 
+#include "Korvo/Component.h"
 #include "Korvo/Exception.h"
 #include "Korvo/Params.h"
 #include "Korvo/StringUtil.h"
@@ -120,6 +121,11 @@ void GameObj::setParams(const engine::Params&)
 void GameObj::setGameMgr(GameMgrBase* gameMgr)
 {
     m_gameMgr = gameMgr;
+}
+
+void GameObj::flagForRemoval(engine::Component* component)
+{
+    component->setFlags(engine::COMPONENT_NEEDS_UPDATE);
 }
 
 bool GameObj::isFinished() const

@@ -8,6 +8,7 @@
 #include <string>
 
 namespace engine {
+class Component;
 class DrawContext;
 class Params;
 struct UpdateContext;
@@ -95,6 +96,16 @@ public:
     static bool areClassesRegistered();
 
 protected:
+    // A display part leaves its layer right after the layer's next update,
+    // and the object lets go of it; nothing for an empty holder.
+    template <class T> static void dropDisplayPart(RefPtr<T>& part)
+    {
+        if (!part)
+            return;
+        flagForRemoval(part.get());
+        part = nullptr;
+    }
+
     engine::Vector2<int> m_cellLoc;
     // Back-links, not references: the manager holds its objects and releases
     // them when it clears its level or goes, so holding it back would make a
@@ -104,4 +115,7 @@ protected:
     RefPtr<GameScreen> m_gameScreen;
     GameMgrBase* m_gameMgr;
     bool m_finished;
+
+private:
+    static void flagForRemoval(engine::Component* component);
 };

@@ -21,7 +21,7 @@ CageSpawner::CageSpawner(GameMgrBase* owner)
 
 CageSpawner::~CageSpawner()
 {
-    dropImage();
+    dropDisplayPart(m_image);
 }
 
 GameObj* CageSpawner::create(GameMgrBase* owner)
@@ -37,14 +37,6 @@ const std::string& CageSpawner::getClassName() const
 const GameObjClassInfo& CageSpawner::getClassInfo() const
 {
     return s_classInfo;
-}
-
-void CageSpawner::dropImage()
-{
-    if (!m_image)
-        return;
-    m_image->setFlags(engine::COMPONENT_NEEDS_UPDATE);
-    m_image = nullptr;
 }
 
 void CageSpawner::makeImage(const std::string& name)
@@ -85,13 +77,13 @@ void CageSpawner::attachGameDisplay(GameScreen* screen)
 
 void CageSpawner::detachEditorDisplay()
 {
-    dropImage();
+    dropDisplayPart(m_image);
     GameObj::detachEditorDisplay();
 }
 
 void CageSpawner::detachGameDisplay()
 {
-    dropImage();
+    dropDisplayPart(m_image);
     GameObj::detachGameDisplay();
 }
 

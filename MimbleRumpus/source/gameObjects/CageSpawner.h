@@ -56,8 +56,6 @@ public:
     };
 
 private:
-    // The held picture leaves its layer.
-    void dropImage();
     // A new picture of the creature theme's image (empty when it lacks the
     // name) at the cage's cell.
     void makeImage(const std::string& name);

@@ -82,8 +82,7 @@ HeroMimble::HeroMimble(GameMgr* owner)
 HeroMimble::~HeroMimble()
 {
     detachGameDisplay();
-    if (m_shrinkFx)
-        m_shrinkFx->setFlags(engine::COMPONENT_NEEDS_UPDATE);
+    dropDisplayPart(m_shrinkFx);
 }
 
 const std::string& HeroMimble::getClassName() const
@@ -165,18 +164,14 @@ void HeroMimble::detachGameDisplay()
 {
     if (!m_root)
         return;
-    m_root->setFlags(engine::COMPONENT_NEEDS_UPDATE);
-    m_root = nullptr;
+    dropDisplayPart(m_root);
     m_colorMatchImage = nullptr;
     m_dirSelector = nullptr;
     if (m_vazFxSelector) {
         m_vazFxSelector->removeAllChildren();
         m_vazFxSelector = nullptr;
     }
-    if (m_spawnFx) {
-        m_spawnFx->setFlags(engine::COMPONENT_NEEDS_UPDATE);
-        m_spawnFx = nullptr;
-    }
+    dropDisplayPart(m_spawnFx);
     GameObj::detachGameDisplay();
 }
 

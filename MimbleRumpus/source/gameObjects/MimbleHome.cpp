@@ -84,8 +84,7 @@ void MimbleHome::dropDisplay()
 {
     if (!m_selector)
         return;
-    m_root->setFlags(engine::COMPONENT_NEEDS_UPDATE);
-    m_root = nullptr;
+    dropDisplayPart(m_root);
     m_label = nullptr;
     m_idleImage = nullptr;
     m_activeImage = nullptr;

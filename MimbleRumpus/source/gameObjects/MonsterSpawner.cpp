@@ -20,7 +20,7 @@ MonsterSpawner::MonsterSpawner(GameMgrBase* owner)
 
 MonsterSpawner::~MonsterSpawner()
 {
-    dropImage();
+    dropDisplayPart(m_image);
 }
 
 GameObj* MonsterSpawner::create(GameMgrBase* owner)
@@ -36,14 +36,6 @@ const std::string& MonsterSpawner::getClassName() const
 const GameObjClassInfo& MonsterSpawner::getClassInfo() const
 {
     return s_classInfo;
-}
-
-void MonsterSpawner::dropImage()
-{
-    if (!m_image)
-        return;
-    m_image->setFlags(engine::COMPONENT_NEEDS_UPDATE);
-    m_image = nullptr;
 }
 
 void MonsterSpawner::makeImage()
@@ -79,13 +71,13 @@ void MonsterSpawner::attachGameDisplay(GameScreen* screen)
 
 void MonsterSpawner::detachEditorDisplay()
 {
-    dropImage();
+    dropDisplayPart(m_image);
     GameObj::detachEditorDisplay();
 }
 
 void MonsterSpawner::detachGameDisplay()
 {
-    dropImage();
+    dropDisplayPart(m_image);
     GameObj::detachGameDisplay();
 }
 

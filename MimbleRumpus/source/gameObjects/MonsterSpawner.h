@@ -55,7 +55,6 @@ public:
     };
 
 private:
-    void dropImage();
     void makeImage();
 
     RefPtr<engine::Image> m_image;

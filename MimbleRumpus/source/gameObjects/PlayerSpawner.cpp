@@ -16,7 +16,7 @@ PlayerSpawner::PlayerSpawner(GameMgrBase* owner)
 
 PlayerSpawner::~PlayerSpawner()
 {
-    dropImage();
+    dropDisplayPart(m_image);
 }
 
 GameObj* PlayerSpawner::create(GameMgrBase* owner)
@@ -34,17 +34,9 @@ const GameObjClassInfo& PlayerSpawner::getClassInfo() const
     return s_classInfo;
 }
 
-void PlayerSpawner::dropImage()
-{
-    if (!m_image)
-        return;
-    m_image->setFlags(engine::COMPONENT_NEEDS_UPDATE);
-    m_image = nullptr;
-}
-
 void PlayerSpawner::makeImage()
 {
-    dropImage();
+    dropDisplayPart(m_image);
     GameTheme* theme = m_owner->getTheme();
     m_image = new engine::Image(theme ? theme->getImage("playerSpawner") : nullptr);
     if (GameGrid* grid = m_owner->getGrid(); grid && grid->isInside(m_cellLoc))
@@ -71,7 +63,7 @@ void PlayerSpawner::attachGameDisplay(GameScreen* screen)
 
 void PlayerSpawner::detachEditorDisplay()
 {
-    dropImage();
+    dropDisplayPart(m_image);
     GameObj::detachEditorDisplay();
 }
 

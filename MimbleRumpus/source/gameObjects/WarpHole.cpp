@@ -66,10 +66,7 @@ void WarpHole::buildDisplay(GameScreen* screen, bool withLabel)
 
 void WarpHole::dropDisplay()
 {
-    if (!m_root)
-        return;
-    m_root->setFlags(engine::COMPONENT_NEEDS_UPDATE);
-    m_root = nullptr;
+    dropDisplayPart(m_root);
     m_label = nullptr;
 }
 

@@ -45,6 +45,32 @@ const char* const kLevel = R"(<level name='Field'>
   <objectList><playerSpawner cellLoc='0,0'/></objectList>
 </level>)";
 
+// Two green cages and a blue one along the top corridor, the way down at the
+// east end, and a home of each colour along the bottom corridor.
+//
+//   +-+-+-+-+-+-+
+//   |P g g b . .|
+//   +-+-+-+-+-+ +
+//   |. . G . B .|
+//   +-+-+-+-+-+-+
+const char* const kTailLevel = R"(<level name='Homes'>
+  <maze gridSize='6,2' cellSize='40' gridOffset='6,6'>
+    <edge dir='h' edgeIndex='0,0' edgeType='0'/>
+    <edge dir='h' edgeIndex='1,0' edgeType='0'/>
+    <edge dir='h' edgeIndex='2,0' edgeType='0'/>
+    <edge dir='h' edgeIndex='3,0' edgeType='0'/>
+    <edge dir='h' edgeIndex='4,0' edgeType='0'/>
+  </maze>
+  <objectList>
+    <playerSpawner cellLoc='0,0'/>
+    <cageSpawner cellLoc='1,0' type='0' color='Green'/>
+    <cageSpawner cellLoc='2,0' type='0' color='Green'/>
+    <cageSpawner cellLoc='3,0' type='0' color='Blue'/>
+    <mimbleHome cellLoc='2,1' color='Green'/>
+    <mimbleHome cellLoc='4,1' color='Blue'/>
+  </objectList>
+</level>)";
+
 class LevelPlay : public ::testing::Test {
 protected:
     LevelPlay()
@@ -52,7 +78,8 @@ protected:
         // The game's own layouts and pictures, and the level beside them.
         EXPECT_TRUE(m_engine.addArchive(WOBBADOO_ARCHIVE)) << m_engine.errors();
         std::ofstream(m_levels, std::ios::binary)
-            << testsupport::buildArchive({{"res/levels/field.xml", kLevel}, {"sfx/loop.wav", "RIFF"}});
+            << testsupport::buildArchive({{"res/levels/field.xml", kLevel}, {"res/levels/homes.xml", kTailLevel},
+                                          {"sfx/loop.wav", "RIFF"}});
         EXPECT_TRUE(m_engine.addArchive(m_levels.c_str()));
     }
     ~LevelPlay() override { std::remove(m_levels.c_str()); }
@@ -198,6 +225,89 @@ TEST_F(LevelPlay, TheShrinkSoundsAreTakenAgainFromEachLevelsTheme)
     m_screen->setTheme(nullptr);
     second = nullptr;
     m_engine.setSoundSystem(nullptr);
+}
+
+// The whole game of one level on the real screen: the cages pop in, the hero
+// breaks them open on its way east, the freed mimbles follow it down and
+// back west, and each home frees the run of its colour. Bringing every colour
+// home in one run scores par: platinum.
+TEST_F(LevelPlay, ATailOfTwoColoursIsBroughtHomeFromLoadToAllClear)
+{
+    RefPtr<GameTheme> level = new GameTheme();
+    level->load("res/Themes/baseTheme.xml");
+    RefPtr<Theme> creatures = new Theme();
+    creatures->load("res/Themes/mimbleTheme.xml");
+    m_mgr = new GameMgr(m_screen.get());
+    m_mgr->setMimbleTheme(creatures.get());
+    m_mgr->setSpeedFactor(1.0f);
+    m_mgr->loadLevelStartScreens();
+    m_mgr->createHud("res/screenLayouts/normalGameHUD.xml");
+    m_mgr->setTheme(level.get());
+    ASSERT_TRUE(m_mgr->loadLevel("res/levels/homes.xml")) << m_engine.errors();
+    m_mgr->setMouseControl(false);
+    m_mgr->startLevel();
+
+    const engine::Vector2<int> eastEnd(5, 0);
+    const engine::Vector2<int> southEast(5, 1);
+    int key = 0;
+    auto press = [this, &key](int next) {
+        if (key)
+            m_mgr->onKeyUp(key);
+        key = next;
+        m_mgr->onKeyDown(key);
+    };
+    size_t longestTail = 0;
+    std::vector<int> runScores;
+    int lastScore = 0;
+    for (int i = 0; i < 30 * 40 && m_app.events.size() < 2; ++i) {
+        frame();
+        GameMgr::GameState* state = m_mgr->getCurrentState();
+        HeroMimble* hero = m_mgr->getHero();
+        if (dynamic_cast<GameMgr::PrePlayState*>(state) && key == 0)
+            press(39);
+        if (hero && key == 39 && hero->getCellLoc() == eastEnd)
+            press(40);
+        if (hero && key == 40 && hero->getCellLoc() == southEast)
+            press(37);
+        if (hero) {
+            size_t length = 0;
+            for (MimbleBase* link = hero->getChild(); link; link = link->getChild())
+                ++length;
+            longestTail = std::max(longestTail, length);
+        }
+        if (m_mgr->getStats()->getScore() != lastScore) {
+            runScores.push_back(m_mgr->getStats()->getScore() - lastScore);
+            lastScore = m_mgr->getStats()->getScore();
+        }
+    }
+    if (key)
+        m_mgr->onKeyUp(key);
+
+    EXPECT_EQ(longestTail, 3u);
+    // The blue one at the blue home, then both greens in one run: 100, then
+    // two splats of 200.
+    EXPECT_EQ(runScores, (std::vector<int> {100, 400}));
+    EXPECT_EQ(m_mgr->getStats()->getScore(), 500);
+    EXPECT_EQ(m_mgr->getStats()->getLevelScore(), 500);
+    EXPECT_EQ(m_mgr->getStats()->getBestRunLength(), 2);
+    EXPECT_EQ(m_mgr->getStats()->getMedal(), MEDAL_PLATINUM);
+    EXPECT_EQ(m_mgr->getStats()->getThreshold(MEDAL_GOLD), 400);
+    EXPECT_EQ(m_mgr->getStats()->getThreshold(MEDAL_SILVER), 325);
+    EXPECT_TRUE(m_mgr->getFollowers().empty());
+    ASSERT_NE(dynamic_cast<GameMgr::LevelClearState*>(m_mgr->getCurrentState()), nullptr);
+    EXPECT_EQ(m_app.events, (std::vector<std::string> {"levelClearPreNotify", "gameLevelClear"}));
+    ASSERT_EQ(m_app.completions.size(), 1u);
+    EXPECT_EQ(m_app.completions[0].score, 500);
+
+    // The splats have flown to the HUD by now: it shows what was earned.
+    for (int i = 0; i < 60; ++i)
+        frame();
+    EXPECT_EQ(m_mgr->getHud()->getTargetScore(), 500);
+
+    m_mgr->setMouseControl(true);
+    m_mgr->destroyHud();
+    m_mgr->clearLevelStartScreens();
+    m_mgr = nullptr;
 }
 
 } // namespace

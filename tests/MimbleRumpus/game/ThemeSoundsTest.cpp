@@ -19,7 +19,8 @@ const std::vector<std::string> kCreatureSounds = {
     "mimbleFreeChime", "comboChime", "mimbleFreed1", "mimbleFreed2", "mimbleFreed3", "mimbleFreed4",
     "mimbleFreed5", "mimbleFreed6", "mimbleBreakFree1", "mimbleBreakFree2", "bubblePop", "mimbleCaged1",
     "mimbleCaged2", "mimbleCaged3", "jewelPickup", "freeLife", "counterCount", "countAccept", "countReject",
-    "heroSpawn", "playerDash", "heroDie", "warpEnter", "warpExit"};
+    "heroSpawn", "playerDash", "heroDie", "warpEnter", "warpExit", "ubbraSpawn", "ubbraBombed1", "ubbraBombed2",
+    "ubbraBombed3"};
 const std::vector<std::string> kLevelSounds = {
     "shrinkLoop", "shrinkWarningLoop", "shrinkPickup", "shrinkOver", "freezePickup", "bonusSwap", "gameOver",
     "levelClear", "bonusWarningSound", "bonusBombSpawn", "bonusBombBlink", "bombWarningLoop", "bombExplode",

@@ -37,6 +37,8 @@ public:
     {
         m_color = color;
         GameObj::setCellLoc(cell);
+        if (GameGrid* grid = mgr->getGrid())
+            setPosition(grid->getCellCenter(cell));
     }
     void update(engine::UpdateContext*) override { ++updates; }
     bool isCaged() override { return caged; }
