@@ -1229,6 +1229,10 @@ void GameMgr::destroyHud()
 {
     if (!m_hud)
         return;
+    // Splats in flight hold the HUD, which holds the manager: they pay
+    // their points now rather than keep both alive.
+    if (m_splatFactory)
+        m_splatFactory->killAll();
     if (m_screen)
         if (engine::Container* layer = m_screen->getLayer(9))
             layer->removeAllChildren();

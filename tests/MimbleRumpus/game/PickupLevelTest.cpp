@@ -11,7 +11,6 @@
 #include "game/MonsterManifest.h"
 #include "game/Theme.h"
 #include "gameObjects/ChainCounter.h"
-#include "gameObjects/FollowMimble.h"
 #include "gameObjects/GenericZoog.h"
 #include "gameObjects/HeroMimble.h"
 #include "gameObjects/JewelPickup.h"
@@ -69,23 +68,13 @@ int ZappableZoog::zaps = 0;
 int ZappableZoog::fleeing = 0;
 int ZappableZoog::calmed = 0;
 
-// A follower that stays in the tail wherever the hero goes.
-class TailLink : public FollowMimble {
-public:
-    explicit TailLink(GameMgr* mgr)
-        : FollowMimble(mgr)
-    {
-    }
-    bool isCaged() override { return false; }
-};
-
 // A zapper on the way to a zoog, and a chain counter below them.
 //
 //   +-+-+-+-+-+
-//   |P Z . M .|   P the hero, Z the zapper, M the zoog's spawner
-//   + +-+-+-+ +
-//   |m . C . .|   C the chain counter, m a caged mimble (the level is on
-//   +-+-+-+-+-+   while it waits)
+//   |P Z . M g|   P the hero, Z the zapper, M the zoog's spawner,
+//   + +-+-+-+ +   g caged green mimbles on the way to C, the chain counter;
+//   |b . C g .|   the caged blue one keeps the level going
+//   +-+-+-+-+-+
 const char* const kLevel = R"(<level name='Pickups'>
   <maze gridSize='5,2' cellSize='40' gridOffset='6,6'>
     <edge dir='h' edgeIndex='1,0' edgeType='0'/>
@@ -95,6 +84,8 @@ const char* const kLevel = R"(<level name='Pickups'>
   <objectList>
     <playerSpawner cellLoc='0,0'/>
     <cageSpawner cellLoc='0,1' color='Blue'/>
+    <cageSpawner cellLoc='4,0' color='Green'/>
+    <cageSpawner cellLoc='3,1' color='Green'/>
     <zoogZapper cellLoc='1,0'/>
     <monsterSpawner cellLoc='3,0' type='Zapped'/>
     <chainCounter cellLoc='2,1' mimbleCount='2' numJewelRange='3'/>
@@ -189,27 +180,33 @@ TEST_F(PickupLevel, TheZapperMakesAZoogZappableAndALongEnoughTailWinsTheChainBon
     EXPECT_EQ(m_mgr->getPickups().size(), 1u); // the counter is left
     // On into the zoog, which the charged hero zaps instead of dying.
     const int lives = m_mgr->getStats()->getLives();
+    const int beforeZap = m_mgr->getStats()->getScore();
     ASSERT_TRUE(playUntil([&] { return ZappableZoog::zaps > 0; }, 3.0f));
     release(KEY_RIGHT);
     EXPECT_EQ(ZappableZoog::zaps, 1);
+    // The first zoog of a charge is worth 250.
+    EXPECT_EQ(m_mgr->getStats()->getScore(), beforeZap + 250);
     frame();
     EXPECT_TRUE(m_mgr->getMonsters().empty());
     EXPECT_EQ(m_mgr->getStats()->getLives(), lives);
 
-    // The mimbles the hero has rescued follow it.
-    for (int i = 0; i < 3; ++i) {
-        RefPtr<TailLink> link = new TailLink(m_mgr.get());
-        m_mgr->addObject(link.get());
-        hero->appendToTail(link.get());
-    }
-    // Round the corner and West onto the counter, which counts the tail.
+    // Round the corner, freeing the two green mimbles on the way, and West
+    // onto the counter, which counts the tail they make.
+    auto tailLength = [hero] {
+        int links = 0;
+        for (MimbleBase* link = hero->getChild(); link; link = link->getChild())
+            ++links;
+        return links;
+    };
     press(KEY_RIGHT);
     ASSERT_TRUE(playUntil([&] { return hero->getCellLoc() == V2i(4, 0); }, 3.0f));
     release(KEY_RIGHT);
+    EXPECT_EQ(tailLength(), 1);
     press(KEY_DOWN);
     ASSERT_TRUE(playUntil([&] { return hero->getCellLoc() == V2i(4, 1); }, 3.0f));
     release(KEY_DOWN);
     press(KEY_LEFT);
+    ASSERT_TRUE(playUntil([&] { return tailLength() == 2; }, 3.0f));
     ChainCounter* counter = nullptr;
     for (const RefPtr<GameObj>& obj : m_mgr->getPickups())
         counter = counter ? counter : dynamic_cast<ChainCounter*>(obj.get());
