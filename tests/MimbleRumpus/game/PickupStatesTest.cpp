@@ -343,6 +343,24 @@ TEST_F(PickupStates, AllFiveLettersGiveALifeWithABNeededTwice)
     EXPECT_EQ(oneUp->getPosition(), V2f(at.x, at.y - 30.0f));
 }
 
+TEST_F(PickupStates, AnOpenedSecretWallShowsItsTitleWhereItWas)
+{
+    toPlay(V2i(0, 0));
+    mgr->onSecretRevealed(V2f(200.0f, 60.0f));
+    EXPECT_EQ(played("mimbleFreeChime").size(), 1u);
+    InOutFx* secret = title("Secret!");
+    ASSERT_NE(secret, nullptr);
+    // Up 30 px as it pops in, held 0.4 s, then off and gone.
+    for (int i = 0; i < 4; ++i)
+        frame();
+    EXPECT_EQ(secret->getPosition(), V2f(200.0f, 30.0f));
+    RefPtr<InOutFx> hold(secret);
+    for (int i = 0; i < 40; ++i)
+        frame();
+    EXPECT_TRUE(secret->isFinished());
+    EXPECT_EQ(secret->getParent(), nullptr);
+}
+
 TEST_F(PickupStates, OneBonusLetterTurnsUpBetweenTwentyFiveAndFortyFiveSecondsOfPlay)
 {
     mgr->setMaxLetterCount(1);

@@ -5,6 +5,7 @@
 #include "Korvo/RefPtr.h"
 #include "Korvo/UpdateContext.h"
 #include "game/GameGrid.h"
+#include "game/GameHudNormal.h"
 #include "game/GameScreen.h"
 #include "game/GameTheme.h"
 #include "game/Theme.h"
@@ -101,6 +102,9 @@ public:
     {
         act("awardChainBonus", [=] { GameMgr::awardChainBonus(mimbleCount, color, cell); });
     }
+
+    // A HUD the test made, without a layout.
+    void setHud(GameHudNormal* hud) { m_hud = hud; }
 
     bool intercept = false;
     bool refuse = false;

@@ -817,5 +817,38 @@ TEST_F(Pickups, ATrappedHeroLeavesABubbleWorthALife)
     EXPECT_FLOAT_EQ(bubble->getDisplay()->getScale().x, 0.5f);
 }
 
+// A HUD whose hero portrait stands where the test says.
+class PortraitHud : public GameHudNormal {
+public:
+    V2f getHeroHudPosition() override { return V2f(590.0f, 420.0f); }
+};
+
+TEST_F(Pickups, TheRescuedHeroFliesToItsPortraitOnTheHud)
+{
+    mgr->setHud(new PortraitHud());
+    HeroMimble* hero = startPlay();
+    RefPtr<TrappedPlayerPickup> bubble = new TrappedPlayerPickup(mgr.get());
+    mgr->addObject(bubble.get());
+    bubble->setGameMgr(mgr.get());
+    EXPECT_FALSE(bubble->getDisplay()->isVisible());
+    bubble->spawnAt(V2i(3, 2));
+    bubble->setPosition(V2f(135.0f, 101.0f));
+    EXPECT_EQ(bubble->getCellLoc(), V2i(3, 2));
+    EXPECT_EQ(bubble->getDisplay()->getPosition(), V2f(135.0f, 101.0f));
+    // Untouched it floats there for good.
+    run(bubble.get(), 60.0f, 0.5f);
+    EXPECT_FALSE(bubble->isFinished());
+    bubble->onPickup(hero);
+    run(bubble.get(), 0.5f);
+    const V2f halfway = bubble->getCollisionObj()->getPosition();
+    EXPECT_NEAR(halfway.x, (135.0f + 590.0f) / 2, 0.01f);
+    EXPECT_NEAR(halfway.y, (101.0f + 420.0f) / 2, 0.01f);
+    EXPECT_NEAR(bubble->getDisplay()->getScale().x, 0.75f, 1e-4f);
+    run(bubble.get(), 0.5f);
+    EXPECT_TRUE(bubble->isFinished());
+    EXPECT_EQ(bubble->getCollisionObj()->getPosition(), V2f(590.0f, 420.0f));
+    mgr->setHud(nullptr);
+}
+
 } // namespace
 } // namespace pickuptest
