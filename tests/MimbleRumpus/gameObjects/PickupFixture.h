@@ -14,9 +14,12 @@
 #include "gameObjects/HeroMimble.h"
 #include "gameObjects/LetterPickup.h"
 #include "support/GridFixture.h"
+#include "support/MemorySurface.h"
+#include "support/RecordingDrawContext.h"
 #include "support/RecordingGameMgr.h"
 #include "support/RecordingSoundSystem.h"
 #include "support/TestEngine.h"
+#include "support/TestFont.h"
 #include "support/TestGameApp.h"
 
 #include <gtest/gtest.h>
@@ -127,6 +130,34 @@ private:
     }
 };
 
+// The in-memory engine, with a small font of big letters for the letter
+// bubbles and the last draw context it made kept for a look.
+class PickupEngine : public testsupport::TestEngine {
+public:
+    static constexpr const char* kBigFont = "fonts/big.xml";
+
+    engine::Font* createFont(const char* name) override
+    {
+        if (std::string(name) != kBigFont)
+            return TestEngine::createFont(name);
+        glyphs = new testsupport::MemorySurface(120, 30);
+        auto* font = new testsupport::TestFont(glyphs.get(), 30, 8);
+        const char letters[] = "UBRA";
+        for (int i = 0; i < 4; ++i)
+            font->setGlyph(letters[i], 0, 20, 0, engine::Rect<int>(i * 30, 0, i * 30 + 20, 30));
+        return font;
+    }
+    engine::DrawContext* createDrawContext(engine::Surface* target) override
+    {
+        lastContext = new testsupport::RecordingDrawContext(target ? target->getWidth() : 0,
+            target ? target->getHeight() : 0);
+        return lastContext.get();
+    }
+
+    RefPtr<engine::Surface> glyphs;
+    RefPtr<testsupport::RecordingDrawContext> lastContext;
+};
+
 // The pickups on a real game screen over an open 8 x 6 board, the level and
 // creature themes holding the pickups' pictures, effects and sounds, a
 // recording sound system and a clock advanced by hand.
@@ -183,6 +214,8 @@ struct PickupFixture : ::testing::Test {
             image(dir + "/" + name + ".png", 20, 20);
             xml += std::string("<image name='") + name + "' file='" + name + ".png'/>";
         }
+        if (dir == "l")
+            xml += std::string("<font name='bigHeaderFont' fullPath='") + PickupEngine::kBigFont + "'/>";
         for (const char* name : effects)
             xml += std::string("<particleEffect name='") + name + "' fullPath='fx/burst.xml'/>";
         for (const char* name : sounds) {
@@ -253,7 +286,7 @@ struct PickupFixture : ::testing::Test {
 
     engine::Container* layer(int index) const { return screen->getLayer(index); }
 
-    testsupport::TestEngine engine;
+    PickupEngine engine;
     testsupport::RecordingSoundSystem sound;
     testsupport::TestGameApp app;
     RefPtr<GameScreen> screen = new GameScreen();

@@ -769,6 +769,19 @@ TEST_F(Letters, TheLetterIsDrawnIntoAPictureOneCellSquare)
     EXPECT_EQ(image->getSurface()->getWidth(), grid->getCellSize());
     EXPECT_EQ(image->getSurface()->getHeight(), grid->getCellSize());
     EXPECT_EQ(image->getSurface()->getAlphaMode(), 2);
+    // Red, in the big header font squeezed a little, centred 3 px right of
+    // the middle of the cell.
+    ASSERT_NE(engine.lastContext, nullptr);
+    const auto& calls = engine.lastContext->calls();
+    ASSERT_EQ(calls.size(), 1u);
+    const engine::DrawState& state = calls[0].state;
+    EXPECT_EQ(calls[0].rect, engine::Rect<int>(0, 0, 20, 30));
+    EXPECT_EQ(state.font.get(), level->getFont("bigHeaderFont"));
+    EXPECT_EQ(state.color.red, 1.0f);
+    EXPECT_EQ(state.color.green, 0.0f);
+    EXPECT_EQ(state.getField(engine::DrawState::COLORMODE_MASK, engine::DrawState::COLORMODE_SHIFT), 2u);
+    EXPECT_EQ(state.scale, V2f(0.8f, 0.65f));
+    EXPECT_EQ(state.position.x + calls[0].at.x + 10.0f * 0.8f, 23.0f);
     // The bubble is drawn over the letter.
     ASSERT_EQ(letter->getInner()->getChildren().size(), 2u);
     EXPECT_EQ(letter->getInner()->getChildren()[0], image);
