@@ -1,5 +1,7 @@
 #include "TestMonsters.h"
 
+#include "gameObjects/MonsterSpawner.h"
+
 namespace testsupport {
 
 const char* const kTestZoogClass = "TestZoog";
@@ -9,6 +11,16 @@ const GameObjClassInfo TestZoog::s_classInfo = { kTestZoogClass, &TestZoog::crea
 TestZoog::TestZoog(GameMgrBase* owner)
     : GenericZoog(owner)
 {
+}
+
+void TestZoog::spawn(GameMgr* mgr, MonsterSpawner* spawner, bool startPaused)
+{
+    m_data->m_gameMgr = mgr;
+    m_data->m_spawner = spawner;
+    m_data->m_startPaused = startPaused;
+    if (spawner)
+        GameObj::setCellLoc(spawner->getCellLoc());
+    m_data->m_spawned = true;
 }
 
 const std::string& TestZoog::getClassName() const
@@ -35,10 +47,10 @@ const char* testManifestXml()
 {
     return "<monsterManifest>"
            "<monsterType name='Blob' aiClass='TestZoog' editorImg='blobEd' moveChangeFreq='(2,5)'>"
-           "<moveParams kind='wander' weight='1'/><moveParams kind='chase' weight='3'/>"
+           "<moveParams type='Wander' kind='wander' weight='1'/><moveParams type='SimpleChase' kind='chase' weight='3'/>"
            "<fleeParams kind='flee'/><classParams hp='3'/>"
            "</monsterType>"
-           "<monsterType name='Guard' aiClass='TestZoog' moveChangeFreq='3'><moveParams kind='patrol'/></monsterType>"
+           "<monsterType name='Guard' aiClass='TestZoog' moveChangeFreq='3'><moveParams type='Slide' kind='patrol'/></monsterType>"
            "</monsterManifest>";
 }
 

@@ -6,11 +6,14 @@
 
 namespace testsupport {
 
-// A stand-in monster class for manifests in tests, registered under
-// kTestZoogClass, until the real monster kinds exist.
+// A stand-in monster class for manifests and game-manager tests, registered
+// under kTestZoogClass: it takes its spawner's cell, counts as spawned at
+// once and never moves, so a test needs no grid or theme for it.
 class TestZoog : public GenericZoog {
 public:
     explicit TestZoog(GameMgrBase* owner);
+
+    void spawn(GameMgr* mgr, MonsterSpawner* spawner, bool startPaused) override;
 
     const std::string& getClassName() const override;
     const GameObjClassInfo& getClassInfo() const override;
@@ -24,8 +27,9 @@ extern const char* const kTestZoogClass;
 // Registers TestZoog with the object registry (idempotent).
 void registerTestMonsters();
 
-// The text of a manifest of the types "Blob" (two movement sets, weights 1
-// and 3) and "Guard" (one set), both of the TestZoog class.
+// The text of a manifest of the types "Blob" (two movement sets, Wander and
+// SimpleChase, weights 1 and 3) and "Guard" (one Slide set), both of the
+// TestZoog class.
 const char* testManifestXml();
 
 } // namespace testsupport

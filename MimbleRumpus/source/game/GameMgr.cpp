@@ -2068,6 +2068,36 @@ bool GameMgr::isLevelCleared()
     return true;
 }
 
+GameGrid* GameMgr::getChaseGrid()
+{
+    return getGrid();
+}
+
+bool GameMgr::hasHero() const
+{
+    return m_hero != nullptr;
+}
+
+engine::Vector2<int> GameMgr::getHeroCell() const
+{
+    return m_hero ? m_hero->getCellLoc() : engine::Vector2<int>(0, 0);
+}
+
+bool GameMgr::isHeroVisible() const
+{
+    return m_hero && m_hero->isVisible();
+}
+
+void GameMgr::getTailLinkPositions(std::vector<engine::Vector2<float>>& positions) const
+{
+    positions.clear();
+    if (!m_hero)
+        return;
+    for (MimbleBase* link = m_hero->getChild(); link; link = link->getChild())
+        if (CollisionObj* shape = link->getCollisionObj())
+            positions.push_back(shape->getPosition());
+}
+
 // Pickup effects.
 
 void GameMgr::chargeHero()

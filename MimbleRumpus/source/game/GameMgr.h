@@ -2,6 +2,7 @@
 
 #include "game/GameDefs.h"
 #include "game/GameMgrBase.h"
+#include "game/IChaseTargets.h"
 
 #include "Korvo/RefPtr.h"
 #include "Korvo/Vector2.h"
@@ -48,7 +49,7 @@ class ZoogBomb;
 //
 // The callbacks are virtual so that tests of a single object can watch them
 // through a small double, and the retro manager can change them.
-class GameMgr : public GameMgrBase {
+class GameMgr : public GameMgrBase, public IChaseTargets {
 public:
     // The base of every state of a level. The manager holds its states, so a
     // state keeps only a plain pointer back to it.
@@ -546,6 +547,13 @@ public:
     // The HUD shows the statistics' score.
     void showScore();
     void heroLevelFinished();
+    // What the monsters' pursuing and fleeing movers ask of the level.
+    GameGrid* getChaseGrid() override;
+    bool hasHero() const override;
+    engine::Vector2<int> getHeroCell() const override;
+    bool isHeroVisible() const override;
+    void getTailLinkPositions(std::vector<engine::Vector2<float>>& positions) const override;
+
     // A bomb mimble is lit, a one-up released; nothing when it is going off.
     virtual void setOffSpecialFollower(GameObj* special);
     virtual GameState* makeSpawnPlayerState();

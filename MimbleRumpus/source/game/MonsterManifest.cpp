@@ -4,6 +4,7 @@
 #include "Korvo/Exception.h"
 #include "KorvoShared/MasterDocHandler.h"
 #include "game/GameObj.h"
+#include "gameObjects/GenericZoog.h"
 
 #include <stdexcept>
 
@@ -55,6 +56,13 @@ std::string MonsterManifest::checkEntry(const MonsterManifestEntry& entry)
         return "has unknown aiClass \"" + entry.getAIClass() + "\"";
     if (entry.getMoveParamsCount() == 0)
         return "has no moveParams";
+    // A monster makes its movers from these by their exact names; anything
+    // else would stop the level when the monster first moves.
+    for (int i = 0; i < entry.getMoveParamsCount(); ++i) {
+        const std::string type = entry.getMoveParams(i).getParams().getString("type", "");
+        if (!GenericZoog::isMoveType(type))
+            return "has moveParams of unknown type \"" + type + "\"";
+    }
     return std::string();
 }
 

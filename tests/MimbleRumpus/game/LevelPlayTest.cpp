@@ -259,6 +259,7 @@ TEST_F(LevelPlay, ATailOfTwoColoursIsBroughtHomeFromLoadToAllClear)
     size_t longestTail = 0;
     std::vector<int> runScores;
     int lastScore = 0;
+    int hudOnFirstFree = -1;
     for (int i = 0; i < 30 * 40 && m_app.events.size() < 2; ++i) {
         frame();
         GameMgr::GameState* state = m_mgr->getCurrentState();
@@ -276,6 +277,10 @@ TEST_F(LevelPlay, ATailOfTwoColoursIsBroughtHomeFromLoadToAllClear)
             longestTail = std::max(longestTail, length);
         }
         if (m_mgr->getStats()->getScore() != lastScore) {
+            // The statistics have the points at once, the HUD only when
+            // their splats arrive.
+            if (lastScore == 0)
+                hudOnFirstFree = m_mgr->getHud()->getTargetScore();
             runScores.push_back(m_mgr->getStats()->getScore() - lastScore);
             lastScore = m_mgr->getStats()->getScore();
         }
@@ -287,6 +292,7 @@ TEST_F(LevelPlay, ATailOfTwoColoursIsBroughtHomeFromLoadToAllClear)
     // The blue one at the blue home, then both greens in one run: 100, then
     // two splats of 200.
     EXPECT_EQ(runScores, (std::vector<int> {100, 400}));
+    EXPECT_EQ(hudOnFirstFree, 0);
     EXPECT_EQ(m_mgr->getStats()->getScore(), 500);
     EXPECT_EQ(m_mgr->getStats()->getLevelScore(), 500);
     EXPECT_EQ(m_mgr->getStats()->getBestRunLength(), 2);

@@ -4,6 +4,7 @@
 #include "Korvo/Params.h"
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/Selector.h"
+#include "game/CollisionCircle.h"
 #include "game/CollisionObj.h"
 #include "game/GameGrid.h"
 #include "game/GameStats.h"
@@ -20,6 +21,7 @@
 #include "support/RecordingSoundSystem.h"
 #include "support/TestEngine.h"
 #include "support/TestGameApp.h"
+#include "support/TestMonsters.h"
 #include "support/TestTailLink.h"
 
 #include <gtest/gtest.h>
@@ -694,6 +696,79 @@ TEST_F(TailFixture, TheMedalIsTheLevelScoreAgainstParAndItsShares)
         EXPECT_EQ(mgr->getStats()->getThreshold(MEDAL_GOLD), static_cast<int>(c.par * 0.8f));
         EXPECT_EQ(mgr->getStats()->getThreshold(MEDAL_SILVER), static_cast<int>(c.par * 0.65f));
     }
+}
+
+// A deadly monster standing where the test puts it, counting its bombings.
+class StandingZoog : public testsupport::TestZoog {
+public:
+    StandingZoog(GameMgrBase* owner, const V& at)
+        : TestZoog(owner)
+    {
+        m_collisionObj = new CollisionCircle(12.0f);
+        m_collisionObj->setPosition(at);
+    }
+    bool isDeadly() override { return true; }
+    void bomb() override { ++bombs; }
+    int bombs = 0;
+};
+
+TEST_F(TailFixture, ADeadlyMonsterTouchingAFollowerCagesItAndLoosensTheRest)
+{
+    HeroMimble* hero = this->hero(V2i(0, 0));
+    const V at = centre(V2i(0, 0));
+    FollowMimble* first = inTail(hero, MC_GREEN, V(at.x, at.y + 30));
+    FollowMimble* second = inTail(hero, MC_BLUE, V(at.x, at.y + 60));
+    RefPtr<StandingZoog> zoog = new StandingZoog(mgr.get(), first->getPosition());
+    mgr->onFollowerHitByMonster(zoog.get(), first);
+    EXPECT_EQ(name(first), "cage state");
+    EXPECT_EQ(hero->getChild(), nullptr);
+    EXPECT_EQ(second->getParent(), nullptr);
+    step(0.05f);
+    EXPECT_EQ(name(second), "wander state");
+}
+
+TEST_F(TailFixture, ABlastThrowsOutTheFollowersAndBombsTheMonstersWithinSeventyFivePixels)
+{
+    HeroMimble* hero = this->hero(V2i(0, 0));
+    const V at = centre(V2i(0, 0));
+    FollowMimble* near = inTail(hero, MC_GREEN, V(at.x + 74.0f, at.y));
+    FollowMimble* far = inTail(hero, MC_GREEN, V(at.x, at.y + 75.0f));
+    RefPtr<StandingZoog> inside = new StandingZoog(mgr.get(), V(at.x + 50.0f, at.y + 50.0f));
+    RefPtr<StandingZoog> outside = new StandingZoog(mgr.get(), V(at.x + 60.0f, at.y + 60.0f));
+    mgr->addObject(inside.get());
+    mgr->addObject(outside.get());
+    mgr->blastAt(at, nullptr);
+    EXPECT_EQ(name(near), "BombBlasted state");
+    EXPECT_EQ(name(far), "follow state");
+    EXPECT_EQ(inside->bombs, 1);
+    EXPECT_EQ(outside->bombs, 0);
+    EXPECT_EQ(hero->getChild(), nullptr);
+    EXPECT_EQ(mgr->getShakeAmplitude(), 2.0f);
+    EXPECT_EQ(mgr->getShakeTimeLeft(), 0.5f);
+}
+
+TEST_F(TailFixture, ZapsBombingsAndChainBonusesScoreAndOnlyTheBonusCountsForTheMedal)
+{
+    HeroMimble* hero = this->hero(V2i(0, 0));
+    RefPtr<StandingZoog> zoog = new StandingZoog(mgr.get(), V(100, 100));
+    GameStats* stats = mgr->getStats();
+    mgr->onZoogZapped(zoog.get());
+    mgr->onZoogZapped(zoog.get());
+    EXPECT_EQ(stats->getScore(), 250 + 500);
+    EXPECT_EQ(hero->getZapScore(), 1000);
+    mgr->onZoogBombed(zoog.get());
+    EXPECT_EQ(stats->getScore(), 1250);
+    EXPECT_EQ(stats->getLevelScore(), 0);
+    mgr->showComboSplat(3, V(100, 100), MC_GREEN);
+    mgr->showChainCounterProgress(2, 5, V(100, 100));
+    EXPECT_EQ(stats->getScore(), 1250);
+    mgr->awardChainBonus(5, MC_GREEN, V2i(1, 1));
+    EXPECT_EQ(stats->getScore(), 1750);
+    EXPECT_EQ(stats->getLevelScore(), 500);
+    // A jewel's points (no colour) do not count for the medal either.
+    mgr->showPointsSplat(300, V(100, 100), MC_NONE);
+    EXPECT_EQ(stats->getScore(), 2050);
+    EXPECT_EQ(stats->getLevelScore(), 500);
 }
 
 } // namespace

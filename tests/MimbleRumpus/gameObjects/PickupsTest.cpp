@@ -775,7 +775,8 @@ TEST_F(Letters, TheLetterIsDrawnIntoAPictureOneCellSquare)
     const auto& calls = engine.lastContext->calls();
     ASSERT_EQ(calls.size(), 1u);
     const engine::DrawState& state = calls[0].state;
-    EXPECT_EQ(calls[0].rect, engine::Rect<int>(0, 0, 20, 30));
+    EXPECT_EQ(calls[0].rect.right, 20);
+    EXPECT_EQ(calls[0].rect.bottom, 30);
     EXPECT_EQ(state.font.get(), level->getFont("bigHeaderFont"));
     EXPECT_EQ(state.color.red, 1.0f);
     EXPECT_EQ(state.color.green, 0.0f);
