@@ -32,14 +32,14 @@ namespace {
 // error either side of it.
 const float kFrame = 1.0f / 32.0f;
 
-// The shipped adventure: theme, level 1, help, level 2, story, level 3,
-// theme, level 4.
+// The shipped adventure: the garden's theme, level 1, help, levels 2 to 10,
+// the ruins' theme, levels 11 to 20.
 const int kLevel1 = 1;
 const int kHelp = 2;
 const int kLevel2 = 3;
-const int kStory = 4;
-const int kLevel3 = 5;
-const int kLevel4 = 7;
+const int kLevel3 = 4;
+const int kLevel11 = 13;
+const int kLastLevel = 20;
 
 // The shell at its main menu with a player called Ann, a game a few events
 // away.
@@ -150,7 +150,7 @@ TEST_F(GameFlowTest, ANewGameFromTheBeginningWalksThemeThenLevelBehindTheMap)
     step();
     EXPECT_EQ(m_app->getLevelNumber(), 1);
     EXPECT_TRUE(load->isLevelLoaded());
-    EXPECT_EQ(m_app->getGameMgr()->getLevelFile(), "res/levels/set1/level1.xml");
+    EXPECT_EQ(m_app->getGameMgr()->getLevelFile(), "res/levels/garden/level01.xml");
     // 1.5 s after the first idle frame the level is played.
     EXPECT_EQ(runUntil<MimbleRumpusApp::GameplayState>(), 48 - 1);
     settle();
@@ -163,25 +163,25 @@ TEST_F(GameFlowTest, ANewGameFromTheBeginningWalksThemeThenLevelBehindTheMap)
 TEST_F(GameFlowTest, ANewGameAtALevelSetPreloadsItsThemeAndNumbersItsLevel)
 {
     send("newGame");
-    m_app->getUserGameData()->raiseMaxLevel(GAME_MODE_NORMAL, 4);
+    m_app->getUserGameData()->raiseMaxLevel(GAME_MODE_NORMAL, 11);
     send("chooseLevelSet3");
     ASSERT_NE(state<MimbleRumpusApp::LoadLevelState>(), nullptr);
     EXPECT_EQ(m_app->getStartLevel(), 3);
     EXPECT_EQ(m_app->getManifestIndex(), kLevel3);
     EXPECT_EQ(m_app->getLevelNumber(), 2);
     ASSERT_NE(m_app->getLevelTheme(), nullptr);
-    EXPECT_EQ(m_app->getLevelTheme()->getBasePath(), "res/levels/set1");
+    EXPECT_EQ(m_app->getLevelTheme()->getBasePath(), "res/levels/garden");
     ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
     EXPECT_EQ(m_app->getLevelNumber(), 3);
-    EXPECT_EQ(m_app->getGameMgr()->getLevelFile(), "res/levels/set1/level3.xml");
+    EXPECT_EQ(m_app->getGameMgr()->getLevelFile(), "res/levels/garden/level03.xml");
     EXPECT_EQ(m_app->getGameMgr()->getTheme(), m_app->getLevelTheme());
 
-    // Level 4 lies in the second set: its theme, not the first.
+    // Level 11 opens the second chapter: its theme, not the first.
     m_app->getStateMgr().changeState(new MimbleRumpusApp::MenuState(m_app));
     send("newGame");
-    send("chooseLevelSet4");
-    EXPECT_EQ(m_app->getLevelTheme()->getBasePath(), "res/levels/set2");
-    EXPECT_EQ(m_app->getManifestIndex(), kLevel4);
+    send("chooseLevelSet11");
+    EXPECT_EQ(m_app->getLevelTheme()->getBasePath(), "res/levels/ruins");
+    EXPECT_EQ(m_app->getManifestIndex(), kLevel11);
     // The manager of the first game is set aside, held only by the
     // application until its next update.
     ASSERT_NE(m_app->getRetiredGameMgr(), nullptr);
@@ -260,15 +260,19 @@ TEST_F(GameFlowTest, IsLevelNextLooksThroughThemesAndMissingStories)
 TEST_F(GameFlowTest, AMissingStoryPassesInOneFrameAndABonusLevelKeepsTheNumber)
 {
     startAdventure();
-    // Straight to the story between levels 2 and 3; it has no file.
-    m_app->setManifestIndex(kStory);
+    // Straight to a story between levels 2 and 3 that has no file.
+    loadManifest("<levelManifest><theme path='res/levels/gardenTheme.xml'/>"
+                 "<level path='res/levels/garden/level01.xml'/><level path='res/levels/garden/level02.xml'/>"
+                 "<story path='story1.xml'/><level path='res/levels/garden/level03.xml'/></levelManifest>");
+    const int story = 3;
+    m_app->setManifestIndex(story);
     m_app->setLevelNumber(2);
     m_app->getStateMgr().changeState(new MimbleRumpusApp::LoadLevelState(m_app));
     auto* load = state<MimbleRumpusApp::LoadLevelState>();
     ASSERT_NE(load, nullptr);
     EXPECT_FLOAT_EQ(load->getTimer(), 1.5f) << "the level behind the story gets the map";
     stepUntilIdle();
-    EXPECT_EQ(m_app->getManifestIndex(), kLevel3);
+    EXPECT_EQ(m_app->getManifestIndex(), story + 1);
     EXPECT_EQ(m_app->getLevelNumber(), 2);
     step();
     EXPECT_EQ(m_app->getLevelNumber(), 3);
@@ -366,7 +370,7 @@ TEST_F(GameFlowTest, TheTallyCreditsItsBonusOnceAndTheHelpPageLeadsToTheNextLeve
     EXPECT_FALSE(m_app->getOptions()->isTipsEnabled());
     ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
     EXPECT_EQ(m_app->getLevelNumber(), 2);
-    EXPECT_EQ(m_app->getGameMgr()->getLevelFile(), "res/levels/set1/level2.xml");
+    EXPECT_EQ(m_app->getGameMgr()->getLevelFile(), "res/levels/garden/level02.xml");
 
     // With tips off the help page is passed over in one frame.
     m_app->setManifestIndex(kHelp);
@@ -379,10 +383,10 @@ TEST_F(GameFlowTest, TheTallyCreditsItsBonusOnceAndTheHelpPageLeadsToTheNextLeve
 TEST_F(GameFlowTest, TheLastLevelLeadsToThePostScorePromptThenTheMenu)
 {
     send("newGame");
-    m_app->getUserGameData()->raiseMaxLevel(GAME_MODE_NORMAL, 4);
-    send("chooseLevelSet4");
+    m_app->getUserGameData()->raiseMaxLevel(GAME_MODE_NORMAL, kLastLevel);
+    send("chooseLevelSet" + std::to_string(kLastLevel));
     ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
-    EXPECT_EQ(m_app->getLevelNumber(), 4);
+    EXPECT_EQ(m_app->getLevelNumber(), kLastLevel);
     stats()->addScore(2000, true);
     clearLevel();
     auto* popup = state<MimbleRumpusApp::PopupState>();
@@ -423,15 +427,25 @@ TEST_F(GameFlowTest, AnUnlockNoticeComesBeforeTheNextLevel)
 
 TEST_F(GameFlowTest, TheLastRetroLevelEndsInTheRetroTally)
 {
+    UserGameData* data = m_app->getUserGameData();
     for (int i = 0; i < 15; ++i)
-        m_app->getUserGameData()->setMedal(GAME_MODE_NORMAL, i, 2);
+        data->setMedal(GAME_MODE_NORMAL, i, 2);
+    // A retro run saved before its last but one level, with Vurov.
+    data->setLastLevel(GAME_MODE_RETRO, kLastLevel - 1);
+    data->setLastSpeed(GAME_MODE_RETRO, 1.03f);
+    data->setLastScore(GAME_MODE_RETRO, 0);
+    data->setLastLifeCount(GAME_MODE_RETRO, 3);
+    ASSERT_TRUE(data->hasSavedGame(GAME_MODE_RETRO));
     send("newRetro");
-    send("heroChooseVurov");
+    settle();
+    send("saveGameContinue");
     ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
     EXPECT_EQ(m_app->getGameMode(), GAME_MODE_RETRO);
+    EXPECT_EQ(m_app->getHeroName(), "Vurov");
+    EXPECT_EQ(m_app->getLevelNumber(), kLastLevel - 1);
     clearLevel();
     ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
-    EXPECT_EQ(m_app->getLevelNumber(), 2);
+    EXPECT_EQ(m_app->getLevelNumber(), kLastLevel);
     stats()->addScore(1000, true);
     clearLevel();
     ASSERT_NE(state<MimbleRumpusApp::RetroEndState>(), nullptr);

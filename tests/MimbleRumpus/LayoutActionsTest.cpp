@@ -70,11 +70,8 @@ TEST(LayoutActions, EveryActionTheShellExpectsIsReachable)
         {"userEntry.xml", {"userEntryDone", "userEntryCancel"}, {}},
         {"newUserEntry.xml", {"nameEntryDone"}, {}},
         {"optionMenu.xml", {"done"}, {}},
-        {"levelChooser.xml",
-         {"chooseLevelSet1", "chooseLevelSet2", "chooseLevelSet3", "chooseLevelSet4", "chooseLevelSet5",
-          "chooseLevelSet6", "chooseLevelSet7", "chooseLevelSet8", "chooseLevelSet9", "chooseLevelSet10",
-          "levelChooseCancel"},
-         {}},
+        // One button per chapter, named after its first level.
+        {"levelChooser.xml", {"chooseLevelSet1", "chooseLevelSet11", "levelChooseCancel"}, {}},
         {"heroChooser.xml",
          {"heroChooseDorid", "heroChooseVurov", "heroChooseZuzar", "heroChooseRezu", "heroChooseVaz",
           "heroChooseCancel"},

@@ -32,7 +32,7 @@ using Pos = engine::Vector2<float>;
 
 // Two chapters: levels 1 to 8 in the garden, 9 to 11 after it.
 const char* const kManifest = "<levelManifest>"
-                              "<theme path='res/themes/gardenTheme.xml' strParam='The Garden'/>"
+                              "<theme path='res/levels/gardenTheme.xml' strParam='The Garden'/>"
                               "<level path='l1.xml' mapPos='30,200'/>"
                               "<level path='l2.xml' mapPos='100,210'/>"
                               "<story path='s1.xml'/>"
@@ -174,7 +174,7 @@ TEST_F(MapTest, TheChapterOfTheLevelWithItsPinsPictureAndTitle)
     ASSERT_EQ(background->getChildren().size(), 1u);
     engine::Surface* picture = surfaceOf(background->getChildren()[0]);
     ASSERT_NE(picture, nullptr);
-    EXPECT_EQ(picture, engine::Engine::getInstance()->getImage("res/themes/garden/themeMap.jpg"));
+    EXPECT_EQ(picture, engine::Engine::getInstance()->getImage("res/levels/garden/themeMap.jpg"));
 
     // The current level's marker is the animated one.
     auto* marker = dynamic_cast<AnimImage*>(pin(m_map, 5)->getSelector()->getSelectedChild());

@@ -771,4 +771,37 @@ TEST_F(TailFixture, ZapsBombingsAndChainBonusesScoreAndOnlyTheBonusCountsForTheM
     EXPECT_EQ(stats->getLevelScore(), 500);
 }
 
+TEST_F(TailFixture, ARecolouredFollowerKeepsItsPlaceAndShowsItsFreeLook)
+{
+    HeroMimble* hero = this->hero(V2i(0, 0));
+    const V at = centre(V2i(0, 0));
+    FollowMimble* first = inTail(hero, MC_GREEN, V(at.x, at.y + 30));
+    FollowMimble* second = inTail(hero, MC_GREEN, V(at.x, at.y + 60));
+    hero->recomputeTailColours();
+    first->setColor(MC_PURPLE);
+    EXPECT_EQ(first->getColor(), MC_PURPLE);
+    EXPECT_EQ(hero->getChild(), first);
+    EXPECT_EQ(first->getChild(), second);
+    EXPECT_EQ(first->getLookSelector()->getSelectedIndex(), first->getFreeIndex());
+    expectNear(first->getDisplay()->getPosition(), V(at.x, at.y + 30));
+    EXPECT_TRUE(hero->hasColour(MC_PURPLE));
+    EXPECT_TRUE(hero->hasColour(MC_GREEN));
+    EXPECT_EQ(name(first), "follow state");
+}
+
+TEST_F(TailFixture, ACagedMimbleIgnoresBlastsAndHolesAndIsFreedOnTheSpotInRetroMode)
+{
+    FollowMimble* mimble = caged(MC_BLUE, V2i(3, 3));
+    mimble->bombBlasted(nullptr);
+    mimble->warp(nullptr, nullptr);
+    EXPECT_FALSE(mimble->requestFree(0.0f, 0, 1));
+    EXPECT_EQ(name(mimble), "cage state");
+    EXPECT_TRUE(mimble->retroFree(1));
+    EXPECT_TRUE(mimble->isFreed());
+    EXPECT_EQ(mimble->getLookSelector()->getSelectedIndex(), -1);
+    // No retro effect in this theme: it is done at once.
+    step(0.05f);
+    EXPECT_TRUE(mgr->getFollowers().empty());
+}
+
 } // namespace

@@ -659,6 +659,31 @@ TEST_F(ZoogTest, ASecondSpawnKeepsTheStatesAndRestoresThePicture)
     EXPECT_EQ(m_zoog->getState(), play);
 }
 
+TEST_F(ZoogTest, WithoutTheThemesPicturesAndEffectsNothingWaits)
+{
+    RefPtr<GameTheme> bare = new GameTheme();
+    m_mgr->setTheme(bare.get());
+    playing("FireZoog");
+    EXPECT_EQ(m_zoog->getSpawnFx(), nullptr);
+    EXPECT_EQ(m_zoog->getData()->m_trail, nullptr);
+    EXPECT_EQ(m_zoog->getData()->m_frontEyes->getSurface(), nullptr);
+
+    // No break-free effect to wait for: play follows the thaw at once.
+    m_zoog->freeze();
+    EXPECT_NEAR(until([this] { return is<GenericZoog::PlayState>(); }), 0.5f + 2.0f / 30, 0.05f);
+
+    // No knock-out effect, and no spawn effect to time the delay by: back
+    // as soon as the eyes are done, popping in at once.
+    m_zoog->bomb();
+    // The eyes' four blink steps and their shrink take 3.2 s, each step
+    // ending on the frame after its time.
+    const float out = until([this] { return is<GenericZoog::SpawnState>(); });
+    EXPECT_GE(out, 3.2f);
+    EXPECT_LE(out, 3.2f + 5.0f / 30);
+    EXPECT_EQ(state<GenericZoog::SpawnState>()->getDelay(), 4.0f);
+    EXPECT_NEAR(until([this] { return m_zoog->isSpawned(); }), 0.65f, 0.05f);
+}
+
 TEST(ZoogClasses, EveryKindIsAMonsterKnownByName)
 {
     for (const char* name : {"GenericZoog", "SimpleZoog", "ArmorZoog", "CloakZoog", "FireZoog"}) {
