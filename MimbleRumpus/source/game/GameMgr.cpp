@@ -1,6 +1,7 @@
 #include "game/GameMgr.h"
 
 #include "Korvo/Container.h"
+#include "Korvo/DrawContext.h"
 #include "Korvo/Engine.h"
 #include "Korvo/Exception.h"
 #include "Korvo/Image.h"
@@ -12,6 +13,7 @@
 #include "KorvoShared/SlideTransition.h"
 #include "KorvoShared/SplatFactory.h"
 #include "KorvoShared/TextItem.h"
+#include "KorvoShared/WaveModifier.h"
 #include "SimpleSound/SoundHandle.h"
 #include "game/CollisionObj.h"
 #include "game/Deco.h"
@@ -23,10 +25,12 @@
 #include "game/GameTheme.h"
 #include "game/IGameApp.h"
 #include "game/MonsterManifestEntry.h"
+#include "gameObjects/AutoSort.h"
 #include "gameObjects/CageSpawner.h"
 #include "gameObjects/FollowMimble.h"
 #include "gameObjects/GenericZoog.h"
 #include "gameObjects/HeroMimble.h"
+#include "gameObjects/LetterPickup.h"
 #include "gameObjects/MimbleHome.h"
 #include "gameObjects/MonsterSpawner.h"
 #include "gameObjects/Powerup.h"
@@ -792,11 +796,6 @@ void GameMgr::rebuildBoard()
         m_screen->buildBoard(getDecos());
 }
 
-// The answers to these come with the level's play states and objects.
-void GameMgr::chargeHero() {}
-void GameMgr::onHeroChargeEnded() {}
-void GameMgr::onSecretRevealed(const engine::Vector2<float>&) {}
-void GameMgr::freezeMonsters() {}
 // The bomb's centre is its collision shape's, which comes with the bomb
 // itself; until then a bomb blasts nothing.
 void GameMgr::onBombExploded(ZoogBomb*) {}
@@ -1230,6 +1229,10 @@ void GameMgr::destroyHud()
 {
     if (!m_hud)
         return;
+    // Splats in flight hold the HUD, which holds the manager: they pay
+    // their points now rather than keep both alive.
+    if (m_splatFactory)
+        m_splatFactory->killAll();
     if (m_screen)
         if (engine::Container* layer = m_screen->getLayer(9))
             layer->removeAllChildren();
@@ -1383,10 +1386,6 @@ void GameMgr::showTimer(int seconds)
     if (seconds >= 0)
         m_hud->setTimer(seconds);
 }
-
-void GameMgr::updateFallIn(float) {}
-
-void GameMgr::updateBonusLetters(float) {}
 
 void GameMgr::prepareLevelStartScreen()
 {
@@ -2097,4 +2096,442 @@ void GameMgr::getTailLinkPositions(std::vector<engine::Vector2<float>>& position
     for (MimbleBase* link = m_hero->getChild(); link; link = link->getChild())
         if (CollisionObj* shape = link->getCollisionObj())
             positions.push_back(shape->getPosition());
+}
+
+// Pickup effects.
+
+void GameMgr::chargeHero()
+{
+    if (m_hero)
+        m_hero->charge(10.0f);
+    const std::vector<RefPtr<GameObj>> monsters = m_monsters;
+    for (const RefPtr<GameObj>& monster : monsters)
+        if (auto* zoog = dynamic_cast<GenericZoog*>(monster.get()))
+            zoog->onHeroCharged(true);
+}
+
+void GameMgr::onHeroChargeEnded()
+{
+    const std::vector<RefPtr<GameObj>> monsters = m_monsters;
+    for (const RefPtr<GameObj>& monster : monsters)
+        if (auto* zoog = dynamic_cast<GenericZoog*>(monster.get()))
+            zoog->onHeroCharged(false);
+}
+
+void GameMgr::freezeMonsters()
+{
+    const std::vector<RefPtr<GameObj>> monsters = m_monsters;
+    for (const RefPtr<GameObj>& monster : monsters)
+        if (auto* zoog = dynamic_cast<GenericZoog*>(monster.get()))
+            zoog->freeze();
+    playLevelSound("freezePickup");
+}
+
+bool GameMgr::startFallIn()
+{
+    // Refused, the phase does not start at all: the pickup stays and its
+    // next touch starts it whole.
+    if (m_stateMgr.isGuardedChangeMade())
+        return false;
+    m_fallInTime = 25.0f;
+    m_fallIn = true;
+    if (m_hero)
+        m_hero->startShrinkFx();
+    return m_stateMgr.changeStateGuarded(new FallInState(this));
+}
+
+bool GameMgr::startAutoSort(AutoSort* pickup)
+{
+    return m_stateMgr.changeStateGuarded(new AutoSortState(this, pickup));
+}
+
+bool GameMgr::startMimblePop(int color)
+{
+    return m_stateMgr.changeStateGuarded(new MimblePopState(this, color));
+}
+
+void GameMgr::changeHeroColor(int) {}
+
+void GameMgr::onOneUp()
+{
+    m_stats->addLives(1);
+    if (Theme* creatures = getMimbleTheme()) {
+        creatures->playSound("mimbleFreed3", 1.0f, 1.0f);
+        creatures->playSound("freeLife", 1.0f, 1.0f);
+    }
+    CollisionObj* shape = m_hero ? m_hero->getCollisionObj() : nullptr;
+    const engine::Vector2<float> at = shape ? shape->getPosition() : engine::Vector2<float>(0.0f, 0.0f);
+    GameTheme* theme = getTheme();
+    RefPtr<engine::Image> back = new engine::Image(theme ? theme->getImage("oneUpSplatBg") : nullptr);
+    back->setColor(1.0f, 1.0f, 0.0f);
+    back->setColorMode(engine::COLORMODE_ADD);
+    makePickupTitle("1-Up!", "splatFont", at, back.get())->playInHoldOut(0.5f);
+}
+
+void GameMgr::giveOneUp(const engine::Vector2<float>&)
+{
+    onOneUp();
+}
+
+void GameMgr::onJewelCollected(int points, const engine::Vector2<float>& position)
+{
+    if (Theme* creatures = getMimbleTheme())
+        creatures->playSound("jewelPickup", 1.0f, 1.0f);
+    showPointsSplat(points, position, MC_NONE);
+}
+
+void GameMgr::onLetterCollected(LetterPickup* letter)
+{
+    if (!letter)
+        return;
+    m_stats->addLetter(letter->getLetter());
+    if (m_stats->hasAllLetters()) {
+        m_stats->clearLetters();
+        onOneUp();
+    } else if (Theme* creatures = getMimbleTheme()) {
+        creatures->playSound("mimbleFreed3", 1.0f, 1.0f);
+    }
+}
+
+void GameMgr::onSecretRevealed(const engine::Vector2<float>& position)
+{
+    if (Theme* creatures = getMimbleTheme())
+        creatures->playSound("mimbleFreeChime", 1.0f, 1.0f);
+    makePickupTitle("Secret!", "levelClearFont", position)->playInHoldOut(0.4f);
+    GameTheme* theme = getTheme();
+    if (theme && theme->getParticleEffect("secretRevealFx")) {
+        RefPtr<ParticleSystem> fx = theme->createParticleEffect("secretRevealFx");
+        if (fx) {
+            fx->setPosition(position);
+            fx->setAutoRemove(true);
+            addToLayer(8, fx.get());
+            fx->start();
+        }
+    }
+}
+
+namespace {
+
+InOutFx::FloatKey titleKey(float time, float value)
+{
+    return InOutFx::FloatKey {time, value, 0.0f, 1.0f, 0.0f, 1.0f};
+}
+
+InOutFx::VectorKey titleKey(float time, const engine::Vector2<float>& value)
+{
+    return InOutFx::VectorKey {time, value, 0.0f, 1.0f, 0.0f, 1.0f};
+}
+
+engine::Vector2<float> above(const engine::Vector2<float>& at, float rise)
+{
+    return engine::Vector2<float>(at.x, at.y - rise);
+}
+
+} // namespace
+
+RefPtr<InOutFx> GameMgr::makePickupTitle(const std::string& text, const std::string& font,
+    const engine::Vector2<float>& position, engine::Component* behind)
+{
+    RefPtr<InOutFx> title = new InOutFx();
+    title->addInOpacityKey(titleKey(0.0f, 0.0f));
+    title->addInOpacityKey(titleKey(0.1f, 1.0f));
+    title->addInScaleKey(titleKey(0.0f, 0.3f));
+    title->addInScaleKey(titleKey(0.1f, 1.2f));
+    title->addInScaleKey(titleKey(0.15f, 1.0f));
+    title->addInPositionKey(titleKey(0.0f, position));
+    title->addInPositionKey(titleKey(0.1f, above(position, 30.0f)));
+    title->addOutOpacityKey(titleKey(0.0f, 1.0f));
+    title->addOutOpacityKey(titleKey(0.5f, 0.0f));
+    title->addOutScaleKey(titleKey(0.0f, 1.0f));
+    title->addOutScaleKey(titleKey(1.0f, 1.5f));
+    title->addOutPositionKey(titleKey(0.0f, above(position, 30.0f)));
+    title->addOutPositionKey(titleKey(0.5f, above(position, 60.0f)));
+    title->resetWithDoneFlag(true);
+
+    RefPtr<TextItem> label = new TextItem();
+    GameTheme* theme = getTheme();
+    label->setFont(theme ? theme->getFont(font) : nullptr);
+    label->setXAlign(engine::ALIGN_CENTER);
+    label->setYAlign(ALIGN_MIDDLE);
+    label->setSmoothing(1);
+    // A zero horizontal period is one second; only the vertical wobble shows.
+    RefPtr<WaveModifier> wobble = new WaveModifier(0.0f, 0.2f, 0.0f, 1.5f, 0.0f);
+    label->addModifier(wobble.get());
+    label->setString(text);
+    if (behind)
+        title->addChild(behind);
+    title->addChild(label.get());
+    title->setSmoothing(1);
+    addToLayer(8, title.get());
+    return title;
+}
+
+// The titles of the pickup states: the colour's "Wobba doo!" and the shadowed
+// titles of the fall-in and the auto-sort, all over the board's centre.
+namespace {
+
+engine::Vector2<float> boardCentre(GameMgr* mgr)
+{
+    GameGrid* grid = mgr->getGrid();
+    return grid ? grid->getHalfBoardSize() : engine::Vector2<float>(0.0f, 0.0f);
+}
+
+TextItem* titleText(InOutFx* title)
+{
+    for (engine::Component* child : title->getChildren())
+        if (auto* text = dynamic_cast<TextItem*>(child))
+            return text;
+    return nullptr;
+}
+
+void shadowTitle(InOutFx* title)
+{
+    if (TextItem* text = titleText(title)) {
+        text->setColorMode(engine::COLORMODE_ADD);
+        text->setStyle(static_cast<uint8_t>(text->getStyle() | TEXT_SHADOW));
+        text->setShadow(1.0f, engine::Vector2<float>(1.0f, 1.0f));
+    }
+}
+
+// Play goes on; the title flies off and removes itself.
+void endPickupState(GameMgr* mgr, RefPtr<InOutFx>& title)
+{
+    if (title)
+        title->playOut();
+    mgr->getStateMgr().changeState(mgr->getPlayState());
+}
+
+} // namespace
+
+GameMgr::MimblePopState::MimblePopState(GameMgr* mgr, MimbleColor color)
+    : GameState(mgr)
+    , m_color(color)
+    , m_popTimer(0.2f)
+{
+}
+
+GameMgr::MimblePopState::~MimblePopState()
+{
+    // Left early (the level cleared under it): the title still goes.
+    if (m_title)
+        m_title->playOut();
+}
+
+void GameMgr::MimblePopState::enter()
+{
+    m_popTimer = 0.2f;
+    if (Theme* creatures = m_mgr->getMimbleTheme())
+        creatures->playSound("mimbleFreeChime", 1.0f, 1.0f);
+    m_title = m_mgr->makePickupTitle("Wobba\\ndoo!", "levelClearFont", boardCentre(m_mgr));
+    if (TextItem* text = titleText(m_title.get())) {
+        text->setColor(mimbleColorTint(m_color));
+        text->setColorMode(engine::COLORMODE_ADD);
+    }
+    m_title->playIn();
+}
+
+void GameMgr::MimblePopState::update(engine::UpdateContext* context)
+{
+    const float dt = context ? context->dt : 0.0f;
+    RefPtr<GameState> self(this);
+    m_mgr->removeFinishedObjects();
+    HeroMimble* hero = m_mgr->getHero();
+    if (m_popTimer < 0.0f) {
+        // The farthest from the hero first; of equal distances, the one
+        // added to the level last.
+        FollowMimble* farthest = nullptr;
+        int farthestDistance = -1;
+        const engine::Vector2<int> heroCell = hero ? hero->getCellLoc() : engine::Vector2<int>(0, 0);
+        for (const RefPtr<GameObj>& obj : m_mgr->getFollowers()) {
+            auto* follower = dynamic_cast<FollowMimble*>(obj.get());
+            if (!follower || follower->getColor() != m_color || !follower->isCaged() || !follower->canReachTailEnd())
+                continue;
+            const engine::Vector2<int> cell = follower->getCellLoc();
+            const int distance = std::abs(cell.x - heroCell.x) + std::abs(cell.y - heroCell.y);
+            if (distance >= farthestDistance) {
+                farthest = follower;
+                farthestDistance = distance;
+            }
+        }
+        if (farthest) {
+            RefPtr<FollowMimble> popped(farthest);
+            CollisionObj* shape = popped->getCollisionObj();
+            const engine::Vector2<float> at = shape ? shape->getPosition() : engine::Vector2<float>(0.0f, 0.0f);
+            if (Theme* creatures = m_mgr->getMimbleTheme()) {
+                RefPtr<ParticleSystem> pop = creatures->createParticleEffect("bubblePop");
+                if (pop) {
+                    pop->setPosition(at);
+                    pop->setAutoRemove(true);
+                    m_mgr->addToLayer(8, pop.get());
+                    pop->start();
+                }
+                creatures->playSound("bubblePop", 1.0f, 1.0f);
+            }
+            if (SplatFactory* splats = m_mgr->getSplatFactory())
+                splats->spawn("popSplat", at.x, at.y, nullptr, nullptr);
+            popped->touchedByOther(hero);
+            m_popTimer = 0.2f;
+        }
+    }
+    bool done = true;
+    const std::vector<RefPtr<GameObj>> followers = m_mgr->getFollowers();
+    for (const RefPtr<GameObj>& obj : followers) {
+        obj->update(context);
+        auto* follower = dynamic_cast<FollowMimble*>(obj.get());
+        if (follower && follower->getColor() == m_color && (follower->isCaged() || follower->isBreakingFree()) &&
+            follower->canReachTailEnd())
+            done = false;
+    }
+    m_popTimer -= dt;
+    if (done)
+        endPickupState(m_mgr, m_title);
+}
+
+void GameMgr::MimblePopState::onKeyDown(int key)
+{
+    m_mgr->pressDirectionKey(key);
+}
+
+void GameMgr::MimblePopState::onKeyUp(int key)
+{
+    m_mgr->releaseDirectionKey(key);
+}
+
+GameMgr::FallInState::FallInState(GameMgr* mgr)
+    : GameState(mgr)
+    , m_timeLeft(1.0f)
+{
+}
+
+GameMgr::FallInState::~FallInState()
+{
+    if (m_title)
+        m_title->playOut();
+}
+
+void GameMgr::FallInState::enter()
+{
+    m_timeLeft = 1.0f;
+    m_mgr->playLevelSound("shrinkPickup");
+    if (simplesound::SoundHandle* loop = m_mgr->getShrinkLoop())
+        loop->play();
+    if (simplesound::SoundHandle* warning = m_mgr->getShrinkWarningLoop())
+        warning->stop();
+    m_title = m_mgr->makePickupTitle("Chain\\nShrink!", "levelClearFont", boardCentre(m_mgr));
+    shadowTitle(m_title.get());
+    m_title->playIn();
+}
+
+void GameMgr::FallInState::update(engine::UpdateContext* context)
+{
+    RefPtr<GameState> self(this);
+    m_mgr->updateFollowers(context);
+    m_timeLeft -= context ? context->dt : 0.0f;
+    if (m_timeLeft < 0.0f)
+        endPickupState(m_mgr, m_title);
+}
+
+void GameMgr::FallInState::onKeyDown(int key)
+{
+    m_mgr->pressDirectionKey(key);
+}
+
+void GameMgr::FallInState::onKeyUp(int key)
+{
+    m_mgr->releaseDirectionKey(key);
+}
+
+GameMgr::AutoSortState::AutoSortState(GameMgr* mgr, AutoSort* pickup)
+    : GameState(mgr)
+    , m_pickup(pickup)
+{
+}
+
+GameMgr::AutoSortState::~AutoSortState()
+{
+    if (m_title)
+        m_title->playOut();
+}
+
+void GameMgr::AutoSortState::enter()
+{
+    if (Theme* creatures = m_mgr->getMimbleTheme())
+        creatures->playSound("mimbleFreeChime", 1.0f, 1.0f);
+    m_title = m_mgr->makePickupTitle("Auto\\nSort!", "levelClearFont", boardCentre(m_mgr));
+    shadowTitle(m_title.get());
+    m_title->playIn();
+}
+
+void GameMgr::AutoSortState::update(engine::UpdateContext* context)
+{
+    RefPtr<GameState> self(this);
+    m_mgr->updateFollowers(context);
+    if (m_pickup)
+        m_pickup->update(context);
+    if (!m_pickup || m_pickup->isDone())
+        endPickupState(m_mgr, m_title);
+}
+
+void GameMgr::AutoSortState::onKeyDown(int key)
+{
+    m_mgr->pressDirectionKey(key);
+}
+
+void GameMgr::AutoSortState::onKeyUp(int key)
+{
+    m_mgr->releaseDirectionKey(key);
+}
+
+void GameMgr::updateFallIn(float dt)
+{
+    if (!m_fallIn) {
+        if (m_shrinkLoop)
+            m_shrinkLoop->stop();
+        if (m_shrinkWarningLoop)
+            m_shrinkWarningLoop->stop();
+        return;
+    }
+    m_fallInTime -= dt;
+    if (m_fallInTime < 3.0f && m_shrinkWarningLoop && !m_shrinkWarningLoop->isPlaying())
+        m_shrinkWarningLoop->play();
+    if (m_fallInTime < 0.0f) {
+        playLevelSound("shrinkOver");
+        if (m_hero)
+            m_hero->stopShrinkFx();
+        if (m_shrinkWarningLoop)
+            m_shrinkWarningLoop->stop();
+        if (m_shrinkLoop)
+            m_shrinkLoop->stop();
+        m_fallIn = false;
+    }
+}
+
+void GameMgr::updateBonusLetters(float dt)
+{
+    if (getType() == "bonus" || m_lettersSpawned >= getMaxLetterCount())
+        return;
+    m_letterCountdown -= dt;
+    if (m_letterCountdown >= 0.0f)
+        return;
+    m_lettersSpawned++;
+    std::string candidates;
+    const char* const letters = "UBBRA";
+    for (int i = 0; i < 5; ++i)
+        if (!m_stats->hasLetter(i))
+            candidates += letters[i];
+    // With every letter held (only a saved game can bring that: a full set
+    // is cashed in at once) or no free cell left, no bubble is placed.
+    engine::Vector2<int> cell(0, 0);
+    if (!candidates.empty()) {
+        const int pick = engine::randomInt(0, static_cast<int>(candidates.size()) - 1);
+        if (m_grid && m_grid->findRandomFreeCell(cell)) {
+            RefPtr<LetterPickup> bubble = new LetterPickup(this);
+            bubble->setLetter(candidates[static_cast<size_t>(pick)]);
+            addObject(bubble.get());
+            bubble->setGameMgr(this);
+            bubble->spawnAt(cell);
+            bubble->setPosition(m_grid->getCellCenter(cell));
+        }
+    }
+    m_letterCountdown = getLetterDelayRange().random();
 }

@@ -21,6 +21,7 @@ namespace simplesound {
 class SoundHandle;
 }
 
+class AutoSort;
 class BurstingStringFx;
 class CageSpawner;
 class FollowMimble;
@@ -30,6 +31,7 @@ class GameStats;
 class GenericScreen;
 class GenericZoog;
 class HeroMimble;
+class LetterPickup;
 class MimbleBase;
 class InOutFx;
 class ParticleSystem;
@@ -258,6 +260,66 @@ public:
         bool m_reported;
     };
 
+    // The pickup states: play stands still (only the followers move) while
+    // a pickup's effect runs under its big title; then play goes on.
+
+    // Breaks open, one every 0.2 s from the far end of the board towards the
+    // hero, the cages of the caged followers of one colour that can reach
+    // the tail's end; done once the last of them has broken out.
+    class MimblePopState : public GameState {
+    public:
+        MimblePopState(GameMgr* mgr, MimbleColor color);
+        ~MimblePopState() override;
+        void enter() override;
+        void update(engine::UpdateContext* context) override;
+        void onKeyDown(int key) override;
+        void onKeyUp(int key) override;
+
+        MimbleColor getColor() const { return m_color; }
+        InOutFx* getTitle() const { return m_title.get(); }
+
+    private:
+        MimbleColor m_color;
+        float m_popTimer;
+        RefPtr<InOutFx> m_title;
+    };
+
+    // The title of the fall-in, over one second; the phase itself runs on
+    // in the play frame.
+    class FallInState : public GameState {
+    public:
+        explicit FallInState(GameMgr* mgr);
+        ~FallInState() override;
+        void enter() override;
+        void update(engine::UpdateContext* context) override;
+        void onKeyDown(int key) override;
+        void onKeyUp(int key) override;
+
+        float getTimeLeft() const { return m_timeLeft; }
+        InOutFx* getTitle() const { return m_title.get(); }
+
+    private:
+        float m_timeLeft;
+        RefPtr<InOutFx> m_title;
+    };
+
+    // The auto-sort pickup recolours the tail link by link.
+    class AutoSortState : public GameState {
+    public:
+        AutoSortState(GameMgr* mgr, AutoSort* pickup);
+        ~AutoSortState() override;
+        void enter() override;
+        void update(engine::UpdateContext* context) override;
+        void onKeyDown(int key) override;
+        void onKeyUp(int key) override;
+
+        InOutFx* getTitle() const { return m_title.get(); }
+
+    private:
+        RefPtr<AutoSort> m_pickup;
+        RefPtr<InOutFx> m_title;
+    };
+
     // The screen is held for the life of the manager; it may be null in
     // tests of objects that draw nothing.
     explicit GameMgr(GameScreen* screen);
@@ -362,6 +424,25 @@ public:
     virtual void rebuildBoard();
     virtual void onSecretRevealed(const engine::Vector2<float>& position);
     virtual void freezeMonsters();
+    // The pickup phases. Each enters its state through the guarded change
+    // and answers false, changing nothing, when the frame's one change is
+    // already taken: the pickup then stays on the board for the next frame.
+    virtual bool startFallIn();
+    virtual bool startAutoSort(AutoSort* pickup);
+    virtual bool startMimblePop(int color);
+    // Only the colour-match game acts on a colour changer.
+    virtual void changeHeroColor(int color);
+    // An extra life, with its sounds and title.
+    virtual void onOneUp();
+    // The trapped hero's bubble was collected.
+    virtual void giveOneUp(const engine::Vector2<float>& position);
+    virtual void onJewelCollected(int points, const engine::Vector2<float>& position);
+    virtual void onLetterCollected(LetterPickup* letter);
+    // A big title of the pickups at a position of the board, on layer 8,
+    // reset to remove itself once it has played out; not yet playing. A
+    // component behind the text goes in first.
+    RefPtr<InOutFx> makePickupTitle(const std::string& text, const std::string& font,
+        const engine::Vector2<float>& position, engine::Component* behind = nullptr);
     virtual void onZoogZapped(GenericZoog* monster);
     virtual void onZoogBombed(GenericZoog* monster);
     virtual void onBombExploded(ZoogBomb* bomb);
@@ -441,6 +522,7 @@ public:
     float getShakeTimeLeft() const { return m_shakeTime; }
     float getShakeAmplitude() const { return m_shakeAmplitude; }
     bool isFallInRunning() const { return m_fallIn; }
+    float getFallInTimeLeft() const { return m_fallInTime; }
     simplesound::SoundHandle* getShrinkLoop() const { return m_shrinkLoop; }
     simplesound::SoundHandle* getShrinkWarningLoop() const { return m_shrinkWarningLoop; }
     engine::Container* getArrowContainer() const { return m_arrowContainer.get(); }

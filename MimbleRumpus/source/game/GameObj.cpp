@@ -9,11 +9,18 @@
 #include "game/GameScreen.h"
 #include "game/IGameApp.h"
 #include "gameObjects/ArmorZoog.h"
+#include "gameObjects/AutoSort.h"
+#include "gameObjects/ChainCounter.h"
 #include "gameObjects/CloakZoog.h"
+#include "gameObjects/ColorChanger.h"
+#include "gameObjects/FallIn.h"
 #include "gameObjects/FireZoog.h"
+#include "gameObjects/FreezePickup.h"
 #include "gameObjects/GenericZoog.h"
+#include "gameObjects/MimblePop.h"
 #include "gameObjects/SimpleZoog.h"
 #include "gameObjects/WarpHole.h"
+#include "gameObjects/ZoogZapper.h"
 
 #include <map>
 
@@ -150,12 +157,19 @@ void GameObj::registerClasses()
     // "WarpHole", "ColorChanger", "MimblePop", "ZoogZapper", "FreezePickup",
     // "FallIn", "AutoSort", "GrandMasterZoog". Each is added here, in that
     // order, with its class record as its class is written.
+    registerClass("ChainCounter", &ChainCounter::s_classInfo);
     registerClass("SimpleZoog", &SimpleZoog::s_classInfo);
     registerClass("CloakZoog", &CloakZoog::s_classInfo);
     registerClass("ArmorZoog", &ArmorZoog::s_classInfo);
     registerClass("FireZoog", &FireZoog::s_classInfo);
     registerClass("GenericZoog", &GenericZoog::s_classInfo);
     registerClass("WarpHole", &WarpHole::s_classInfo);
+    registerClass("ColorChanger", &ColorChanger::s_classInfo);
+    registerClass("MimblePop", &MimblePop::s_classInfo);
+    registerClass("ZoogZapper", &ZoogZapper::s_classInfo);
+    registerClass("FreezePickup", &FreezePickup::s_classInfo);
+    registerClass("FallIn", &FallIn::s_classInfo);
+    registerClass("AutoSort", &AutoSort::s_classInfo);
     s_registered = true;
 }
 

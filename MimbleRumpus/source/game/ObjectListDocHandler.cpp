@@ -2,11 +2,18 @@
 
 #include "Korvo/Params.h"
 #include "KorvoShared/MasterDocHandler.h"
+#include "gameObjects/AutoSort.h"
 #include "gameObjects/CageSpawner.h"
+#include "gameObjects/ChainCounter.h"
+#include "gameObjects/ColorChanger.h"
+#include "gameObjects/FallIn.h"
+#include "gameObjects/FreezePickup.h"
 #include "gameObjects/MimbleHome.h"
+#include "gameObjects/MimblePop.h"
 #include "gameObjects/MonsterSpawner.h"
 #include "gameObjects/PlayerSpawner.h"
 #include "gameObjects/WarpHole.h"
+#include "gameObjects/ZoogZapper.h"
 
 #include <cstring>
 
@@ -21,9 +28,7 @@ SubDocHandler* makeReader(
     return new Reader(tag, master, attributes, gameMgr);
 }
 
-// The level-object elements and their readers. Still to come with their
-// objects: "chainCounter", "mimblePop", "zoogZapper", "colorChanger",
-// "freezePickup", "fallIn" and "autoSort".
+// The level-object elements and their readers.
 const struct {
     const char* element;
     ReaderFactory make;
@@ -33,6 +38,13 @@ const struct {
     { "mimbleHome", &makeReader<MimbleHome::MimbleHomeDocHandler> },
     { "monsterSpawner", &makeReader<MonsterSpawner::MonsterSpawnerDocHandler> },
     { "warpHole", &makeReader<WarpHole::WarpHoleDocHandler> },
+    { "chainCounter", &makeReader<ChainCounter::ChainCounterDocHandler> },
+    { "mimblePop", &makeReader<MimblePop::MimblePopDocHandler> },
+    { "zoogZapper", &makeReader<ZoogZapper::ZoogZapperDocHandler> },
+    { "colorChanger", &makeReader<ColorChanger::ColorChangerDocHandler> },
+    { "freezePickup", &makeReader<FreezePickup::FreezePickupDocHandler> },
+    { "fallIn", &makeReader<FallIn::FallInDocHandler> },
+    { "autoSort", &makeReader<AutoSort::AutoSortDocHandler> },
 };
 
 } // namespace

@@ -17,6 +17,7 @@
 #include "game/GameTheme.h"
 #include "game/HeroSpeedBurst.h"
 #include "game/IGameApp.h"
+#include "gameObjects/TrappedPlayerPickup.h"
 #include "gameObjects/WarpHole.h"
 
 #include <algorithm>
@@ -1077,10 +1078,18 @@ void HeroMimble::TrappedState::enter()
     HeroMimble* hero = m_hero;
     if (hero->m_manager)
         hero->m_manager->onHeroTrapped();
-    // Here the level gains the bubble that holds the trapped hero: a
-    // TrappedPlayerPickup for the manager, added to the level, started on the
-    // cell under the hero and placed at the hero's position. That pickup is
-    // not written yet; until it is, the trap shows no bubble.
+    // The bubble that holds the trapped hero stays where it was caught, a
+    // free life for whoever collects it.
+    if (GameMgr* mgr = hero->m_manager) {
+        const engine::Vector2<float> at =
+            hero->m_collisionObj ? hero->m_collisionObj->getPosition() : hero->getPixelPosition();
+        RefPtr<TrappedPlayerPickup> bubble = new TrappedPlayerPickup(mgr);
+        mgr->addObject(bubble.get());
+        bubble->setGameMgr(mgr);
+        GameGrid* grid = mgr->getGrid();
+        bubble->spawnAt(grid ? grid->pixelToCell(at) : hero->getCellLoc());
+        bubble->setPosition(at);
+    }
     m_timer = 0.5f;
     hero->m_dieDone = false;
     hero->playCreatureSound("heroDie");

@@ -11,6 +11,7 @@
 #include "game/GameTheme.h"
 #include "game/Theme.h"
 #include "gameObjects/CageSpawner.h"
+#include "gameObjects/ChainCounter.h"
 #include "gameObjects/HeroMimble.h"
 #include "gameObjects/MimbleHome.h"
 #include "gameObjects/Powerup.h"
@@ -655,15 +656,6 @@ TEST_F(TailFixture, CagedNeighboursBehindAnOpenEdgeSwapCells)
 
 // --- scoring ------------------------------------------------------------------------
 
-class ChainCounterStandIn : public Powerup {
-public:
-    using Powerup::Powerup;
-    const std::string& getClassName() const override { return s_info.name; }
-    const GameObjClassInfo& getClassInfo() const override { return s_info; }
-    static const GameObjClassInfo s_info;
-};
-const GameObjClassInfo ChainCounterStandIn::s_info = {"ChainCounter", nullptr, CAT_PICKUP};
-
 TEST_F(TailFixture, TheMedalIsTheLevelScoreAgainstParAndItsShares)
 {
     struct Case {
@@ -694,7 +686,7 @@ TEST_F(TailFixture, TheMedalIsTheLevelScoreAgainstParAndItsShares)
         for (int i = 0; i < c.bombsAndOneUps; ++i)
             cage(MC_GREEN, V2i(x++, 0), i % 2 ? CageSpawner::TYPE_BOMB : CageSpawner::TYPE_ONE_UP);
         for (int i = 0; i < c.chainCounters; ++i)
-            mgr->addObject(new ChainCounterStandIn(mgr.get()));
+            mgr->addObject(new ChainCounter(mgr.get()));
         mgr->getStats()->resetForLevel();
         mgr->getStats()->addScore(c.levelScore, true);
         // Points that do not count for the level never help.
