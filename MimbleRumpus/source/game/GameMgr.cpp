@@ -455,6 +455,12 @@ void GameMgr::update(engine::UpdateContext* context)
     if (m_arrowContainer && m_hero)
         if (CollisionObj* shape = m_hero->getCollisionObj())
             m_arrowContainer->setPosition(shape->getPosition());
+    // A start banner that has slid away would otherwise spring back once its
+    // out transition lets go of it; it stays out of the picture until the
+    // next count-in shows it again.
+    for (GenericScreen* banner : {m_normalLevelStartScreen.get(), m_bonusLevelStartScreen.get()})
+        if (banner && banner->getTransState() == SCREEN_HIDDEN)
+            banner->setVisible(false);
     m_stateMgr.clearGuard();
     if (m_killPending) {
         m_killPending = false;

@@ -179,6 +179,10 @@ TEST_F(ZoogLevelPlay, AWanderingZoogKillsTheHeroWhoRespawnsAndClearsTheLevel)
     ASSERT_TRUE(playUntil({}, [this] { return in<GameMgr::PlayState>(); }, 3.0f));
     EXPECT_EQ(zoog->getCollisionObj()->getPosition(), waiting);
     EXPECT_FALSE(zoog->isPaused());
+    // The level's banner has slid away and does not come back over the board.
+    playUntil({}, [] { return false; }, 1.5f);
+    ASSERT_NE(m_mgr->getNormalLevelStartScreen(), nullptr);
+    EXPECT_FALSE(m_mgr->getNormalLevelStartScreen()->isVisible());
 
     // The player walks into the pen and is caught.
     const int lives = m_mgr->getStats()->getLives();
