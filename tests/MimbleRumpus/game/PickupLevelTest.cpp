@@ -15,6 +15,7 @@
 #include "gameObjects/JewelPickup.h"
 #include "gameObjects/ZoogZapper.h"
 #include "support/ArchiveFixture.h"
+#include "support/PathSteering.h"
 #include "support/TestGameApp.h"
 #include "tools/DecodingEngine.h"
 
@@ -60,18 +61,6 @@ const char* const kLevel = R"(<level name='Pickups'>
   </objectList>
 </level>)";
 
-// The arrow key of a step between neighbouring cells.
-int arrowKey(const V2i& from, const V2i& to)
-{
-    if (to.y < from.y)
-        return 38;
-    if (to.x > from.x)
-        return 39;
-    if (to.y > from.y)
-        return 40;
-    return 37;
-}
-
 // The real game manager with the game's themes and monster manifest, played
 // by a scripted player through arrow keys on a hand-advanced clock.
 class PickupLevel : public ::testing::Test {
@@ -106,37 +95,11 @@ protected:
 
     template <class S> bool in() { return dynamic_cast<S*>(m_mgr->getCurrentState()) != nullptr; }
 
-    // Holds the arrow towards the next cell of the path after the one the
-    // hero is heading for, so that it turns there; lets go at the path's end.
-    void steer(const std::vector<V2i>& path)
-    {
-        int key = 0;
-        HeroMimble* hero = m_mgr->getHero();
-        if (hero && in<GameMgr::PlayState>()) {
-            for (size_t i = 0; i + 1 < path.size(); ++i)
-                if (path[i] == hero->getTargetCell())
-                    key = arrowKey(path[i], path[i + 1]);
-        }
-        if (key == m_held)
-            return;
-        if (m_held)
-            m_mgr->onKeyUp(m_held);
-        if (key)
-            m_mgr->onKeyDown(key);
-        m_held = key;
-    }
-
-    // Frames (steering along the path) until the condition holds; false
+    // Frames, steering along the path, until the condition holds; false
     // when it never did within the time.
     template <class F> bool playUntil(const std::vector<V2i>& path, F condition, float seconds)
     {
-        for (float t = 0.0f; t < seconds; t += 1.0f / 30) {
-            if (condition())
-                return true;
-            steer(path);
-            frame();
-        }
-        return condition();
+        return m_steering.playUntil(m_mgr.get(), path, [this] { frame(); }, condition, seconds);
     }
 
     const std::string m_levels = (std::filesystem::temp_directory_path() /
@@ -145,7 +108,7 @@ protected:
     testsupport::TestGameApp m_app;
     RefPtr<GameScreen> m_screen = new GameScreen();
     RefPtr<GameMgr> m_mgr;
-    int m_held = 0;
+    testsupport::PathSteering m_steering;
 };
 
 TEST_F(PickupLevel, TheZapperLetsTheHeroZapAZoogAndALongEnoughTailWinsTheChainBonus)
