@@ -18,9 +18,9 @@
 #include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/TextItem.h"
 #include "ArchiveWriter.h"
-#include "game/GameGrid.h"
-#include "game/GameScreen.h"
-#include "game/GameTheme.h"
+#include "model/GameGrid.h"
+#include "view/GameScreen.h"
+#include "view/GameTheme.h"
 
 #include <benchmark/benchmark.h>
 

@@ -10,9 +10,9 @@
 // ones to quote.
 
 #include "Korvo/RefPtr.h"
-#include "game/GameDefs.h"
-#include "game/GameGrid.h"
-#include "game/GridPathFinder.h"
+#include "model/GameDefs.h"
+#include "model/GameGrid.h"
+#include "model/GridPathFinder.h"
 
 #include <benchmark/benchmark.h>
 #include <boost/graph/adjacency_list.hpp>

@@ -1,7 +1,7 @@
 // A level manifest from a hostile source: read, then asked for every level's
 // entry, theme and map position as the map screens do, and a pin moved.
 #include "FuzzEngine.h"
-#include "game/LevelManifest.h"
+#include "io/LevelManifest.h"
 
 #include <cstddef>
 #include <cstdint>

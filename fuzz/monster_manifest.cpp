@@ -3,7 +3,7 @@
 // the manifest read against it.
 #include "FuzzEngine.h"
 #include "Korvo/RefPtr.h"
-#include "game/MonsterManifest.h"
+#include "io/MonsterManifest.h"
 #include "support/TestGameMgr.h"
 #include "support/TestMonsters.h"
 

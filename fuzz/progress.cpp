@@ -3,8 +3,8 @@
 // mode's signature), is used as the menus and a resumed game use it, and is
 // written back and read again, which must keep every saved game.
 #include "FuzzEngine.h"
-#include "game/GameStats.h"
-#include "game/UserGameData.h"
+#include "progress/GameStats.h"
+#include "progress/UserGameData.h"
 #include "KorvoShared/UserInfo.h"
 #include "Korvo/RefPtr.h"
 

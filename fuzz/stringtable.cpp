@@ -1,8 +1,8 @@
 // A string-table file from a hostile source: read, then its texts looked up
 // and filled in as the screens do.
 #include "FuzzEngine.h"
-#include "game/StringTable.h"
-#include "game/TextFormat.h"
+#include "io/StringTable.h"
+#include "io/TextFormat.h"
 #include "Korvo/Exception.h"
 #include "Korvo/RefPtr.h"
 

@@ -2,9 +2,9 @@
 // a base theme that has every kind of resource, then asked for resources by
 // name and read again, as the game does at each new level set.
 #include "FuzzEngine.h"
-#include "game/GameMusicClip.h"
-#include "game/GameTheme.h"
-#include "game/Theme.h"
+#include "view/GameMusicClip.h"
+#include "view/GameTheme.h"
+#include "view/Theme.h"
 #include "KorvoShared/ParticleSystem.h"
 #include "Korvo/Exception.h"
 #include "Korvo/RefPtr.h"

@@ -1,4 +1,4 @@
-#include "CreateApplication.h"
+#include "shell/CreateApplication.h"
 #include "Korvo/sdldriver/Start.h"
 
 int main(int argc, char** argv)

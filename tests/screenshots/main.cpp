@@ -5,11 +5,11 @@
 // the software renderer; scripts/screenshots does.
 //
 //   screenshots ARCHIVE OUTPUT_FOLDER
-#include "CreateApplication.h"
-#include "GameStates.h"
-#include "LevelEndStates.h"
-#include "MimbleRumpusApp.h"
-#include "PopupState.h"
+#include "shell/CreateApplication.h"
+#include "shell/GameStates.h"
+#include "shell/LevelEndStates.h"
+#include "shell/MimbleRumpusApp.h"
+#include "shell/PopupState.h"
 
 #include "ImageFiles.h"
 #include "Korvo/sdldriver/EngineImpl.h"
@@ -17,7 +17,7 @@
 #include "KorvoShared/GenericUserSelectScreen.h"
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/UserMgr.h"
-#include "game/GameMgr.h"
+#include "level/GameMgr.h"
 #include "screens/HeroChooserScr.h"
 #include "screens/MapScreen.h"
 #include "sdldriver/FakePort.h"

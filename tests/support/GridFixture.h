@@ -2,7 +2,7 @@
 
 #include "Korvo/RefPtr.h"
 #include "Korvo/Vector2.h"
-#include "game/GameGrid.h"
+#include "model/GameGrid.h"
 
 #include <string>
 #include <vector>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Korvo/Vector2.h"
-#include "game/GameMgr.h"
-#include "gameObjects/HeroMimble.h"
+#include "level/GameMgr.h"
+#include "objects/hero/HeroMimble.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "RecordingGameMgr.h"
 
-#include "game/GameGrid.h"
+#include "model/GameGrid.h"
 
 #include <algorithm>
 

@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/GameMgr.h"
+#include "level/GameMgr.h"
 
 #include <string>
 #include <vector>

@@ -1,15 +1,15 @@
 #include "support/ScriptedPlayer.h"
 
-#include "game/CollisionObj.h"
-#include "game/GameDefs.h"
-#include "game/GameMgr.h"
-#include "gameObjects/FollowMimble.h"
-#include "gameObjects/GenericZoog.h"
-#include "gameObjects/HeroMimble.h"
-#include "gameObjects/MimbleHome.h"
-#include "gameObjects/WarpHole.h"
+#include "model/CollisionObj.h"
+#include "model/GameDefs.h"
+#include "level/GameMgr.h"
+#include "objects/tail/FollowMimble.h"
+#include "objects/monsters/GenericZoog.h"
+#include "objects/hero/HeroMimble.h"
+#include "objects/board/MimbleHome.h"
+#include "objects/board/WarpHole.h"
 
-#include "gameObjects/FollowMimbleStates.h"
+#include "objects/tail/FollowMimbleStates.h"
 #include <algorithm>
 #include <climits>
 #include <cstdio>

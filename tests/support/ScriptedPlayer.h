@@ -2,8 +2,8 @@
 
 #include "Korvo/RefPtr.h"
 #include "Korvo/Vector2.h"
-#include "game/GameGrid.h"
-#include "game/GridPathFinder.h"
+#include "model/GameGrid.h"
+#include "model/GridPathFinder.h"
 
 #include <map>
 #include <string>

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Korvo/RefPtr.h"
-#include "game/GameGrid.h"
-#include "game/IChaseTargets.h"
+#include "model/GameGrid.h"
+#include "model/IChaseTargets.h"
 
 #include <vector>
 

@@ -1,6 +1,6 @@
 #include "TestGameApp.h"
 
-#include "game/GameStats.h"
+#include "progress/GameStats.h"
 
 namespace testsupport {
 

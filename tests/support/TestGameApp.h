@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/IGameApp.h"
+#include "level/IGameApp.h"
 
 #include <map>
 #include <string>

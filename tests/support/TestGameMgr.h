@@ -1,6 +1,6 @@
 #pragma once
 
-#include "game/GameMgrBase.h"
+#include "level/GameMgrBase.h"
 
 namespace testsupport {
 

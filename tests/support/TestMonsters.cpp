@@ -1,6 +1,6 @@
 #include "TestMonsters.h"
 
-#include "gameObjects/MonsterSpawner.h"
+#include "objects/board/MonsterSpawner.h"
 
 namespace testsupport {
 

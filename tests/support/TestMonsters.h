@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gameObjects/GenericZoog.h"
+#include "objects/monsters/GenericZoog.h"
 
 #include <string>
 

@@ -1,6 +1,6 @@
 #include "TestTailLink.h"
 
-#include "game/CollisionCircle.h"
+#include "model/CollisionCircle.h"
 
 namespace testsupport {
 

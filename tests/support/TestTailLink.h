@@ -1,6 +1,6 @@
 #pragma once
 
-#include "gameObjects/MimbleBase.h"
+#include "objects/MimbleBase.h"
 
 namespace testsupport {
 

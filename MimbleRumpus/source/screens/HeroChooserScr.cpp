@@ -1,14 +1,14 @@
 #include "screens/HeroChooserScr.h"
 
-#include "MimbleRumpusApp.h"
+#include "shell/MimbleRumpusApp.h"
 
 #include "Korvo/Component.h"
 #include "Korvo/Engine.h"
 #include "KorvoShared/TextItem.h"
 #include "KorvoShared/TextTyper.h"
-#include "game/GameTheme.h"
-#include "game/TextFormat.h"
-#include "game/Theme.h"
+#include "view/GameTheme.h"
+#include "io/TextFormat.h"
+#include "view/Theme.h"
 
 namespace {
 

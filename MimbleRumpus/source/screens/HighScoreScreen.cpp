@@ -1,6 +1,6 @@
 #include "screens/HighScoreScreen.h"
 
-#include "MimbleRumpusApp.h"
+#include "shell/MimbleRumpusApp.h"
 
 #include "Korvo/Component.h"
 #include "Korvo/Engine.h"
@@ -8,8 +8,8 @@
 #include "KorvoShared/TextItem.h"
 #include "KorvoShared/UserInfo.h"
 #include "KorvoShared/UserMgr.h"
-#include "game/RetroModeScore.h"
-#include "game/StoryModeScore.h"
+#include "progress/RetroModeScore.h"
+#include "progress/StoryModeScore.h"
 
 namespace {
 

@@ -1,14 +1,14 @@
 #include "screens/LevelEndScrBonus.h"
 
-#include "MimbleRumpusApp.h"
+#include "shell/MimbleRumpusApp.h"
 
 #include "Korvo/Container.h"
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/TextItem.h"
-#include "game/GameDefs.h"
-#include "game/GameMgr.h"
-#include "game/GameStats.h"
-#include "game/Theme.h"
+#include "model/GameDefs.h"
+#include "level/GameMgr.h"
+#include "progress/GameStats.h"
+#include "view/Theme.h"
 
 #include <algorithm>
 #include <cmath>

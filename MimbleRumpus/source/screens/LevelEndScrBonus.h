@@ -2,7 +2,7 @@
 
 #include "screens/TallyScreen.h"
 
-#include "game/TimedInterpolator.h"
+#include "model/TimedInterpolator.h"
 
 // The tally after a bonus level: the whole seconds left on the level's clock,
 // the time bonus of 500 points a second, the total rolling up to include it,

@@ -1,6 +1,6 @@
 #include "screens/LevelEndScrNormal.h"
 
-#include "MimbleRumpusApp.h"
+#include "shell/MimbleRumpusApp.h"
 
 #include "Korvo/Container.h"
 #include "Korvo/Engine.h"
@@ -11,10 +11,10 @@
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/TextItem.h"
 #include "KorvoShared/WaveModifier.h"
-#include "game/GameDefs.h"
-#include "game/GameMgr.h"
-#include "game/GameStats.h"
-#include "game/Theme.h"
+#include "model/GameDefs.h"
+#include "level/GameMgr.h"
+#include "progress/GameStats.h"
+#include "view/Theme.h"
 
 #include <algorithm>
 

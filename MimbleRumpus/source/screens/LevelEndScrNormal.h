@@ -2,7 +2,7 @@
 
 #include "screens/TallyScreen.h"
 
-#include "game/TimedInterpolator.h"
+#include "model/TimedInterpolator.h"
 
 // The tally after a normal level: the level's longest freed run as a row of
 // bobbing mimbles with its count, the bonus the run earns, the total rolling

@@ -1,6 +1,6 @@
 #include "screens/MapScreen.h"
 
-#include "MimbleRumpusApp.h"
+#include "shell/MimbleRumpusApp.h"
 #include "screens/MapScreenImages.h"
 #include "screens/MapScreenPin.h"
 
@@ -11,10 +11,10 @@
 #include "Korvo/Scene.h"
 #include "Korvo/Surface.h"
 #include "KorvoShared/TextItem.h"
-#include "game/GameDefs.h"
-#include "game/LevelManifest.h"
-#include "game/TextFormat.h"
-#include "game/Theme.h"
+#include "model/GameDefs.h"
+#include "io/LevelManifest.h"
+#include "io/TextFormat.h"
+#include "view/Theme.h"
 
 #include <algorithm>
 

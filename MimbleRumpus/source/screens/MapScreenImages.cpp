@@ -1,12 +1,12 @@
 #include "screens/MapScreenImages.h"
 
-#include "MimbleRumpusApp.h"
+#include "shell/MimbleRumpusApp.h"
 
 #include "Korvo/Engine.h"
 #include "Korvo/Exception.h"
-#include "game/LevelManifest.h"
-#include "game/Theme.h"
-#include "game/UserGameData.h"
+#include "io/LevelManifest.h"
+#include "view/Theme.h"
+#include "progress/UserGameData.h"
 
 namespace mapmedals {
 

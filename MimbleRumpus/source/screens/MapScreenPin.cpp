@@ -1,6 +1,6 @@
 #include "screens/MapScreenPin.h"
 
-#include "MimbleRumpusApp.h"
+#include "shell/MimbleRumpusApp.h"
 #include "screens/MapScreenImages.h"
 
 #include "Korvo/Engine.h"
@@ -10,11 +10,11 @@
 #include "KorvoShared/AnimImage.h"
 #include "KorvoShared/Selector.h"
 #include "KorvoShared/TextItem.h"
-#include "game/GameDefs.h"
-#include "game/GameTheme.h"
-#include "game/LevelManifest.h"
-#include "game/TextFormat.h"
-#include "game/Theme.h"
+#include "model/GameDefs.h"
+#include "view/GameTheme.h"
+#include "io/LevelManifest.h"
+#include "io/TextFormat.h"
+#include "view/Theme.h"
 
 #include <algorithm>
 

@@ -1,13 +1,13 @@
 #include "screens/MapScreenTrophy.h"
 
-#include "MimbleRumpusApp.h"
+#include "shell/MimbleRumpusApp.h"
 #include "screens/MapScreenImages.h"
 #include "screens/MapScreenPin.h"
 
 #include "Korvo/Container.h"
 #include "Korvo/MouseEvent.h"
-#include "game/LevelManifest.h"
-#include "game/UserGameData.h"
+#include "io/LevelManifest.h"
+#include "progress/UserGameData.h"
 
 #include <algorithm>
 

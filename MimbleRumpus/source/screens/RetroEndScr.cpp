@@ -1,6 +1,6 @@
 #include "screens/RetroEndScr.h"
 
-#include "MimbleRumpusApp.h"
+#include "shell/MimbleRumpusApp.h"
 
 #include "Korvo/Container.h"
 #include "Korvo/Engine.h"
@@ -8,8 +8,8 @@
 #include "Korvo/Surface.h"
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/TextItem.h"
-#include "game/GameMgr.h"
-#include "game/GameStats.h"
+#include "level/GameMgr.h"
+#include "progress/GameStats.h"
 
 RetroEndScr::RetroEndScr(MimbleRumpusApp* app) : TallyScreen(app) {}
 

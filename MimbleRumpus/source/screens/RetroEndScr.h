@@ -2,7 +2,7 @@
 
 #include "screens/TallyScreen.h"
 
-#include "game/TimedInterpolator.h"
+#include "model/TimedInterpolator.h"
 
 // The tally that ends a retro game: the hero's portrait, the hero's character
 // bonus popping in, then the total rolling up to include it. "retroEndDone"

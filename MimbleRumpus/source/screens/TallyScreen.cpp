@@ -1,15 +1,15 @@
 #include "screens/TallyScreen.h"
 
-#include "MimbleRumpusApp.h"
+#include "shell/MimbleRumpusApp.h"
 
 #include "Korvo/Container.h"
 #include "Korvo/Image.h"
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/TextItem.h"
-#include "game/GameMgr.h"
-#include "game/GameStats.h"
-#include "game/GameTheme.h"
-#include "game/Theme.h"
+#include "level/GameMgr.h"
+#include "progress/GameStats.h"
+#include "view/GameTheme.h"
+#include "view/Theme.h"
 
 #include <algorithm>
 

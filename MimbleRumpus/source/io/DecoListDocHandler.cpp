@@ -1,0 +1,49 @@
+#include "io/DecoListDocHandler.h"
+
+#include "Korvo/Engine.h"
+#include "Korvo/Params.h"
+#include "Korvo/Surface.h"
+#include "view/Deco.h"
+#include "level/GameMgrBase.h"
+#include "view/GameTheme.h"
+
+#include <cmath>
+
+namespace {
+
+// The level theme's picture of the name; none without a theme.
+engine::Surface* themeImage(GameMgrBase* gameMgr, const std::string& name)
+{
+    GameTheme* theme = gameMgr->getTheme();
+    return theme ? theme->getImage(name) : nullptr;
+}
+
+} // namespace
+
+DecoListDocHandler::DecoListDocHandler(const std::string& tagName, MasterDocHandler* master, GameMgrBase* gameMgr)
+    : SubDocHandler(tagName, master)
+    , m_gameMgr(gameMgr)
+{
+}
+
+void DecoListDocHandler::startElement(const std::string& tag, engine::Params& attributes)
+{
+    if (tag != "deco")
+        return;
+    const std::string name = attributes.getString("decoName", "");
+    const engine::Vector2<float> pos = attributes.getFloatPair("pos", engine::Vector2<float>(0.0f, 0.0f));
+    if (!std::isfinite(pos.x) || !std::isfinite(pos.y)) {
+        engine::Engine::getInstance()->errorPrintf(
+            "ERROR: level %s: deco \"%s\" has no usable position; skipped\n", m_gameMgr->getLevelFile().c_str(),
+            name.c_str());
+        return;
+    }
+    engine::Surface* surface = themeImage(m_gameMgr, name);
+    RefPtr<Deco> deco;
+    if (surface)
+        deco = new Deco(name, surface, false);
+    else
+        deco = new Deco(name, themeImage(m_gameMgr, "DecoMissingEditor"), true);
+    deco->setPosition(pos);
+    m_gameMgr->addDeco(deco);
+}

@@ -1,0 +1,251 @@
+#include "level/GameMgrBase.h"
+
+#include "Korvo/Engine.h"
+#include "Korvo/Exception.h"
+#include "KorvoShared/MasterDocHandler.h"
+#include "view/Deco.h"
+#include "model/GameGrid.h"
+#include "model/GameObj.h"
+#include "view/GameTheme.h"
+#include "io/LevelDocHandler.h"
+#include "io/MonsterManifest.h"
+#include "objects/board/WarpHole.h"
+
+GameMgrBase::GameMgrBase()
+    : m_type("normal")
+    , m_time(0)
+    , m_maxLetterCount(1)
+    , m_letterDelayRange(25.0f, 45.0f)
+{
+}
+
+GameMgrBase::~GameMgrBase()
+{
+    m_theme = nullptr;
+    m_grid = nullptr;
+    m_mimbleTheme = nullptr;
+    m_monsterManifest = nullptr;
+    m_playerSpawner = nullptr;
+    m_decos.clear();
+    m_objects.clear();
+}
+
+void GameMgrBase::setTheme(GameTheme* theme)
+{
+    m_theme = theme;
+}
+
+GameTheme* GameMgrBase::getTheme() const
+{
+    return m_theme.get();
+}
+
+void GameMgrBase::setMimbleTheme(Theme* theme)
+{
+    m_mimbleTheme = theme;
+}
+
+Theme* GameMgrBase::getMimbleTheme() const
+{
+    return m_mimbleTheme.get();
+}
+
+void GameMgrBase::setMonsterManifest(MonsterManifest* manifest)
+{
+    m_monsterManifest = manifest;
+}
+
+MonsterManifest* GameMgrBase::getMonsterManifest() const
+{
+    return m_monsterManifest.get();
+}
+
+GameGrid* GameMgrBase::getGrid()
+{
+    return m_grid.get();
+}
+
+void GameMgrBase::addObject(GameObj* obj)
+{
+    m_objects.emplace_back(obj);
+}
+
+void GameMgrBase::removeObject(GameObj* obj)
+{
+    // Hold the object while its entries go: the list may hold its last reference.
+    RefPtr<GameObj> keep(obj);
+    for (auto it = m_objects.begin(); it != m_objects.end();) {
+        if (it->get() == obj) {
+            obj->detachEditorDisplay();
+            obj->detachGameDisplay();
+            it = m_objects.erase(it);
+        } else {
+            ++it;
+        }
+    }
+    if (m_playerSpawner.get() == obj)
+        m_playerSpawner = nullptr;
+}
+
+void GameMgrBase::clearLevel()
+{
+    m_playerSpawner = nullptr;
+    while (!m_objects.empty()) {
+        RefPtr<GameObj> obj = m_objects.front();
+        obj->detachEditorDisplay();
+        obj->detachGameDisplay();
+        m_objects.erase(m_objects.begin());
+    }
+    if (m_grid)
+        m_grid->clearCellObjects();
+}
+
+void GameMgrBase::clearDecos()
+{
+    // Bounded by the list's size: a derived removeDeco that keeps the entry
+    // must not spin here forever.
+    for (size_t left = m_decos.size(); left > 0 && !m_decos.empty(); --left) {
+        RefPtr<Deco> first = m_decos.front();
+        removeDeco(first);
+    }
+}
+
+bool GameMgrBase::loadLevel(const std::string& fileName)
+{
+    clearLevel();
+    clearDecos();
+    // Emptied rather than only cleared of floor tiles: a level without a
+    // maze must not play on the walls of the one before.
+    if (m_grid)
+        m_grid->init(0, 0, m_grid->getCellSize(), m_grid->getGridOffset());
+    m_levelFile = fileName;
+
+    engine::Engine* eng = engine::Engine::getInstance();
+    std::string problem;
+    {
+        RefPtr<MasterDocHandler> master = new MasterDocHandler();
+        try {
+            master->pushHandler(RefPtr<SubDocHandler>(new LevelDocHandler("level", master, this)));
+            eng->parseXml(fileName, master);
+        } catch (const engine::Exception& e) {
+            problem = e.what();
+        }
+    }
+    if (problem.empty())
+        problem = checkLoadedLevel();
+    if (problem.empty())
+        return true;
+
+    eng->errorPrintf("ERROR: level %s: %s; level refused\n", fileName.c_str(), problem.c_str());
+    // Nothing of a refused level stays behind.
+    clearLevel();
+    clearDecos();
+    if (m_grid)
+        m_grid->init(0, 0, m_grid->getCellSize(), m_grid->getGridOffset());
+    return false;
+}
+
+std::string GameMgrBase::checkLoadedLevel()
+{
+    if (!m_grid || m_grid->getNumCols() == 0 || m_grid->getNumRows() == 0)
+        return "no maze";
+    engine::Engine* eng = engine::Engine::getInstance();
+    const char* file = m_levelFile.c_str();
+
+    // No table of the grid can be indexed by an object off the board.
+    std::vector<RefPtr<GameObj>> outside;
+    for (const RefPtr<GameObj>& obj : m_objects) {
+        if (!m_grid->isInside(obj->getCellLoc()))
+            outside.push_back(obj);
+    }
+    for (const RefPtr<GameObj>& obj : outside) {
+        eng->errorPrintf("ERROR: level %s: %s at (%d,%d) lies outside the maze; skipped\n", file,
+            obj->getClassName().c_str(), obj->getCellLoc().x, obj->getCellLoc().y);
+        removeObject(obj);
+    }
+
+    bool hasPlayerSpawner = false;
+    for (const RefPtr<GameObj>& obj : m_objects) {
+        if (obj->getClassInfo().category == CAT_PLAYER_SPAWNER)
+            hasPlayerSpawner = true;
+        auto* hole = dynamic_cast<WarpHole*>(obj.get());
+        if (hole && !WarpHole::findPartner(hole, m_objects)) {
+            eng->errorPrintf("ERROR: level %s: warp hole at (%d,%d) with id %d has no partner; it stays inert\n",
+                file, hole->getCellLoc().x, hole->getCellLoc().y, hole->getId());
+        }
+    }
+    if (!hasPlayerSpawner)
+        return "no player spawner";
+    return std::string();
+}
+
+void GameMgrBase::setName(const std::string& name)
+{
+    m_name = name;
+}
+
+const std::string& GameMgrBase::getName() const
+{
+    return m_name;
+}
+
+void GameMgrBase::setType(const std::string& type)
+{
+    m_type = type;
+}
+
+const std::string& GameMgrBase::getType() const
+{
+    return m_type;
+}
+
+void GameMgrBase::setEditorTheme(const std::string& theme)
+{
+    m_editorTheme = theme;
+}
+
+const std::string& GameMgrBase::getEditorTheme() const
+{
+    return m_editorTheme;
+}
+
+void GameMgrBase::setTime(int seconds)
+{
+    m_time = seconds;
+}
+
+int GameMgrBase::getTime() const
+{
+    return m_time;
+}
+
+void GameMgrBase::setLetterDelayRange(float minSeconds, float maxSeconds)
+{
+    m_letterDelayRange = engine::Range<float>(minSeconds, maxSeconds);
+}
+
+void GameMgrBase::setMaxLetterCount(int count)
+{
+    m_maxLetterCount = count;
+}
+
+void GameMgrBase::setMusicOverload(const std::string& music)
+{
+    m_musicOverload = music;
+}
+
+const std::string& GameMgrBase::getMusicOverload() const
+{
+    return m_musicOverload;
+}
+
+void GameMgrBase::update(engine::UpdateContext*)
+{
+}
+
+void GameMgrBase::setPlayerSpawner(GameObj* spawner)
+{
+    if (m_playerSpawner && m_playerSpawner.get() != spawner)
+        removeObject(m_playerSpawner.get());
+    m_playerSpawner = spawner;
+}

@@ -1,0 +1,196 @@
+#include "model/GameObj.h"
+
+#include "Korvo/Component.h"
+#include "Korvo/Exception.h"
+#include "Korvo/Params.h"
+#include "Korvo/StringUtil.h"
+#include "model/CollisionObj.h"
+#include "level/GameMgrBase.h"
+#include "view/GameScreen.h"
+#include "level/IGameApp.h"
+#include "objects/monsters/ArmorZoog.h"
+#include "objects/pickups/AutoSort.h"
+#include "objects/pickups/ChainCounter.h"
+#include "objects/monsters/CloakZoog.h"
+#include "objects/pickups/ColorChanger.h"
+#include "objects/pickups/FallIn.h"
+#include "objects/monsters/FireZoog.h"
+#include "objects/pickups/FreezePickup.h"
+#include "objects/monsters/GenericZoog.h"
+#include "objects/pickups/MimblePop.h"
+#include "objects/monsters/SimpleZoog.h"
+#include "objects/board/WarpHole.h"
+#include "objects/pickups/ZoogZapper.h"
+
+#include <map>
+
+namespace {
+
+// Filled on the first look-up; names compare byte by byte.
+std::map<std::string, const GameObjClassInfo*>& classMap()
+{
+    static std::map<std::string, const GameObjClassInfo*> s_classes;
+    return s_classes;
+}
+
+bool s_registered = false;
+
+bool debugSwitch()
+{
+    IGameApp* app = IGameApp::getInstance();
+    return app && app->isDebugBuild();
+}
+
+} // namespace
+
+GameObj::GameObj(GameMgrBase* owner)
+    : m_cellLoc(-1, -1)
+    , m_owner(owner)
+    , m_gameMgr(nullptr)
+    , m_finished(false)
+{
+}
+
+GameObj::~GameObj()
+{
+    // Whatever the debug switch says now: the object may have joined while
+    // it was on, and a drawer left in the list would dangle.
+    if (m_gameScreen)
+        m_gameScreen->removeDebugDraw(this);
+}
+
+void GameObj::update(engine::UpdateContext*)
+{
+}
+
+void GameObj::attachEditorDisplay(GameScreen* screen)
+{
+    m_gameScreen = screen;
+}
+
+void GameObj::attachGameDisplay(GameScreen* screen)
+{
+    m_gameScreen = screen;
+    if (m_gameScreen && debugSwitch())
+        m_gameScreen->addDebugDraw(this);
+}
+
+void GameObj::detachEditorDisplay()
+{
+}
+
+void GameObj::detachGameDisplay()
+{
+    if (m_gameScreen && debugSwitch())
+        m_gameScreen->removeDebugDraw(this);
+}
+
+void GameObj::setCellLoc(const engine::Vector2<int>& cell)
+{
+    m_cellLoc = cell;
+}
+
+const engine::Vector2<int>& GameObj::getCellLoc() const
+{
+    return m_cellLoc;
+}
+
+void GameObj::writeXml(XMLWriter*)
+{
+}
+
+CollisionObj* GameObj::getCollisionObj()
+{
+    return m_collisionObj.get();
+}
+
+bool GameObj::collidesWith(GameObj* other)
+{
+    if (!m_collisionObj || !other)
+        return false;
+    CollisionObj* otherShape = other->getCollisionObj();
+    if (!otherShape)
+        return false;
+    return m_collisionObj->collides(otherShape);
+}
+
+engine::Params* GameObj::getParams()
+{
+    return nullptr;
+}
+
+void GameObj::setParams(const engine::Params&)
+{
+}
+
+void GameObj::setGameMgr(GameMgrBase* gameMgr)
+{
+    m_gameMgr = gameMgr;
+}
+
+void GameObj::flagForRemoval(engine::Component* component)
+{
+    component->setFlags(engine::COMPONENT_NEEDS_UPDATE);
+}
+
+bool GameObj::isFinished() const
+{
+    return m_finished;
+}
+
+void GameObj::debugDraw(engine::DrawContext* context)
+{
+    if (m_collisionObj)
+        m_collisionObj->debugDraw(context);
+}
+
+void GameObj::registerClass(const std::string& name, const GameObjClassInfo* info)
+{
+    classMap()[name] = info;
+}
+
+void GameObj::registerClasses()
+{
+    // The classes that can be made by name, in this order: "ChainCounter",
+    // "SimpleZoog", "CloakZoog", "ArmorZoog", "FireZoog", "GuardZoog",
+    // "BombShooterZoog", "GenericZoog", "ShooterZoog", "TunnelZoog",
+    // "WarpHole", "ColorChanger", "MimblePop", "ZoogZapper", "FreezePickup",
+    // "FallIn", "AutoSort", "GrandMasterZoog". Each is added here, in that
+    // order, with its class record as its class is written.
+    registerClass("ChainCounter", &ChainCounter::s_classInfo);
+    registerClass("SimpleZoog", &SimpleZoog::s_classInfo);
+    registerClass("CloakZoog", &CloakZoog::s_classInfo);
+    registerClass("ArmorZoog", &ArmorZoog::s_classInfo);
+    registerClass("FireZoog", &FireZoog::s_classInfo);
+    registerClass("GenericZoog", &GenericZoog::s_classInfo);
+    registerClass("WarpHole", &WarpHole::s_classInfo);
+    registerClass("ColorChanger", &ColorChanger::s_classInfo);
+    registerClass("MimblePop", &MimblePop::s_classInfo);
+    registerClass("ZoogZapper", &ZoogZapper::s_classInfo);
+    registerClass("FreezePickup", &FreezePickup::s_classInfo);
+    registerClass("FallIn", &FallIn::s_classInfo);
+    registerClass("AutoSort", &AutoSort::s_classInfo);
+    s_registered = true;
+}
+
+const GameObjClassInfo& GameObj::findClassInfo(const std::string& name)
+{
+    if (!s_registered)
+        registerClasses();
+    const auto it = classMap().find(name);
+    if (it != classMap().end())
+        return *it->second;
+    std::string message;
+    engine::stringPrintf(message, "Construction Error (%s)", name.c_str());
+    throw engine::Exception(message);
+}
+
+GameObj* GameObj::create(const std::string& name, GameMgrBase* owner)
+{
+    return findClassInfo(name).create(owner);
+}
+
+bool GameObj::areClassesRegistered()
+{
+    return s_registered;
+}

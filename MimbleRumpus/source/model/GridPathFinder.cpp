@@ -1,0 +1,252 @@
+#include "model/GridPathFinder.h"
+
+#include "model/GameDefs.h"
+#include "model/GameGrid.h"
+
+#include <cstdlib>
+
+GridPathFinder::GridPathFinder()
+    : m_goal(0, 0)
+    , m_goalNode(nullptr)
+    , m_grid(nullptr)
+    , m_numCols(0)
+    , m_numRows(0)
+    , m_stamp(0)
+{
+}
+
+void GridPathFinder::setGrid(GameGrid* grid)
+{
+    m_grid = grid;
+    fitTable();
+    resetNodes();
+}
+
+void GridPathFinder::fitTable()
+{
+    const int cols = m_grid ? m_grid->getNumCols() : 0;
+    const int rows = m_grid ? m_grid->getNumRows() : 0;
+    if (cols == m_numCols && rows == m_numRows)
+        return;
+    m_open.clear();
+    m_closed.clear();
+    m_goalNode = nullptr;
+    m_nodes.clear();
+    m_nodes.shrink_to_fit();
+    m_numCols = cols;
+    m_numRows = rows;
+    if (cols > 0 && rows > 0)
+        m_nodes.resize(static_cast<size_t>(cols) * static_cast<size_t>(rows));
+    resetNodes();
+}
+
+void GridPathFinder::resetNodes()
+{
+    size_t i = 0;
+    for (int x = 0; x < m_numCols; ++x) {
+        for (int y = 0; y < m_numRows; ++y) {
+            GridPathNode& n = m_nodes[i++];
+            n.parent = nullptr;
+            n.f = 0;
+            n.g = 0;
+            n.h = 0;
+            n.inOpen = false;
+            n.inClosed = false;
+            n.cell = engine::Vector2<int>(x, y);
+            n.stamp = 0;
+        }
+    }
+    m_stamp = 0;
+}
+
+void GridPathFinder::renew(GridPathNode& n)
+{
+    n.parent = nullptr;
+    n.f = 0;
+    n.g = 0;
+    n.h = 0;
+    n.inOpen = false;
+    n.inClosed = false;
+    n.stamp = m_stamp;
+    // The edges as the grid stores them: below and right of a cell, one-way
+    // types along south and east (2) or north and west (3). The same
+    // answers as canMove, read once per edge rather than per question.
+    const engine::Vector2<int>& c = n.cell;
+    unsigned ways = 0;
+    if (c.y > 0) {
+        const int type = m_grid->getHEdge(engine::Vector2<int>(c.x, c.y - 1))->getType();
+        ways |= (type == EDGE_OPEN || type == EDGE_ONE_WAY_BACK) ? 1u << DIR_NORTH : 0u;
+    }
+    if (c.x + 1 < m_numCols) {
+        const int type = m_grid->getVEdge(c)->getType();
+        ways |= (type == EDGE_OPEN || type == EDGE_ONE_WAY) ? 1u << DIR_EAST : 0u;
+    }
+    if (c.y + 1 < m_numRows) {
+        const int type = m_grid->getHEdge(c)->getType();
+        ways |= (type == EDGE_OPEN || type == EDGE_ONE_WAY) ? 1u << DIR_SOUTH : 0u;
+    }
+    if (c.x > 0) {
+        const int type = m_grid->getVEdge(engine::Vector2<int>(c.x - 1, c.y))->getType();
+        ways |= (type == EDGE_OPEN || type == EDGE_ONE_WAY_BACK) ? 1u << DIR_WEST : 0u;
+    }
+    n.ways = static_cast<uint8_t>(ways);
+    n.warpHole = m_grid->hasCellFlag(n.cell, CELL_FLAG_WARP_HOLE);
+}
+
+GridPathNode* GridPathFinder::slide(GridPathNode* from, int dir)
+{
+    const engine::Vector2<int>& step = g_dirVectors[dir];
+    // The table is column-major: a step moves by whole columns and rows.
+    const ptrdiff_t stride = static_cast<ptrdiff_t>(step.x) * m_numRows + step.y;
+    const unsigned ahead = 1u << dir;
+    const unsigned sides = (1u << ((dir + 1) % 4)) | (1u << ((dir + 3) % 4));
+    GridPathNode* cur = from;
+    for (;;) {
+        // A way is only ever set towards a cell inside the grid, so a slide
+        // never leaves the table.
+        if (!(cur->ways & ahead))
+            return cur;
+        GridPathNode* next = cur + stride;
+        if (next->stamp != m_stamp)
+            renew(*next);
+        if (next->warpHole)
+            return cur;
+        cur = next;
+        // A way off to either side makes a junction or a corner. (Counting
+        // the cell's exits instead would miss the turn in a cell entered
+        // over a one-way edge, whose way back does not count.)
+        if (cur == m_goalNode || (cur->ways & sides))
+            return cur;
+    }
+}
+
+int GridPathFinder::distanceToGoal(const engine::Vector2<int>& cell) const
+{
+    return std::abs(m_goal.x - cell.x) + std::abs(m_goal.y - cell.y);
+}
+
+void GridPathFinder::siftUp(size_t index)
+{
+    GridPathNode* n = m_open[index];
+    while (index > 0) {
+        const size_t parent = (index - 1) / 2;
+        // An equal parent stays above.
+        if (m_open[parent]->f <= n->f)
+            break;
+        m_open[index] = m_open[parent];
+        index = parent;
+    }
+    m_open[index] = n;
+}
+
+void GridPathFinder::pushOpen(GridPathNode* n)
+{
+    n->inOpen = true;
+    m_open.push_back(n);
+    siftUp(m_open.size() - 1);
+}
+
+GridPathNode* GridPathFinder::popOpen()
+{
+    GridPathNode* root = m_open.front();
+    const size_t size = m_open.size();
+    // The hole left at the root sinks to a leaf, the smaller child moving up
+    // into it each time (the right one on a tie) ...
+    size_t hole = 0;
+    for (;;) {
+        const size_t left = 2 * hole + 1;
+        const size_t right = left + 1;
+        if (left >= size)
+            break;
+        size_t child = left;
+        if (right < size && m_open[right]->f <= m_open[left]->f)
+            child = right;
+        m_open[hole] = m_open[child];
+        hole = child;
+    }
+    // ... and the last element fills it.
+    if (hole != size - 1) {
+        m_open[hole] = m_open[size - 1];
+        siftUp(hole);
+    }
+    m_open.pop_back();
+    root->inOpen = false;
+    return root;
+}
+
+Path* GridPathFinder::buildPath(GridPathNode* goalNode) const
+{
+    Path* path = new Path;
+    // Every parent has a smaller g than its child, so the chain ends at the
+    // start; the bound only makes that plain.
+    const size_t limit = m_nodes.size();
+    for (GridPathNode* n = goalNode; n && path->size() < limit; n = n->parent)
+        path->push_back(n->cell);
+    return path;
+}
+
+Path* GridPathFinder::findPath(const engine::Vector2<int>& start, const engine::Vector2<int>& goal)
+{
+    if (!m_grid)
+        return nullptr;
+    fitTable();
+    if (!m_grid->isInside(start) || !m_grid->isInside(goal))
+        return nullptr;
+    // Every node is stale once the stamp moves on; when it comes round to 0
+    // again the stamps are cleared so that no old one can match.
+    if (++m_stamp == 0) {
+        resetNodes();
+        m_stamp = 1;
+    }
+    m_open.clear();
+    m_closed.clear();
+    m_goal = goal;
+    m_goalNode = &node(goal);
+
+    GridPathNode& first = node(start);
+    first.g = 0;
+    first.h = distanceToGoal(start);
+    first.f = first.h;
+    pushOpen(&first);
+
+    while (!m_open.empty()) {
+        GridPathNode* n = popOpen();
+        m_closed.push_back(n);
+        n->inClosed = true;
+        if (n == m_goalNode)
+            return buildPath(n);
+
+        for (int dir = DIR_NORTH; dir <= DIR_WEST; ++dir) {
+            GridPathNode* m = slide(n, dir);
+            if (m == n || m == n->parent)
+                continue;
+            const engine::Vector2<int>& c = m->cell;
+            const int g = n->g + std::abs(c.x - n->cell.x) + std::abs(c.y - n->cell.y);
+            if (m->inOpen) {
+                // A cheaper way to an open node: it keeps its place in the
+                // heap rather than being moved up, and may be popped later
+                // than its cost would have it.
+                if (g < m->g) {
+                    m->g = g;
+                    m->parent = n;
+                    m->f = g + m->h;
+                }
+            } else if (m->inClosed) {
+                if (g < m->g) {
+                    m->parent = n;
+                    m->g = g;
+                    m->h = distanceToGoal(c);
+                    m->f = g + m->h;
+                    pushOpen(m);
+                }
+            } else {
+                m->parent = n;
+                m->g = g;
+                m->h = distanceToGoal(c);
+                m->f = g + m->h;
+                pushOpen(m);
+            }
+        }
+    }
+    return nullptr;
+}

@@ -1,0 +1,101 @@
+#include "objects/board/PlayerSpawner.h"
+
+#include "Korvo/Params.h"
+#include "KorvoShared/XMLWriter.h"
+#include "model/GameGrid.h"
+#include "level/GameMgrBase.h"
+#include "view/GameScreen.h"
+#include "view/GameTheme.h"
+
+const GameObjClassInfo PlayerSpawner::s_classInfo = { "PlayerSpawner", &PlayerSpawner::create, CAT_PLAYER_SPAWNER };
+
+PlayerSpawner::PlayerSpawner(GameMgrBase* owner)
+    : GameObj(owner)
+{
+}
+
+PlayerSpawner::~PlayerSpawner()
+{
+    dropDisplayPart(m_image);
+}
+
+GameObj* PlayerSpawner::create(GameMgrBase* owner)
+{
+    return new PlayerSpawner(owner);
+}
+
+const std::string& PlayerSpawner::getClassName() const
+{
+    return s_classInfo.name;
+}
+
+const GameObjClassInfo& PlayerSpawner::getClassInfo() const
+{
+    return s_classInfo;
+}
+
+void PlayerSpawner::makeImage()
+{
+    dropDisplayPart(m_image);
+    GameTheme* theme = m_owner->getTheme();
+    m_image = new engine::Image(theme ? theme->getImage("playerSpawner") : nullptr);
+    if (GameGrid* grid = m_owner->getGrid(); grid && grid->isInside(m_cellLoc))
+        m_image->setPosition(grid->getCellCenter(m_cellLoc));
+}
+
+void PlayerSpawner::attachEditorDisplay(GameScreen* screen)
+{
+    makeImage();
+    if (screen)
+        screen->addToLayer(4, m_image.get());
+    GameObj::attachEditorDisplay(screen);
+}
+
+void PlayerSpawner::attachGameDisplay(GameScreen* screen)
+{
+    makeImage();
+    m_image->setScale(0.75f, 0.75f);
+    m_image->setAlpha(0.4f);
+    if (screen)
+        screen->addToLayer(GameScreen::kDebugLayer, m_image.get());
+    GameObj::attachGameDisplay(screen);
+}
+
+void PlayerSpawner::detachEditorDisplay()
+{
+    dropDisplayPart(m_image);
+    GameObj::detachEditorDisplay();
+}
+
+void PlayerSpawner::detachGameDisplay()
+{
+    GameObj::detachGameDisplay();
+}
+
+void PlayerSpawner::setCellLoc(const engine::Vector2<int>& cell)
+{
+    GameObj::setCellLoc(cell);
+    GameGrid* grid = m_owner->getGrid();
+    if (!grid)
+        return;
+    if (m_image)
+        m_image->setPosition(grid->getCellCenter(cell));
+    grid->setCellFlag(cell, CELL_FLAG_PLAYER_SPAWNER);
+}
+
+void PlayerSpawner::writeXml(XMLWriter* writer)
+{
+    writer->openTag("playerSpawner");
+    writer->writeIntPairAttr("cellLoc", m_cellLoc);
+    writer->closeTag();
+}
+
+PlayerSpawner::PlayerSpawnerDocHandler::PlayerSpawnerDocHandler(const std::string& tagName,
+    MasterDocHandler* master, const engine::Params& attributes, GameMgrBase* gameMgr)
+    : SubDocHandler(tagName, master)
+{
+    RefPtr<PlayerSpawner> spawner = new PlayerSpawner(gameMgr);
+    const engine::Vector2<int> cell = attributes.getIntPair("cellLoc", engine::Vector2<int>(0, 0));
+    gameMgr->addObject(spawner);
+    spawner->setCellLoc(cell);
+}

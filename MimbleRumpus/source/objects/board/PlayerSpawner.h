@@ -1,0 +1,49 @@
+#pragma once
+
+#include "Korvo/Image.h"
+#include "Korvo/RefPtr.h"
+#include "KorvoShared/SubDocHandler.h"
+#include "model/GameObj.h"
+
+namespace engine {
+class Params;
+}
+
+// The hero's start cell. Its cell carries the player-spawner flag, which the
+// sliding monsters keep out of.
+class PlayerSpawner : public GameObj {
+public:
+    explicit PlayerSpawner(GameMgrBase* owner);
+    ~PlayerSpawner() override;
+
+    const std::string& getClassName() const override;
+    const GameObjClassInfo& getClassInfo() const override;
+    // The level theme's "playerSpawner" picture on layer 4.
+    void attachEditorDisplay(GameScreen* screen) override;
+    // The same picture, faint, on the hidden debug layer.
+    void attachGameDisplay(GameScreen* screen) override;
+    // Drops the picture, whichever display it belongs to.
+    void detachEditorDisplay() override;
+    // Keeps the picture: the manager detaches the editor display first.
+    void detachGameDisplay() override;
+    // Also moves the picture to the cell's centre.
+    void setCellLoc(const engine::Vector2<int>& cell) override;
+    void writeXml(XMLWriter* writer) override;
+
+    engine::Image* getImage() const { return m_image.get(); }
+
+    static GameObj* create(GameMgrBase* owner);
+    static const GameObjClassInfo s_classInfo;
+
+    // Reads a "playerSpawner" element of a level.
+    class PlayerSpawnerDocHandler : public SubDocHandler {
+    public:
+        PlayerSpawnerDocHandler(const std::string& tagName, MasterDocHandler* master,
+            const engine::Params& attributes, GameMgrBase* gameMgr);
+    };
+
+private:
+    void makeImage();
+
+    RefPtr<engine::Image> m_image;
+};

@@ -1,0 +1,1108 @@
+#include "objects/hero/HeroMimble.h"
+
+#include "Korvo/Container.h"
+#include "Korvo/DrawContext.h"
+#include "Korvo/Engine.h"
+#include "Korvo/Image.h"
+#include "Korvo/StringUtil.h"
+#include "Korvo/UpdateContext.h"
+#include "KorvoShared/AnimImage.h"
+#include "KorvoShared/ParticleSystem.h"
+#include "KorvoShared/Selector.h"
+#include "SimpleSound/SoundHandle.h"
+#include "model/CollisionCircle.h"
+#include "model/GameGrid.h"
+#include "level/GameMgr.h"
+#include "view/GameScreen.h"
+#include "view/GameTheme.h"
+#include "objects/hero/HeroSpeedBurst.h"
+#include "level/IGameApp.h"
+#include "objects/pickups/TrappedPlayerPickup.h"
+#include "objects/board/WarpHole.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cmath>
+
+namespace {
+
+const std::string kClassName = "HeroMimble";
+const std::string kBoostedHero = "Vaz";
+const float kTwoPi = 6.2831853f;
+
+const std::string& chosenHero()
+{
+    static const std::string s_none;
+    IGameApp* app = IGameApp::getInstance();
+    return app ? app->getHeroName() : s_none;
+}
+
+engine::Vector2<float> lerp(const engine::Vector2<float>& from, const engine::Vector2<float>& to, float t)
+{
+    return engine::Vector2<float>(from.x + (to.x - from.x) * t, from.y + (to.y - from.y) * t);
+}
+
+bool isHeading(int dir)
+{
+    return dir >= DIR_NORTH && dir <= DIR_WEST;
+}
+
+} // namespace
+
+const GameObjClassInfo HeroMimble::s_classInfo = {kClassName, &HeroMimble::create, CAT_HERO};
+
+GameObj* HeroMimble::create(GameMgrBase* owner)
+{
+    return new HeroMimble(static_cast<GameMgr*>(owner));
+}
+
+HeroMimble::HeroMimble(GameMgr* owner)
+    : MimbleBase(owner)
+    , m_progress(0.0f)
+    , m_targetCell(-1, -1)
+    , m_direction(DIR_NONE)
+    , m_from(0.0f, 0.0f)
+    , m_to(0.0f, 0.0f)
+    , m_colourFlags{false, false, false, false}
+    , m_secsPerCell(kBaseSecsPerCell)
+    , m_speedMult(1.0f)
+    , m_boost(false)
+    , m_zapScore(kFirstZapScore)
+    , m_spawnDone(false)
+    , m_dieDone(false)
+    , m_manager(owner)
+    , m_stateMgr(new AbstractStateMgr<HeroMimbleState>())
+{
+    m_spawnState = new SpawnState(this);
+    m_playState = new PlayState(this);
+    m_collisionObj = new CollisionCircle(kCollisionRadius);
+    m_ability = new HeroSpeedBurst(this);
+}
+
+HeroMimble::~HeroMimble()
+{
+    detachGameDisplay();
+    dropDisplayPart(m_shrinkFx);
+}
+
+const std::string& HeroMimble::getClassName() const
+{
+    return s_classInfo.name;
+}
+
+const GameObjClassInfo& HeroMimble::getClassInfo() const
+{
+    return s_classInfo;
+}
+
+void HeroMimble::update(engine::UpdateContext* context)
+{
+    m_stateMgr->update(context);
+}
+
+void HeroMimble::attachEditorDisplay(GameScreen*)
+{
+    assert(false);
+}
+
+void HeroMimble::detachEditorDisplay()
+{
+}
+
+void HeroMimble::attachGameDisplay(GameScreen* gameScreen)
+{
+    if (m_root)
+        detachGameDisplay();
+    m_root = new engine::Container();
+    const std::string& hero = chosenHero();
+
+    if (hero == kBoostedHero) {
+        // Behind the picture: the root's first child.
+        m_vazFxSelector = new Selector();
+        static const char* const kVazFx[4] = {"docNorthFx", "docWestFx", "docSouthFx", "docWestFx"};
+        Theme* theme = creatureTheme();
+        for (const char* name : kVazFx) {
+            ParticleSystem* fx = theme ? theme->createParticleEffect(name) : nullptr;
+            // An empty placeholder keeps the children in direction order.
+            if (!fx) {
+                m_vazFxSelector->addChild(new engine::Container());
+                continue;
+            }
+            fx->start();
+            m_vazFxSelector->addChild(fx);
+        }
+        m_root->addChild(m_vazFxSelector.get());
+    }
+
+    if (!m_shrinkFx) {
+        Theme* theme = levelTheme();
+        m_shrinkFx = theme ? theme->createParticleEffect("shrinkHeroFx") : nullptr;
+        if (m_shrinkFx && gameScreen)
+            gameScreen->addToLayer(15, m_shrinkFx.get());
+    }
+
+    m_dirSelector = new Selector();
+    for (int dir = DIR_NORTH; dir <= DIR_WEST; ++dir) {
+        AnimImage* walk = new AnimImage();
+        std::string prefix;
+        engine::stringPrintf(prefix, "res/themes/mimbles/%s%s", hero.c_str(), directionName(dir).c_str());
+        walk->load(prefix.c_str(), ".jpg", 0);
+        walk->setPivot(1);
+        m_dirSelector->addChild(walk);
+    }
+    m_dirSelector->select(DIR_SOUTH, 0.0f, true);
+    m_dirSelector->setSmoothing(1);
+    m_root->addChild(m_dirSelector.get());
+
+    m_root->setName("foregroundCharacter");
+    if (gameScreen)
+        gameScreen->addToLayer(15, m_root.get());
+    GameObj::attachGameDisplay(gameScreen);
+}
+
+void HeroMimble::detachGameDisplay()
+{
+    if (!m_root)
+        return;
+    dropDisplayPart(m_root);
+    m_colorMatchImage = nullptr;
+    m_dirSelector = nullptr;
+    if (m_vazFxSelector) {
+        m_vazFxSelector->removeAllChildren();
+        m_vazFxSelector = nullptr;
+    }
+    dropDisplayPart(m_spawnFx);
+    GameObj::detachGameDisplay();
+}
+
+void HeroMimble::setCellLoc(const engine::Vector2<int>& cell)
+{
+    GameObj::setCellLoc(cell);
+    if (GameGrid* grid = m_manager ? m_manager->getGrid() : nullptr)
+        setPixelPosition(grid->getCellCenter(cell));
+}
+
+void HeroMimble::debugDraw(engine::DrawContext* context)
+{
+    context->pushState();
+    context->setColor(1.0f, 1.0f, 1.0f);
+    context->setAlpha(1.0f);
+    for (auto it = m_trail.begin(); it != m_trail.end(); ++it) {
+        context->setPosition(it->x, it->y);
+        context->drawRect(3.0f, 3.0f);
+        const auto next = std::next(it);
+        if (next == m_trail.end())
+            continue;
+        const float dx = next->x - it->x;
+        const float dy = next->y - it->y;
+        if (dx * dx + dy * dy > 1.0f) {
+            context->setPosition(0.0f, 0.0f);
+            context->drawLine(*it, *next);
+        }
+    }
+    context->popState();
+    GameObj::debugDraw(context);
+}
+
+void HeroMimble::dumpTrail() const
+{
+    engine::Engine* eng = engine::Engine::getInstance();
+    if (!eng)
+        return;
+    eng->debugPrintf("Hero Move List\n");
+    for (const engine::Vector2<float>& point : m_trail)
+        eng->debugPrintf("\t moveList: %s\n", point.toString().c_str());
+}
+
+void HeroMimble::move(engine::UpdateContext* context)
+{
+    move(context, true, true);
+}
+
+MimbleColor HeroMimble::getColor() const
+{
+    return MC_NONE;
+}
+
+bool HeroMimble::requestFree(float, int, int)
+{
+    assert(false);
+    return false;
+}
+
+// --- operations for the game manager --------------------------------------
+
+void HeroMimble::spawn(GameMgr* gameMgr, const engine::Vector2<int>& cell)
+{
+    if (gameMgr)
+        m_manager = gameMgr;
+    m_spawnState->setSpawnCell(cell);
+    GameGrid* grid = m_manager ? m_manager->getGrid() : nullptr;
+    m_from = m_to = grid ? grid->getCellCenter(cell) : engine::Vector2<float>(0.0f, 0.0f);
+    if (!m_spawnFx) {
+        Theme* theme = levelTheme();
+        m_spawnFx = theme ? theme->createParticleEffect("playerSpawnFx") : nullptr;
+        if (m_spawnFx) {
+            m_spawnFx->setPosition(m_from);
+            if (GameScreen* gameScreen = screen())
+                gameScreen->addToLayer(5, m_spawnFx.get());
+        }
+    }
+    GameObj::setCellLoc(cell);
+    m_targetCell = cell;
+    m_progress = 0.0f;
+    changeState(m_spawnState.get());
+    m_ability->reset();
+    m_boost = chosenHero() == kBoostedHero;
+}
+
+bool HeroMimble::isSpawnDone() const
+{
+    return m_spawnDone;
+}
+
+void HeroMimble::makeInvincible()
+{
+    changeState(new InvincibleState(this));
+}
+
+bool HeroMimble::hasColour(MimbleColor color) const
+{
+    return color >= MC_GREEN && color <= MC_YELLOW && m_colourFlags[color];
+}
+
+void HeroMimble::recomputeTailColours()
+{
+    std::fill(std::begin(m_colourFlags), std::end(m_colourFlags), false);
+    for (MimbleBase* link = getChild(); link; link = link->getChild()) {
+        const MimbleColor color = link->getColor();
+        if (color >= MC_GREEN && color <= MC_YELLOW)
+            m_colourFlags[color] = true;
+    }
+}
+
+bool HeroMimble::isVulnerable()
+{
+    HeroMimbleState* state = getState();
+    return state && state->isVulnerable();
+}
+
+bool HeroMimble::isVisible()
+{
+    HeroMimbleState* state = getState();
+    return state && state->isVisible();
+}
+
+int HeroMimble::getDir() const
+{
+    return m_direction;
+}
+
+bool HeroMimble::isActive()
+{
+    HeroMimbleState* state = getState();
+    return state && state->isActive();
+}
+
+void HeroMimble::warp(WarpHole* entry, WarpHole* exit)
+{
+    if (HeroMimbleState* state = getState())
+        state->warp(entry, exit);
+}
+
+void HeroMimble::die()
+{
+    m_dieDone = false;
+    changeState(new DieState(this));
+}
+
+bool HeroMimble::isDieDone() const
+{
+    return m_dieDone;
+}
+
+void HeroMimble::trap()
+{
+    if (HeroMimbleState* state = getState())
+        state->trap();
+}
+
+void HeroMimble::charge(float seconds)
+{
+    if (HeroMimbleState* state = getState())
+        state->charge(seconds);
+}
+
+bool HeroMimble::isCharged()
+{
+    HeroMimbleState* state = getState();
+    return state && state->isCharged();
+}
+
+void HeroMimble::startShrinkFx()
+{
+    if (m_shrinkFx)
+        m_shrinkFx->start();
+}
+
+void HeroMimble::stopShrinkFx()
+{
+    if (m_shrinkFx)
+        m_shrinkFx->stop();
+}
+
+void HeroMimble::levelFinished()
+{
+    if (HeroMimbleState* state = getState())
+        state->levelFinished();
+}
+
+int HeroMimble::getAbilityCharges()
+{
+    return m_ability ? m_ability->getCharges() : 0;
+}
+
+void HeroMimble::useAbility()
+{
+    if (HeroMimbleState* state = getState())
+        state->dash();
+}
+
+int HeroMimble::getZapScore() const
+{
+    return m_zapScore;
+}
+
+void HeroMimble::doubleZapScore()
+{
+    m_zapScore = std::min(kMaxZapScore, m_zapScore * 2);
+}
+
+void HeroMimble::queuePathPoint(GameObj* obj)
+{
+    CollisionObj* shape = obj ? obj->getCollisionObj() : nullptr;
+    if (shape)
+        m_pendingPoints.push_front(shape->getPosition());
+}
+
+void HeroMimble::addFollower(MimbleBase* follower)
+{
+    if (!follower)
+        return;
+    appendToTail(follower);
+    const MimbleColor color = follower->getColor();
+    if (color >= MC_GREEN && color <= MC_YELLOW)
+        m_colourFlags[color] = true;
+}
+
+void HeroMimble::setSpeedMult(float mult)
+{
+    m_speedMult = mult;
+}
+
+// --- movement -------------------------------------------------------------
+
+const std::vector<int>& HeroMimble::heldDirections() const
+{
+    static const std::vector<int> s_none;
+    return m_manager ? m_manager->getDirectionQueue() : s_none;
+}
+
+void HeroMimble::move(engine::UpdateContext* context, bool allowReverse, bool keepGoing)
+{
+    const float speedFactor = m_manager ? m_manager->getSpeedFactor() : 1.0f;
+    m_secsPerCell = kBaseSecsPerCell / (speedFactor * m_speedMult * (m_boost ? kBoostFactor : 1.0f));
+    const std::vector<int>& held = heldDirections();
+    const float dt = context ? context->dt : 0.0f;
+
+    // Turning back needs no wall check: the hero came along that edge.
+    if (!held.empty() && allowReverse && isHeading(held.back())
+        && directionVector(held.back()) == m_cellLoc - m_targetCell) {
+        const engine::Vector2<float> turnAt = getPixelPosition();
+        const engine::Vector2<int> start = m_cellLoc;
+        GameObj::setCellLoc(m_targetCell);
+        m_targetCell = start;
+        std::swap(m_from, m_to);
+        m_progress = 1.0f - m_progress;
+        m_direction = (m_direction + 2) % 4;
+        if (!m_pendingPoints.empty()) {
+            // Detours to the touched cages hang off the centre the hero was
+            // heading for, where the tail will turn too.
+            const engine::Vector2<float> anchor = m_from;
+            m_trail.push_front(anchor);
+            for (auto it = m_pendingPoints.rbegin(); it != m_pendingPoints.rend(); ++it) {
+                m_trail.push_front(*it);
+                m_trail.push_front(anchor);
+            }
+            m_trail.push_front(anchor);
+            m_pendingPoints.clear();
+        }
+        m_trail.push_front(turnAt);
+    }
+
+    m_progress += dt / m_secsPerCell;
+    float leftover = 0.0f;
+    if (m_progress > 1.0f) {
+        leftover = std::min(1.0f, m_progress - 1.0f);
+        m_progress = 1.0f;
+    }
+
+    const engine::Vector2<float> previous = getPixelPosition();
+    engine::Vector2<float> position = lerp(m_from, m_to, m_progress);
+    if (!m_trail.empty())
+        m_trail.front() = position;
+
+    if (m_progress < 1.0f) {
+        setPixelPosition(position);
+        if (!m_child)
+            trimTrail(kLoneTrailLength);
+        return;
+    }
+
+    // Arrived: the detours to touched cages go in, oldest first, each
+    // followed by the way back to this cell.
+    for (auto it = m_pendingPoints.rbegin(); it != m_pendingPoints.rend(); ++it) {
+        m_trail.push_front(*it);
+        m_trail.push_front(position);
+    }
+    m_pendingPoints.clear();
+    if (previous != position)
+        m_trail.push_front(position);
+    GameObj::setCellLoc(m_targetCell);
+    GameGrid* grid = m_manager ? m_manager->getGrid() : nullptr;
+    if (grid)
+        m_from = m_to = grid->getCellCenter(m_cellLoc);
+    m_direction = DIR_NONE;
+    if (keepGoing) {
+        chooseNextMove();
+        if (m_progress < 1.0f) {
+            m_progress = leftover;
+            position = lerp(m_from, m_to, m_progress);
+        }
+    }
+    setPixelPosition(position);
+    if (!m_child)
+        trimTrail(kLoneTrailLength);
+}
+
+void HeroMimble::chooseNextMove()
+{
+    const std::vector<int>& held = heldDirections();
+    GameGrid* grid = m_manager ? m_manager->getGrid() : nullptr;
+    if (held.empty() || !grid)
+        return;
+    for (auto it = held.rbegin(); it != held.rend(); ++it) {
+        const int dir = *it;
+        if (!isHeading(dir))
+            continue;
+        const engine::Vector2<int> next = m_cellLoc + directionVector(dir);
+        int edge = grid->getEdgeType(m_cellLoc, next);
+        if (edge == EDGE_SECRET_HIDDEN) {
+            grid->setEdgeType(m_cellLoc, next, EDGE_SECRET_REVEALED);
+            m_manager->rebuildBoard();
+            m_manager->onSecretRevealed(getPixelPosition());
+            edge = grid->getEdgeType(m_cellLoc, next);
+        }
+        if (edge == EDGE_OPEN || edge == EDGE_ONE_WAY || edge == EDGE_SECRET_REVEALED) {
+            m_targetCell = next;
+            m_from = grid->getCellCenter(m_cellLoc);
+            m_to = grid->getCellCenter(next);
+            m_progress = 0.0f;
+            m_direction = dir;
+            return;
+        }
+    }
+    m_direction = DIR_NONE;
+}
+
+engine::Vector2<float> HeroMimble::getPixelPosition() const
+{
+    return m_collisionObj ? m_collisionObj->getPosition() : engine::Vector2<float>(0.0f, 0.0f);
+}
+
+void HeroMimble::setPixelPosition(const engine::Vector2<float>& position)
+{
+    if (!m_collisionObj || position == m_collisionObj->getPosition())
+        return;
+    m_collisionObj->setPosition(position);
+    if (m_root)
+        m_root->setPosition(position);
+    if (!m_trail.empty())
+        m_trail.front() = position;
+    if (m_root && m_gameScreen)
+        m_gameScreen->resortChild(m_root.get());
+    if (m_shrinkFx)
+        m_shrinkFx->setPosition(position.x, position.y - 1.0f);
+}
+
+void HeroMimble::updateAnimation()
+{
+    if (!m_dirSelector)
+        return;
+    if (isHeading(m_direction)) {
+        m_dirSelector->select(m_direction, 0.0f, true);
+        if (m_vazFxSelector)
+            m_vazFxSelector->select(m_direction, 0.0f, true);
+    }
+    AnimImage* walk = dynamic_cast<AnimImage*>(m_dirSelector->getSelectedChild());
+    if (!walk)
+        return;
+    walk->play();
+    if (isHeading(m_direction))
+        walk->setFrameRate(kWalkFrameRate);
+    else
+        walk->setFrameRate(std::max(0.0f, walk->getFrameRate() - 1.0f));
+}
+
+void HeroMimble::wobble(float& idleTimer, float dt)
+{
+    idleTimer = std::max(0.0f, idleTimer - dt);
+    if (m_boost || !m_root)
+        return;
+    float x;
+    float amplitude;
+    if (isHeading(m_direction)) {
+        x = m_progress;
+        amplitude = 0.1f;
+    } else {
+        if (idleTimer <= 0.0f)
+            idleTimer = 1.0f;
+        x = idleTimer;
+        amplitude = 0.075f;
+    }
+    const float s = amplitude * std::sin(kTwoPi * x);
+    m_root->setScale(1.0f - s, 1.0f + s);
+}
+
+// --- helpers ----------------------------------------------------------------
+
+void HeroMimble::changeState(HeroMimbleState* state)
+{
+    m_stateMgr->changeState(state);
+}
+
+void HeroMimble::setCollisionRadius(float radius)
+{
+    const engine::Vector2<float> position = getPixelPosition();
+    m_collisionObj = new CollisionCircle(radius);
+    m_collisionObj->setPosition(position);
+}
+
+Theme* HeroMimble::levelTheme() const
+{
+    return m_manager ? m_manager->getTheme() : nullptr;
+}
+
+Theme* HeroMimble::creatureTheme() const
+{
+    return m_manager ? m_manager->getMimbleTheme() : nullptr;
+}
+
+void HeroMimble::playCreatureSound(const char* name) const
+{
+    if (Theme* theme = creatureTheme())
+        theme->playSound(name, 1.0f, 1.0f);
+}
+
+void HeroMimble::playLevelSound(const char* name) const
+{
+    if (Theme* theme = levelTheme())
+        theme->playSound(name, 1.0f, 1.0f);
+}
+
+GameScreen* HeroMimble::screen() const
+{
+    if (m_gameScreen)
+        return m_gameScreen.get();
+    return m_manager ? m_manager->getScreen() : nullptr;
+}
+
+// --- states -----------------------------------------------------------------
+
+void HeroMimble::HeroMimbleState::warp(WarpHole*, WarpHole*) {}
+void HeroMimble::HeroMimbleState::trap() {}
+void HeroMimble::HeroMimbleState::dash() {}
+void HeroMimble::HeroMimbleState::charge(float) {}
+
+bool HeroMimble::HeroMimbleState::isCharged()
+{
+    return false;
+}
+
+// Spawn: unseen for a moment, then the hero pops up at the spawner.
+
+HeroMimble::SpawnState::SpawnState(HeroMimble* hero)
+    : HeroMimbleState(hero)
+    , m_spawnCell(-1, -1)
+    , m_waitTimer(0.0f)
+{
+}
+
+void HeroMimble::SpawnState::setSpawnCell(const engine::Vector2<int>& cell)
+{
+    m_spawnCell = cell;
+}
+
+void HeroMimble::SpawnState::enter()
+{
+    HeroMimble* hero = m_hero;
+    hero->m_spawnDone = false;
+    if (hero->m_root) {
+        hero->m_root->setVisible(true);
+        hero->m_root->setAlpha(1.0f);
+        hero->m_root->setScale(0.0f, 0.0f);
+    }
+    GameGrid* grid = hero->m_manager ? hero->m_manager->getGrid() : nullptr;
+    const engine::Vector2<float> centre = grid ? grid->getCellCenter(m_spawnCell) : engine::Vector2<float>(0.0f, 0.0f);
+    hero->setPixelPosition(centre);
+    hero->m_trail.clear();
+    hero->m_trail.push_back(centre);
+    hero->m_pendingPoints.clear();
+    hero->m_direction = DIR_NONE;
+    m_waitTimer = 1.6f;
+    if (hero->m_spawnFx)
+        hero->m_spawnFx->start();
+    m_scale.clear();
+    m_scale.addKey(0.0f, 0.0f);
+    m_scale.addKey(0.25f, 1.3f);
+    m_scale.addKey(0.65f, 1.3f);
+    m_scale.addKey(0.75f, 1.0f);
+    m_scale.reset();
+    std::fill(std::begin(hero->m_colourFlags), std::end(hero->m_colourFlags), false);
+    hero->playCreatureSound("heroSpawn");
+}
+
+void HeroMimble::SpawnState::update(engine::UpdateContext* context)
+{
+    HeroMimble* hero = m_hero;
+    if (hero->m_spawnDone)
+        return;
+    m_waitTimer = std::max(0.0f, m_waitTimer - context->dt);
+    if (m_waitTimer > 0.0f)
+        return;
+    // The update that ends the wait already runs the curve.
+    m_scale.advance(context->dt);
+    const float scale = m_scale.getValue();
+    if (hero->m_root)
+        hero->m_root->setScale(scale, scale);
+    if (m_scale.isDone())
+        hero->m_spawnDone = true;
+    hero->updateAnimation();
+}
+
+void HeroMimble::SpawnState::levelFinished()
+{
+    m_hero->changeState(new LevelFinishedState(m_hero));
+}
+
+// Play: the player steers.
+
+HeroMimble::PlayState::PlayState(HeroMimble* hero)
+    : HeroMimbleState(hero)
+    , m_idleTimer(1.0f)
+{
+}
+
+void HeroMimble::PlayState::enter()
+{
+    m_idleTimer = 1.0f;
+}
+
+void HeroMimble::PlayState::update(engine::UpdateContext* context)
+{
+    HeroMimble* hero = m_hero;
+    hero->wobble(m_idleTimer, context->dt);
+    static_cast<MimbleBase*>(hero)->move(context);
+    hero->updateAnimation();
+    if (hero->m_ability)
+        hero->m_ability->update(context);
+}
+
+void HeroMimble::PlayState::warp(WarpHole* entry, WarpHole* exit)
+{
+    m_hero->changeState(new WarpState(m_hero, entry, exit, false, 0.0f));
+}
+
+void HeroMimble::PlayState::trap()
+{
+    m_hero->changeState(new TrappedState(m_hero));
+}
+
+void HeroMimble::PlayState::dash()
+{
+    HeroAbility* ability = m_hero->m_ability.get();
+    if (ability && ability->canActivate()) {
+        ability->activate();
+        m_hero->playCreatureSound("playerDash");
+    }
+}
+
+void HeroMimble::PlayState::charge(float seconds)
+{
+    m_hero->changeState(new ChargedState(m_hero, seconds, true));
+}
+
+void HeroMimble::PlayState::levelFinished()
+{
+    m_hero->changeState(new LevelFinishedState(m_hero));
+}
+
+// Charged: a zapper was collected; monsters touched are zapped.
+
+HeroMimble::ChargedState::ChargedState(HeroMimble* hero, float seconds, bool startSound)
+    : PlayState(hero)
+    , m_seconds(seconds)
+    , m_startSound(startSound)
+    , m_warning(nullptr)
+    , m_loop(nullptr)
+    , m_timeLeft(0.0f)
+    , m_blinkTimer(0.0f)
+{
+}
+
+void HeroMimble::ChargedState::enter()
+{
+    PlayState::enter();
+    HeroMimble* hero = m_hero;
+    hero->m_zapScore = kFirstZapScore;
+    Theme* creatures = hero->creatureTheme();
+    m_chargeFx = creatures ? creatures->createParticleEffect("heroChargeFx") : nullptr;
+    Theme* level = hero->levelTheme();
+    m_warning = level ? level->playSound("zapperWarning") : nullptr;
+    m_loop = level ? level->playSound("zapperLoop") : nullptr;
+    if (m_loop) {
+        m_loop->fadeIn(0.4f);
+        m_loop->setLooping(true);
+    }
+    if (m_chargeFx) {
+        if (hero->m_root)
+            hero->m_root->addChild(m_chargeFx.get());
+        m_chargeFx->start();
+        m_chargeFx->setVisible(true);
+    }
+    if (hero->m_root) {
+        hero->m_root->setColor(0.2f, 0.2f, 0.3f);
+        hero->m_root->setColorMode(1);
+    }
+    hero->setCollisionRadius(kChargedRadius);
+    m_timeLeft = m_seconds / (hero->m_manager ? hero->m_manager->getSpeedFactor() : 1.0f);
+    m_blinkTimer = 0.05f;
+    if (m_startSound) {
+        hero->playLevelSound("zapperStart");
+        if (m_loop)
+            m_loop->play();
+    } else if (m_timeLeft >= 3.0f) {
+        if (m_loop)
+            m_loop->play();
+    } else if (m_warning) {
+        m_warning->setLooping(true);
+        m_warning->play();
+    }
+    m_startSound = false;
+}
+
+void HeroMimble::ChargedState::update(engine::UpdateContext* context)
+{
+    m_timeLeft -= context->dt;
+    if (m_timeLeft < 0.0f) {
+        m_hero->playLevelSound("zapperEnd");
+        m_hero->changeState(new PlayState(m_hero));
+        return;
+    }
+    if (m_timeLeft >= 3.0f) {
+        if (m_chargeFx)
+            m_chargeFx->setVisible(true);
+        if (m_warning && m_warning->isPlaying())
+            m_warning->stop();
+        if (m_loop && !m_loop->isPlaying())
+            m_loop->play();
+    } else {
+        // The last seconds: the warning loops and the effect blinks.
+        m_blinkTimer -= context->dt;
+        if (m_warning && !m_warning->isPlaying()) {
+            m_warning->setLooping(true);
+            m_warning->play();
+            if (m_loop)
+                m_loop->stop();
+        }
+        if (m_blinkTimer < 0.0f) {
+            // The mask, not isVisible: an effect between puffs draws nothing
+            // and would never count as shown.
+            if (m_chargeFx)
+                m_chargeFx->setVisible((m_chargeFx->getMask() & engine::COMPONENT_MASK_HIDDEN) != 0);
+            m_blinkTimer = 0.05f;
+        }
+    }
+    PlayState::update(context);
+}
+
+void HeroMimble::ChargedState::exit()
+{
+    HeroMimble* hero = m_hero;
+    hero->m_zapScore = kFirstZapScore;
+    if (hero->m_root)
+        hero->m_root->setColorMode(0);
+    if (m_chargeFx) {
+        m_chargeFx->setAutoRemove(true);
+        m_chargeFx->stop();
+    }
+    if (hero->m_manager)
+        hero->m_manager->onHeroChargeEnded();
+    hero->setCollisionRadius(kCollisionRadius);
+    stopSounds();
+}
+
+void HeroMimble::ChargedState::stopSounds()
+{
+    if (m_warning)
+        m_warning->stop();
+    if (m_loop)
+        m_loop->stop();
+}
+
+void HeroMimble::ChargedState::warp(WarpHole* entry, WarpHole* exit)
+{
+    m_hero->changeState(new WarpState(m_hero, entry, exit, true, m_timeLeft));
+}
+
+void HeroMimble::ChargedState::charge(float seconds)
+{
+    // A second zapper restarts the full time, not divided by the speed.
+    m_timeLeft = seconds;
+    m_hero->playLevelSound("zapperStart");
+}
+
+void HeroMimble::ChargedState::levelFinished()
+{
+    stopSounds();
+    m_hero->changeState(new LevelFinishedState(m_hero));
+}
+
+// Invincible: a short grey-blinking grace after a respawn.
+
+HeroMimble::InvincibleState::InvincibleState(HeroMimble* hero)
+    : PlayState(hero)
+    , m_tinted(false)
+    , m_blinkTimer(0.0f)
+    , m_timeLeft(0.0f)
+{
+}
+
+void HeroMimble::InvincibleState::enter()
+{
+    PlayState::enter();
+    m_blinkTimer = 0.1f;
+    m_timeLeft = 2.5f;
+    m_tinted = false;
+}
+
+void HeroMimble::InvincibleState::update(engine::UpdateContext* context)
+{
+    HeroMimble* hero = m_hero;
+    m_timeLeft -= context->dt;
+    if (m_timeLeft < 0.0f) {
+        hero->changeState(hero->m_playState.get());
+        return;
+    }
+    m_blinkTimer -= context->dt;
+    if (m_blinkTimer < 0.0f) {
+        if (hero->m_root) {
+            if (m_tinted) {
+                hero->m_root->setColorMode(0);
+                hero->m_root->setColor(0.0f, 0.0f, 0.0f);
+            } else {
+                hero->m_root->setColor(0.4f, 0.4f, 0.4f);
+                hero->m_root->setColorMode(1);
+            }
+        }
+        m_tinted = !m_tinted;
+        m_blinkTimer = 0.1f;
+    }
+    PlayState::update(context);
+}
+
+void HeroMimble::InvincibleState::exit()
+{
+    if (m_hero->m_root) {
+        m_hero->m_root->setColorMode(0);
+        m_hero->m_root->setColor(0.0f, 0.0f, 0.0f);
+    }
+}
+
+// Warp: sink into the entry hole, stay hidden a moment, come out of the exit
+// hole one step in its direction.
+
+HeroMimble::WarpState::WarpState(HeroMimble* hero, WarpHole* entry, WarpHole* exit, bool chargeCarried,
+    float chargeSeconds)
+    : HeroMimbleState(hero)
+    , m_entry(entry)
+    , m_exit(exit)
+    , m_phase(0)
+    , m_growTime(hero->m_secsPerCell)
+    , m_chargeCarried(chargeCarried)
+    , m_chargeAdded(false)
+    , m_chargeSeconds(chargeCarried ? chargeSeconds : 0.0f)
+    , m_shrinkTimer(0.0f)
+    , m_waitTimer(0.0f)
+{
+    m_scale.addKey(0.0f, 0.0f);
+    m_scale.addKey(0.75f * m_growTime, 1.2f);
+    m_scale.addKey(m_growTime, 1.0f);
+    hero->playCreatureSound("warpEnter");
+}
+
+HeroMimble::WarpState::~WarpState() = default;
+
+void HeroMimble::WarpState::enter()
+{
+    m_phase = 0;
+    m_shrinkTimer = 0.25f;
+    m_scale.reset();
+}
+
+void HeroMimble::WarpState::update(engine::UpdateContext* context)
+{
+    HeroMimble* hero = m_hero;
+    const float dt = context->dt;
+    if (m_phase == 0) {
+        if (hero->m_progress < 1.0f)
+            hero->move(context, false, false);
+        hero->updateAnimation();
+        m_shrinkTimer = std::max(0.0f, m_shrinkTimer - dt);
+        if (hero->m_root)
+            hero->m_root->setScale(m_shrinkTimer / 0.25f, m_shrinkTimer / 0.25f);
+        if (hero->m_progress < 1.0f || m_shrinkTimer > 0.0f)
+            return;
+        GameGrid* grid = hero->m_manager ? hero->m_manager->getGrid() : nullptr;
+        if (!grid || !m_exit)
+            return;
+        // Out of sight at the exit hole, the hero lines up its emerging step;
+        // its cell stays the entry's until that step arrives.
+        const engine::Vector2<float> p = grid->getCellCenter(m_exit->getCellLoc());
+        hero->setPixelPosition(p);
+        hero->m_trail.push_front(p);
+        hero->m_from = p;
+        const int dir = m_exit->getEmergeDir();
+        hero->m_targetCell = m_exit->getCellLoc() + directionVector(dir);
+        hero->m_to = grid->getCellCenter(hero->m_targetCell);
+        hero->m_progress = 0.0f;
+        hero->m_direction = dir;
+        m_phase = 1;
+        m_waitTimer = 0.2f;
+        return;
+    }
+    if (m_phase == 1) {
+        m_waitTimer -= dt;
+        if (m_waitTimer < 0.0f) {
+            m_phase = 2;
+            hero->playCreatureSound("warpExit");
+        }
+        return;
+    }
+    m_scale.advance(dt);
+    hero->move(context, false, false);
+    hero->updateAnimation();
+    const float scale = m_scale.getValue();
+    if (hero->m_root)
+        hero->m_root->setScale(scale, scale);
+    if (!m_scale.isDone() || hero->m_progress < 1.0f)
+        return;
+    if (hero->m_dirSelector) {
+        hero->m_dirSelector->select(DIR_SOUTH, 0.0f, true);
+        if (hero->m_vazFxSelector)
+            hero->m_vazFxSelector->select(DIR_SOUTH, 0.0f, true);
+    }
+    if (m_chargeCarried && m_chargeSeconds > 0.0f)
+        hero->changeState(new ChargedState(hero, m_chargeSeconds, m_chargeAdded));
+    else
+        hero->changeState(new PlayState(hero));
+}
+
+void HeroMimble::WarpState::charge(float seconds)
+{
+    if (m_chargeCarried)
+        m_chargeSeconds += seconds;
+    else
+        m_chargeSeconds = seconds;
+    m_chargeCarried = true;
+    m_chargeAdded = true;
+}
+
+void HeroMimble::WarpState::levelFinished()
+{
+    m_hero->changeState(new LevelFinishedState(m_hero));
+}
+
+// Die: the hero shrinks away.
+
+HeroMimble::DieState::DieState(HeroMimble* hero)
+    : HeroMimbleState(hero)
+    , m_timer(0.0f)
+{
+}
+
+void HeroMimble::DieState::enter()
+{
+    m_timer = 0.5f;
+    m_hero->m_dieDone = false;
+    m_hero->playCreatureSound("heroDie");
+}
+
+void HeroMimble::DieState::update(engine::UpdateContext* context)
+{
+    HeroMimble* hero = m_hero;
+    if (hero->m_dieDone)
+        return;
+    m_timer = std::max(0.0f, m_timer - context->dt);
+    if (hero->m_root)
+        hero->m_root->setScale(m_timer / 0.5f, m_timer / 0.5f);
+    if (m_timer <= 0.0f)
+        hero->m_dieDone = true;
+}
+
+void HeroMimble::DieState::levelFinished()
+{
+    m_hero->changeState(new LevelFinishedState(m_hero));
+}
+
+// Trapped: a bubble caught the hero.
+
+HeroMimble::TrappedState::TrappedState(HeroMimble* hero)
+    : HeroMimbleState(hero)
+    , m_timer(0.0f)
+{
+}
+
+void HeroMimble::TrappedState::enter()
+{
+    HeroMimble* hero = m_hero;
+    if (hero->m_manager)
+        hero->m_manager->onHeroTrapped();
+    // The bubble that holds the trapped hero stays where it was caught, a
+    // free life for whoever collects it.
+    if (GameMgr* mgr = hero->m_manager) {
+        const engine::Vector2<float> at =
+            hero->m_collisionObj ? hero->m_collisionObj->getPosition() : hero->getPixelPosition();
+        RefPtr<TrappedPlayerPickup> bubble = new TrappedPlayerPickup(mgr);
+        mgr->addObject(bubble.get());
+        bubble->setGameMgr(mgr);
+        GameGrid* grid = mgr->getGrid();
+        bubble->spawnAt(grid ? grid->pixelToCell(at) : hero->getCellLoc());
+        bubble->setPosition(at);
+    }
+    m_timer = 0.5f;
+    hero->m_dieDone = false;
+    hero->playCreatureSound("heroDie");
+}
+
+void HeroMimble::TrappedState::update(engine::UpdateContext* context)
+{
+    m_timer -= context->dt;
+    if (m_timer < 0.0f)
+        m_hero->m_dieDone = true;
+}
+
+void HeroMimble::TrappedState::levelFinished()
+{
+    m_hero->changeState(new LevelFinishedState(m_hero));
+}

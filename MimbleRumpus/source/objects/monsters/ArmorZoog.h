@@ -1,0 +1,34 @@
+#pragma once
+
+#include "Korvo/RefPtr.h"
+#include "objects/monsters/SimpleZoog.h"
+
+class Selector;
+
+// A plated monster that a zap cannot knock out: it laughs at the charged
+// hero instead, at most once every two seconds. It still flees, freezes and
+// is bombed like any other.
+class ArmorZoog : public SimpleZoog {
+public:
+    static constexpr float kLaughCoolDown = 2.0f;
+
+    explicit ArmorZoog(GameMgrBase* owner);
+    ~ArmorZoog() override;
+
+    static GameObj* create(GameMgrBase* owner);
+    static const GameObjClassInfo s_classInfo;
+
+    const std::string& getClassName() const override;
+    const GameObjClassInfo& getClassInfo() const override;
+    void update(engine::UpdateContext* context) override;
+    void attachGameDisplay(GameScreen* screen) override;
+    void zap() override;
+    void showFacing(int dir) override;
+
+    Selector* getSprites() const { return m_sprites.get(); }
+    float getLaughTimer() const { return m_laughTimer; }
+
+private:
+    RefPtr<Selector> m_sprites;
+    float m_laughTimer;
+};

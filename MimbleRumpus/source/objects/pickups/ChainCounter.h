@@ -1,0 +1,150 @@
+#pragma once
+
+#include "Korvo/Container.h"
+#include "Korvo/Range.h"
+#include "Korvo/RefPtr.h"
+#include "KorvoShared/AbstractState.h"
+#include "KorvoShared/AbstractStateMgr.h"
+#include "KorvoShared/SubDocHandler.h"
+#include "objects/pickups/Powerup.h"
+
+class TextItem;
+
+// A pickup cell that rewards a long tail. Touched by the hero with followers
+// behind, it counts the tail aloud, one link per tick; a tail of at least its
+// mimble count is accepted with a handful of jewels thrown onto the board and,
+// a moment later, the chain bonus, after which the counter is gone for the
+// level. A shorter tail is rejected, and the counter re-arms once the hero
+// has stepped off. The number on it shows the links still needed.
+class ChainCounter : public Powerup {
+public:
+    static constexpr float kCollisionSide = 10.0f;
+    static constexpr float kFirstTick = 0.25f;
+    static constexpr float kNextTick = 0.08f;
+    static constexpr float kBonusDelay = 0.3f;
+
+    class ChainCounterState : public AbstractState<ChainCounter> {
+    public:
+        explicit ChainCounterState(ChainCounter* counter)
+            : m_counter(counter)
+        {
+        }
+        virtual void onPickup(HeroMimble* hero) = 0;
+
+    protected:
+        ChainCounter* m_counter; // the counter holds its states
+    };
+
+    // Hidden and inert; nothing ever enters it.
+    class DisabledState : public ChainCounterState {
+    public:
+        using ChainCounterState::ChainCounterState;
+        void enter() override;
+        void onPickup(HeroMimble*) override {}
+    };
+
+    // Shown with its full count, waiting for a hero with a tail.
+    class Active : public ChainCounterState {
+    public:
+        using ChainCounterState::ChainCounterState;
+        void enter() override;
+        void onPickup(HeroMimble* hero) override;
+    };
+
+    // Counts the tail measured at the touch, whether the hero stays or not.
+    class Counting : public ChainCounterState {
+    public:
+        using ChainCounterState::ChainCounterState;
+        void enter() override;
+        void update(engine::UpdateContext* context) override;
+        void onPickup(HeroMimble*) override {}
+
+    private:
+        float m_tickTimer = 0.0f;
+    };
+
+    // Too short: waits for the hero to step off, then re-arms.
+    class Rejected : public ChainCounterState {
+    public:
+        using ChainCounterState::ChainCounterState;
+        void enter() override;
+        void update(engine::UpdateContext* context) override;
+        void onPickup(HeroMimble*) override {}
+    };
+
+    // Long enough: jewels at once, the bonus a moment later, then hidden for
+    // the rest of the level.
+    class Accepted : public ChainCounterState {
+    public:
+        using ChainCounterState::ChainCounterState;
+        void enter() override;
+        void update(engine::UpdateContext* context) override;
+        void onPickup(HeroMimble*) override {}
+
+        float getBonusTimer() const { return m_bonusTimer; }
+
+    private:
+        float m_bonusTimer = 0.0f;
+    };
+
+    explicit ChainCounter(GameMgrBase* owner);
+    ~ChainCounter() override;
+
+    const std::string& getClassName() const override;
+    const GameObjClassInfo& getClassInfo() const override;
+    void update(engine::UpdateContext* context) override;
+    // Both displays: the base image with the number on the floor layer.
+    void attachEditorDisplay(GameScreen* screen) override;
+    void attachGameDisplay(GameScreen* screen) override;
+    // The number is kept, so that the states can still write it.
+    void detachEditorDisplay() override;
+    void detachGameDisplay() override;
+    void setCellLoc(const engine::Vector2<int>& cell) override;
+    void writeXml(XMLWriter* writer) override;
+    engine::Params* getParams() override;
+    // "mimbleCount", "jewelPointRange", "numJewelRange" and "jewelLifeTime",
+    // each keeping its value when absent; a range may be one number for both
+    // bounds.
+    void setParams(const engine::Params& params) override;
+    // Armed from now on.
+    void setGameMgr(GameMgrBase* gameMgr) override;
+    void onPickup(HeroMimble* hero) override;
+
+    int getMimbleCount() const { return m_mimbleCount; }
+    // The links asked for; a count of 0 or less asks for one.
+    int getNeededCount() const;
+    int getCounted() const { return m_counted; }
+    int getTailLength() const { return m_tailLength; }
+    const engine::Range<int>& getJewelPointRange() const { return m_jewelPointRange; }
+    const engine::Range<int>& getJewelCountRange() const { return m_jewelCountRange; }
+    const engine::Range<float>& getJewelLifeTimeRange() const { return m_jewelLifeTimeRange; }
+    engine::Container* getRoot() const { return m_root.get(); }
+    TextItem* getLabel() const { return m_label.get(); }
+    ChainCounterState* getState() { return m_stateMgr.getCurrentState(); }
+
+    static GameObj* create(GameMgrBase* owner);
+    static const GameObjClassInfo s_classInfo;
+
+    // Reads a "chainCounter" element of a level.
+    class ChainCounterDocHandler : public SubDocHandler {
+    public:
+        ChainCounterDocHandler(const std::string& tagName, MasterDocHandler* master,
+            const engine::Params& attributes, GameMgrBase* gameMgr);
+    };
+
+private:
+    void buildDisplay(GameScreen* screen);
+    // The links still needed.
+    void refreshLabel();
+    void playSound(const char* name, float pitch);
+
+    RefPtr<engine::Container> m_root;
+    RefPtr<TextItem> m_label;
+    int m_mimbleCount;
+    engine::Range<int> m_jewelPointRange;
+    engine::Range<int> m_jewelCountRange;
+    engine::Range<float> m_jewelLifeTimeRange;
+    int m_counted;
+    int m_tailLength;
+    AbstractStateMgr<ChainCounterState> m_stateMgr;
+};

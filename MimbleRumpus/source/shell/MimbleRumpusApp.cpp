@@ -1,0 +1,575 @@
+#include "shell/MimbleRumpusApp.h"
+
+#include "shell/CreateApplication.h"
+#include "shell/MenuState.h"
+#include "shell/PopupState.h"
+#include "screens/LevelEndScrBonus.h"
+#include "screens/LevelEndScrNormal.h"
+#include "screens/RetroEndScr.h"
+#include "shell/SplashState.h"
+#include "shell/UrlLauncher.h"
+
+#include "Korvo/Container.h"
+#include "Korvo/Engine.h"
+#include "Korvo/EngineConfig.h"
+#include "Korvo/Exception.h"
+#include "Korvo/Image.h"
+#include "Korvo/Scene.h"
+#include "Korvo/Surface.h"
+#include "Korvo/UpdateContext.h"
+#include "KorvoShared/FadeTransition.h"
+#include "KorvoShared/GenericScreen.h"
+#include "KorvoShared/GenericUserSelectScreen.h"
+#include "KorvoShared/ImageButton.h"
+#include "KorvoShared/ScoreboardMgr.h"
+#include "KorvoShared/ScreenMgr.h"
+#include "KorvoShared/UserMgr.h"
+#include "level/GameMgr.h"
+#include "level/GameMgrBase.h"
+#include "view/GameMusicPlayer.h"
+#include "view/GameScreen.h"
+#include "progress/GameStats.h"
+#include "view/GameTheme.h"
+#include "progress/MimbleRumpusGameOptions.h"
+#include "screens/MimbleRumpusOptionScreen.h"
+#include "io/MonsterManifest.h"
+#include "io/StringTable.h"
+#include "view/Theme.h"
+#include "screens/HeroChooserScr.h"
+#include "screens/HighScoreScreen.h"
+#include "screens/MapScreen.h"
+#include "screens/MapScreenTrophy.h"
+
+#include "SimpleSound/SimpleSound.h"
+
+MimbleRumpusApp* MimbleRumpusApp::s_instance = nullptr;
+
+engine::Application* createApplication()
+{
+    return new MimbleRumpusApp;
+}
+
+MimbleRumpusApp::MimbleRumpusApp()
+    : m_engine(nullptr), m_loadBarWidth(0), m_loadBarHeight(0), m_time(0.0f), m_manifestIndex(0),
+      m_levelNumber(0), m_startLevel(0), m_heroName("Dorid"), m_gameMode(GAME_MODE_NORMAL),
+      m_heroSpeedFactor(1.0f), m_highScoreFlag(0), m_urlLauncher(new XdgUrlLauncher)
+{
+}
+
+MimbleRumpusApp::~MimbleRumpusApp()
+{
+    if (IGameApp::getInstance() == this)
+        IGameApp::setInstance(nullptr);
+    if (s_instance == this)
+        s_instance = nullptr;
+}
+
+void MimbleRumpusApp::getConfig(engine::EngineConfig& config)
+{
+    m_options = new MimbleRumpusGameOptions("Wobbadoo!");
+    m_options->load();
+    config.title = "Wobbadoo!";
+    config.fps = 30;
+    config.width = 640;
+    config.height = 480;
+    config.fullscreen = m_options->isFullScreen();
+}
+
+engine::Component* MimbleRumpusApp::findShellItem(GenericScreen* screen, const std::string& name)
+{
+    engine::Component* item = screen ? screen->findItem(name) : nullptr;
+    if (!item && m_missingItems.insert(std::make_pair(screen, name)).second)
+        m_engine->errorPrintf("A screen layout has no item \"%s\".\n", name.c_str());
+    return item;
+}
+
+std::set<std::string> MimbleRumpusApp::getMissingItems() const
+{
+    std::set<std::string> names;
+    for (const auto& item : m_missingItems)
+        names.insert(item.second);
+    return names;
+}
+
+void MimbleRumpusApp::init(engine::Engine* engine)
+{
+    s_instance = this;
+    IGameApp::setInstance(this);
+    m_engine = engine;
+
+    if (!engine->openDisplay(m_options && m_options->isFullScreen()))
+        throw engine::Exception("Unable to open the display.");
+
+    engine->setUsePlainFiles(false);
+    // Said once here: without it every later load fails on its own.
+    if (!engine->existsOnDisk("Wobbadoo.rzq") || !engine->addArchive("Wobbadoo.rzq"))
+        engine->errorPrintf("Unable to open the game's data Wobbadoo.rzq beside the executable\n");
+
+    m_scene = new engine::Scene;
+    m_scene->enableInput();
+
+    startSound();
+    if (m_options) {
+        setSoundEnabled(m_options->isSoundEnabled());
+        setMusicEnabled(m_options->isMusicEnabled());
+    }
+
+    const std::string publisher = engine->getString(500);
+    const std::string product = engine->getString(501);
+    UserMgr::getInstance()->open(publisher, product);
+    ScoreboardMgr::getInstance()->open(publisher, product);
+    ScoreboardMgr::getInstance()->setGameId("WBDO");
+    if (m_options)
+        ScoreboardMgr::getInstance()->setServerUrl(m_options->getScoreServerURL());
+
+    m_userGameData = new UserGameData;
+    m_userGameData->init();
+
+    m_menuBackground = new engine::Container;
+    m_scene->addChild(m_menuBackground);
+    m_screenMgr = new ScreenMgr;
+    m_scene->addChild(m_screenMgr);
+
+    RefPtr<Transition> fade = new FadeTransition(0.5f);
+    m_splashScreen = new GenericScreen;
+
+    engine->setUsePlainFiles(true);
+    if (!m_splashScreen->load("splash/splashScreen.xml"))
+        engine->errorPrintf("Unable to load the splash screen splash/splashScreen.xml\n");
+    m_splashScreen->setTransitions(fade, fade);
+    m_splashScreen->m_actionSignal.connect(this, &MimbleRumpusApp::onScreenEvent);
+
+    engine::Surface* bar = nullptr;
+    try {
+        bar = engine->getImage("splash/loadBarFull.png");
+    } catch (const engine::Exception& e) {
+        engine->errorPrintf("splash/loadBarFull.png: %s\n", e.what());
+    }
+    if (bar) {
+        bar->setPivotMode(1);
+        m_loadBar = new engine::Image(bar);
+        m_loadBarWidth = bar->getWidth();
+        m_loadBarHeight = bar->getHeight();
+        m_loadBar->setUseSourceRect(true);
+        m_loadBar->setSourceRect(engine::Rect<int>(0, 0, 0, m_loadBarHeight));
+        if (auto* slot = dynamic_cast<engine::Container*>(findShellItem(m_splashScreen, "loadBar")))
+            slot->addChild(m_loadBar);
+    }
+
+    engine->m_keyDownSignal.connect(this, &MimbleRumpusApp::onKeyDown);
+    engine->m_keyUpSignal.connect(this, &MimbleRumpusApp::onKeyUp);
+    engine->m_leftDownSignal.connect(this, &MimbleRumpusApp::onLeftButtonDown);
+    engine->m_leftUpSignal.connect(this, &MimbleRumpusApp::onLeftButtonUp);
+    engine->m_rightDownSignal.connect(this, &MimbleRumpusApp::onRightButtonDown);
+    // Leaving full screen by the keyboard updates the option as entering does.
+    engine->m_fullscreenEnteredSignal.connect(this, &MimbleRumpusApp::onFullscreenChanged);
+    engine->m_fullscreenLeftSignal.connect(this, &MimbleRumpusApp::onFullscreenChanged);
+    engine->m_focusSignal.connect(this, &MimbleRumpusApp::onActivate);
+    engine->m_updateSignal.connect(this, &MimbleRumpusApp::onUpdate);
+
+    engine->setUsePlainFiles(false);
+
+    m_time = 0.0f;
+    m_stateMgr.changeState(new SplashState(this));
+}
+
+void MimbleRumpusApp::initEmbedded(engine::Engine*)
+{
+    throw engine::Exception("The game does not run embedded.");
+}
+
+void MimbleRumpusApp::embeddedHook()
+{
+    throw engine::Exception("The game does not run embedded.");
+}
+
+void MimbleRumpusApp::shutdown()
+{
+    ScoreboardMgr::getInstance()->close();
+    UserMgr::getInstance()->close();
+    if (m_options)
+        m_options->save();
+    PopupState::releasePopupScreenMgr();
+    if (m_gameMgr) {
+        // Quitting from inside a level must not leave the pointer grabbed.
+        m_gameMgr->setMouseControl(true);
+        m_gameMgr->destroyHud();
+        m_gameMgr->clearLevelStartScreens();
+    }
+    if (m_scene)
+        m_scene->removeAllChildren();
+
+    m_screenMgr = nullptr;
+    m_mainMenu = nullptr;
+    m_splashScreen = nullptr;
+    m_optionScreen = nullptr;
+    m_continuePrompt = nullptr;
+    m_postOnlinePrompt = nullptr;
+    m_userSelect = nullptr;
+    m_userEntry = nullptr;
+    m_mapConverter = nullptr;
+    m_userDeleteConfirm = nullptr;
+    m_highScoreScreen = nullptr;
+    m_appQuitConfirm = nullptr;
+    m_gameExitConfirm = nullptr;
+    m_newUserEntry = nullptr;
+    m_levelTheme = nullptr;
+    m_baseTheme = nullptr;
+    m_mimbleTheme = nullptr;
+    m_menuTheme = nullptr;
+    m_gameMgr = nullptr;
+    m_gameScreen = nullptr;
+    m_mapScreen = nullptr;
+    m_trophyMap = nullptr;
+    m_levelLoadScreen = nullptr;
+    m_helpScreen = nullptr;
+    m_levelEndNormal = nullptr;
+    m_levelEndBonus = nullptr;
+    m_retroEnd = nullptr;
+    m_heroChooser = nullptr;
+    m_levelSetChooser = nullptr;
+    m_monsterManifest = nullptr;
+    m_menuStrings = nullptr;
+    m_retiredGameMgr = nullptr;
+    m_menuBackground = nullptr;
+}
+
+std::string MimbleRumpusApp::getString(const std::string& key)
+{
+    if (!m_menuStrings)
+        return StringTable::MISSING_TEXT;
+    return m_menuStrings->getString(key);
+}
+
+void MimbleRumpusApp::onUpdate(engine::UpdateContext* context)
+{
+    m_time += context->dt;
+    if (simplesound::SimpleSound* sound = engine::Engine::getSoundSystem())
+        sound->update(static_cast<int>(1000.0f * context->dt));
+    if (m_musicPlayer)
+        m_musicPlayer->onUpdate(context);
+    // A post that waited for its list's download goes out, shown or not.
+    if (m_highScoreScreen)
+        m_highScoreScreen->sendWaitingUploads();
+    if (m_retiredGameMgr)
+        m_retiredGameMgr = nullptr;
+    if (m_screenMgr && !m_screenMgr->isBusy() && m_menuBackground && m_menuBackground->isVisible()) {
+        GenericScreen* current = m_screenMgr->getCurrentScreen();
+        if (current && (current == m_gameScreen.get() || current == m_mapScreen.get() ||
+                        current == m_levelLoadScreen.get() || current == m_trophyMap.get()))
+            m_menuBackground->setVisible(false);
+    }
+    m_stateMgr.update(context);
+}
+
+void MimbleRumpusApp::onScreenEvent(const std::string& event)
+{
+    m_stateMgr.onEvent(event);
+}
+
+void MimbleRumpusApp::onFullscreenChanged()
+{
+    if (!m_options || !m_optionScreen)
+        return;
+    m_options->setFullScreen(m_engine->isFullscreen());
+    m_optionScreen->setup(this, m_options, m_menuStrings);
+}
+
+void MimbleRumpusApp::onActivate(bool gained)
+{
+    if (!gained)
+        m_stateMgr.onEvent("blur");
+    else if (m_options)
+        setMusicEnabled(m_options->isMusicEnabled());
+}
+
+void MimbleRumpusApp::quit()
+{
+    m_engine->quit(0);
+}
+
+void MimbleRumpusApp::openUrl()
+{
+    if (!m_options)
+        return;
+    const std::string url = m_options->getVisitURL();
+    if (url.size() <= 6 || (url.compare(0, 7, "http://") != 0 && url.compare(0, 8, "https://") != 0))
+        return;
+    if (m_options->isFullScreen())
+        m_engine->setFullscreen(false);
+    if (m_urlLauncher)
+        m_urlLauncher->open(url);
+}
+
+void MimbleRumpusApp::setUrlLauncher(std::unique_ptr<UrlLauncher> launcher)
+{
+    m_urlLauncher = std::move(launcher);
+}
+
+void MimbleRumpusApp::onKeyDown(int keyCode)
+{
+    if (MimbleRumpusAppState* state = m_stateMgr.getCurrentState())
+        state->onKeyDown(keyCode);
+}
+
+void MimbleRumpusApp::onKeyUp(int keyCode)
+{
+    if (MimbleRumpusAppState* state = m_stateMgr.getCurrentState())
+        state->onKeyUp(keyCode);
+}
+
+void MimbleRumpusApp::onLeftButtonDown(const engine::Vector2<int>& position)
+{
+    if (MimbleRumpusAppState* state = m_stateMgr.getCurrentState())
+        state->onLeftButtonDown(position);
+}
+
+void MimbleRumpusApp::onLeftButtonUp(const engine::Vector2<int>& position)
+{
+    if (MimbleRumpusAppState* state = m_stateMgr.getCurrentState())
+        state->onLeftButtonUp(position);
+}
+
+void MimbleRumpusApp::onRightButtonDown(const engine::Vector2<int>& position)
+{
+    if (MimbleRumpusAppState* state = m_stateMgr.getCurrentState())
+        state->onRightButtonDown(position);
+}
+
+void MimbleRumpusApp::logGameEvent(int, int, const std::string&, int, const std::string&) {}
+
+Theme* MimbleRumpusApp::getBaseThemeForGame() const
+{
+    return m_baseTheme.get();
+}
+
+bool MimbleRumpusApp::areHelperArrowsEnabled() const
+{
+    return m_options && m_options->isHelperArrowsEnabled();
+}
+
+bool MimbleRumpusApp::isGameplayActive() const
+{
+    MimbleRumpusAppState* state = const_cast<StateManager&>(m_stateMgr).getCurrentState();
+    return state && state->isGameplay();
+}
+
+int MimbleRumpusApp::getLevelMedal() const
+{
+    if (!m_userGameData || m_levelNumber < 1)
+        return 0;
+    return m_userGameData->getMedal(m_gameMode, m_levelNumber - 1);
+}
+
+void MimbleRumpusApp::showMainMenu()
+{
+    if (m_musicPlayer && m_menuTheme)
+        m_musicPlayer->playClip(m_menuTheme->pickRandomMusicClip());
+    m_heroSpeedFactor = 1.0f;
+    m_stateMgr.changeState(new MenuState(this));
+}
+
+void MimbleRumpusApp::loadHeroTheme(const std::string& hero)
+{
+    m_heroTheme = new Theme;
+    const std::string path = "res/Themes/heroTheme" + hero + ".xml";
+    try {
+        m_heroTheme->load(path);
+    } catch (const engine::Exception& e) {
+        m_engine->errorPrintf("%s: %s", path.c_str(), e.what());
+    }
+}
+
+void MimbleRumpusApp::setMenuTheme(Theme* theme)
+{
+    m_menuTheme = theme;
+}
+
+namespace {
+
+// The running game's score; 0 without a game.
+int runningScore(GameMgrBase* game)
+{
+    auto* manager = dynamic_cast<GameMgr*>(game);
+    GameStats* stats = manager ? manager->getStats() : nullptr;
+    return stats ? stats->getScore() : 0;
+}
+
+} // namespace
+
+bool MimbleRumpusApp::addLocalHighScore(GameMode mode)
+{
+    if (!m_highScoreScreen)
+        return false;
+    return m_highScoreScreen->addLocalScore(mode, runningScore(m_gameMgr), m_levelNumber);
+}
+
+void MimbleRumpusApp::postOnlineHighScore(GameMode mode)
+{
+    if (m_highScoreScreen)
+        m_highScoreScreen->uploadScore(mode, runningScore(m_gameMgr), m_levelNumber);
+}
+
+void MimbleRumpusApp::checkMapConversion(int mode)
+{
+    m_engine->debugPrintf("Map conversion check of mode %d: the map converter is not built yet.\n", mode);
+}
+
+void MimbleRumpusApp::openMapConverter()
+{
+    m_stateMgr.changeState(new PopupState(this, m_mapConverter, m_stateMgr.getCurrentState()));
+}
+
+// Hero rules
+
+namespace {
+
+struct HeroRow {
+    const char* name;
+    float speed;
+    int bossBonus;
+    int retroBonus;
+};
+
+const HeroRow kHeroes[] = {
+    {"Dorid", 1.0f, 150000, 25000},  {"Vurov", 1.05f, 160000, 25500}, {"Zuzar", 1.25f, 200000, 50000},
+    {"Rezu", 1.4f, 300000, 100000}, {"Vaz", 1.45f, 400000, 150000},
+};
+const HeroRow kUnknownHero = {"", 1.0f, 150000, 25000};
+
+const HeroRow& heroRow(const std::string& hero)
+{
+    for (const HeroRow& row : kHeroes) {
+        if (hero == row.name)
+            return row;
+    }
+    return kUnknownHero;
+}
+
+// Levels holding exactly that medal, over both modes.
+int countBoth(const UserGameData* data, int medal)
+{
+    return data ? data->countMedals(GAME_MODE_NORMAL, medal) + data->countMedals(GAME_MODE_RETRO, medal) : 0;
+}
+
+} // namespace
+
+bool MimbleRumpusApp::isHeroLocked(const std::string& hero) const
+{
+    const UserGameData* data = m_userGameData.get();
+    const int silverUp = countBoth(data, 2) + countBoth(data, 3) + countBoth(data, 4);
+    const int goldUp = countBoth(data, 3) + countBoth(data, 4);
+    const int platinum = countBoth(data, 4);
+    if (hero == "Dorid" || hero == "Vurov")
+        return false;
+    if (hero == "Zuzar")
+        return silverUp < 25;
+    if (hero == "Rezu")
+        return goldUp < 40;
+    if (hero == "Vaz")
+        return platinum < 50;
+    return true;
+}
+
+bool MimbleRumpusApp::isRetroLocked() const
+{
+    const UserGameData* data = m_userGameData.get();
+    return countBoth(data, 2) + countBoth(data, 3) + countBoth(data, 4) < 15;
+}
+
+float MimbleRumpusApp::getHeroSpeedFactor(const std::string& hero)
+{
+    return heroRow(hero).speed;
+}
+
+int MimbleRumpusApp::getBossHeroBonus() const
+{
+    return heroRow(m_heroName).bossBonus;
+}
+
+int MimbleRumpusApp::getRetroHeroBonus() const
+{
+    return heroRow(m_heroName).retroBonus;
+}
+
+void MimbleRumpusApp::onGameContinued(GameStats* stats)
+{
+    UserGameData* data = m_userGameData.get();
+    if (!stats || !data)
+        return;
+    const int mode = m_gameMode;
+    data->setLastScore(mode, stats->getLevelStartScore());
+    data->setLastLifeCount(mode, stats->getLives());
+    data->setLetterState(mode, *stats);
+    data->save();
+}
+
+void MimbleRumpusApp::onLevelComplete(GameStats* stats)
+{
+    UserGameData* data = m_userGameData.get();
+    if (!stats || !data)
+        return;
+    const int mode = m_gameMode;
+    const int level = m_levelNumber;
+    const int medal = stats->getMedal();
+
+    static const char* const unlockable[] = {"Zuzar", "Rezu", "Vaz"};
+    bool lockedBefore[3];
+    for (int i = 0; i < 3; ++i)
+        lockedBefore[i] = isHeroLocked(unlockable[i]);
+    const bool retroLockedBefore = isRetroLocked();
+
+    // A level number below 1 has no medal slot.
+    if (level >= 1) {
+        const int old = data->getMedal(mode, level - 1);
+        data->setMedal(mode, level - 1, medal > old ? medal : old);
+    }
+
+    std::string unlocked;
+    for (int i = 0; i < 3; ++i) {
+        if (lockedBefore[i] && !isHeroLocked(unlockable[i])) {
+            unlocked = unlockable[i];
+            break;
+        }
+    }
+    stats->setUnlockedHero(unlocked);
+    stats->setRetroUnlocked(retroLockedBefore && !isRetroLocked());
+
+    data->setLastLevel(mode, level);
+    data->raiseMaxLevel(mode, level);
+    data->setLastScore(mode, stats->getLevelStartScore());
+    data->setLastSpeed(mode, getHeroSpeedFactor(m_heroName));
+    data->setLastLifeCount(mode, stats->getLives());
+    data->setLastHero(mode, 0);
+    data->setLetterState(mode, *stats);
+    data->save();
+}
+
+void MimbleRumpusApp::showLevelSetChooser()
+{
+    UserGameData* data = m_userGameData.get();
+    int maxLevel = data ? data->getMaxLevel(m_gameMode) : 0;
+    if (data && data->getUserName() == "opnMaps")
+        maxLevel = 100;
+    if (m_levelSetChooser) {
+        for (int set = 1; set <= 99; ++set) {
+            auto* button = dynamic_cast<ImageButton*>(m_levelSetChooser->findItem("levelSet" + std::to_string(set)));
+            if (!button)
+                continue;
+            const bool open = set <= maxLevel && m_levelManifest.findLevelEntry(set) >= 1;
+            engine::Surface* normal = nullptr;
+            engine::Surface* high = nullptr;
+            if (m_menuTheme) {
+                if (open) {
+                    normal = m_menuTheme->getImage("levelSet" + std::to_string(set));
+                    high = m_menuTheme->getImage("levelSet" + std::to_string(set) + "Hi");
+                } else {
+                    normal = m_menuTheme->getImage("levelSetLocked");
+                    high = normal;
+                }
+            }
+            button->setImages(normal, high, nullptr);
+        }
+    }
+    m_screenMgr->queueScreen(m_levelSetChooser, 0.0f);
+}

@@ -1,0 +1,311 @@
+#pragma once
+
+#include "Korvo/RefPtr.h"
+#include "Korvo/Vector2.h"
+#include "Korvo/sigslot.h"
+#include "KorvoShared/AbstractState.h"
+#include "KorvoShared/AbstractStateMgr.h"
+#include "KorvoShared/GenericApplication.h"
+#include "level/IGameApp.h"
+#include "io/LevelManifest.h"
+#include "progress/UserGameData.h"
+
+#include <memory>
+#include <set>
+#include <utility>
+#include <string>
+
+class GameMgr;
+class LevelEndScrBonus;
+class LevelEndScrNormal;
+class RetroEndScr;
+class GameMusicPlayer;
+class GameScreen;
+class GameStats;
+class GameTheme;
+class GenericScreen;
+class GenericUserSelectScreen;
+class HeroChooserScr;
+class HighScoreScreen;
+class MapScreen;
+class MapScreenTrophy;
+class MimbleRumpusGameOptions;
+class MimbleRumpusOptionScreen;
+class MonsterManifest;
+class ScreenMgr;
+class Transition;
+class StringTable;
+class Theme;
+class UrlLauncher;
+
+namespace engine {
+class Component;
+class Container;
+class Engine;
+struct EngineConfig;
+class Image;
+class Scene;
+struct UpdateContext;
+} // namespace engine
+
+// The game's application object: made once by the platform, it opens the
+// display, builds the scene, starts sound and the user and score stores, and
+// runs the program as a machine of top-level states, to which it hands every
+// frame, screen action and input event. It owns the long-lived screens,
+// themes, manifests, options and the user's progress, holds the rules by
+// which heroes and retro mode open, and answers what gameplay asks of it.
+class MimbleRumpusApp : public GenericApplication, public IGameApp, public sigslot::HasSlots {
+public:
+    // What every top-level state shares. A state is owned by the state
+    // manager once handed to it; the application outlives all of them.
+    class MimbleRumpusAppState : public AbstractState<MimbleRumpusApp> {
+    public:
+        explicit MimbleRumpusAppState(MimbleRumpusApp* app) : m_app(app) {}
+        // Only the gameplay state answers true.
+        virtual bool isGameplay() { return false; }
+        virtual void onKeyDown(int) {}
+        virtual void onKeyUp(int) {}
+        virtual void onLeftButtonDown(const engine::Vector2<int>&) {}
+        virtual void onLeftButtonUp(const engine::Vector2<int>&) {}
+        virtual void onRightButtonDown(const engine::Vector2<int>&) {}
+
+    protected:
+        MimbleRumpusApp* m_app; // the owner of the state manager
+    };
+    class SplashState;
+    class MenuState;
+    class PopupState;
+    class NewGameState;
+    class LoadLevelState;
+    class GameplayState;
+    class LevelEndState;
+    class RetroEndState;
+    class HelpScreenState;
+    class StoryScreenState;
+
+    using StateManager = AbstractStateMgr<MimbleRumpusAppState>;
+
+    MimbleRumpusApp();
+    ~MimbleRumpusApp() override;
+
+    // Null before init and after destruction.
+    static MimbleRumpusApp* getInstance() { return s_instance; }
+
+    // The platform's entries.
+    void getConfig(engine::EngineConfig& config) override;
+    void init(engine::Engine* engine) override;
+    void initEmbedded(engine::Engine* engine) override;
+    void embeddedHook() override;
+    void shutdown() override;
+
+    // The text of the key in the menu string table.
+    std::string getString(const std::string& key) override;
+    // Stores a level's result and the saved game, and writes the unlocks it
+    // brought into the statistics.
+    void onLevelComplete(GameStats* stats) override;
+    void onGameContinued(GameStats* stats) override;
+    virtual void onUpdate(engine::UpdateContext* context);
+    void onScreenEvent(const std::string& event) override;
+    virtual void onFullscreenChanged();
+    virtual void onActivate(bool gained);
+    virtual void quit();
+    // Opens the options' visit address in the desktop's browser; anything
+    // but an http or https address is ignored.
+    virtual void openUrl();
+    virtual void onKeyDown(int keyCode);
+    virtual void onKeyUp(int keyCode);
+    virtual void onLeftButtonDown(const engine::Vector2<int>& position);
+    virtual void onLeftButtonUp(const engine::Vector2<int>& position);
+    virtual void onRightButtonDown(const engine::Vector2<int>& position);
+
+    // What gameplay asks.
+    void logGameEvent(int level, int seconds, const std::string& event, int value, const std::string& detail) override;
+    Theme* getBaseThemeForGame() const override;
+    bool areHelperArrowsEnabled() const override;
+    int getLevelNumber() const override { return m_levelNumber; }
+    const std::string& getHeroName() const override { return m_heroName; }
+    GameMode getGameMode() const { return m_gameMode; }
+    bool isDebugBuild() const override { return false; }
+    bool isGameplayActive() const override;
+    int getLevelMedal() const override;
+    Theme* getMenuTheme() const { return m_menuTheme.get(); }
+    void setMenuTheme(Theme* theme);
+    GameTheme* getBaseTheme() const { return m_baseTheme.get(); }
+    Theme* getHeroTheme() const { return m_heroTheme.get(); }
+    MimbleRumpusGameOptions* getOptions() const { return m_options.get(); }
+    UserGameData* getUserGameData() const { return m_userGameData.get(); }
+
+    // Hero rules: locks by the medals of both modes, speeds and bonuses.
+    bool isHeroLocked(const std::string& hero) const;
+    bool isRetroLocked() const;
+    static float getHeroSpeedFactor(const std::string& hero);
+    int getBossHeroBonus() const;
+    int getRetroHeroBonus() const;
+    // Opens the buttons of the level sets reached and queues the chooser.
+    void showLevelSetChooser();
+
+    // Menu music, hero speed 1 and a new menu state.
+    void showMainMenu();
+    // The manifest walk: the entry after the current one (past the last, the
+    // game ends and the menu comes back); the level before the current one
+    // (the beginning of the manifest from level 1); the current entry again.
+    void loadNextEntry();
+    void loadPreviousLevel();
+    void reloadCurrentEntry();
+    // The run's score in the local table, the saved game cleared, the menu.
+    void endGame();
+    // Back to the menu from a level that did not load, its remains cleared.
+    void failLevelLoad();
+    // A new level theme from the file over the base theme, handed to the
+    // game manager; false (reported) when the file did not load.
+    bool loadLevelTheme(const std::string& path);
+    // The hero whose speed factor a saved game recorded.
+    static std::string heroNameForSpeed(float factor);
+    void loadHeroTheme(const std::string& hero);
+    // The running game's score and level number in the mode's local table;
+    // true when it entered the table.
+    bool addLocalHighScore(GameMode mode);
+    // Posts the same score to the mode's online list.
+    void postOnlineHighScore(GameMode mode);
+    void checkMapConversion(int mode);
+    void openMapConverter();
+
+    // The desktop's browser; tests put a recording launcher here.
+    void setUrlLauncher(std::unique_ptr<UrlLauncher> launcher);
+
+    StateManager& getStateMgr() { return m_stateMgr; }
+    MimbleRumpusAppState* getCurrentState() { return m_stateMgr.getCurrentState(); }
+    engine::Scene* getScene() const { return m_scene.get(); }
+    ScreenMgr* getScreenMgr() const { return m_screenMgr.get(); }
+    engine::Container* getMenuBackground() const { return m_menuBackground.get(); }
+    GenericScreen* getSplashScreen() const { return m_splashScreen.get(); }
+    engine::Image* getLoadBar() const { return m_loadBar.get(); }
+    int getLoadBarWidth() const { return m_loadBarWidth; }
+    float getTime() const { return m_time; }
+    GenericScreen* getMainMenu() const { return m_mainMenu.get(); }
+    GenericScreen* getContinuePrompt() const { return m_continuePrompt.get(); }
+    GenericScreen* getPostOnlinePrompt() const { return m_postOnlinePrompt.get(); }
+    GenericScreen* getUserDeleteConfirm() const { return m_userDeleteConfirm.get(); }
+    GenericScreen* getNoMoreUsersNotice() const { return m_noMoreUsersNotice.get(); }
+    GenericScreen* getHighScoreResetConfirm() const { return m_highScoreResetConfirm.get(); }
+    // The names of the layout items found missing so far.
+    std::set<std::string> getMissingItems() const;
+    MimbleRumpusOptionScreen* getOptionScreen() const { return m_optionScreen.get(); }
+    GenericUserSelectScreen* getUserSelect() const { return m_userSelect.get(); }
+    GenericScreen* getUserEntry() const { return m_userEntry.get(); }
+    GenericScreen* getAppQuitConfirm() const { return m_appQuitConfirm.get(); }
+    GenericScreen* getRetroLockedNotice() const { return m_retroLockedNotice.get(); }
+    HeroChooserScr* getHeroChooser() const { return m_heroChooser.get(); }
+    GenericScreen* getLevelSetChooser() const { return m_levelSetChooser.get(); }
+    GenericScreen* getRestorePrompt() const { return m_restorePrompt.get(); }
+    GenericScreen* getPauseMenu() const { return m_pauseMenu.get(); }
+    GenericScreen* getGameExitConfirm() const { return m_gameExitConfirm.get(); }
+    HighScoreScreen* getHighScoreScreen() const { return m_highScoreScreen.get(); }
+    MapScreenTrophy* getTrophyMap() const { return m_trophyMap.get(); }
+    MapScreen* getMapScreen() const { return m_mapScreen.get(); }
+    LevelManifest& getLevelManifest() { return m_levelManifest; }
+    int getManifestIndex() const { return m_manifestIndex; }
+    void setManifestIndex(int index) { m_manifestIndex = index; }
+    void setStartLevel(int level) { m_startLevel = level; }
+    GameMgr* getGameMgr() const { return m_gameMgr.get(); }
+    GameMgr* getRetiredGameMgr() const { return m_retiredGameMgr.get(); }
+    GameScreen* getGameScreen() const { return m_gameScreen.get(); }
+    GameTheme* getLevelTheme() const { return m_levelTheme.get(); }
+    Theme* getMimbleTheme() const { return m_mimbleTheme.get(); }
+    GenericScreen* getLevelLoadScreen() const { return m_levelLoadScreen.get(); }
+    GenericScreen* getHelpScreen() const { return m_helpScreen.get(); }
+    GenericScreen* getStoryScreen() const { return m_storyScreen.get(); }
+    GenericScreen* getHeroUnlockNotice() const { return m_heroUnlockNotice.get(); }
+    GenericScreen* getRetroUnlockNotice() const { return m_retroUnlockNotice.get(); }
+    LevelEndScrNormal* getLevelEndNormal() const { return m_levelEndNormal.get(); }
+    LevelEndScrBonus* getLevelEndBonus() const { return m_levelEndBonus.get(); }
+    RetroEndScr* getRetroEnd() const { return m_retroEnd.get(); }
+    StringTable* getStringTable() const { return m_menuStrings.get(); }
+    GameMusicPlayer* getMusicPlayer() const { return m_musicPlayer.get(); }
+    float getHeroSpeed() const { return m_heroSpeedFactor; }
+    int getStartLevel() const { return m_startLevel; }
+    int getHighScoreFlag() const { return m_highScoreFlag; }
+    void setHighScoreFlag(int flag) { m_highScoreFlag = flag; }
+    void setGameMode(GameMode mode) { m_gameMode = mode; }
+    void setLevelNumber(int level) { m_levelNumber = level; }
+    void setHeroName(const std::string& hero) { m_heroName = hero; }
+    // A layout item the shell uses; a missing one is reported once.
+    engine::Component* findShellItem(GenericScreen* screen, const std::string& name);
+
+private:
+    // Makes a screen of type T from its layout, with its transitions, and
+    // connects its actions to onScreenEvent unless told not to.
+    template <class T>
+    T* makeScreen(RefPtr<T>& member, const char* layout, Transition* in, Transition* out, bool connect = true);
+    // A tally screen: its own action handler first, then the application's.
+    template <class T>
+    T* makeTally(RefPtr<T>& member, const char* layout, Transition* fade);
+    static MimbleRumpusApp* s_instance;
+
+    engine::Engine* m_engine; // the platform's; it outlives the application
+    RefPtr<engine::Scene> m_scene;
+    RefPtr<engine::Container> m_menuBackground;
+    RefPtr<ScreenMgr> m_screenMgr;
+    RefPtr<MimbleRumpusGameOptions> m_options;
+    RefPtr<GenericScreen> m_splashScreen;
+    RefPtr<engine::Image> m_loadBar;
+    int m_loadBarWidth;
+    int m_loadBarHeight;
+    float m_time;
+    RefPtr<GenericScreen> m_mainMenu;
+    RefPtr<MimbleRumpusOptionScreen> m_optionScreen;
+    RefPtr<GenericScreen> m_appQuitConfirm;
+    RefPtr<GenericScreen> m_retroLockedNotice;
+    RefPtr<GenericScreen> m_gameExitConfirm;
+    RefPtr<GenericScreen> m_newUserEntry;
+    RefPtr<HeroChooserScr> m_heroChooser;
+    RefPtr<MapScreen> m_mapScreen;
+    RefPtr<MapScreenTrophy> m_trophyMap;
+    // Plain screens from their layouts until their own classes exist.
+    RefPtr<GenericScreen> m_editModeChooser;
+    RefPtr<GenericScreen> m_levelLoadScreen;
+    RefPtr<GenericScreen> m_helpScreen;
+    RefPtr<GenericScreen> m_continuePrompt;
+    RefPtr<GenericScreen> m_postOnlinePrompt;
+    RefPtr<GenericUserSelectScreen> m_userSelect;
+    RefPtr<GenericScreen> m_userEntry;
+    RefPtr<GenericScreen> m_mapConverter;
+    RefPtr<GenericScreen> m_userDeleteConfirm;
+    RefPtr<GenericScreen> m_restorePrompt;
+    RefPtr<GenericScreen> m_pauseMenu;
+    RefPtr<GenericScreen> m_levelSetChooser;
+    RefPtr<GenericScreen> m_heroUnlockNotice;
+    RefPtr<GenericScreen> m_retroUnlockNotice;
+    RefPtr<GenericScreen> m_noMoreUsersNotice;
+    RefPtr<GenericScreen> m_storyScreen;
+    RefPtr<LevelEndScrNormal> m_levelEndNormal;
+    RefPtr<LevelEndScrBonus> m_levelEndBonus;
+    RefPtr<RetroEndScr> m_retroEnd;
+    RefPtr<Theme> m_menuTheme;
+    RefPtr<GameTheme> m_baseTheme;
+    RefPtr<GameTheme> m_levelTheme;
+    RefPtr<Theme> m_mimbleTheme;
+    RefPtr<StringTable> m_menuStrings;
+    RefPtr<GameScreen> m_gameScreen;
+    RefPtr<GameMgr> m_gameMgr;
+    RefPtr<GameMgr> m_retiredGameMgr;
+    RefPtr<MonsterManifest> m_monsterManifest;
+    RefPtr<GameMusicPlayer> m_musicPlayer;
+    LevelManifest m_levelManifest;
+    int m_manifestIndex;
+    int m_levelNumber;
+    int m_startLevel;
+    std::string m_heroName;
+    RefPtr<Theme> m_heroTheme;
+    GameMode m_gameMode;
+    RefPtr<UserGameData> m_userGameData;
+    float m_heroSpeedFactor;
+    int m_highScoreFlag;
+    RefPtr<HighScoreScreen> m_highScoreScreen;
+    RefPtr<GenericScreen> m_highScoreResetConfirm;
+    StateManager m_stateMgr;
+
+    std::unique_ptr<UrlLauncher> m_urlLauncher;
+    // Layout items reported missing, by screen and name.
+    std::set<std::pair<const GenericScreen*, std::string>> m_missingItems;
+};

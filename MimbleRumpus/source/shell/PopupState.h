@@ -1,0 +1,41 @@
+#pragma once
+
+#include "shell/MimbleRumpusApp.h"
+
+// Every dialog: the main screens stay where they are, dimmed and deaf, while
+// the dialog runs in a screen manager layered above them; dialogs may chain
+// to further dialogs in that layer, and closing returns to a stored state.
+class MimbleRumpusApp::PopupState : public MimbleRumpusApp::MimbleRumpusAppState {
+public:
+    PopupState(MimbleRumpusApp* app, GenericScreen* screen, MimbleRumpusAppState* returnState);
+    ~PopupState() override;
+
+    void enter() override;
+    void exit() override;
+    void update(engine::UpdateContext* context) override;
+    void onEvent(const std::string& event) override;
+    // Sends the dialog out; the return follows once the layer is idle.
+    void close();
+
+    // The layer's screen manager, shared by every popup and made by the
+    // first one.
+    static ScreenMgr* getPopupScreenMgr();
+    // Drops the layer; the application does this as it shuts down.
+    static void releasePopupScreenMgr();
+
+    MimbleRumpusAppState* getReturnState() const { return m_returnState.get(); }
+    bool isClosing() const { return m_closing; }
+    bool isBackToPause() const { return m_backToPause; }
+
+private:
+    void show(GenericScreen* screen);
+    // The game ends: menu music, and a new menu to return to.
+    void returnToNewMenu();
+
+    static RefPtr<ScreenMgr> s_popupScreenMgr;
+
+    RefPtr<GenericScreen> m_screen;
+    RefPtr<MimbleRumpusAppState> m_returnState;
+    bool m_closing;
+    bool m_backToPause;
+};

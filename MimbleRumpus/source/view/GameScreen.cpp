@@ -1,0 +1,493 @@
+#include "view/GameScreen.h"
+
+#include "Korvo/Color.h"
+#include "Korvo/DrawContext.h"
+#include "Korvo/Engine.h"
+#include "Korvo/Surface.h"
+#include "view/Deco.h"
+#include "model/GameGrid.h"
+#include "view/GameTheme.h"
+#include "view/IGameScreenDebugDraw.h"
+#include "view/SortedContainer.h"
+
+#include <algorithm>
+#include <cassert>
+#include <cstdint>
+
+namespace {
+
+const engine::Color kClear(0.0f, 0.0f, 0.0f, 0.0f);
+
+// Everything drawn into the shadow surface lands one more pixel right and
+// down, at this opacity.
+constexpr float kShadowAlpha = 0.31f;
+
+} // namespace
+
+GameScreen::GameScreen()
+    : m_root(new engine::Container())
+    , m_sortLayer(new SortedContainer())
+{
+    setName("GameScreen");
+    addChild(m_root.get());
+    for (int i = 0; i < kNumLayers; ++i) {
+        m_layers[i] = new engine::Container();
+        m_layers[i]->setName("Layer " + std::to_string(i));
+        m_root->addChild(m_layers[i].get());
+    }
+    m_sortLayer->setName("SortLayer");
+    m_layers[5]->addChild(m_sortLayer.get());
+    m_layers[kDebugLayer]->setVisible(false);
+}
+
+GameScreen::~GameScreen()
+{
+    m_gameGrid = nullptr;
+    m_theme = nullptr;
+    m_layout = nullptr;
+    m_floorSurface = nullptr;
+    m_shadowSurface = nullptr;
+    clearBoard();
+}
+
+void GameScreen::draw(engine::DrawContext* dc)
+{
+    GenericScreen::draw(dc);
+    if (!isDebugLayerShown() || m_debugDraws.empty())
+        return;
+    // A copy: a drawer may leave the list while it draws.
+    const std::vector<IGameScreenDebugDraw*> drawers = m_debugDraws;
+    for (IGameScreenDebugDraw* drawer : drawers) {
+        dc->pushState();
+        drawer->debugDraw(dc);
+        dc->popState();
+    }
+}
+
+void GameScreen::handleCommand(const std::string& command)
+{
+    if (command == "toggleDebugLayer") {
+        m_layers[kDebugLayer]->setVisible(!isDebugLayerShown());
+    } else if (command == "dumpTree") {
+        dump(0);
+    }
+    m_actionSignal.emit(command);
+}
+
+bool GameScreen::isDebugLayerShown() const
+{
+    // The mask says whether it is shown; isVisible also needs something
+    // drawable in it.
+    return (m_layers[kDebugLayer]->getMask() & engine::COMPONENT_MASK_HIDDEN) == 0;
+}
+
+void GameScreen::setGameGrid(GameGrid* grid)
+{
+    m_gameGrid = grid;
+}
+
+void GameScreen::setTheme(GameTheme* theme)
+{
+    m_theme = theme;
+}
+
+engine::Container* GameScreen::getLayer(int index) const
+{
+    if (index == kSortLayer)
+        return m_sortLayer.get();
+    if (index < 0 || index >= kNumLayers)
+        return nullptr;
+    return m_layers[index].get();
+}
+
+void GameScreen::addToLayer(int layer, engine::Component* component)
+{
+    if (engine::Container* container = getLayer(layer))
+        container->addChild(component);
+}
+
+void GameScreen::resortChild(engine::Component* component)
+{
+    m_sortLayer->childMoved(component);
+}
+
+void GameScreen::setLayersAlpha(int first, int last, float alpha)
+{
+    first = std::max(first, 0);
+    last = std::min(last, kNumLayers - 1);
+    for (int i = first; i <= last; ++i)
+        m_layers[i]->setAlpha(alpha);
+}
+
+void GameScreen::setScrollOffset(const engine::Vector2<float>& offset)
+{
+    m_root->setPosition(offset);
+}
+
+void GameScreen::loadLayout(const std::string& path)
+{
+    m_sortLayer->removeAllChildren();
+    m_layers[0]->removeAllChildren();
+    // Someone else may still hold the old layout; its actions stop here.
+    if (m_layout)
+        m_layout->m_actionSignal.disconnect(this);
+    m_layout = new GenericScreen();
+    m_layers[0]->addChild(m_layout.get());
+    if (!m_layout->load(path)) {
+        if (engine::Engine* engine = engine::Engine::getInstance())
+            engine->errorPrintf("Game layout %s could not be loaded; the game screen shows no layout\n",
+                                path.c_str());
+    }
+    m_layout->m_actionSignal.connect(this, &GameScreen::handleCommand);
+}
+
+void GameScreen::addDebugDraw(IGameScreenDebugDraw* drawer)
+{
+    m_debugDraws.push_back(drawer);
+}
+
+void GameScreen::removeDebugDraw(IGameScreenDebugDraw* drawer)
+{
+    m_debugDraws.erase(std::remove(m_debugDraws.begin(), m_debugDraws.end(), drawer), m_debugDraws.end());
+}
+
+void GameScreen::clearBoard()
+{
+    for (const RefPtr<engine::Image>& image : m_boardImages)
+        image->setFlags(engine::COMPONENT_NEEDS_UPDATE);
+    m_boardImages.clear();
+    m_layers[2]->removeAllChildren();
+    m_layers[1]->removeAllChildren();
+}
+
+engine::Image* GameScreen::addBoardImage(int layer, engine::Surface* surface, float x, float y)
+{
+    RefPtr<engine::Image> image = new engine::Image(surface);
+    image->setPosition(x, y);
+    m_boardImages.push_back(image);
+    addToLayer(layer, image.get());
+    return image.get();
+}
+
+engine::Surface* GameScreen::requiredImage(const char* name)
+{
+    engine::Surface* surface = m_theme->getImage(name);
+    if (!surface && m_reportedMissing.insert(name).second) {
+        if (engine::Engine* engine = engine::Engine::getInstance())
+            engine->errorPrintf("Board theme %s lacks the image \"%s\"; the board is drawn without it\n",
+                                m_theme->getBasePath().c_str(), name);
+    }
+    return surface;
+}
+
+void GameScreen::drawShadow(engine::DrawContext* floor, engine::DrawContext* shadow, engine::Surface* piece,
+                            engine::Surface* pieceShadow, float x, float y)
+{
+    if (pieceShadow)
+        floor->drawImage(pieceShadow, x, y);
+    else if (piece)
+        shadow->drawImage(piece, x + 2.0f, y + 2.0f);
+}
+
+void GameScreen::bakeWallDecos(const DecoList* decos, engine::DrawContext* dc, engine::Surface* filled, float cx,
+                               float cy)
+{
+    if (!decos || !filled)
+        return;
+    const float halfW = filled->getWidth() * 0.5f;
+    const float halfH = filled->getHeight() * 0.5f;
+    const engine::Rect<float> cell(cx - halfW, cy - halfH, cx + halfW, cy + halfH);
+    for (const RefPtr<Deco>& deco : *decos) {
+        if (!deco->isWallDeco() || deco->isPlaced())
+            continue;
+        engine::Surface* surface = deco->getSurface();
+        if (!surface)
+            continue;
+        const engine::Vector2<float>& pos = deco->getPosition();
+        const float w = surface->getWidth() * 0.5f;
+        const float h = surface->getHeight() * 0.5f;
+        if (pos.x - w >= cell.left && pos.y - h >= cell.top && pos.x + w <= cell.right && pos.y + h <= cell.bottom) {
+            deco->setPlaced(true);
+            dc->drawImage(surface, pos.x - cell.left, pos.y - cell.top);
+        }
+    }
+}
+
+void GameScreen::buildBoard(const DecoList* decos)
+{
+    assert(m_theme && "m_theme");
+    assert(m_gameGrid && "m_gameGrid");
+    if (!m_theme || !m_gameGrid)
+        return;
+    engine::Engine* engine = engine::Engine::getInstance();
+    GameGrid* grid = m_gameGrid.get();
+    GameTheme* theme = m_theme.get();
+    m_reportedMissing.clear();
+
+    // 1. The previous board goes.
+    clearBoard();
+    m_layers[2]->setPosition(0.0f, 0.0f);
+
+    const int cols = grid->getNumCols();
+    const int rows = grid->getNumRows();
+    const int cs = grid->getCellSize();
+    const int ox = grid->getGridOffset().x;
+    const int oy = grid->getGridOffset().y;
+    // The sizes come from the level file: checked before they size a surface.
+    const int64_t wideWidth = int64_t(cols) * cs + 2 * int64_t(ox);
+    const int64_t wideHeight = int64_t(rows) * cs + 2 * int64_t(oy);
+    if (cols <= 0 || rows <= 0 || cs <= 0)
+        return;
+    if (wideWidth <= 0 || wideHeight <= 0 || wideWidth > kMaxBoardSide || wideHeight > kMaxBoardSide || ox < 0 ||
+        oy < 0) {
+        engine->errorPrintf("The board of %d x %d cells of %d pixels at (%d, %d) does not fit in %d x %d pixels; "
+                            "it is not drawn\n",
+                            cols, rows, cs, ox, oy, kMaxBoardSide, kMaxBoardSide);
+        return;
+    }
+    const int width = static_cast<int>(wideWidth);
+    const int height = static_cast<int>(wideHeight);
+
+    // 2. The two board surfaces, made again for a board of another size so
+    // that a larger level is never cut off.
+    auto sized = [width, height](engine::Surface* surface) {
+        return surface && surface->getWidth() == width && surface->getHeight() == height;
+    };
+    if (!sized(m_floorSurface.get()))
+        m_floorSurface = engine->createSurface(width, height);
+    if (!sized(m_shadowSurface.get()))
+        m_shadowSurface = engine->createSurface(width, height);
+    m_floorSurface->setPivotMode(engine::Surface::PIVOT_TOPLEFT);
+    m_shadowSurface->setPivotMode(engine::Surface::PIVOT_TOPLEFT);
+    RefPtr<engine::DrawContext> floor = engine->createDrawContext(m_floorSurface.get());
+    RefPtr<engine::DrawContext> shadow = engine->createDrawContext(m_shadowSurface.get());
+    // Whatever is drawn into the shadow comes out black with its own alpha.
+    shadow->setColorMode(engine::COLORMODE_TINT);
+    shadow->setColor(-1.0f, -1.0f, -1.0f, 1.0f);
+    m_floorSurface->fill(kClear);
+    m_shadowSurface->fill(kClear);
+
+    // 3. Backgrounds.
+    engine::Surface* themeBg = theme->getImage("themeBg");
+    engine::Surface* underBg = theme->getImage("underBg");
+    if (themeBg) {
+        themeBg->setPivotMode(engine::Surface::PIVOT_TOPLEFT);
+        floor->drawImage(themeBg, 0.0f, 0.0f);
+    }
+    if (underBg)
+        underBg->setPivotMode(engine::Surface::PIVOT_TOPLEFT);
+
+    auto cellSquare = [cs, ox, oy](int c, int r) {
+        return engine::Rect<int>(c * cs + ox, r * cs + oy, (c + 1) * cs + ox, (r + 1) * cs + oy);
+    };
+    auto intCentreX = [cs, ox](int c) { return static_cast<float>(c * cs + ox + cs / 2); };
+    auto intCentreY = [cs, oy](int r) { return static_cast<float>(r * cs + oy + cs / 2); };
+
+    // 4. Floor tiles; see-through tiles show the under-background instead.
+    for (int c = cols - 1; c >= 0; --c) {
+        for (int r = 0; r < rows; ++r) {
+            const int tile = grid->getFloorTile(engine::Vector2<int>(c, r));
+            if (themeBg && tile == 0)
+                continue;
+            if (!theme->isAltFloorTile(tile)) {
+                if (engine::Surface* image = theme->getFloorTile(tile))
+                    floor->drawImage(image, intCentreX(c), intCentreY(r));
+                continue;
+            }
+            if (!underBg)
+                continue;
+            RefPtr<engine::Surface> piece = engine->createSurface(cs, cs);
+            piece->fill(kClear);
+            {
+                RefPtr<engine::DrawContext> pieceDc = engine->createDrawContext(piece.get());
+                pieceDc->drawImage(underBg, cellSquare(c, r), 0.0f, 0.0f);
+            }
+            piece->setPivotMode(engine::Surface::PIVOT_CENTER);
+            piece->setAlphaMode(engine::Surface::ALPHA_NONE, 255);
+            addBoardImage(1, piece.get(), intCentreX(c), intCentreY(r));
+        }
+    }
+
+    // 5. Plain decorations lie on the floor; wall decorations wait for step 8.
+    if (decos) {
+        for (const RefPtr<Deco>& deco : *decos) {
+            if (deco->isWallDeco()) {
+                deco->setPlaced(false);
+                continue;
+            }
+            if (engine::Surface* surface = deco->getSurface())
+                floor->drawImage(surface, deco->getPosition().x, deco->getPosition().y);
+            deco->setPlaced(true);
+        }
+    }
+
+    // 6. Walls, filled cells and the border.
+    engine::Surface* filledTile = requiredImage("filledTile");
+    engine::Surface* filledTileA = theme->getImage("filledTileA");
+    engine::Surface* filledTileS = theme->getImage("filledTileS");
+    engine::Surface* vWall = requiredImage("vWallSegment");
+    engine::Surface* hWall = requiredImage("hWallSegment");
+    engine::Surface* vWallS = theme->getImage("vWallSegmentS");
+    engine::Surface* hWallS = theme->getImage("hWallSegmentS");
+    engine::Surface* oneWayEast = requiredImage("oneWayEast");
+    engine::Surface* oneWayWest = requiredImage("oneWayWest");
+    engine::Surface* oneWaySouth = requiredImage("oneWaySouth");
+    engine::Surface* oneWayNorth = requiredImage("oneWayNorth");
+    engine::Surface* vReveal = theme->getImage("vWallSecretReveal");
+    engine::Surface* hReveal = theme->getImage("hWallSecretReveal");
+
+    // One edge of a cell that is not enclosed: a standing segment, a
+    // one-way arrow or a revealed mark.
+    auto drawEdge = [&](int type, float x, float y, engine::Surface* wall, engine::Surface* wallS,
+                        engine::Surface* arrowWith, engine::Surface* arrowAgainst, engine::Surface* reveal) {
+        engine::Surface* mark = nullptr;
+        switch (type) {
+        case EDGE_WALL:
+        case EDGE_SECRET_HIDDEN:
+            if (wall) {
+                addBoardImage(kSortLayer, wall, x, y);
+                drawShadow(floor.get(), shadow.get(), wall, wallS, x, y);
+            }
+            return;
+        case EDGE_ONE_WAY:
+            mark = arrowWith;
+            break;
+        case EDGE_ONE_WAY_BACK:
+            mark = arrowAgainst;
+            break;
+        case EDGE_SECRET_REVEALED:
+            mark = reveal;
+            break;
+        default:
+            return;
+        }
+        if (mark)
+            floor->drawImage(mark, x, y);
+    };
+
+    // A cell beyond the border counts as open ground: the border walls
+    // stand beside it.
+    auto enclosedCell = [grid](int c, int r) {
+        const engine::Vector2<int> cell(c, r);
+        return grid->isInside(cell) && grid->isEnclosed(cell);
+    };
+    for (int c = cols - 1; c >= 0; --c) {
+        for (int r = 0; r < rows; ++r) {
+            const engine::Vector2<int> cell(c, r);
+            const bool enclosed = enclosedCell(c, r);
+            if (enclosed) {
+                const float cx = cs * c + ox + cs * 0.5f;
+                const float cy = cs * r + oy + cs * 0.5f;
+                const int tile = grid->getFloorTile(cell);
+                engine::Surface* image = theme->isAltFloorTile(tile) && filledTileA ? filledTileA : filledTile;
+                if (image) {
+                    const int w = image->getWidth();
+                    const int h = image->getHeight();
+                    RefPtr<engine::Surface> block = engine->createSurface(w, h);
+                    block->setPivotMode(engine::Surface::PIVOT_CENTER);
+                    block->setAlphaMode(engine::Surface::ALPHA_BLEND, 255);
+                    block->fill(kClear);
+                    {
+                        RefPtr<engine::DrawContext> blockDc = engine->createDrawContext(block.get());
+                        blockDc->drawImage(image, w * 0.5f, h * 0.5f);
+                        bakeWallDecos(decos, blockDc.get(), image, cx, cy);
+                    }
+                    addBoardImage(kSortLayer, block.get(), cx, cy);
+                    if (filledTileS)
+                        floor->drawImage(filledTileS, cx, cy);
+                    else
+                        shadow->drawImage(block.get(), cx + 2.0f, cy + 2.0f);
+                }
+            } else {
+                const int east = grid->getEdgeType(cell, engine::Vector2<int>(c + 1, r));
+                if (east != EDGE_OPEN && !enclosedCell(c + 1, r))
+                    drawEdge(east, static_cast<float>(cs * (c + 1) + ox), cs * r + cs * 0.5f + oy, vWall, vWallS,
+                             oneWayEast, oneWayWest, vReveal);
+                const int south = grid->getEdgeType(cell, engine::Vector2<int>(c, r + 1));
+                if (south != EDGE_OPEN && !enclosedCell(c, r + 1))
+                    drawEdge(south, cs * c + cs * 0.5f + ox, static_cast<float>(cs * (r + 1) + oy), hWall, hWallS,
+                             oneWaySouth, oneWayNorth, hReveal);
+            }
+            // The top and left borders: a flat copy under the floor's edge,
+            // and a standing one beside every open cell.
+            if (r == 0 && hWall) {
+                const float x = static_cast<float>(cs / 2 + cs * c + ox);
+                const float y = static_cast<float>(oy);
+                addBoardImage(2, hWall, x, y);
+                drawShadow(floor.get(), shadow.get(), hWall, hWallS, x, y);
+                if (!enclosed)
+                    addBoardImage(kSortLayer, hWall, x, y);
+            }
+            if (c == 0 && vWall) {
+                const float x = static_cast<float>(ox);
+                const float y = static_cast<float>(r * cs + cs / 2 + oy);
+                addBoardImage(2, vWall, x, y);
+                drawShadow(floor.get(), shadow.get(), vWall, vWallS, x, y);
+                if (!enclosed)
+                    addBoardImage(kSortLayer, vWall, x, y);
+            }
+        }
+    }
+
+    // 7. Posts at every corner; a short one where nothing meets.
+    engine::Surface* post = requiredImage("wallPost");
+    engine::Surface* shortPost = theme->getImage("wallPostShort");
+    auto open = [grid](int c0, int r0, int c1, int r1) {
+        return grid->getEdgeType(engine::Vector2<int>(c0, r0), engine::Vector2<int>(c1, r1)) == EDGE_OPEN;
+    };
+    for (int r = 0; r <= rows; ++r) {
+        for (int c = 0; c <= cols; ++c) {
+            const bool inner = r > 0 && r < rows && c > 0 && c < cols;
+            const bool isShort = shortPost && inner && open(c - 1, r - 1, c - 1, r) && open(c - 1, r - 1, c, r - 1) &&
+                open(c - 1, r, c, r) && open(c, r - 1, c, r);
+            engine::Surface* image = isShort ? shortPost : post;
+            if (!image)
+                continue;
+            const float x = static_cast<float>(cs * c + ox);
+            const float y = static_cast<float>(cs * r + oy);
+            addBoardImage(kSortLayer, image, x, y);
+            const float offset = isShort ? 1.0f : 2.0f;
+            shadow->drawImage(image, x + offset, y + offset);
+        }
+    }
+
+    // 9. Wall decorations that no filled cell took stand on their own.
+    if (decos) {
+        for (const RefPtr<Deco>& deco : *decos) {
+            if (!deco->isWallDeco() || deco->isPlaced())
+                continue;
+            deco->setPlaced(true);
+            addBoardImage(7, deco->getSurface(), deco->getPosition().x, deco->getPosition().y);
+        }
+    }
+
+    // 10. The shadows go onto the floor.
+    m_shadowSurface->setAlphaMode(engine::Surface::ALPHA_BLEND, 255);
+    floor->pushState();
+    floor->setAlpha(kShadowAlpha);
+    floor->drawImage(m_shadowSurface.get(), 1.0f, 1.0f);
+    floor->popState();
+
+    // 11. The floor: whole, or cut per cell over the under-background.
+    m_floorSurface->setAlphaMode(engine::Surface::ALPHA_NONE, 255);
+    if (underBg && theme->hasAltFloorTiles()) {
+        for (int c = cols - 1; c >= 0; --c) {
+            for (int r = 0; r < rows; ++r) {
+                RefPtr<engine::Surface> piece = engine->createSurface(cs, cs);
+                piece->fill(kClear);
+                {
+                    RefPtr<engine::DrawContext> pieceDc = engine->createDrawContext(piece.get());
+                    pieceDc->drawImage(m_floorSurface.get(), cellSquare(c, r), 0.0f, 0.0f);
+                }
+                piece->setPivotMode(engine::Surface::PIVOT_CENTER);
+                const bool seeThrough = theme->isAltFloorTile(grid->getFloorTile(engine::Vector2<int>(c, r)));
+                piece->setAlphaMode(seeThrough ? engine::Surface::ALPHA_BLEND : engine::Surface::ALPHA_NONE, 255);
+                addBoardImage(2, piece.get(), intCentreX(c), intCentreY(r));
+            }
+        }
+    } else {
+        RefPtr<engine::Image> whole = new engine::Image(m_floorSurface.get());
+        whole->setPosition(0.0f, 0.0f);
+        m_layers[2]->addChild(whole.get());
+    }
+}

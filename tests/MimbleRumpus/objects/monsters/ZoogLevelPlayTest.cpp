@@ -1,0 +1,176 @@
+#include "level/GameMgr.h"
+
+#include "Korvo/UpdateContext.h"
+#include "model/CollisionObj.h"
+#include "model/GameGrid.h"
+#include "view/GameScreen.h"
+#include "progress/GameStats.h"
+#include "view/GameTheme.h"
+#include "io/MonsterManifest.h"
+#include "view/Theme.h"
+#include "objects/monsters/GenericZoog.h"
+#include "objects/hero/HeroMimble.h"
+#include "support/ArchiveFixture.h"
+#include "support/PathSteering.h"
+#include "support/TestGameApp.h"
+#include "tools/DecodingEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <string>
+#include <unistd.h>
+#include <vector>
+
+namespace {
+
+using V2i = engine::Vector2<int>;
+
+// A wandering zoog shut in a pen that the hero can enter through a one-way
+// edge but neither of them can leave; a green cage and its home below.
+//
+//   +-+-+-+-+-+
+//   |P . . . .|
+//   +       v-+
+//   |. . .|Z .|
+//   +     +-+-+
+//   |C . H . .|
+//   +-+-+-+-+-+
+const char* const kLevel = R"(<level name='Pen'>
+  <maze gridSize='5,3' cellSize='40' gridOffset='6,6'>
+    <edge dir='h' edgeIndex='3,0' edgeType='2'/>
+    <edge dir='h' edgeIndex='4,0' edgeType='0'/>
+    <edge dir='v' edgeIndex='2,1' edgeType='0'/>
+    <edge dir='h' edgeIndex='3,1' edgeType='0'/>
+    <edge dir='h' edgeIndex='4,1' edgeType='0'/>
+  </maze>
+  <objectList>
+    <playerSpawner cellLoc='0,0'/>
+    <monsterSpawner cellLoc='4,1' type='SimpleZoog'/>
+    <cageSpawner cellLoc='0,2' color='Green'/>
+    <mimbleHome cellLoc='2,2' color='Green'/>
+  </objectList>
+</level>)";
+
+// The real game manager with the game's themes and monster manifest, played
+// by a scripted player through arrow keys on a hand-advanced clock.
+class ZoogLevelPlay : public ::testing::Test {
+protected:
+    ZoogLevelPlay()
+    {
+        EXPECT_TRUE(m_engine.addArchive(WOBBADOO_ARCHIVE)) << m_engine.errors();
+        std::ofstream(m_levels, std::ios::binary) << testsupport::buildArchive({{"res/levels/pen.xml", kLevel}});
+        EXPECT_TRUE(m_engine.addArchive(m_levels.c_str()));
+        std::srand(11);
+    }
+    ~ZoogLevelPlay() override
+    {
+        // The manager and its objects hold each other until the level goes.
+        if (m_mgr) {
+            m_mgr->destroyHud();
+            m_mgr->clearLevelStartScreens();
+            m_mgr->clearLevel();
+            m_mgr = nullptr;
+        }
+        std::remove(m_levels.c_str());
+    }
+
+    void frame(float dt = 1.0f / 30)
+    {
+        engine::UpdateContext context;
+        context.dt = dt;
+        m_mgr->update(&context);
+        m_screen->update(&context);
+        if (GameMgr::GameState* state = m_mgr->getCurrentState()) {
+            const std::string name = typeid(*state).name();
+            if (m_states.empty() || m_states.back() != name)
+                m_states.push_back(name);
+        }
+    }
+
+    template <class S> bool in() { return dynamic_cast<S*>(m_mgr->getCurrentState()) != nullptr; }
+
+    // Frames, steering along the path, until the condition holds; false
+    // when it never did within the time.
+    template <class F> bool playUntil(const std::vector<V2i>& path, F condition, float seconds)
+    {
+        return m_steering.playUntil(m_mgr.get(), path, [this] { frame(); }, condition, seconds);
+    }
+
+    const std::string m_levels = (std::filesystem::temp_directory_path() /
+        ("wobbadoo-zooglevel-" + std::to_string(getpid()) + ".rzq")).string();
+    tooltest::DecodingEngine m_engine;
+    testsupport::TestGameApp m_app;
+    RefPtr<GameScreen> m_screen = new GameScreen();
+    RefPtr<GameMgr> m_mgr;
+    std::vector<std::string> m_states;
+    testsupport::PathSteering m_steering;
+};
+
+TEST_F(ZoogLevelPlay, AWanderingZoogKillsTheHeroWhoRespawnsAndClearsTheLevel)
+{
+    RefPtr<GameTheme> level = new GameTheme();
+    level->load("res/Themes/baseTheme.xml");
+    RefPtr<Theme> creatures = new Theme();
+    creatures->load("res/Themes/mimbleTheme.xml");
+    RefPtr<MonsterManifest> monsters = new MonsterManifest();
+    ASSERT_TRUE(monsters->load("res/monsters/monsterManifest.xml")) << m_engine.errors();
+    ASSERT_NE(monsters->findEntry("SimpleZoog"), nullptr) << m_engine.errors();
+
+    m_mgr = new GameMgr(m_screen.get());
+    m_mgr->setMimbleTheme(creatures.get());
+    m_mgr->setMonsterManifest(monsters.get());
+    m_mgr->setSpeedFactor(1.0f);
+    m_mgr->loadLevelStartScreens();
+    m_mgr->createHud("res/screenLayouts/normalGameHUD.xml");
+    m_mgr->setTheme(level.get());
+    ASSERT_TRUE(m_mgr->loadLevel("res/levels/pen.xml")) << m_engine.errors();
+    m_mgr->startLevel();
+
+    // Board set-up brings the zoog out; it stands still through the count-in.
+    ASSERT_TRUE(playUntil({}, [this] { return in<GameMgr::PrePlayState>(); }, 20.0f));
+    ASSERT_EQ(m_mgr->getMonsters().size(), 1u);
+    auto* zoog = dynamic_cast<GenericZoog*>(m_mgr->getMonsters()[0].get());
+    ASSERT_NE(zoog, nullptr);
+    EXPECT_EQ(zoog->getClassName(), "SimpleZoog");
+    EXPECT_TRUE(zoog->isSpawned());
+    EXPECT_TRUE(zoog->isPaused());
+    const engine::Vector2<float> waiting = zoog->getCollisionObj()->getPosition();
+    ASSERT_TRUE(playUntil({}, [this] { return in<GameMgr::PlayState>(); }, 3.0f));
+    EXPECT_EQ(zoog->getCollisionObj()->getPosition(), waiting);
+    EXPECT_FALSE(zoog->isPaused());
+    // The level's banner has slid away and does not come back over the board.
+    playUntil({}, [] { return false; }, 1.5f);
+    ASSERT_NE(m_mgr->getNormalLevelStartScreen(), nullptr);
+    EXPECT_FALSE(m_mgr->getNormalLevelStartScreen()->isVisible());
+
+    // The player walks into the pen and is caught.
+    const int lives = m_mgr->getStats()->getLives();
+    const std::vector<V2i> intoPen = {V2i(0, 0), V2i(1, 0), V2i(2, 0), V2i(3, 0), V2i(3, 1)};
+    ASSERT_TRUE(playUntil(intoPen, [this] { return in<GameMgr::KillHeroState>(); }, 30.0f));
+    EXPECT_EQ(m_mgr->getStats()->getLives(), lives - 1);
+    EXPECT_EQ(m_app.gameLog.back(), "Player Killed/SimpleZoog");
+
+    // The hero comes back at its spawner and play goes on.
+    ASSERT_TRUE(playUntil({}, [this] { return in<GameMgr::PlayState>(); }, 10.0f));
+    EXPECT_EQ(m_mgr->getHero()->getCellLoc(), V2i(0, 0));
+    EXPECT_TRUE(zoog->isDeadly());
+
+    // It breaks the cage open and brings its mimble home.
+    const std::vector<V2i> rescue = {V2i(0, 0), V2i(0, 1), V2i(0, 2), V2i(1, 2), V2i(2, 2)};
+    ASSERT_TRUE(playUntil(rescue, [this] { return in<GameMgr::LevelClearState>(); }, 60.0f));
+    auto* clear = dynamic_cast<GameMgr::LevelClearState*>(m_mgr->getCurrentState());
+    ASSERT_NE(clear->getTitle(), nullptr);
+    EXPECT_TRUE(playUntil({}, [clear] { return clear->hasBurst(); }, 10.0f));
+    EXPECT_TRUE(playUntil({}, [this] { return m_app.events.size() >= 2; }, 10.0f));
+    EXPECT_EQ(m_app.events.back(), "gameLevelClear");
+    // The zoog stays shut in its pen the whole time, and stands still now.
+    EXPECT_TRUE(zoog->isPaused());
+    const V2i penned = zoog->getCellLoc();
+    EXPECT_TRUE(penned == V2i(3, 1) || penned == V2i(4, 1));
+}
+
+} // namespace

@@ -1,0 +1,217 @@
+#include "MimbleRumpus/shell/ShellFixture.h"
+
+#include "Korvo/Engine.h"
+#include "Korvo/UpdateContext.h"
+#include "KorvoShared/ButtonBase.h"
+#include "KorvoShared/ScreenMgr.h"
+#include "KorvoShared/TextTyper.h"
+#include "io/TextFormat.h"
+#include "screens/HeroChooserScr.h"
+#include "support/RecordingSoundSystem.h"
+
+#include <gtest/gtest.h>
+
+#include <set>
+#include <string>
+#include <vector>
+
+namespace shelltest {
+namespace {
+
+// The shell at its main menu with the player Ann, its sounds recorded.
+class HeroChooserTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        start();
+        // Before the menu theme loads its sounds.
+        m_engine->setSoundSystem(&m_sound);
+        addUser("Ann");
+        ASSERT_TRUE(runToMenu());
+        m_chooser = m_app->getHeroChooser();
+        ASSERT_NE(m_chooser, nullptr);
+        played();
+    }
+
+    void TearDown() override
+    {
+        // The handles the themes hold go back to m_sound, which outlives
+        // the application; the engine forgets it first.
+        if (m_engine)
+            m_engine->setSoundSystem(nullptr);
+        ShellTest::TearDown();
+    }
+
+    // Medals of the story mode on the first `count` levels.
+    void giveMedals(int medal, int count)
+    {
+        for (int i = 0; i < count; ++i)
+            m_app->getUserGameData()->setMedal(GAME_MODE_NORMAL, i, medal);
+    }
+
+    bool shown(const char* item) { return m_chooser->findItem(item)->isVisible(); }
+
+    // The effects that started playing since the last call; the menu's
+    // music streams are not counted.
+    std::vector<std::string> played()
+    {
+        std::vector<std::string> names;
+        for (testsupport::RecordingSoundHandle* handle : m_sound.handles()) {
+            if (handle->name.compare(0, 10, "res/music/") == 0)
+                continue;
+            if (handle->playing && !m_heard.count(handle->id)) {
+                names.push_back(handle->name);
+                m_heard.insert(handle->id);
+            }
+        }
+        return names;
+    }
+
+    // One frame of the typer (the chooser is not on screen here).
+    void typeFrame()
+    {
+        engine::UpdateContext context;
+        context.dt = 1.0f / 30.0f;
+        m_chooser->getTyper()->update(&context);
+    }
+
+    testsupport::RecordingSoundSystem m_sound;
+    std::set<int> m_heard;
+    HeroChooserScr* m_chooser = nullptr;
+};
+
+TEST_F(HeroChooserTest, WithoutMedalsOnlyTheFirstHeroesShow)
+{
+    EXPECT_TRUE(shown("DoridBtn"));
+    EXPECT_TRUE(shown("VurovBtn"));
+    EXPECT_FALSE(shown("ZuzarBtn"));
+    EXPECT_FALSE(shown("RezuBtn"));
+    EXPECT_FALSE(shown("docGrp"));
+    EXPECT_EQ(m_chooser->findItem("docGrp")->getFlags() & engine::COMPONENT_MOUSE, 0u);
+    // The description item only seeds the typer, which has typed nothing.
+    EXPECT_FALSE(shown("heroDescText"));
+    ASSERT_NE(m_chooser->getTyper(), nullptr);
+    EXPECT_EQ(m_chooser->getTyper()->getRevealed(), 0);
+    EXPECT_EQ(m_chooser->getTyper()->getParent(), m_chooser);
+    EXPECT_EQ(m_chooser->getTyper()->getPosition(), m_chooser->findItem("heroDescText")->getPosition());
+}
+
+TEST_F(HeroChooserTest, ButtonsFollowTheUnlocksAtEachRefresh)
+{
+    const struct {
+        int medal;
+        int count;
+        bool zuzar, rezu, docGroup, vaz;
+    } cases[] = {
+        {MEDAL_BRONZE, 60, false, false, false, false},
+        {MEDAL_SILVER, 25, true, false, false, false},
+        {MEDAL_GOLD, 40, true, true, true, false},
+        {MEDAL_PLATINUM, 50, true, true, true, true},
+    };
+    TextTyper* typer = m_chooser->getTyper();
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.medal);
+        giveMedals(c.medal, c.count);
+        m_chooser->refresh();
+        EXPECT_TRUE(shown("VurovBtn"));
+        EXPECT_EQ(shown("ZuzarBtn"), c.zuzar);
+        EXPECT_EQ(shown("RezuBtn"), c.rezu);
+        EXPECT_EQ(shown("docGrp"), c.docGroup);
+        EXPECT_EQ((m_chooser->findItem("docGrp")->getFlags() & engine::COMPONENT_MOUSE) != 0, c.docGroup);
+        if (c.docGroup) {
+            EXPECT_EQ(shown("DocBtn"), c.vaz);
+        }
+        EXPECT_EQ(m_chooser->getTyper(), typer) << "one typer for the screen's life";
+    }
+}
+
+TEST_F(HeroChooserTest, HoverTextsAndSounds)
+{
+    giveMedals(MEDAL_GOLD, 40);
+    m_chooser->refresh();
+    const struct {
+        const char* action;
+        bool over;
+        std::string text;
+        std::vector<std::string> sounds;
+    } cases[] = {
+        {"heroChooseVurov", true, m_app->getString("heroChooseVurov"), {"VurovOverSound"}},
+        {"heroChooseRezu", true, m_app->getString("heroChooseRezu"), {"RezuOverSound"}},
+        {"heroChooseVaz", true, formatText(m_app->getString("lockedHeroVaz"), 50), {}},
+        {"heroChooseCancel", true, m_app->getString("heroChooserBack"), {}},
+        {"heroChooseVurov", false, m_app->getString("heroChooserDefText"), {}},
+        {"heroChooseCancel", false, m_app->getString("heroChooserDefText"), {}},
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.action) + (c.over ? " over" : " out"));
+        if (c.over)
+            m_chooser->onButtonOver(c.action);
+        else
+            m_chooser->onButtonOut(c.action);
+        EXPECT_EQ(m_chooser->getTypedText(), c.text);
+        EXPECT_EQ(played(), c.sounds);
+        typeFrame();
+        EXPECT_GT(m_chooser->getTyper()->getRevealed(), 0) << "typing started";
+    }
+}
+
+TEST_F(HeroChooserTest, LockedHeroesSayWhatFreesThem)
+{
+    const struct {
+        const char* hero;
+        int medals;
+    } cases[] = {{"Zuzar", 25}, {"Rezu", 40}};
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.hero);
+        m_chooser->onButtonOver(std::string("heroChoose") + c.hero);
+        EXPECT_EQ(m_chooser->getTypedText(), formatText(m_app->getString(std::string("lockedHero") + c.hero), c.medals));
+        EXPECT_NE(m_chooser->getTypedText().find(std::to_string(c.medals)), std::string::npos);
+        EXPECT_TRUE(played().empty());
+    }
+    // Vaz behind a locked Rezu gets the default text.
+    m_chooser->onButtonOver("heroChooseVaz");
+    EXPECT_EQ(m_chooser->getTypedText(), m_app->getString("heroChooserDefText"));
+    EXPECT_EQ(HeroChooserScr::unlockMedals("Dorid"), 0);
+}
+
+TEST_F(HeroChooserTest, AnotherButtonRetypesTheHeldText)
+{
+    m_chooser->onButtonOver("heroChooseDorid");
+    const std::string held = m_chooser->getTypedText();
+    EXPECT_EQ(held, m_app->getString("heroChooseDorid"));
+    for (int i = 0; i < 30; ++i)
+        typeFrame();
+    EXPECT_TRUE(m_chooser->getTyper()->isDone());
+    m_chooser->onButtonOver("somethingElse");
+    EXPECT_EQ(m_chooser->getTypedText(), held);
+    EXPECT_EQ(m_chooser->getTyper()->getRevealed(), 0);
+    typeFrame();
+    EXPECT_GT(m_chooser->getTyper()->getRevealed(), 0);
+}
+
+TEST_F(HeroChooserTest, TheLayoutsButtonsReachTheHooksAndTheMenu)
+{
+    auto* vurov = dynamic_cast<ButtonBase*>(m_chooser->findItem("VurovBtn"));
+    ASSERT_NE(vurov, nullptr);
+    vurov->notifyOver();
+    EXPECT_EQ(m_chooser->getTypedText(), m_app->getString("heroChooseVurov"));
+    vurov->notifyOut();
+    EXPECT_EQ(m_chooser->getTypedText(), m_app->getString("heroChooserDefText"));
+
+    // Heroes freed since the last visit show when the menu opens it again.
+    m_app->onScreenEvent("newGame");
+    settle();
+    ASSERT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_chooser);
+    EXPECT_FALSE(shown("ZuzarBtn"));
+    m_app->onScreenEvent("heroChooseCancel");
+    settle();
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getMainMenu());
+    giveMedals(MEDAL_SILVER, 25);
+    m_app->onScreenEvent("newGame");
+    settle();
+    EXPECT_TRUE(shown("ZuzarBtn"));
+}
+
+} // namespace
+} // namespace shelltest

@@ -1,0 +1,707 @@
+#include "MimbleRumpus/shell/ShellFixture.h"
+
+#include "shell/GameStates.h"
+#include "shell/LevelEndStates.h"
+#include "shell/MenuState.h"
+#include "shell/PopupState.h"
+
+#include "Korvo/Engine.h"
+#include "KorvoShared/CheckBox.h"
+#include "KorvoShared/GenericScreen.h"
+#include "KorvoShared/ScreenMgr.h"
+#include "KorvoShared/TextItem.h"
+#include "model/GameGrid.h"
+#include "level/GameMgr.h"
+#include "view/GameScreen.h"
+#include "progress/GameStats.h"
+#include "view/GameTheme.h"
+#include "view/Theme.h"
+#include "progress/MimbleRumpusGameOptions.h"
+#include "screens/LevelEndScrNormal.h"
+#include "objects/hero/HeroMimble.h"
+#include "screens/RetroEndScr.h"
+
+#include <SDL.h>
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+
+namespace shelltest {
+namespace {
+
+// Frames of an exact length, so that a timer lands on 0 and not a rounding
+// error either side of it.
+const float kFrame = 1.0f / 32.0f;
+
+// The shipped adventure: the garden's theme, level 1, help, levels 2 to 10,
+// the ruins' theme, levels 11 to 20.
+const int kLevel1 = 1;
+const int kHelp = 2;
+const int kLevel2 = 3;
+const int kLevel3 = 4;
+const int kLevel11 = 13;
+const int kLastLevel = 20;
+
+// The shell at its main menu with a player called Ann, a game a few events
+// away.
+class GameFlowTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        // Silent: the sound library fades music by the wall clock, and the
+        // walk waits for the menu music to end, which a hand-advanced frame
+        // clock never lets happen.
+        const char* drivers = std::getenv("ALSOFT_DRIVERS");
+        m_audioDrivers = drivers ? drivers : "";
+        m_hadAudioDrivers = drivers != nullptr;
+        setenv("ALSOFT_DRIVERS", "none", 1);
+        start();
+        addUser("Ann");
+        ASSERT_TRUE(runToMenu());
+    }
+
+    void TearDown() override
+    {
+        ShellTest::TearDown();
+        if (m_hadAudioDrivers)
+            setenv("ALSOFT_DRIVERS", m_audioDrivers.c_str(), 1);
+        else
+            unsetenv("ALSOFT_DRIVERS");
+    }
+
+    void send(const std::string& event) { m_app->onScreenEvent(event); }
+    void step() { frame(kFrame); }
+    // Frames until the main screens are idle; the load-level state handles
+    // its first entry in the frame in which they become so.
+    void stepUntilIdle()
+    {
+        for (int i = 0; i < 300 && m_app->getScreenMgr()->isBusy(); ++i)
+            step();
+    }
+
+    template <class S>
+    S* state()
+    {
+        return currentStateAs<S>();
+    }
+    // Frames until the state is of type S; how many it took, -1 after a
+    // minute of game time.
+    template <class S>
+    int runUntil()
+    {
+        for (int i = 0; i < 1920; ++i) {
+            if (state<S>())
+                return i;
+            step();
+        }
+        return -1;
+    }
+    // A new adventure from its beginning with Dorid, up to the first level.
+    void startAdventure()
+    {
+        send("newGame");
+        send("heroChooseDorid");
+        ASSERT_NE(state<MimbleRumpusApp::LoadLevelState>(), nullptr);
+        ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    }
+    // Clears the level through the tally's own done action.
+    void clearLevel()
+    {
+        send("gameLevelClear");
+        ASSERT_NE(state<MimbleRumpusApp::LevelEndState>(), nullptr);
+        m_app->getLevelEndNormal()->m_actionSignal.emit("levelEndDone");
+    }
+    GameStats* stats() { return m_app->getGameMgr()->getStats(); }
+    // Frames until the game manager is in a state of type S; false after a
+    // minute of game time.
+    template <class S>
+    bool runUntilGame()
+    {
+        for (int i = 0; i < 1920; ++i) {
+            GameMgr* mgr = m_app->getGameMgr();
+            if (mgr && dynamic_cast<S*>(mgr->getCurrentState()))
+                return true;
+            step();
+        }
+        return false;
+    }
+
+    std::string m_audioDrivers;
+    bool m_hadAudioDrivers = false;
+    // Writes a file the engine reads while plain files are on.
+    void writeFile(const std::string& path, const std::string& text)
+    {
+        std::filesystem::create_directories((m_dir / path).parent_path());
+        std::ofstream(m_dir / path) << text;
+    }
+    void loadManifest(const std::string& text)
+    {
+        writeFile("manifest.xml", text);
+        engine::Engine::getInstance()->setUsePlainFiles(true);
+        ASSERT_TRUE(m_app->getLevelManifest().load("manifest.xml"));
+        engine::Engine::getInstance()->setUsePlainFiles(false);
+    }
+};
+
+TEST_F(GameFlowTest, ANewGameFromTheBeginningWalksThemeThenLevelBehindTheMap)
+{
+    send("newGame");
+    send("heroChooseDorid");
+    auto* load = state<MimbleRumpusApp::LoadLevelState>();
+    ASSERT_NE(load, nullptr);
+    EXPECT_EQ(m_app->getLevelNumber(), 0);
+    EXPECT_EQ(m_app->getManifestIndex(), 0);
+    // A level follows the theme: the map comes up for 1.5 s.
+    EXPECT_FLOAT_EQ(load->getTimer(), 1.5f);
+
+    // One entry a frame: the theme, then the level.
+    stepUntilIdle();
+    EXPECT_EQ(m_app->getManifestIndex(), kLevel1);
+    EXPECT_EQ(m_app->getLevelNumber(), 0);
+    ASSERT_NE(m_app->getLevelTheme(), nullptr);
+    EXPECT_GT(m_app->getLevelTheme()->getFloorTileCount(), 0);
+    step();
+    EXPECT_EQ(m_app->getLevelNumber(), 1);
+    EXPECT_TRUE(load->isLevelLoaded());
+    EXPECT_EQ(m_app->getGameMgr()->getLevelFile(), "res/levels/garden/level01.xml");
+    // 1.5 s after the first idle frame the level is played.
+    EXPECT_EQ(runUntil<MimbleRumpusApp::GameplayState>(), 48 - 1);
+    settle();
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), static_cast<GenericScreen*>(m_app->getGameScreen()));
+    EXPECT_TRUE(m_app->isGameplayActive());
+    // The level start stored the game as the saved game.
+    EXPECT_EQ(m_app->getUserGameData()->getLastLevel(GAME_MODE_NORMAL), 1);
+}
+
+TEST_F(GameFlowTest, ANewGameAtALevelSetPreloadsItsThemeAndNumbersItsLevel)
+{
+    send("newGame");
+    m_app->getUserGameData()->raiseMaxLevel(GAME_MODE_NORMAL, 11);
+    send("chooseLevelSet3");
+    ASSERT_NE(state<MimbleRumpusApp::LoadLevelState>(), nullptr);
+    EXPECT_EQ(m_app->getStartLevel(), 3);
+    EXPECT_EQ(m_app->getManifestIndex(), kLevel3);
+    EXPECT_EQ(m_app->getLevelNumber(), 2);
+    ASSERT_NE(m_app->getLevelTheme(), nullptr);
+    EXPECT_EQ(m_app->getLevelTheme()->getBasePath(), "res/levels/garden");
+    ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    EXPECT_EQ(m_app->getLevelNumber(), 3);
+    EXPECT_EQ(m_app->getGameMgr()->getLevelFile(), "res/levels/garden/level03.xml");
+    EXPECT_EQ(m_app->getGameMgr()->getTheme(), m_app->getLevelTheme());
+
+    // Level 11 opens the second chapter: its theme, not the first.
+    m_app->getStateMgr().changeState(new MimbleRumpusApp::MenuState(m_app));
+    send("newGame");
+    send("chooseLevelSet11");
+    EXPECT_EQ(m_app->getLevelTheme()->getBasePath(), "res/levels/ruins");
+    EXPECT_EQ(m_app->getManifestIndex(), kLevel11);
+    // The manager of the first game is set aside, held only by the
+    // application until its next update.
+    ASSERT_NE(m_app->getRetiredGameMgr(), nullptr);
+    EXPECT_EQ(m_app->getRetiredGameMgr()->getRefCount(), 1);
+    step();
+    EXPECT_EQ(m_app->getRetiredGameMgr(), nullptr);
+}
+
+TEST_F(GameFlowTest, RestoringASavedGameMapsTheSpeedFactorBackToItsHero)
+{
+    struct Case {
+        float speed;
+        const char* hero;
+    };
+    const Case cases[] = {{1.45f, "Vaz"}, {1.4f, "Rezu"}, {1.25f, "Zuzar"}, {1.05f, "Vurov"}, {1.0f, "Dorid"}};
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hero);
+        UserGameData* data = m_app->getUserGameData();
+        data->setLastLevel(GAME_MODE_NORMAL, 2);
+        data->setLastSpeed(GAME_MODE_NORMAL, c.speed);
+        data->setLastScore(GAME_MODE_NORMAL, 12340);
+        data->setLastLifeCount(GAME_MODE_NORMAL, 2);
+        ASSERT_TRUE(data->hasSavedGame(GAME_MODE_NORMAL));
+        m_app->getStateMgr().changeState(new MimbleRumpusApp::MenuState(m_app));
+        send("newGame");
+        settle();
+        EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getRestorePrompt());
+        send("saveGameContinue");
+        ASSERT_NE(state<MimbleRumpusApp::LoadLevelState>(), nullptr);
+        EXPECT_EQ(m_app->getHeroName(), c.hero);
+        // With the hero's own theme.
+        ASSERT_NE(m_app->getHeroTheme(), nullptr);
+        EXPECT_EQ(m_app->getHeroTheme()->getImage("heroStoryPortraitLg"),
+                  engine::Engine::getInstance()->getImage((std::string("res/story/") + c.hero + "Lg.jpg").c_str()));
+        EXPECT_FLOAT_EQ(m_app->getHeroSpeed(), c.speed);
+        EXPECT_FLOAT_EQ(m_app->getGameMgr()->getSpeedFactor(), c.speed);
+        EXPECT_EQ(stats()->getScore(), 12340);
+        EXPECT_EQ(stats()->getLives(), 2);
+        EXPECT_EQ(m_app->getManifestIndex(), kLevel2);
+        EXPECT_EQ(m_app->getLevelNumber(), 1);
+    }
+    // A saved level the manifest does not hold starts from the beginning
+    // without the saved statistics.
+    m_app->getUserGameData()->setLastLevel(GAME_MODE_NORMAL, 40);
+    m_app->getStateMgr().changeState(new MimbleRumpusApp::MenuState(m_app));
+    send("newGame");
+    send("saveGameContinue");
+    EXPECT_EQ(m_app->getManifestIndex(), 0);
+    EXPECT_EQ(m_app->getLevelNumber(), 0);
+    EXPECT_EQ(stats()->getScore(), 0);
+}
+
+TEST_F(GameFlowTest, IsLevelNextLooksThroughThemesAndMissingStories)
+{
+    loadManifest("<levelManifest><theme path='t'/><story path='here.xml'/><level path='l1'/>"
+                 "<story path='gone.xml'/><theme path='t'/><level path='l2'/><helpScreen path='h'/>"
+                 "<level path='l3'/><bonus path='b'/><level path='l4'/></levelManifest>");
+    writeFile("res/story/Dorid/here.xml", "<story/>");
+    engine::Engine::getInstance()->setUsePlainFiles(true);
+    RefPtr<MimbleRumpusApp::LoadLevelState> load = new MimbleRumpusApp::LoadLevelState(m_app);
+    struct Case {
+        const char* hero;
+        int index;
+        bool levelNext;
+    };
+    const Case cases[] = {
+        {"Dorid", -1, false}, {"Dorid", 0, false}, {"Dorid", 1, false}, {"Dorid", 2, true},
+        {"Dorid", 3, true},   {"Dorid", 4, true},  {"Dorid", 6, false}, {"Dorid", 8, false},
+        {"Dorid", 9, true},   {"Dorid", 10, false},
+        // Vaz sees no stories at all.
+        {"Vaz", 0, true},     {"Vaz", 1, true},
+    };
+    for (const Case& c : cases) {
+        m_app->setHeroName(c.hero);
+        EXPECT_EQ(load->isLevelNext(c.index), c.levelNext) << c.hero << " " << c.index;
+    }
+    engine::Engine::getInstance()->setUsePlainFiles(false);
+}
+
+TEST_F(GameFlowTest, AMissingStoryPassesInOneFrameAndABonusLevelKeepsTheNumber)
+{
+    startAdventure();
+    // Straight to a story between levels 2 and 3 that has no file.
+    loadManifest("<levelManifest><theme path='res/levels/gardenTheme.xml'/>"
+                 "<level path='res/levels/garden/level01.xml'/><level path='res/levels/garden/level02.xml'/>"
+                 "<story path='story1.xml'/><level path='res/levels/garden/level03.xml'/></levelManifest>");
+    const int story = 3;
+    m_app->setManifestIndex(story);
+    m_app->setLevelNumber(2);
+    m_app->getStateMgr().changeState(new MimbleRumpusApp::LoadLevelState(m_app));
+    auto* load = state<MimbleRumpusApp::LoadLevelState>();
+    ASSERT_NE(load, nullptr);
+    EXPECT_FLOAT_EQ(load->getTimer(), 1.5f) << "the level behind the story gets the map";
+    stepUntilIdle();
+    EXPECT_EQ(m_app->getManifestIndex(), story + 1);
+    EXPECT_EQ(m_app->getLevelNumber(), 2);
+    step();
+    EXPECT_EQ(m_app->getLevelNumber(), 3);
+    EXPECT_TRUE(load->isLevelLoaded());
+}
+
+TEST_F(GameFlowTest, ALevelThatDoesNotLoadReturnsToTheMenuWithTheReason)
+{
+    startAdventure();
+    loadManifest("<levelManifest><level path='res/levels/none.xml'/></levelManifest>");
+    m_app->setManifestIndex(0);
+    m_app->setLevelNumber(0);
+    testing::internal::CaptureStderr();
+    m_app->getStateMgr().changeState(new MimbleRumpusApp::LoadLevelState(m_app));
+    ASSERT_GE(runUntil<MimbleRumpusApp::MenuState>(), 0);
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("res/levels/none.xml"), std::string::npos) << errors;
+    EXPECT_NE(errors.find("could not be loaded"), std::string::npos) << errors;
+    EXPECT_TRUE(m_app->getGameMgr()->getObjects().empty());
+    EXPECT_EQ(m_app->getManifestIndex(), 0);
+
+    // Past the end of the manifest: the menu.
+    m_app->setManifestIndex(5);
+    m_app->getStateMgr().changeState(new MimbleRumpusApp::LoadLevelState(m_app));
+    EXPECT_NE(state<MimbleRumpusApp::MenuState>(), nullptr);
+}
+
+TEST_F(GameFlowTest, GameOverOffersContinueOnlyInTheNormalModeFromFiveThousand)
+{
+    struct Case {
+        GameMode mode;
+        int score;
+        const char* prompt; // null: straight to the menu
+    };
+    const Case cases[] = {
+        {GAME_MODE_NORMAL, 5000, "continue"}, {GAME_MODE_NORMAL, 4999, "post"}, {GAME_MODE_RETRO, 6000, "post"},
+        {GAME_MODE_NORMAL, 0, nullptr},       {GAME_MODE_RETRO, 0, nullptr},
+    };
+    startAdventure();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.score);
+        m_app->getStateMgr().changeState(new MimbleRumpusApp::GameplayState(m_app));
+        m_app->setGameMode(c.mode);
+        stats()->resetForGame();
+        stats()->addScore(c.score, true);
+        send("gameOver");
+        if (!c.prompt) {
+            EXPECT_NE(state<MimbleRumpusApp::MenuState>(), nullptr);
+            continue;
+        }
+        auto* popup = state<MimbleRumpusApp::PopupState>();
+        ASSERT_NE(popup, nullptr);
+        settle();
+        EXPECT_EQ(currentPopupScreen(),
+                  std::string(c.prompt) == "continue" ? m_app->getContinuePrompt() : m_app->getPostOnlinePrompt());
+        EXPECT_NE(dynamic_cast<MimbleRumpusApp::GameplayState*>(popup->getReturnState()), nullptr);
+        send("postOnlineScoreNo");
+        settle();
+        frame();
+        EXPECT_NE(state<MimbleRumpusApp::MenuState>(), nullptr);
+    }
+}
+
+TEST_F(GameFlowTest, TheTallyCreditsItsBonusOnceAndTheHelpPageLeadsToTheNextLevel)
+{
+    startAdventure();
+    stats()->addScore(3000, true);
+    stats()->recordRun(MC_GREEN, 4);
+    send("gameLevelClear");
+    auto* end = state<MimbleRumpusApp::LevelEndState>();
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end->getTallyScreen(), m_app->getLevelEndNormal());
+    for (int i = 0; i < 20; ++i)
+        step();
+    // Drawn over the game screen: no longer masked away.
+    EXPECT_EQ(m_app->getLevelEndNormal()->getMask() & (engine::COMPONENT_MASK_HIDDEN | 4u), 0u);
+    EXPECT_EQ(m_app->getLevelEndNormal()->getTransState(), SCREEN_SHOWN);
+    // The done action reaches the tally first, then the application; a
+    // second one does nothing.
+    m_app->getLevelEndNormal()->m_actionSignal.emit("levelEndDone");
+    m_app->getLevelEndNormal()->m_actionSignal.emit("levelEndDone");
+    EXPECT_EQ(stats()->getScore(), 3000 + 4 * 200);
+
+    // The help page comes next while tips are on.
+    ASSERT_NE(state<MimbleRumpusApp::LoadLevelState>(), nullptr);
+    EXPECT_EQ(m_app->getManifestIndex(), kHelp);
+    ASSERT_GE(runUntil<MimbleRumpusApp::HelpScreenState>(), 0);
+    settle();
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getHelpScreen());
+    // Ticking the box, by its key or a click, turns the tips off for good.
+    auto* box = dynamic_cast<CheckBox*>(m_app->getHelpScreen()->findItem("tipsEnabledCheck"));
+    ASSERT_NE(box, nullptr);
+    EXPECT_FALSE(box->isChecked());
+    m_engine->m_keyDownSignal.emit('T');
+    EXPECT_TRUE(box->isChecked());
+    box->notifyClicked();
+    EXPECT_FALSE(box->isChecked());
+    m_engine->m_keyDownSignal.emit('T');
+    EXPECT_TRUE(box->isChecked());
+    send("helpScreenDone");
+    EXPECT_FALSE(m_app->getOptions()->isTipsEnabled());
+    ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    EXPECT_EQ(m_app->getLevelNumber(), 2);
+    EXPECT_EQ(m_app->getGameMgr()->getLevelFile(), "res/levels/garden/level02.xml");
+
+    // With tips off the help page is passed over in one frame.
+    m_app->setManifestIndex(kHelp);
+    m_app->setLevelNumber(1);
+    m_app->getStateMgr().changeState(new MimbleRumpusApp::LoadLevelState(m_app));
+    stepUntilIdle();
+    EXPECT_EQ(m_app->getManifestIndex(), kLevel2);
+}
+
+TEST_F(GameFlowTest, TheLastLevelLeadsToThePostScorePromptThenTheMenu)
+{
+    send("newGame");
+    m_app->getUserGameData()->raiseMaxLevel(GAME_MODE_NORMAL, kLastLevel);
+    send("chooseLevelSet" + std::to_string(kLastLevel));
+    ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    EXPECT_EQ(m_app->getLevelNumber(), kLastLevel);
+    stats()->addScore(2000, true);
+    clearLevel();
+    auto* popup = state<MimbleRumpusApp::PopupState>();
+    ASSERT_NE(popup, nullptr);
+    settle();
+    EXPECT_EQ(currentPopupScreen(), m_app->getPostOnlinePrompt());
+    // The tally has gone out.
+    EXPECT_EQ(m_app->getLevelEndNormal()->getTransState(), SCREEN_HIDDEN);
+    send("postOnlineScoreNo");
+    settle();
+    frame();
+    EXPECT_NE(state<MimbleRumpusApp::MenuState>(), nullptr);
+    EXPECT_FALSE(m_app->getUserGameData()->hasSavedGame(GAME_MODE_NORMAL));
+}
+
+TEST_F(GameFlowTest, AnUnlockNoticeComesBeforeTheNextLevel)
+{
+    startAdventure();
+    // The level's record, made at its start, found no unlock; say this clear
+    // brought one.
+    send("gameLevelClear");
+    stats()->setUnlockedHero("Zuzar");
+    m_app->getLevelEndNormal()->m_actionSignal.emit("levelEndDone");
+    auto* popup = state<MimbleRumpusApp::PopupState>();
+    ASSERT_NE(popup, nullptr);
+    settle();
+    EXPECT_EQ(currentPopupScreen(), m_app->getHeroUnlockNotice());
+    auto* congrats = dynamic_cast<TextItem*>(m_app->getHeroUnlockNotice()->findItem("congratsText"));
+    ASSERT_NE(congrats, nullptr);
+    EXPECT_NE(congrats->getString().find("Zuzar"), std::string::npos);
+    send("heroUnlockOK");
+    settle();
+    frame();
+    // Back in the level end, which goes straight on to the help page.
+    ASSERT_GE(runUntil<MimbleRumpusApp::HelpScreenState>(), 0);
+    EXPECT_EQ(m_app->getManifestIndex(), kHelp);
+}
+
+TEST_F(GameFlowTest, TheLastRetroLevelEndsInTheRetroTally)
+{
+    UserGameData* data = m_app->getUserGameData();
+    for (int i = 0; i < 15; ++i)
+        data->setMedal(GAME_MODE_NORMAL, i, 2);
+    // A retro run saved before its last but one level, with Vurov.
+    data->setLastLevel(GAME_MODE_RETRO, kLastLevel - 1);
+    data->setLastSpeed(GAME_MODE_RETRO, 1.03f);
+    data->setLastScore(GAME_MODE_RETRO, 0);
+    data->setLastLifeCount(GAME_MODE_RETRO, 3);
+    ASSERT_TRUE(data->hasSavedGame(GAME_MODE_RETRO));
+    send("newRetro");
+    settle();
+    send("saveGameContinue");
+    ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    EXPECT_EQ(m_app->getGameMode(), GAME_MODE_RETRO);
+    EXPECT_EQ(m_app->getHeroName(), "Vurov");
+    EXPECT_EQ(m_app->getLevelNumber(), kLastLevel - 1);
+    clearLevel();
+    ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    EXPECT_EQ(m_app->getLevelNumber(), kLastLevel);
+    stats()->addScore(1000, true);
+    clearLevel();
+    ASSERT_NE(state<MimbleRumpusApp::RetroEndState>(), nullptr);
+    settle();
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), static_cast<GenericScreen*>(m_app->getRetroEnd()));
+    const int before = stats()->getScore();
+    m_app->getRetroEnd()->m_actionSignal.emit("retroEndDone");
+    EXPECT_EQ(stats()->getScore(), before + 25500);
+    ASSERT_NE(state<MimbleRumpusApp::PopupState>(), nullptr);
+    settle();
+    EXPECT_EQ(currentPopupScreen(), m_app->getPostOnlinePrompt());
+    send("postOnlineScoreYes");
+    settle();
+    frame();
+    EXPECT_NE(state<MimbleRumpusApp::MenuState>(), nullptr);
+}
+
+TEST_F(GameFlowTest, LeavingAGameSavesItOrOffersToPostTheScore)
+{
+    startAdventure();
+    settle();
+    // Losing the focus pauses the game.
+    send("blur");
+    ASSERT_NE(state<MimbleRumpusApp::PopupState>(), nullptr);
+    settle();
+    EXPECT_EQ(currentPopupScreen(), m_app->getPauseMenu());
+    send("pauseResume");
+    ASSERT_GE(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    EXPECT_TRUE(state<MimbleRumpusApp::GameplayState>()->isStarted());
+
+    // Save and quit: the progress record is the saved game.
+    m_app->getUserGameData()->clearSavedGame(GAME_MODE_NORMAL);
+    stats()->addScore(700, true);
+    send("gameExit");
+    settle();
+    EXPECT_EQ(currentPopupScreen(), m_app->getGameExitConfirm());
+    send("gameExitYes");
+    ASSERT_GE(runUntil<MimbleRumpusApp::MenuState>(), 0);
+    EXPECT_TRUE(m_app->getUserGameData()->hasSavedGame(GAME_MODE_NORMAL));
+    EXPECT_EQ(m_app->getUserGameData()->getLastLevel(GAME_MODE_NORMAL), 1);
+    EXPECT_EQ(m_app->getManifestIndex(), 0);
+
+    // Quit without saving: a score to post comes first, none goes straight
+    // back to the menu.
+    for (const int score : {700, 0}) {
+        SCOPED_TRACE(score);
+        settle();
+        send("newGame");
+        send("saveGameNoContinue");
+        send("heroChooseDorid");
+        ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+        stats()->addScore(score, true);
+        send("gameExit");
+        settle();
+        send("gameExitNoSave");
+        EXPECT_FALSE(m_app->getUserGameData()->hasSavedGame(GAME_MODE_NORMAL));
+        settle();
+        if (score > 0) {
+            EXPECT_EQ(currentPopupScreen(), m_app->getPostOnlinePrompt());
+            send("postOnlineScoreNo");
+        }
+        ASSERT_GE(runUntil<MimbleRumpusApp::MenuState>(), 0);
+    }
+}
+
+TEST_F(GameFlowTest, ANewGameRunsItsLevelThroughTheManagerWithItsHudAndCountIn)
+{
+    startAdventure();
+    GameMgr* mgr = m_app->getGameMgr();
+    ASSERT_NE(mgr, nullptr);
+    EXPECT_NE(mgr->getHud(), nullptr);
+    ASSERT_NE(mgr->getNormalLevelStartScreen(), nullptr);
+    // The level was started: its start screen is up and the board builds.
+    EXPECT_EQ(mgr->getCurrentLevelStartScreen(), mgr->getNormalLevelStartScreen());
+    GameMgr::GameState* first = mgr->getCurrentState();
+    ASSERT_NE(first, nullptr);
+    bool ready = false;
+    for (int i = 0; i < 1920 && !ready; ++i) {
+        step();
+        ready = mgr->getCountInText() && mgr->getCountInText()->getString() == "READY";
+    }
+    EXPECT_TRUE(ready);
+    EXPECT_NE(mgr->getCurrentState(), first);
+    EXPECT_EQ(m_app->getGameMgr(), mgr);
+}
+
+TEST_F(GameFlowTest, TheMouseIsCapturedInPlayAndReleasedOnPauseAndOnQuitting)
+{
+    startAdventure();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    send("gamePause");
+    ASSERT_NE(state<MimbleRumpusApp::PopupState>(), nullptr);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    settle();
+    send("pauseResume");
+    ASSERT_GE(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    // Keys held when the pause came are forgotten on the way back.
+    EXPECT_TRUE(m_app->getGameMgr()->getDirectionQueue().empty());
+
+    send("gameExit");
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+    settle();
+    send("gameExitYes");
+    ASSERT_GE(runUntil<MimbleRumpusApp::MenuState>(), 0);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+
+    // Shutting down from inside a level lets go of the pointer too.
+    settle();
+    send("newGame");
+    send("saveGameNoContinue");
+    send("heroChooseDorid");
+    ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
+    m_app->shutdown();
+    EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+TEST_F(GameFlowTest, ALeftGameLeavesItsManagerToItsLastHolder)
+{
+    startAdventure();
+    settle();
+    RefPtr<GameMgr> old = m_app->getGameMgr();
+    send("gameExit");
+    settle();
+    send("gameExitYes");
+    ASSERT_GE(runUntil<MimbleRumpusApp::MenuState>(), 0);
+    settle();
+    send("newGame");
+    send("saveGameNoContinue");
+    send("heroChooseDorid");
+    ASSERT_NE(m_app->getGameMgr(), old.get());
+    step();
+    // Neither the HUD nor the level-start screens keep the old one alive.
+    EXPECT_EQ(m_app->getRetiredGameMgr(), nullptr);
+    EXPECT_EQ(old->getRefCount(), 1);
+}
+
+TEST_F(GameFlowTest, KeysInPlaySteerTheHeroThroughTheApplication)
+{
+    startAdventure();
+    ASSERT_TRUE(runUntilGame<GameMgr::PlayState>());
+    GameMgr* mgr = m_app->getGameMgr();
+    HeroMimble* hero = mgr->getHero();
+    ASSERT_NE(hero, nullptr);
+    const engine::Vector2<int> start = hero->getCellLoc();
+    // The first open way out of the spawn cell, with its arrow key.
+    struct Way {
+        engine::Vector2<int> delta;
+        int key;
+    };
+    const Way ways[] = {{{1, 0}, 39}, {{0, 1}, 40}, {{-1, 0}, 37}, {{0, -1}, 38}};
+    const Way* way = nullptr;
+    for (const Way& w : ways) {
+        if (mgr->getGrid()->getEdgeType(start, start + w.delta) == EDGE_OPEN) {
+            way = &w;
+            break;
+        }
+    }
+    ASSERT_NE(way, nullptr) << "the spawn cell is walled in";
+    const engine::Vector2<int> target = start + way->delta;
+
+    // Nothing moves without a key.
+    for (int i = 0; i < 30; ++i)
+        step();
+    EXPECT_EQ(hero->getCellLoc(), start);
+
+    // The engine's key signal reaches the hero through the application, the
+    // gameplay state and the game manager.
+    m_engine->m_keyDownSignal.emit(way->key);
+    EXPECT_FALSE(mgr->getDirectionQueue().empty());
+    int frames = 0;
+    while (hero->getCellLoc() != target && frames < 120) {
+        step();
+        ++frames;
+    }
+    EXPECT_EQ(hero->getCellLoc(), target) << "after " << frames << " frames";
+    m_engine->m_keyUpSignal.emit(way->key);
+    EXPECT_TRUE(mgr->getDirectionQueue().empty());
+
+    // Keys pressed in a popup do not reach the level.
+    send("gamePause");
+    ASSERT_NE(state<MimbleRumpusApp::PopupState>(), nullptr);
+    m_engine->m_keyDownSignal.emit(way->key);
+    EXPECT_TRUE(mgr->getDirectionQueue().empty());
+    m_engine->m_keyUpSignal.emit(way->key);
+}
+
+TEST_F(GameFlowTest, ContinueAndInterruptReachTheGameManager)
+{
+    startAdventure();
+    ASSERT_TRUE(runUntilGame<GameMgr::PlayState>());
+    GameMgr* mgr = m_app->getGameMgr();
+    stats()->addScore(12000, true);
+    // Every life lost: the manager reports the game over, and with 5000
+    // points or more the continue prompt asks.
+    for (int lives = 0; lives < 10 && !state<MimbleRumpusApp::PopupState>(); ++lives) {
+        ASSERT_TRUE(runUntilGame<GameMgr::PlayState>());
+        m_app->getGameScreen()->m_actionSignal.emit("killHero");
+        for (int i = 0; i < 1920 && state<MimbleRumpusApp::GameplayState>() &&
+                        !dynamic_cast<GameMgr::PlayState*>(mgr->getCurrentState());
+             ++i)
+            step();
+    }
+    ASSERT_NE(state<MimbleRumpusApp::PopupState>(), nullptr);
+    ASSERT_NE(dynamic_cast<GameMgr::GameOverState*>(mgr->getCurrentState()), nullptr);
+    settle();
+    EXPECT_EQ(currentPopupScreen(), m_app->getContinuePrompt());
+
+    // "appContinueYes" hands "gameContinue" to the manager: 5000 points less,
+    // three lives, and the hero comes back into the same level.
+    send("appContinueYes");
+    EXPECT_EQ(stats()->getScore(), 7000);
+    EXPECT_EQ(stats()->getLives(), 3);
+    EXPECT_NE(dynamic_cast<GameMgr::SpawnPlayerState*>(mgr->getCurrentState()), nullptr);
+    ASSERT_GE(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    EXPECT_EQ(m_app->getGameMgr(), mgr);
+    ASSERT_TRUE(runUntilGame<GameMgr::PlayState>());
+    ASSERT_NE(mgr->getHero(), nullptr);
+    EXPECT_TRUE(mgr->getHero()->isActive());
+
+    // Leaving the level from the exit confirmation hands "levelInterrupted"
+    // to the manager, which ends the hero's level.
+    settle();
+    send("gameExit");
+    settle();
+    send("gameExitYes");
+    EXPECT_NE(dynamic_cast<HeroMimble::LevelFinishedState*>(mgr->getHero()->getState()), nullptr);
+    ASSERT_GE(runUntil<MimbleRumpusApp::MenuState>(), 0);
+}
+
+} // namespace
+} // namespace shelltest

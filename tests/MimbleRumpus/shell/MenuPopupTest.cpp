@@ -1,0 +1,372 @@
+#include "MimbleRumpus/shell/ShellFixture.h"
+
+#include "shell/GameStates.h"
+#include "shell/MenuState.h"
+#include "shell/PopupState.h"
+
+#include "Korvo/Container.h"
+#include "Korvo/Scene.h"
+#include "Korvo/Engine.h"
+#include "Korvo/Surface.h"
+#include "KorvoShared/EditBox.h"
+#include "KorvoShared/GenericScreen.h"
+#include "KorvoShared/GenericUserSelectScreen.h"
+#include "KorvoShared/ScreenMgr.h"
+#include "KorvoShared/TextItem.h"
+#include "KorvoShared/UserMgr.h"
+#include "level/GameMgr.h"
+#include "view/Theme.h"
+#include "progress/MimbleRumpusGameOptions.h"
+#include "screens/MimbleRumpusOptionScreen.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <fstream>
+
+namespace shelltest {
+namespace {
+
+// The shell at its main menu with a player called Ann.
+class MenuTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        start();
+        addUser("Ann");
+        ASSERT_TRUE(runToMenu());
+    }
+
+    void send(const std::string& event) { m_app->onScreenEvent(event); }
+
+    // Sends the event, then lets the screens come to rest.
+    void sendAndSettle(const std::string& event)
+    {
+        send(event);
+        settle();
+        frame();
+        settle();
+    }
+
+    bool atMenu() { return currentStateAs<MimbleRumpusApp::MenuState>() != nullptr; }
+    MimbleRumpusApp::PopupState* popup() { return currentStateAs<MimbleRumpusApp::PopupState>(); }
+};
+
+TEST_F(MenuTest, TheMenuGreetsThePlayerWithMedalCounts)
+{
+    auto* name = dynamic_cast<TextItem*>(m_app->getMainMenu()->findItem("welcomeMessageName"));
+    auto* message = dynamic_cast<TextItem*>(m_app->getMainMenu()->findItem("welcomeMessage"));
+    auto* gold = dynamic_cast<TextItem*>(m_app->getMainMenu()->findItem("goldCountText"));
+    ASSERT_TRUE(name && message && gold);
+    EXPECT_EQ(name->getString(), "Ann");
+    EXPECT_EQ(message->getString(), m_app->getString("welcomeNewUser"));
+    EXPECT_EQ(gold->getString(), "x00");
+
+    UserGameData* data = m_app->getUserGameData();
+    data->setMedal(GAME_MODE_NORMAL, 0, 3);
+    data->setMedal(GAME_MODE_RETRO, 4, 3);
+    data->raiseMaxLevel(GAME_MODE_NORMAL, 1);
+    m_app->getStateMgr().changeState(new MimbleRumpusApp::MenuState(m_app));
+    EXPECT_EQ(message->getString(), m_app->getString("welcomeExistingUser"));
+    EXPECT_EQ(gold->getString(), "x02");
+    EXPECT_TRUE(m_app->getMainMenu()->findItem("retroLockGrp")->isVisible());
+}
+
+TEST_F(MenuTest, ALockedHeroIsIgnoredAnOpenOneIsChosen)
+{
+    send("newGame");
+    settle();
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getHeroChooser());
+    send("heroChooseZuzar");
+    EXPECT_EQ(m_app->getHeroName(), "Dorid");
+    EXPECT_FLOAT_EQ(m_app->getHeroSpeed(), 1.0f);
+    EXPECT_TRUE(atMenu());
+    settle();
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getHeroChooser()) << "the chooser stays";
+
+    // An open hero starts the game from the beginning: the new game hands
+    // over to the manifest walk at once.
+    send("heroChooseVurov");
+    EXPECT_EQ(m_app->getHeroName(), "Vurov");
+    EXPECT_FLOAT_EQ(m_app->getHeroSpeed(), 1.05f);
+    ASSERT_NE(currentStateAs<MimbleRumpusApp::LoadLevelState>(), nullptr);
+    ASSERT_NE(m_app->getGameMgr(), nullptr);
+    EXPECT_FLOAT_EQ(m_app->getGameMgr()->getSpeedFactor(), 1.05f);
+    EXPECT_EQ(m_app->getStartLevel(), 0);
+    EXPECT_EQ(m_app->getLevelNumber(), 0);
+}
+
+TEST_F(MenuTest, EveryHeroBringsItsOwnThemeWithoutAnError)
+{
+    // Every hero open: 50 platinum medals.
+    for (int i = 0; i < 50; ++i)
+        m_app->getUserGameData()->setMedal(GAME_MODE_NORMAL, i, 4);
+    const char* const heroes[] = {"Dorid", "Vurov", "Zuzar", "Rezu", "Vaz"};
+    engine::Engine* engine = engine::Engine::getInstance();
+    for (const char* hero : heroes) {
+        SCOPED_TRACE(hero);
+        m_app->getStateMgr().changeState(new MimbleRumpusApp::MenuState(m_app));
+        send("newGame");
+        testing::internal::CaptureStderr();
+        send(std::string("heroChoose") + hero);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        // (The game's other content is not this test's business.)
+        EXPECT_EQ(errors.find("Theme"), std::string::npos) << errors;
+        ASSERT_NE(currentStateAs<MimbleRumpusApp::LoadLevelState>(), nullptr);
+        Theme* theme = m_app->getHeroTheme();
+        ASSERT_NE(theme, nullptr);
+        // The story scenes look up the hero's large portrait, and the
+        // portrait of whoever speaks.
+        engine::Surface* portrait = theme->getImage("heroStoryPortraitLg");
+        ASSERT_NE(portrait, nullptr);
+        EXPECT_EQ(portrait, engine->getImage((std::string("res/story/") + hero + "Lg.jpg").c_str()))
+            << "the hero's own portrait";
+        EXPECT_EQ(portrait->getWidth(), 240);
+        for (const char* speaker : heroes) {
+            engine::Surface* face = theme->getImage(std::string(speaker) + "StoryPortrait");
+            ASSERT_NE(face, nullptr) << speaker;
+            EXPECT_EQ(face, engine->getImage((std::string("res/story/") + speaker + ".jpg").c_str())) << speaker;
+        }
+    }
+}
+
+TEST_F(MenuTest, LevelSetChoicesStartAtTheBeginningOrAtAnOpenSet)
+{
+    // A manifest of 25 levels after a theme entry, read from a plain file.
+    {
+        std::ofstream manifest("manifest.xml");
+        manifest << "<levelManifest><theme path='t'/>";
+        for (int i = 1; i <= 25; ++i)
+            manifest << "<level path='l" << i << "'/>";
+        manifest << "</levelManifest>";
+    }
+    engine::Engine::getInstance()->setUsePlainFiles(true);
+    ASSERT_TRUE(m_app->getLevelManifest().load("manifest.xml"));
+    engine::Engine::getInstance()->setUsePlainFiles(false);
+    ASSERT_GE(m_app->getLevelManifest().findLevelEntry(21), 1);
+    m_app->getUserGameData()->raiseMaxLevel(GAME_MODE_NORMAL, 21);
+
+    struct Case {
+        const char* event;
+        int startLevel; // -1: ignored, the menu stays with the start level as it was
+    };
+    const Case cases[] = {
+        {"chooseLevelSet1", 0},   {"chooseLevelSetX", 0},  {"chooseLevelSet", 0}, {"chooseLevelSet21", 21},
+        {"chooseLevelSet22", -1}, {"chooseLevelSet30", -1}, {"chooseLevelSet11", 11},
+    };
+    testing::internal::CaptureStderr();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.event);
+        // A started game reads the mode's own manifest: the test's comes back.
+        engine::Engine::getInstance()->setUsePlainFiles(true);
+        ASSERT_TRUE(m_app->getLevelManifest().load("manifest.xml"));
+        engine::Engine::getInstance()->setUsePlainFiles(false);
+        m_app->getStateMgr().changeState(new MimbleRumpusApp::MenuState(m_app));
+        m_app->setStartLevel(11);
+        send(c.event);
+        EXPECT_EQ(m_app->getStartLevel(), c.startLevel < 0 ? 11 : c.startLevel);
+        if (c.startLevel < 0)
+            EXPECT_TRUE(atMenu());
+        else
+            EXPECT_NE(currentStateAs<MimbleRumpusApp::LoadLevelState>(), nullptr);
+    }
+    testing::internal::GetCapturedStderr();
+}
+
+TEST_F(MenuTest, RetroWhileLockedShowsTheNoticeAndChangesNothing)
+{
+    m_app->setHeroName("Vurov");
+    send("newRetro");
+    ASSERT_NE(popup(), nullptr);
+    settle();
+    EXPECT_EQ(currentPopupScreen(), m_app->getRetroLockedNotice());
+    EXPECT_EQ(m_app->getGameMode(), GAME_MODE_NORMAL);
+    sendAndSettle("retroLockedOK");
+    EXPECT_TRUE(atMenu());
+
+    for (int i = 0; i < 15; ++i)
+        m_app->getUserGameData()->setMedal(GAME_MODE_NORMAL, i, 2);
+    send("newRetro");
+    EXPECT_TRUE(atMenu());
+    EXPECT_EQ(m_app->getGameMode(), GAME_MODE_RETRO);
+    settle();
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getHeroChooser());
+}
+
+TEST_F(MenuTest, PopupsDimTheMainScreensUntilTheyAreBackInTheReturnState)
+{
+    ScreenMgr* main = m_app->getScreenMgr();
+    send("options");
+    auto* state = popup();
+    ASSERT_NE(state, nullptr);
+    EXPECT_FLOAT_EQ(main->getColor().red, -0.2f);
+    EXPECT_EQ(main->getColorMode(), 1);
+    ScreenMgr* layer = MimbleRumpusApp::PopupState::getPopupScreenMgr();
+    EXPECT_EQ(layer->getParent(), static_cast<engine::Container*>(m_app->getScene()));
+    settle();
+    EXPECT_EQ(currentPopupScreen(), static_cast<GenericScreen*>(m_app->getOptionScreen()));
+
+    send("done");
+    EXPECT_TRUE(state->isClosing());
+    // Still dimmed while the dialog goes out.
+    frame();
+    EXPECT_EQ(popup(), state);
+    EXPECT_EQ(main->getColorMode(), 1);
+    settle();
+    frame();
+    EXPECT_TRUE(atMenu());
+    EXPECT_FLOAT_EQ(main->getColor().red, 0.0f);
+    EXPECT_EQ(main->getColorMode(), 0);
+    EXPECT_EQ(layer->getParent(), nullptr);
+}
+
+TEST_F(MenuTest, DialogsChainedFromThePauseMenuReturnToIt)
+{
+    // A popup of the pause menu, as the game opens it, over the menu.
+    m_app->getStateMgr().changeState(
+        new MimbleRumpusApp::PopupState(m_app, m_app->getPauseMenu(), m_app->getCurrentState()));
+    settle();
+    ASSERT_EQ(currentPopupScreen(), m_app->getPauseMenu());
+    struct Step {
+        const char* event;
+        GenericScreen* shown;
+    };
+    const Step steps[] = {
+        {"pauseOptions", m_app->getOptionScreen()}, {"done", m_app->getPauseMenu()},
+        {"pauseSaveQuit", m_app->getGameExitConfirm()}, {"gameExitNo", m_app->getPauseMenu()},
+        {"pauseSaveQuit", m_app->getGameExitConfirm()}, {"gameExitNo", m_app->getPauseMenu()},
+    };
+    for (const Step& step : steps) {
+        SCOPED_TRACE(step.event);
+        sendAndSettle(step.event);
+        ASSERT_NE(popup(), nullptr);
+        EXPECT_EQ(currentPopupScreen(), step.shown);
+    }
+    sendAndSettle("pauseResume");
+    EXPECT_TRUE(atMenu());
+}
+
+TEST_F(MenuTest, QuitAsksFirst)
+{
+    sendAndSettle("quit");
+    EXPECT_EQ(currentPopupScreen(), m_app->getAppQuitConfirm());
+    send("quit"); // the menu's own key while the dialog is up
+    EXPECT_NE(popup(), nullptr);
+    sendAndSettle("appQuitCancel");
+    EXPECT_TRUE(atMenu());
+
+    sendAndSettle("quit");
+    SDL_Event pending;
+    EXPECT_EQ(SDL_PeepEvents(&pending, 1, SDL_PEEKEVENT, SDL_QUITMASK), 0);
+    send("appQuitFinal");
+    EXPECT_EQ(SDL_PeepEvents(&pending, 1, SDL_PEEKEVENT, SDL_QUITMASK), 1);
+}
+
+TEST_F(MenuTest, TheGameLinkOpensOnlyWebAddresses)
+{
+    struct Case {
+        const char* url;
+        bool opened;
+    };
+    const Case cases[] = {
+        {"http://", true},          {"https://example.org/", true}, {"http:/", false},
+        {"", false},                {"ftp://example.org", false},    {"file:///etc/passwd", false},
+        {"HTTP://example", false},  {"-x http://a", false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.url);
+        m_openedUrls.clear();
+        m_app->getOptions()->setVisitURL(c.url);
+        send("gameLink");
+        EXPECT_EQ(m_openedUrls, c.opened ? std::vector<std::string>{c.url} : std::vector<std::string>{});
+    }
+}
+
+TEST_F(MenuTest, TheHighScoreFlagShowsScoresOnceOnTheNextMenu)
+{
+    m_app->setHighScoreFlag(2);
+    m_app->getStateMgr().changeState(new MimbleRumpusApp::MenuState(m_app));
+    EXPECT_EQ(m_app->getHighScoreFlag(), 0);
+    settle();
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getHighScoreScreen());
+    sendAndSettle("highScoreDone");
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getMainMenu());
+}
+
+TEST_F(MenuTest, EditIsIgnoredWithoutAnEditor)
+{
+    send("edit");
+    EXPECT_TRUE(atMenu());
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getMainMenu());
+}
+
+// The shell at start-up without any player.
+class NoUserTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        start();
+    }
+};
+
+TEST_F(NoUserTest, TheUserListComesBackUntilAPlayerExists)
+{
+    for (int i = 0; i < 2000 && !currentStateAs<MimbleRumpusApp::PopupState>(); ++i)
+        frame();
+    ASSERT_NE(currentStateAs<MimbleRumpusApp::PopupState>(), nullptr);
+    settle();
+    EXPECT_EQ(currentPopupScreen(), static_cast<GenericScreen*>(m_app->getUserSelect()));
+
+    // OK without a player: the list stays.
+    m_app->onScreenEvent("userSelectOk");
+    EXPECT_FALSE(currentStateAs<MimbleRumpusApp::PopupState>()->isClosing());
+
+    // An empty name adds nobody.
+    m_app->onScreenEvent("newUser");
+    settle();
+    EXPECT_EQ(currentPopupScreen(), m_app->getUserEntry());
+    m_app->onScreenEvent("userEntryDone");
+    settle();
+    EXPECT_EQ(currentPopupScreen(), static_cast<GenericScreen*>(m_app->getUserSelect()));
+    EXPECT_EQ(UserMgr::getInstance()->getUserCount(), 0);
+
+    m_app->onScreenEvent("newUser");
+    settle();
+    auto* box = dynamic_cast<EditBox*>(m_app->getUserEntry()->findItem("nameEntry"));
+    ASSERT_NE(box, nullptr);
+    box->setText("Bo");
+    m_app->onScreenEvent("userEntryDone");
+    settle();
+    EXPECT_EQ(UserMgr::getInstance()->getUserCount(), 1);
+    EXPECT_EQ(currentPopupScreen(), static_cast<GenericScreen*>(m_app->getUserSelect()));
+    m_app->onScreenEvent("userSelectOk");
+    settle();
+    frame();
+    ASSERT_TRUE(runToMenu());
+    for (int i = 0; i < 30; ++i)
+        frame();
+    EXPECT_NE(currentStateAs<MimbleRumpusApp::MenuState>(), nullptr) << "a player exists: no more list";
+    EXPECT_EQ(m_app->getUserGameData()->getUserName(), "Bo");
+}
+
+TEST_F(NoUserTest, AClosedListWithoutAPlayerOpensAgain)
+{
+    for (int i = 0; i < 2000 && !currentStateAs<MimbleRumpusApp::PopupState>(); ++i)
+        frame();
+    auto* first = currentStateAs<MimbleRumpusApp::PopupState>();
+    ASSERT_NE(first, nullptr);
+    settle();
+    first->close();
+    settle();
+    frame();
+    // Back in the menu, which opens the list again once the screens rest.
+    for (int i = 0; i < 100 && !currentStateAs<MimbleRumpusApp::PopupState>(); ++i)
+        frame();
+    EXPECT_NE(currentStateAs<MimbleRumpusApp::PopupState>(), nullptr);
+}
+
+} // namespace
+} // namespace shelltest

@@ -1,0 +1,110 @@
+#include "MimbleRumpus/shell/ShellFixture.h"
+
+#include "shell/CreateApplication.h"
+#include "shell/MenuState.h"
+#include "shell/PopupState.h"
+
+#include "Korvo/UpdateContext.h"
+#include "Korvo/sdldriver/RegistryKey.h"
+#include "KorvoShared/ScreenMgr.h"
+#include "KorvoShared/UserInfo.h"
+#include "KorvoShared/UserMgr.h"
+#include "support/ImageFixtures.h"
+
+#include <SDL.h>
+
+#include <cstdlib>
+#include <fstream>
+
+namespace shelltest {
+
+void ShellTest::SetUp()
+{
+    m_cwd = std::filesystem::current_path();
+    std::string tmpl = (std::filesystem::temp_directory_path() / "shell-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    m_dir = tmpl;
+    std::filesystem::copy_file(WOBBADOO_ARCHIVE, m_dir / "Wobbadoo.rzq");
+    std::filesystem::create_directories(m_dir / "config");
+    // Users, options and progress of this test only.
+    setenv("XDG_CONFIG_HOME", (m_dir / "config").c_str(), 1);
+    sdldriver::RegistryKey::resetRootForTesting();
+    std::filesystem::current_path(m_dir);
+}
+
+void ShellTest::TearDown()
+{
+    if (m_engine)
+        m_engine->shutdownApplication();
+    m_engine.reset();
+    SDL_Quit();
+    std::filesystem::current_path(m_cwd);
+    std::filesystem::remove_all(m_dir);
+}
+
+void ShellTest::writeSplash(int barWidth)
+{
+    std::filesystem::create_directories(m_dir / "splash");
+    std::ofstream(m_dir / "splash/splashScreen.xml") << "<screen><group name='loadBar' x='320' y='400'/></screen>";
+    testsupport::PngImage bar;
+    bar.width = barWidth;
+    bar.height = 20;
+    bar.data.assign(static_cast<size_t>(barWidth * 20 * 4), 200);
+    std::ofstream(m_dir / "splash/loadBarFull.png", std::ios::binary) << testsupport::encodePng(bar);
+}
+
+void ShellTest::start()
+{
+    m_engine = std::make_unique<HeadlessEngine>();
+    m_engine->setApplicationFactory(createApplication);
+    m_engine->createApplication();
+    // Retried like the game's own start: a virtual X server that resets
+    // when its last client leaves turns the next connection away meanwhile.
+    ASSERT_TRUE(sdldriver::startVideo(SDL_INIT_NOPARACHUTE)) << SDL_GetError();
+    m_app = static_cast<MimbleRumpusApp*>(m_engine->application());
+    m_app->setUrlLauncher(std::make_unique<RecordingUrlLauncher>(&m_openedUrls));
+    m_app->init(m_engine.get());
+}
+
+void ShellTest::frame(float dt)
+{
+    engine::UpdateContext context;
+    context.dt = dt;
+    m_engine->m_updateSignal.emit(&context);
+}
+
+bool ShellTest::runToMenu()
+{
+    for (int i = 0; i < 1800; ++i) {
+        if (currentStateAs<MimbleRumpusApp::MenuState>() && !m_app->getScreenMgr()->isBusy())
+            return true;
+        frame();
+    }
+    return false;
+}
+
+void ShellTest::settle()
+{
+    for (int i = 0; i < 300; ++i) {
+        ScreenMgr* popup = MimbleRumpusApp::PopupState::getPopupScreenMgr();
+        if (!m_app->getScreenMgr()->isBusy() && !(popup && popup->isBusy()))
+            return;
+        frame();
+    }
+    ADD_FAILURE() << "the screens never came to rest";
+}
+
+void ShellTest::addUser(const std::string& name)
+{
+    RefPtr<UserInfo> user = new UserInfo;
+    user->setName(name);
+    ASSERT_TRUE(UserMgr::getInstance()->addUser(user));
+}
+
+GenericScreen* ShellTest::currentPopupScreen()
+{
+    ScreenMgr* popup = MimbleRumpusApp::PopupState::getPopupScreenMgr();
+    return popup ? popup->getCurrentScreen() : nullptr;
+}
+
+} // namespace shelltest

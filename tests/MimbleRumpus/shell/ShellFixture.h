@@ -1,0 +1,74 @@
+#pragma once
+
+#include "shell/MimbleRumpusApp.h"
+#include "shell/UrlLauncher.h"
+#include "screens/HeroChooserScr.h"
+#include "screens/HighScoreScreen.h"
+#include "screens/MapScreen.h"
+#include "screens/MapScreenTrophy.h"
+
+#include "Korvo/sdldriver/EngineImpl.h"
+
+#include <gtest/gtest.h>
+
+#include <filesystem>
+#include <memory>
+#include <string>
+#include <vector>
+
+class GenericScreen;
+
+namespace shelltest {
+
+// The engine with the application it made in view.
+class HeadlessEngine : public sdldriver::EngineImpl {
+public:
+    using sdldriver::EngineImpl::EngineImpl;
+    engine::Application* application() { return m_application.get(); }
+};
+
+class RecordingUrlLauncher : public UrlLauncher {
+public:
+    explicit RecordingUrlLauncher(std::vector<std::string>* opened) : m_opened(opened) {}
+    void open(const std::string& url) override { m_opened->push_back(url); }
+
+private:
+    std::vector<std::string>* m_opened;
+};
+
+// A folder with the game's archive (and, when asked, splash files) as the
+// working directory, its own settings store, and the real application on a
+// headless engine, started but not yet run. Frames are handed out by hand.
+class ShellTest : public testing::Test {
+protected:
+    void SetUp() override;
+    void TearDown() override;
+
+    // Splash files beside the archive: a layout with a "loadBar" group and a
+    // load bar picture of that width.
+    void writeSplash(int barWidth);
+    void start();
+    // One frame of dt seconds: the engine's update signal, as its loop sends.
+    void frame(float dt = 1.0f / 30.0f);
+    // Frames until the state is a menu with the screens at rest; false when
+    // that does not happen within a minute of game time.
+    bool runToMenu();
+    // Frames until neither screen manager is busy.
+    void settle();
+    // A user made and made active through the user list.
+    void addUser(const std::string& name);
+    template <class T>
+    T* currentStateAs()
+    {
+        return dynamic_cast<T*>(m_app->getCurrentState());
+    }
+    GenericScreen* currentPopupScreen();
+
+    std::filesystem::path m_dir;
+    std::filesystem::path m_cwd;
+    std::unique_ptr<HeadlessEngine> m_engine;
+    MimbleRumpusApp* m_app = nullptr;
+    std::vector<std::string> m_openedUrls;
+};
+
+} // namespace shelltest

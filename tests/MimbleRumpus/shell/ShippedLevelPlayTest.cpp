@@ -1,0 +1,191 @@
+// Every level the game ships, as its manifests list them in the built
+// archive, played from its start to "ALL CLEAR!" by the scripted player:
+// the proof that each can be won, and that nothing in a real level crashes or
+// hangs. One test per level, so that a level that cannot be won is named.
+#include "model/GameDefs.h"
+#include "level/GameMgr.h"
+#include "io/LevelManifest.h"
+#include "objects/board/CageSpawner.h"
+#include "objects/board/MimbleHome.h"
+#include "support/ScriptedGame.h"
+#include "support/TestEngine.h"
+#include "tools/DecodingEngine.h"
+
+#include <gtest/gtest.h>
+
+#include <ostream>
+
+#include <cctype>
+#include <cstdio>
+#include <set>
+#include <string>
+#include <vector>
+
+namespace {
+
+const char* const kManifests[]
+    = { "res/levels/levelManifestNormal.xml", "res/levels/levelManifestRetro.xml" };
+
+// Game time an attempt may take, and attempts (a game over starts the level
+// again). The first levels take well under a minute.
+const float kSecondsPerAttempt = 240.0f;
+const int kAttempts = 3;
+
+struct ShippedLevel {
+    std::string path;
+    // The theme entry the level plays under; empty for none.
+    std::string theme;
+    std::string manifest;
+    // The test's name: the path's folder and file name.
+    std::string name;
+};
+
+// Shown for a failing test's parameter.
+void PrintTo(const ShippedLevel& level, std::ostream* out)
+{
+    *out << level.path;
+}
+
+std::string testName(const std::string& path)
+{
+    std::string name = path;
+    const std::string prefix = "res/levels/";
+    if (name.compare(0, prefix.size(), prefix) == 0)
+        name = name.substr(prefix.size());
+    if (name.size() > 4 && name.compare(name.size() - 4, 4, ".xml") == 0)
+        name.resize(name.size() - 4);
+    for (char& c : name)
+        if (!std::isalnum(static_cast<unsigned char>(c)))
+            c = '_';
+    return name;
+}
+
+// Opening the archive takes seconds under the sanitizers, and every process
+// of this program would pay for it before its tests run. A process asked for
+// other tests by exact name (as ctest runs each test) skips it; listing the
+// tests, a pattern or a name of these tests reads the manifests.
+bool mayRunShippedLevels()
+{
+    const std::string filter = GTEST_FLAG_GET(filter);
+    const std::string positive = filter.substr(0, filter.find('-'));
+    return positive.empty() || positive.find_first_of("*?") != std::string::npos
+        || positive.find("ShippedLevel") != std::string::npos;
+}
+
+// The levels of both manifests, each once (a manifest may reuse another's
+// levels), read before the tests run to name them.
+std::vector<ShippedLevel> shippedLevels()
+{
+    std::vector<ShippedLevel> levels;
+    if (!mayRunShippedLevels())
+        return levels;
+    testsupport::TestEngine engine;
+    if (!engine.addArchive(WOBBADOO_ARCHIVE))
+        return levels;
+    std::set<std::string> seen;
+    for (const char* path : kManifests) {
+        LevelManifest manifest;
+        if (!manifest.load(path))
+            continue;
+        std::string theme;
+        for (int i = 0; i < manifest.getEntryCount(); ++i) {
+            const int kind = manifest.getEntryKind(i);
+            if (kind == LevelManifestEntry::THEME)
+                theme = manifest.getEntryPath(i);
+            if (kind != LevelManifestEntry::LEVEL && kind != LevelManifestEntry::BONUS)
+                continue;
+            const std::string level = manifest.getEntryPath(i);
+            if (seen.insert(level).second)
+                levels.push_back(ShippedLevel { level, theme, path, testName(level) });
+        }
+    }
+    return levels;
+}
+
+const std::vector<ShippedLevel>& allLevels()
+{
+    static const std::vector<ShippedLevel> levels = shippedLevels();
+    return levels;
+}
+
+// The colours of the level's cages that no home of the level takes, in
+// words; empty when every colour has a home.
+std::string homelessColours(GameMgr* mgr)
+{
+    std::string colours;
+    for (const RefPtr<GameObj>& obj : mgr->getCageSpawners()) {
+        const MimbleColor colour = static_cast<CageSpawner*>(obj.get())->getColor();
+        bool home = false;
+        for (const RefPtr<GameObj>& other : mgr->getHomes())
+            home = home || static_cast<MimbleHome*>(other.get())->getColor() == colour;
+        const std::string name = mimbleColorName(colour);
+        if (!home && colours.find(name) == std::string::npos)
+            colours += (colours.empty() ? "" : ", ") + name;
+    }
+    return colours;
+}
+
+class ShippedLevelPlay : public ::testing::TestWithParam<ShippedLevel> { };
+
+TEST(ShippedLevelList, EveryLevelOfBothManifestsIsPlayed)
+{
+    // An empty or unreadable manifest fails here rather than leaving its
+    // levels silently unplayed.
+    testsupport::TestEngine engine;
+    ASSERT_TRUE(engine.addArchive(WOBBADOO_ARCHIVE)) << engine.errors();
+    for (const char* path : kManifests) {
+        LevelManifest manifest;
+        ASSERT_TRUE(manifest.load(path)) << path << ": " << engine.errors();
+        int count = 0;
+        for (int i = 0; i < manifest.getEntryCount(); ++i) {
+            const int kind = manifest.getEntryKind(i);
+            if (kind != LevelManifestEntry::LEVEL && kind != LevelManifestEntry::BONUS)
+                continue;
+            ++count;
+            const std::string level = manifest.getEntryPath(i);
+            bool played = false;
+            for (const ShippedLevel& shipped : allLevels())
+                played = played || shipped.path == level;
+            EXPECT_TRUE(played) << level << " of " << path;
+        }
+        EXPECT_GT(count, 0) << path;
+    }
+}
+
+TEST_P(ShippedLevelPlay, IsWonByTheScriptedPlayer)
+{
+    const ShippedLevel& level = GetParam();
+    tooltest::DecodingEngine engine;
+    ASSERT_TRUE(engine.addArchive(WOBBADOO_ARCHIVE)) << engine.errors();
+    testsupport::ScriptedGame game;
+    ASSERT_TRUE(game.load(level.path, level.theme))
+        << level.path << " (" << level.manifest << "): " << game.getError() << "\n"
+        << engine.errors();
+    const std::string title = game.getMgr()->getName();
+    // The retro rules collect the mimbles without homes; under the normal
+    // rules a colour without a home can never be freed. The retro game
+    // manager is not built yet, so a level only those rules can win is
+    // named here and not played.
+    if (level.manifest == kManifests[1]) {
+        const std::string homeless = homelessColours(game.getMgr());
+        if (!homeless.empty())
+            GTEST_SKIP() << "level '" << title << "' (" << level.path
+                         << ") needs the retro rules: it has no home for " << homeless;
+    }
+    const testsupport::ScriptedGame::Outcome outcome = game.play(kAttempts, kSecondsPerAttempt);
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(outcome.seconds));
+    RecordProperty("gameSeconds", seconds);
+    RecordProperty("deaths", outcome.deaths);
+    RecordProperty("monsters", outcome.monsters);
+    std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(outcome.fleeSeconds));
+    RecordProperty("fleeSeconds", seconds);
+    EXPECT_TRUE(outcome.cleared) << "level '" << title << "' (" << level.path << ") was not won in "
+                                 << kAttempts << " attempts of " << kSecondsPerAttempt << " s:\n"
+                                 << outcome.report;
+}
+
+INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLevelPlay, ::testing::ValuesIn(allLevels()),
+    [](const ::testing::TestParamInfo<ShippedLevel>& param) { return param.param.name; });
+
+} // namespace

@@ -1,0 +1,538 @@
+#include "shell/CreateApplication.h"
+#include "shell/GameStates.h"
+#include "shell/LevelEndStates.h"
+#include "shell/MenuState.h"
+#include "shell/MimbleRumpusApp.h"
+#include "shell/PopupState.h"
+
+#include "Korvo/sdldriver/EngineImpl.h"
+#include "Korvo/sdldriver/RegistryKey.h"
+#include "KorvoShared/GenericScreen.h"
+#include "KorvoShared/GenericUserSelectScreen.h"
+#include "KorvoShared/ScreenMgr.h"
+#include "KorvoShared/UserMgr.h"
+#include "KorvoShared/UserInfo.h"
+#include "SimpleSound/SimpleSoundOpenAL/SimpleSoundOpenAL.h"
+#include "level/GameMgr.h"
+#include "view/GameScreen.h"
+#include "progress/GameStats.h"
+#include "screens/MimbleRumpusOptionScreen.h"
+#include "objects/hero/HeroMimble.h"
+#include "screens/HeroChooserScr.h"
+#include "screens/HighScoreScreen.h"
+#include "screens/LevelEndScrNormal.h"
+#include "sdldriver/FakePort.h"
+#include "support/ArchiveFixture.h"
+#include "support/ChildProcess.h"
+
+#include <gtest/gtest.h>
+
+#include <SDL.h>
+
+#include <chrono>
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <functional>
+#include <stdexcept>
+#include <string>
+#include <sys/wait.h>
+#include <vector>
+
+namespace {
+
+// A machine with a clock that moves only by the frame loop's pauses, whose
+// input is played by a script that looks at the game before each read.
+class ScriptedPort : public FakePort {
+public:
+    std::function<void(ScriptedPort&)> script;
+
+    bool pollEvent(SDL_Event& event) override
+    {
+        if (queue.empty() && script)
+            script(*this);
+        return FakePort::pollEvent(event);
+    }
+    SDL_Surface* getVideoSurface() override { return SDL_GetVideoSurface(); }
+
+    void key(SDLKey sym, Uint16 unicode)
+    {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        e.key.keysym.unicode = unicode;
+        post(e, time);
+        e.type = SDL_KEYUP;
+        e.key.keysym.unicode = 0;
+        post(e, time);
+    }
+
+    // A key held down until release.
+    void hold(SDLKey sym)
+    {
+        SDL_Event e{};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = sym;
+        keysDown.insert(sym);
+        post(e, time);
+    }
+    void release(SDLKey sym)
+    {
+        SDL_Event e{};
+        e.type = SDL_KEYUP;
+        e.key.keysym.sym = sym;
+        keysDown.erase(sym);
+        post(e, time);
+    }
+    void quit()
+    {
+        SDL_Event e{};
+        e.type = SDL_QUIT;
+        post(e, time);
+    }
+
+    // Moves the mouse onto the item and clicks it.
+    void click(engine::Component* item)
+    {
+        ASSERT_NE(item, nullptr);
+        const engine::Rect<float>& b = item->getBounds();
+        const Uint16 x = static_cast<Uint16>((b.left + b.right) / 2);
+        const Uint16 y = static_cast<Uint16>((b.top + b.bottom) / 2);
+        SDL_Event e{};
+        e.type = SDL_MOUSEMOTION;
+        e.motion.x = x;
+        e.motion.y = y;
+        post(e, time);
+        e = SDL_Event{};
+        e.type = SDL_MOUSEBUTTONDOWN;
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = x;
+        e.button.y = y;
+        post(e, time);
+        e.type = SDL_MOUSEBUTTONUP;
+        post(e, time);
+    }
+};
+
+// A folder with the game's archive as the working directory and a settings
+// store of its own, removed again at the end.
+class GameFolder {
+public:
+    GameFolder()
+    {
+        m_cwd = std::filesystem::current_path();
+        std::string tmpl = (std::filesystem::temp_directory_path() / "e2e-XXXXXX").string();
+        if (!mkdtemp(tmpl.data()))
+            throw std::runtime_error("no temporary folder");
+        dir = tmpl;
+        std::filesystem::copy_file(WOBBADOO_ARCHIVE, dir / "Wobbadoo.rzq");
+        std::filesystem::create_directories(dir / "config");
+        setenv("XDG_CONFIG_HOME", (dir / "config").c_str(), 1);
+        sdldriver::RegistryKey::resetRootForTesting();
+        std::filesystem::current_path(dir);
+    }
+    ~GameFolder()
+    {
+        std::filesystem::current_path(m_cwd);
+        std::filesystem::remove_all(dir);
+    }
+    GameFolder(const GameFolder&) = delete;
+    GameFolder& operator=(const GameFolder&) = delete;
+
+    std::filesystem::path dir;
+
+private:
+    std::filesystem::path m_cwd;
+};
+
+TEST(WobbadooEndToEnd, MenuUserDialogsOptionsAndQuitWithConstructedInput)
+{
+    GameFolder folder;
+
+    auto portOwner = std::make_unique<ScriptedPort>();
+    ScriptedPort* port = portOwner.get();
+    int status = -1;
+    std::vector<std::string> reached;
+    {
+        sdldriver::EngineImpl engine(std::move(portOwner));
+        engine.setApplicationFactory(createApplication);
+
+        // Each step waits for the screens to rest in the expected place, then
+        // plays its input.
+        int step = 0;
+        port->script = [&](ScriptedPort& p) {
+            MimbleRumpusApp* app = MimbleRumpusApp::getInstance();
+            if (!app)
+                return;
+            if (p.time > 120000) {
+                ADD_FAILURE() << "stuck at step " << step;
+                SDL_Event quit{};
+                quit.type = SDL_QUIT;
+                p.post(quit, p.time);
+                return;
+            }
+            ScreenMgr* popupLayer = MimbleRumpusApp::PopupState::getPopupScreenMgr();
+            const bool resting = !app->getScreenMgr()->isBusy() && !(popupLayer && popupLayer->isBusy());
+            if (!resting)
+                return;
+            GenericScreen* dialog = popupLayer ? popupLayer->getCurrentScreen() : nullptr;
+            const bool inPopup = dynamic_cast<MimbleRumpusApp::PopupState*>(app->getCurrentState()) != nullptr;
+            const bool inMenu = dynamic_cast<MimbleRumpusApp::MenuState*>(app->getCurrentState()) != nullptr;
+            switch (step) {
+            case 0: // no player yet: the list comes up by itself
+                if (inPopup && dialog == app->getUserSelect()) {
+                    reached.push_back("user list");
+                    p.click(app->getUserSelect()->findItem("new"));
+                    ++step;
+                }
+                break;
+            case 1:
+                if (inPopup && dialog == app->getUserEntry()) {
+                    reached.push_back("name entry");
+                    p.key(SDLK_z, 'Z');
+                    p.key(SDLK_e, 'e');
+                    p.key(SDLK_d, 'd');
+                    p.key(SDLK_RETURN, 13);
+                    ++step;
+                }
+                break;
+            case 2:
+                if (inPopup && dialog == app->getUserSelect() && UserMgr::getInstance()->getUserCount() == 1) {
+                    reached.push_back("user list with " + UserMgr::getInstance()->getActiveUser()->getName());
+                    p.click(app->getUserSelect()->findItem("ok"));
+                    ++step;
+                }
+                break;
+            case 3:
+                if (inMenu && app->getScreenMgr()->getCurrentScreen() == app->getMainMenu()) {
+                    reached.push_back("main menu");
+                    p.key(SDLK_o, 'o');
+                    ++step;
+                }
+                break;
+            case 4:
+                if (inPopup && dialog == static_cast<GenericScreen*>(app->getOptionScreen())) {
+                    reached.push_back("options");
+                    p.click(app->getOptionScreen()->findItem("doneBtn"));
+                    ++step;
+                }
+                break;
+            case 5:
+                if (inMenu && app->getScreenMgr()->getCurrentScreen() == app->getMainMenu()) {
+                    reached.push_back("main menu");
+                    p.click(app->getMainMenu()->findItem("quitBtn"));
+                    ++step;
+                }
+                break;
+            case 6:
+                if (inPopup && dialog == app->getAppQuitConfirm()) {
+                    reached.push_back("quit confirmation");
+                    p.click(app->getAppQuitConfirm()->findItem("appQuitFinalBtn"));
+                    ++step;
+                }
+                break;
+            default:
+                break;
+            }
+        };
+        char program[] = "wobbadoo";
+        char* argv[] = {program, nullptr};
+        status = engine.run(1, argv);
+    }
+    SDL_Quit();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(reached, (std::vector<std::string>{"user list", "name entry", "user list with Zed", "main menu",
+                                                  "options", "main menu", "quit confirmation"}));
+
+    // The player is in the settings store.
+    sdldriver::EngineImpl platform;
+    UserMgr users;
+    ASSERT_TRUE(users.open("Zentarium", "Wobbadoo!"));
+    EXPECT_EQ(users.findUser("Zed"), 0);
+    users.close();
+}
+
+// The game's adventure replaced by two small levels: a corridor that is won
+// by walking east, and a room in which the game is lost.
+const char* const kFixtureManifest = R"(<levelManifest>
+  <theme path="res/levels/gardenTheme.xml" strParam="The Garden"/>
+  <level path="res/levels/e2e/corridor.xml" mapPos="120, 360"/>
+  <level path="res/levels/e2e/room.xml" mapPos="200, 300"/>
+</levelManifest>)";
+
+//   P . C . H
+// Walking east frees the caged mimble and leads it home.
+const char* const kCorridor = R"(<level name='Corridor' type='normal' time='120'>
+  <maze gridSize='5,1' cellSize='40' gridOffset='6,6'/>
+  <objectList>
+    <playerSpawner cellLoc='0,0'/>
+    <cageSpawner cellLoc='2,0' color='Green'/>
+    <mimbleHome cellLoc='4,0' color='Green' minCount='1'/>
+  </objectList>
+</level>)";
+
+//   P .|C
+//   . . Z
+// The cage is walled in, so the room is never cleared; a hunting zoog
+// catches the hero, who stands still, life after life.
+const char* const kRoom = R"(<level name='Room' type='normal' time='120'>
+  <maze gridSize='3,2' cellSize='40' gridOffset='6,6'>
+    <edge dir='v' edgeIndex='1,0' edgeType='0'/>
+    <edge dir='h' edgeIndex='2,0' edgeType='0'/>
+  </maze>
+  <objectList>
+    <playerSpawner cellLoc='0,0'/>
+    <cageSpawner cellLoc='2,0' color='Green'/>
+    <monsterSpawner cellLoc='2,1' type='CloakZoog'/>
+  </objectList>
+</level>)";
+
+// The platform with a fixture archive mounted ahead of the game's, so that
+// its files are found first.
+class FixtureEngine : public sdldriver::EngineImpl {
+public:
+    FixtureEngine(std::unique_ptr<sdldriver::SystemPort> port, std::string fixture)
+        : sdldriver::EngineImpl(std::move(port)), m_fixture(std::move(fixture))
+    {
+    }
+    bool addArchive(const char* path) override
+    {
+        if (!m_fixture.empty()) {
+            EXPECT_TRUE(sdldriver::EngineImpl::addArchive(m_fixture.c_str()));
+            m_fixture.clear();
+        }
+        return sdldriver::EngineImpl::addArchive(path);
+    }
+
+private:
+    std::string m_fixture;
+};
+
+template <class T>
+bool isState(MimbleRumpusApp* app)
+{
+    return dynamic_cast<T*>(app->getCurrentState()) != nullptr;
+}
+
+template <class T>
+bool isGameState(GameMgr* mgr)
+{
+    return mgr && dynamic_cast<T*>(mgr->getCurrentState()) != nullptr;
+}
+
+TEST(WobbadooEndToEnd, ANewGameIsWonLevelByLevelThenLostBackToTheMenu)
+{
+    GameFolder folder;
+    const std::filesystem::path fixture = folder.dir / "fixture.rzq";
+    std::ofstream(fixture, std::ios::binary) << testsupport::buildArchive({
+        {"res/levels/levelManifestNormal.xml", kFixtureManifest},
+        {"res/levels/e2e/corridor.xml", kCorridor},
+        {"res/levels/e2e/room.xml", kRoom},
+    });
+
+    auto portOwner = std::make_unique<ScriptedPort>();
+    ScriptedPort* port = portOwner.get();
+    int status = -1;
+    std::vector<std::string> reached;
+    {
+        FixtureEngine engine(std::move(portOwner), fixture.string());
+        engine.setApplicationFactory(createApplication);
+
+        bool prepared = false;
+        int step = 0;
+        int deaths = 0;
+        bool dying = false;
+        port->script = [&](ScriptedPort& p) {
+            MimbleRumpusApp* app = MimbleRumpusApp::getInstance();
+            if (!app)
+                return;
+            if (!prepared) {
+                prepared = true;
+                // Music fades by the same hand-advanced clock as the frames.
+                if (simplesoundopenal::SimpleSoundOpenAL::hasInstance())
+                    simplesoundopenal::SimpleSoundOpenAL::getInstance()->setClock(
+                        [&p] { return static_cast<uint64_t>(p.time); });
+                RefPtr<UserInfo> user = new UserInfo;
+                user->setName("Ann");
+                EXPECT_TRUE(UserMgr::getInstance()->addUser(user));
+            }
+            if (p.time > 300000) {
+                ADD_FAILURE() << "stuck at step " << step;
+                p.quit();
+                return;
+            }
+            ScreenMgr* popupLayer = MimbleRumpusApp::PopupState::getPopupScreenMgr();
+            const bool resting = !app->getScreenMgr()->isBusy() && !(popupLayer && popupLayer->isBusy());
+            if (!resting)
+                return;
+            GenericScreen* dialog = popupLayer ? popupLayer->getCurrentScreen() : nullptr;
+            GenericScreen* screen = app->getScreenMgr()->getCurrentScreen();
+            const bool inPopup = isState<MimbleRumpusApp::PopupState>(app);
+            const bool inMenu = isState<MimbleRumpusApp::MenuState>(app);
+            const bool inGame = isState<MimbleRumpusApp::GameplayState>(app);
+            GameMgr* mgr = app->getGameMgr();
+            switch (step) {
+            case 0:
+                if (inMenu && screen == app->getMainMenu()) {
+                    reached.push_back("main menu");
+                    p.key(SDLK_n, 'n');
+                    ++step;
+                }
+                break;
+            case 1:
+                if (inMenu && screen == static_cast<GenericScreen*>(app->getHeroChooser())) {
+                    reached.push_back("hero chooser");
+                    p.key(SDLK_d, 'd');
+                    ++step;
+                }
+                break;
+            case 2:
+                if (inGame && (isGameState<GameMgr::PlayState>(mgr) || isGameState<GameMgr::LevelClearState>(mgr))) {
+                    reached.push_back("level " + std::to_string(app->getLevelNumber()) + " " + mgr->getLevelFile());
+                    p.hold(SDLK_RIGHT);
+                    ++step;
+                }
+                break;
+            case 3:
+                if (isGameState<GameMgr::LevelClearState>(mgr)) {
+                    auto* clear = static_cast<GameMgr::LevelClearState*>(mgr->getCurrentState());
+                    if (clear->getTitle())
+                        reached.push_back("ALL CLEAR!");
+                    p.release(SDLK_RIGHT);
+                    ++step;
+                }
+                break;
+            case 4: {
+                if (!isState<MimbleRumpusApp::LevelEndState>(app))
+                    break;
+                auto* rank = dynamic_cast<LevelEndScrNormal::RankDisplayState*>(
+                    app->getLevelEndNormal()->getCountState());
+                if (rank && rank->isFinished()) {
+                    GameStats* stats = app->getLevelEndNormal()->getStats();
+                    reached.push_back("tally, longest run " + std::to_string(stats->getBestRunLength()));
+                    p.key(SDLK_RETURN, 13);
+                    ++step;
+                }
+                break;
+            }
+            case 5:
+                if (inGame && mgr->getHero()) {
+                    reached.push_back("level " + std::to_string(app->getLevelNumber()) + " " + mgr->getLevelFile());
+                    ++step;
+                }
+                break;
+            case 6:
+                // The zoog takes one life after another.
+                if (isGameState<GameMgr::KillHeroState>(mgr)) {
+                    if (!dying)
+                        ++deaths;
+                    dying = true;
+                } else {
+                    dying = false;
+                }
+                if (isGameState<GameMgr::GameOverState>(mgr)) {
+                    reached.push_back("game over after " + std::to_string(deaths) + " lives");
+                    ++step;
+                }
+                break;
+            case 7:
+                if (inPopup && dialog == app->getContinuePrompt()) {
+                    reached.push_back("continue prompt");
+                    p.key(SDLK_n, 'n');
+                } else if (inPopup && dialog == app->getPostOnlinePrompt()) {
+                    reached.push_back("post score prompt");
+                    p.key(SDLK_n, 'n');
+                    ++step;
+                }
+                break;
+            case 8:
+                if (inMenu && screen == static_cast<GenericScreen*>(app->getHighScoreScreen())) {
+                    reached.push_back("high scores");
+                    p.key(SDLK_RETURN, 13);
+                } else if (inMenu && screen == app->getMainMenu()) {
+                    reached.push_back("main menu");
+                    p.key(SDLK_ESCAPE, 27);
+                    ++step;
+                }
+                break;
+            case 9:
+                if (inPopup && dialog == app->getAppQuitConfirm()) {
+                    reached.push_back("quit confirmation");
+                    p.key(SDLK_y, 'y');
+                    ++step;
+                }
+                break;
+            default:
+                break;
+            }
+        };
+        char program[] = "wobbadoo";
+        char* argv[] = {program, nullptr};
+        status = engine.run(1, argv);
+    }
+    SDL_Quit();
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(reached, (std::vector<std::string>{"main menu", "hero chooser", "level 1 res/levels/e2e/corridor.xml",
+                                                  "ALL CLEAR!", "tally, longest run 1",
+                                                  "level 2 res/levels/e2e/room.xml", "game over after 3 lives",
+                                                  "post score prompt", "high scores", "main menu",
+                                                  "quit confirmation"}));
+}
+
+TEST(Wobbadoo, StartsUpToTheMenuAndEndsCleanlyOnSigterm)
+{
+    const testsupport::ChildRun run = testsupport::runUntilOutput(
+        WOBBADOO_PATH, {"--software"}, {"SDL_VIDEODRIVER=dummy", "WOBBADOO_DEBUG=1"}, "Start-up complete.", true,
+        std::chrono::seconds(60));
+    EXPECT_TRUE(run.sawText) << run.output;
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_TRUE(WIFEXITED(run.status)) << run.output;
+    EXPECT_EQ(WEXITSTATUS(run.status), 0) << run.output;
+}
+
+TEST(Wobbadoo, StartsWithOpenGLByDefault)
+{
+    // The dummy video driver has no OpenGL, so only the OpenGL engine fails
+    // to open its window here, and says so.
+    const testsupport::ChildRun run = testsupport::runUntilOutput(
+        WOBBADOO_PATH, {}, {"SDL_VIDEODRIVER=dummy"}, "EXCEPTION: Unable to open the display.", false,
+        std::chrono::seconds(60));
+    EXPECT_TRUE(run.sawText) << run.output;
+    EXPECT_NE(run.output.find("no OpenGL video mode 640x480"), std::string::npos) << run.output;
+    EXPECT_NE(run.output.find("try --software"), std::string::npos) << run.output;
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_TRUE(WIFEXITED(run.status)) << run.output;
+    EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.output;
+}
+
+TEST(Wobbadoo, HelpListsTheOptionsAndUnknownOnesAreReported)
+{
+    const testsupport::ChildRun help = testsupport::runUntilOutput(
+        WOBBADOO_PATH, {"--software", "--help"}, {"SDL_VIDEODRIVER=dummy"}, "--help", false, std::chrono::seconds(60));
+    ASSERT_TRUE(help.exited) << help.output;
+    EXPECT_TRUE(WIFEXITED(help.status) && WEXITSTATUS(help.status) == 0) << help.output;
+    for (const char* text : {"Usage: ", "--software", "--opengl"})
+        EXPECT_NE(help.output.find(text), std::string::npos) << help.output;
+    EXPECT_EQ(help.output.find("Start-up complete."), std::string::npos) << "the game must not start";
+
+    // A misspelt option is named, and the game still starts.
+    const testsupport::ChildRun typo = testsupport::runUntilOutput(WOBBADOO_PATH, {"--sofware", "--software"},
+        {"SDL_VIDEODRIVER=dummy", "WOBBADOO_DEBUG=1"}, "Start-up complete.", true, std::chrono::seconds(60));
+    EXPECT_TRUE(typo.sawText) << typo.output;
+    EXPECT_NE(typo.output.find("Ignoring unknown option: --sofware (see --help)\n"), std::string::npos) << typo.output;
+    EXPECT_EQ(typo.output.find("unknown option: --software"), std::string::npos) << typo.output;
+}
+
+TEST(Wobbadoo, WithoutADisplayItRefusesToDrawTextArt)
+{
+    // No X display and no driver asked for: SDL would fall back to a text-mode
+    // driver when it has one.
+    const testsupport::ChildRun run = testsupport::runUntilOutput(WOBBADOO_PATH, {"--software"},
+        {"DISPLAY", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "TERM=xterm"}, "no window", false, std::chrono::seconds(60));
+    ASSERT_TRUE(run.exited) << run.output;
+    EXPECT_TRUE(WIFEXITED(run.status)) << run.output;
+    EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.output;
+    EXPECT_EQ(run.output.find("Start-up complete."), std::string::npos) << run.output;
+}
+
+} // namespace
