@@ -6,10 +6,9 @@
 // order, so that each pair of samples meets the same load on a busy machine.
 // A sample runs for about the sample time in slices of about a millisecond
 // and keeps the fastest slice's mean time per call: a slice in which the
-// process lost the processor says nothing about the code. The report gives, per side, the best and the median sample, and the
-// ratio (our throughput over theirs) of the bests, the median of the
-// per-repetition ratios and their spread (lowest and highest). The aim is
-// judged on the median ratio.
+// process lost the processor says nothing about the code. The report gives, per side, the best and the median
+// sample, and the ratio (our throughput over theirs) of the bests, the median of the per-repetition ratios
+// and their spread (lowest and highest). The aim is judged on the median ratio.
 
 #include <algorithm>
 #include <chrono>
@@ -23,8 +22,7 @@
 namespace bench {
 
 // Keeps the compiler from dropping a computed value or a store.
-template <class T>
-inline void keep(const T& value)
+template <class T> inline void keep(const T& value)
 {
     asm volatile("" : : "r,m"(value) : "memory");
 }
@@ -177,9 +175,9 @@ inline int run(const std::vector<Comparison>& all, const Options& o)
 
     std::printf("%d repetitions, interleaved, each the fastest of %d slices; times per call in microseconds "
                 "(best / median); ratio = our throughput over theirs\n",
-                o.repetitions, slices);
-    std::printf("%-50s %17s %17s %11s %6s %6s %13s %5s\n", "comparison", "ours", "theirs", "", "best", "median",
-                "spread", "aim");
+        o.repetitions, slices);
+    std::printf("%-50s %17s %17s %11s %6s %6s %13s %5s\n", "comparison", "ours", "theirs", "", "best",
+        "median", "spread", "aim");
     int missed = 0;
     for (size_t i = 0; i < cs.size(); ++i) {
         const Comparison& c = *cs[i];
@@ -198,12 +196,12 @@ inline int run(const std::vector<Comparison>& all, const Options& o)
             missed += ratio < c.aim;
         }
         std::printf("%-50s %8.2f/%8.2f %8.2f/%8.2f %-11s %6.2f %6.2f %6.2f-%-6.2f %5s %s\n", c.name.c_str(),
-                    oursBest * 1e6, detail::median(s.ours) * 1e6, theirsBest * 1e6, detail::median(s.theirs) * 1e6,
-                    c.theirsName.c_str(), theirsBest / oursBest, ratio,
-                    *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
-                    aim, verdict);
+            oursBest * 1e6, detail::median(s.ours) * 1e6, theirsBest * 1e6, detail::median(s.theirs) * 1e6,
+            c.theirsName.c_str(), theirsBest / oursBest, ratio,
+            *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
+            aim, verdict);
         std::printf("%-50s %17s %17s\n", "", detail::rate(c.items / oursBest, c.unit).c_str(),
-                    detail::rate(c.items / theirsBest, c.unit).c_str());
+            detail::rate(c.items / theirsBest, c.unit).c_str());
     }
     return missed;
 }

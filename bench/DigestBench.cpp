@@ -56,6 +56,6 @@ int main(int argc, char** argv)
     bench::Options options;
     if (!bench::parseOptions(argc, argv, options))
         return 2;
-    bench::run({digest("digest 1 MiB", 1 << 20, 1.0), digest("digest 4 KiB", 4096, 0)}, options);
+    bench::run({ digest("digest 1 MiB", 1 << 20, 1.0), digest("digest 4 KiB", 4096, 0) }, options);
     return 0;
 }

@@ -9,6 +9,7 @@
 //
 // The figure to quote is the time per iteration (one frame), in ms.
 
+#include "ArchiveWriter.h"
 #include "Korvo/DrawContext.h"
 #include "Korvo/Image.h"
 #include "Korvo/RefPtr.h"
@@ -17,7 +18,6 @@
 #include "Korvo/sdldriver/OpenGLImpl.h"
 #include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/TextItem.h"
-#include "ArchiveWriter.h"
 #include "model/GameGrid.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
@@ -70,7 +70,7 @@ RefPtr<GameGrid> makeBoard()
             grid->setFloorTile(V2i(c, r), static_cast<int>(rng() % 3));
         }
     }
-    for (const V2i cell : {V2i(3, 3), V2i(8, 6)}) {
+    for (const V2i cell : { V2i(3, 3), V2i(8, 6) }) {
         grid->setEdgeType(cell, cell + V2i(1, 0), EDGE_WALL);
         grid->setEdgeType(cell, cell + V2i(-1, 0), EDGE_WALL);
         grid->setEdgeType(cell, cell + V2i(0, 1), EDGE_WALL);
@@ -84,11 +84,11 @@ RefPtr<GameGrid> makeBoard()
 std::string writeEffectArchive()
 {
     const fs::path path = fs::temp_directory_path() / "wobbadoo-frame-bench.rzq";
-    const std::string xml =
-        "<particleSystem><particleStream emitRate='40' maxParticles='60'>"
-        "<velocity startX='-40,40' startY='-60,-20'/><particleLife lifeTime='0.8,1.2'/>"
-        "<scale startScale='0.3,0.4' endScale='0.05,0.1'/><opacity startOp='1,1' endOp='0,0'/>"
-        "<resource path='res/Themes/base/floorTile'/></particleStream></particleSystem>";
+    const std::string xml
+        = "<particleSystem><particleStream emitRate='40' maxParticles='60'>"
+          "<velocity startX='-40,40' startY='-60,-20'/><particleLife lifeTime='0.8,1.2'/>"
+          "<scale startScale='0.3,0.4' endScale='0.05,0.1'/><opacity startOp='1,1' endOp='0,0'/>"
+          "<resource path='res/Themes/base/floorTile'/></particleStream></particleSystem>";
     rzqpack::ArchiveWriter writer(path.string());
     writer.addEntry("fx/sparks.xml", xml.data(), xml.size());
     writer.commit();
@@ -107,12 +107,12 @@ struct Frame : sigslot::HasSlots {
         screen->buildBoard(nullptr);
 
         std::mt19937 rng(99u);
-        const char* pictures[] = {"warpHoleBase", "playerSpawner"};
+        const char* pictures[] = { "warpHoleBase", "playerSpawner" };
         for (int i = 0; i < kSprites; ++i) {
             RefPtr<engine::Image> sprite = new engine::Image(theme->getImage(pictures[i % 2]));
             sprite->setName(i < 6 ? "foregroundCharacter" : "backgroundCharacter");
             sprite->setPosition(26.0f + 40.0f * static_cast<float>(rng() % kCols),
-                                26.0f + 40.0f * static_cast<float>(rng() % kRows));
+                26.0f + 40.0f * static_cast<float>(rng() % kRows));
             screen->addToLayer(GameScreen::kSortLayer, sprite);
             sprites.push_back(sprite);
             phases.push_back(static_cast<float>(rng() % 628) / 100.0f);
@@ -144,8 +144,8 @@ struct Frame : sigslot::HasSlots {
             letter->setPosition(20.0f + 26.0f * i, 300.0f);
             hud->addChild(letter);
         }
-        const char* fonts[] = {"res/fonts/menuButton.xml", "res/fonts/menuText.xml", "res/fonts/ArialNarrow14.xml",
-                               "res/fonts/splat.xml"};
+        const char* fonts[] = { "res/fonts/menuButton.xml", "res/fonts/menuText.xml",
+            "res/fonts/ArialNarrow14.xml", "res/fonts/splat.xml" };
         for (int i = 0; i < 4; ++i) {
             RefPtr<TextItem> text = new TextItem();
             text->setFont(fonts[i]);
@@ -248,7 +248,8 @@ void BM_FrameSoftwareInMemory(benchmark::State& state)
         }
         countContent(frame, state);
     }
-    state.counters["fps"] = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+    state.counters["fps"]
+        = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
 }
 
 template <class EngineType> void windowFrames(benchmark::State& state)
@@ -275,8 +276,8 @@ template <class EngineType> void windowFrames(benchmark::State& state)
                 }
                 countContent(frame, state);
             }
-            state.counters["fps"] =
-                benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
+            state.counters["fps"]
+                = benchmark::Counter(static_cast<double>(state.iterations()), benchmark::Counter::kIsRate);
         } else if (!engine.getDisplay()) {
             state.SkipWithError("the window does not open");
         }

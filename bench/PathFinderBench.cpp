@@ -123,7 +123,8 @@ Graph toGraph(const GameGrid& grid)
             for (int dir = DIR_NORTH; dir <= DIR_WEST; ++dir) {
                 const V to = from + g_dirVectors[dir];
                 if (grid.canMove(from, to) && !grid.hasCellFlag(to, CELL_FLAG_WARP_HOLE))
-                    boost::add_edge(static_cast<Vertex>(x * side + y), static_cast<Vertex>(to.x * side + to.y), 1, g);
+                    boost::add_edge(
+                        static_cast<Vertex>(x * side + y), static_cast<Vertex>(to.x * side + to.y), 1, g);
             }
         }
     }
@@ -149,8 +150,7 @@ private:
     V m_goal;
 };
 
-struct FoundGoal {
-};
+struct FoundGoal { };
 
 class GoalVisitor : public boost::default_astar_visitor {
 public:

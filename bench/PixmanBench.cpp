@@ -128,12 +128,12 @@ std::function<Pixel(int, int)> glyphAtlas(unsigned seed)
 
 pixman_image_t* solid(uint16_t r, uint16_t g, uint16_t b, uint16_t a)
 {
-    const pixman_color_t c{r, g, b, a};
+    const pixman_color_t c { r, g, b, a };
     return pixman_image_create_solid_fill(&c);
 }
 
-void setTransform(pixman_image_t* image, const pixman_f_transform& reverse, pixman_filter_t filter,
-                  pixman_repeat_t repeat)
+void setTransform(
+    pixman_image_t* image, const pixman_f_transform& reverse, pixman_filter_t filter, pixman_repeat_t repeat)
 {
     pixman_transform_t t;
     pixman_transform_from_pixman_f_transform(&t, &reverse);
@@ -191,16 +191,16 @@ struct AlphaMask {
 };
 
 struct Data {
-    Image screen{SCREEN_W, SCREEN_H, opaqueNoise(1)};
-    Image background{SCREEN_W, SCREEN_H, opaqueNoise(2)};
-    Image half{SCREEN_W / 2, SCREEN_H / 2, opaqueNoise(3)};
-    Image doubled{SCREEN_W * 2, SCREEN_H * 2, opaqueNoise(4)};
-    Image disc32{32, 32, disc(32, 5)};
-    Image disc128{128, 128, disc(128, 6)};
-    Image noise128{128, 128, alphaNoise(7)};
-    Image disc64{64, 64, disc(64, 8)};
-    Image glyphs{128, 96, glyphAtlas(9)};
-    AlphaMask glyphMask{glyphs};
+    Image screen { SCREEN_W, SCREEN_H, opaqueNoise(1) };
+    Image background { SCREEN_W, SCREEN_H, opaqueNoise(2) };
+    Image half { SCREEN_W / 2, SCREEN_H / 2, opaqueNoise(3) };
+    Image doubled { SCREEN_W * 2, SCREEN_H * 2, opaqueNoise(4) };
+    Image disc32 { 32, 32, disc(32, 5) };
+    Image disc128 { 128, 128, disc(128, 6) };
+    Image noise128 { 128, 128, alphaNoise(7) };
+    Image disc64 { 64, 64, disc(64, 8) };
+    Image glyphs { 128, 96, glyphAtlas(9) };
+    AlphaMask glyphMask { glyphs };
     pixman_image_t* halfAlpha = solid(0, 0, 0, 0x8080);
     pixman_image_t* textColor = solid(0xFFFF, 0xC8C8, 0x4040, 0xFFFF);
 
@@ -221,15 +221,15 @@ const Rect<int> SCREEN_CLIP(0, 0, SCREEN_W, SCREEN_H);
 
 void oursBlend(const Image& src, int x, int y, int alpha = 255)
 {
-    const R::AlphaBlendParam p{alpha};
+    const R::AlphaBlendParam p { alpha };
     R::blitAlphaBlend(data().screen.surface, SCREEN_CLIP, src.surface, src.bounds(), static_cast<float>(x),
-                      static_cast<float>(y), 1, 1, 0, 0, &p, nullptr);
+        static_cast<float>(y), 1, 1, 0, 0, &p, nullptr);
 }
 
 void pixmanOver(const Image& src, int x, int y)
 {
-    pixman_image_composite32(PIXMAN_OP_OVER, src.pix, nullptr, data().screen.pix, 0, 0, 0, 0, x, y, src.width(),
-                             src.height());
+    pixman_image_composite32(
+        PIXMAN_OP_OVER, src.pix, nullptr, data().screen.pix, 0, 0, 0, 0, x, y, src.width(), src.height());
 }
 
 // A screen-sized scaled copy of src, nearest or bilinear.
@@ -241,13 +241,13 @@ Case scaledCopy(const std::string& name, Image& src, float scale, bool bilinear)
     c.items = int64_t(SCREEN_W) * SCREEN_H;
     c.ours = [&src, scale, bilinear] {
         R::blitCopy(data().screen.surface, SCREEN_CLIP, src.surface, src.bounds(), 0, 0, scale, scale, 0,
-                    bilinear ? 15 : 0, nullptr, nullptr);
+            bilinear ? 15 : 0, nullptr, nullptr);
     };
     c.pixman = [&src, scale, bilinear] {
         setTransform(src.pix, scaleReverse(scale), bilinear ? PIXMAN_FILTER_BILINEAR : PIXMAN_FILTER_NEAREST,
-                     PIXMAN_REPEAT_PAD);
-        pixman_image_composite32(PIXMAN_OP_SRC, src.pix, nullptr, data().screen.pix, 0, 0, 0, 0, 0, 0, SCREEN_W,
-                                 SCREEN_H);
+            PIXMAN_REPEAT_PAD);
+        pixman_image_composite32(
+            PIXMAN_OP_SRC, src.pix, nullptr, data().screen.pix, 0, 0, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
         clearTransform(src.pix);
     };
     return c;
@@ -261,15 +261,16 @@ Case scaledSprite()
     c.aim = 1.0 / 1.5;
     c.items = 96 * 96;
     c.ours = [] {
-        const R::AlphaBlendParam p{255};
+        const R::AlphaBlendParam p { 255 };
         Image& s = data().disc64;
-        R::blitAlphaBlend(data().screen.surface, SCREEN_CLIP, s.surface, s.bounds(), 200, 150, 1.5f, 1.5f, 0, 15,
-                          &p, nullptr);
+        R::blitAlphaBlend(data().screen.surface, SCREEN_CLIP, s.surface, s.bounds(), 200, 150, 1.5f, 1.5f, 0,
+            15, &p, nullptr);
     };
     c.pixman = [] {
         Image& s = data().disc64;
         setTransform(s.pix, scaleReverse(1.5), PIXMAN_FILTER_BILINEAR, PIXMAN_REPEAT_NONE);
-        pixman_image_composite32(PIXMAN_OP_OVER, s.pix, nullptr, data().screen.pix, 0, 0, 0, 0, 200, 150, 96, 96);
+        pixman_image_composite32(
+            PIXMAN_OP_OVER, s.pix, nullptr, data().screen.pix, 0, 0, 0, 0, 200, 150, 96, 96);
         clearTransform(s.pix);
     };
     return c;
@@ -284,17 +285,18 @@ Case rotated()
     c.aim = 1.0 / 1.5;
     c.items = 64 * 64;
     c.ours = [angle] {
-        const R::AlphaBlendParam p{255};
+        const R::AlphaBlendParam p { 255 };
         Image& s = data().disc64;
         s.surface->setPivot(32, 32);
         R::blitAlphaBlend(data().screen.surface, SCREEN_CLIP, s.surface, s.bounds(), 320, 240, 1, 1,
-                          static_cast<float>(angle), 0, &p, nullptr);
+            static_cast<float>(angle), 0, &p, nullptr);
         s.surface->setPivot(0, 0);
     };
     c.pixman = [angle] {
         Image& s = data().disc64;
         // The destination box that holds the rotated image.
-        const int half = static_cast<int>(std::ceil(32 * (std::fabs(std::cos(angle)) + std::fabs(std::sin(angle)))));
+        const int half
+            = static_cast<int>(std::ceil(32 * (std::fabs(std::cos(angle)) + std::fabs(std::sin(angle)))));
         pixman_f_transform forward, reverse;
         pixman_f_transform_init_identity(&forward);
         pixman_f_transform_init_identity(&reverse);
@@ -303,7 +305,7 @@ Case rotated()
         pixman_f_transform_translate(&forward, &reverse, half, half);
         setTransform(s.pix, reverse, PIXMAN_FILTER_NEAREST, PIXMAN_REPEAT_NONE);
         pixman_image_composite32(PIXMAN_OP_OVER, s.pix, nullptr, data().screen.pix, 0, 0, 0, 0, 320 - half,
-                                 240 - half, 2 * half, 2 * half);
+            240 - half, 2 * half, 2 * half);
         clearTransform(s.pix);
     };
     return c;
@@ -336,13 +338,13 @@ struct FrameScript {
         for (int i = 0; i < 60; ++i) {
             Image* img = i % 10 == 0 ? &data().disc64 : &data().disc32;
             // A few stand partly off the screen.
-            sprites.push_back(Sprite{img, uni(-16, SCREEN_W - 16), uni(-16, SCREEN_H - 16)});
+            sprites.push_back(Sprite { img, uni(-16, SCREEN_W - 16), uni(-16, SCREEN_H - 16) });
         }
         // Ten lines of twenty characters.
         for (int i = 0; i < 200; ++i) {
             const int ch = uni(0, 127);
             const Rect<int> cell((ch % 16) * 8, (ch / 16) * 12, (ch % 16) * 8 + 8, (ch / 16) * 12 + 12);
-            glyphs.push_back(Glyph{cell, TEXT_LEFT + (i % 20) * 8, TEXT_TOP + (i / 20) * 14});
+            glyphs.push_back(Glyph { cell, TEXT_LEFT + (i % 20) * 8, TEXT_TOP + (i / 20) * 14 });
         }
     }
 
@@ -365,10 +367,10 @@ const FrameScript& frame()
 void oursGlyphs()
 {
     Data& d = data();
-    const R::ColorParam text{255, 200, 64, 255};
+    const R::ColorParam text { 255, 200, 64, 255 };
     for (const Glyph& g : frame().glyphs)
         R::blitColorMultiply(d.screen.surface, SCREEN_CLIP, d.glyphs.surface, g.cell, static_cast<float>(g.x),
-                             static_cast<float>(g.y), 1, 1, 0, 0, &text, nullptr);
+            static_cast<float>(g.y), 1, 1, 0, 0, &text, nullptr);
 }
 
 // Pixman's way with glyphs: a solid colour through the glyph's a8 mask.
@@ -376,8 +378,8 @@ void pixmanGlyphs()
 {
     Data& d = data();
     for (const Glyph& g : frame().glyphs)
-        pixman_image_composite32(PIXMAN_OP_OVER, d.textColor, d.glyphMask.pix, d.screen.pix, 0, 0, g.cell.left,
-                                 g.cell.top, g.x, g.y, 8, 12);
+        pixman_image_composite32(PIXMAN_OP_OVER, d.textColor, d.glyphMask.pix, d.screen.pix, 0, 0,
+            g.cell.left, g.cell.top, g.x, g.y, 8, 12);
 }
 
 // The rows and columns the text covers, from the background.
@@ -388,7 +390,7 @@ void restoreTextBlock()
     const Pixel* from = d.background.pixels();
     for (int y = TEXT_TOP; y < TEXT_BOTTOM; ++y)
         std::memcpy(static_cast<void*>(to + y * SCREEN_W + TEXT_LEFT), from + y * SCREEN_W + TEXT_LEFT,
-                    size_t(TEXT_RIGHT - TEXT_LEFT) * sizeof(Pixel));
+            size_t(TEXT_RIGHT - TEXT_LEFT) * sizeof(Pixel));
 }
 
 Case frameReplay()
@@ -399,16 +401,16 @@ Case frameReplay()
     c.items = frame().pixels();
     c.ours = [] {
         Data& d = data();
-        R::blitCopy(d.screen.surface, SCREEN_CLIP, d.background.surface, d.background.bounds(), 0, 0, 1, 1, 0, 0,
-                    nullptr, nullptr);
+        R::blitCopy(d.screen.surface, SCREEN_CLIP, d.background.surface, d.background.bounds(), 0, 0, 1, 1, 0,
+            0, nullptr, nullptr);
         for (const Sprite& s : frame().sprites)
             oursBlend(*s.image, s.x, s.y);
         oursGlyphs();
     };
     c.pixman = [] {
         Data& d = data();
-        pixman_image_composite32(PIXMAN_OP_SRC, d.background.pix, nullptr, d.screen.pix, 0, 0, 0, 0, 0, 0,
-                                 SCREEN_W, SCREEN_H);
+        pixman_image_composite32(
+            PIXMAN_OP_SRC, d.background.pix, nullptr, d.screen.pix, 0, 0, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
         for (const Sprite& s : frame().sprites)
             pixmanOver(*s.image, s.x, s.y);
         pixmanGlyphs();
@@ -448,13 +450,13 @@ std::vector<Case> makeCases()
     copy.items = int64_t(SCREEN_W) * SCREEN_H;
     copy.ours = [] {
         Data& dd = data();
-        R::blitCopy(dd.screen.surface, SCREEN_CLIP, dd.background.surface, dd.background.bounds(), 0, 0, 1, 1, 0, 0,
-                    nullptr, nullptr);
+        R::blitCopy(dd.screen.surface, SCREEN_CLIP, dd.background.surface, dd.background.bounds(), 0, 0, 1, 1,
+            0, 0, nullptr, nullptr);
     };
     copy.pixman = [] {
         Data& dd = data();
-        pixman_image_composite32(PIXMAN_OP_SRC, dd.background.pix, nullptr, dd.screen.pix, 0, 0, 0, 0, 0, 0,
-                                 SCREEN_W, SCREEN_H);
+        pixman_image_composite32(
+            PIXMAN_OP_SRC, dd.background.pix, nullptr, dd.screen.pix, 0, 0, 0, 0, 0, 0, SCREEN_W, SCREEN_H);
     };
     cases.push_back(copy);
     Case floor = copy;
@@ -463,7 +465,7 @@ std::vector<Case> makeCases()
     floor.pixman = [] {
         Data& dd = data();
         std::memcpy(static_cast<void*>(dd.screen.pixels()), dd.background.pixels(),
-                    size_t(SCREEN_W) * SCREEN_H * sizeof(Pixel));
+            size_t(SCREEN_W) * SCREEN_H * sizeof(Pixel));
     };
     cases.push_back(floor);
 
@@ -471,9 +473,9 @@ std::vector<Case> makeCases()
         const char* name;
         Image* image;
     };
-    for (const SpriteCase& s : {SpriteCase{"alpha blend 32x32 sprite (OVER)", &d.disc32},
-                                SpriteCase{"alpha blend 128x128 sprite (OVER)", &d.disc128},
-                                SpriteCase{"alpha blend 128x128 noise alpha (OVER)", &d.noise128}}) {
+    for (const SpriteCase& s : { SpriteCase { "alpha blend 32x32 sprite (OVER)", &d.disc32 },
+             SpriteCase { "alpha blend 128x128 sprite (OVER)", &d.disc128 },
+             SpriteCase { "alpha blend 128x128 noise alpha (OVER)", &d.noise128 } }) {
         Case c;
         c.name = s.name;
         c.aim = 1.0;
@@ -491,8 +493,8 @@ std::vector<Case> makeCases()
     global.ours = [] { oursBlend(data().background, 0, 0, 128); };
     global.pixman = [] {
         Data& dd = data();
-        pixman_image_composite32(PIXMAN_OP_OVER, dd.background.pix, dd.halfAlpha, dd.screen.pix, 0, 0, 0, 0, 0, 0,
-                                 SCREEN_W, SCREEN_H);
+        pixman_image_composite32(PIXMAN_OP_OVER, dd.background.pix, dd.halfAlpha, dd.screen.pix, 0, 0, 0, 0,
+            0, 0, SCREEN_W, SCREEN_H);
     };
     cases.push_back(global);
 
@@ -515,8 +517,8 @@ std::vector<Case> makeCases()
     fill.pixman = [color] {
         uint32_t word;
         std::memcpy(&word, &color, 4);
-        pixman_fill(reinterpret_cast<uint32_t*>(data().screen.pixels()), SCREEN_W, 32, 0, 0, SCREEN_W, SCREEN_H,
-                    word);
+        pixman_fill(reinterpret_cast<uint32_t*>(data().screen.pixels()), SCREEN_W, 32, 0, 0, SCREEN_W,
+            SCREEN_H, word);
     };
     cases.push_back(fill);
 
@@ -530,8 +532,9 @@ std::vector<Case> makeCases()
         data().screen.surface->Unlock();
     };
     blendFill.pixman = [] {
-        const pixman_color_t c{0x6464, 0x2d2d, 0x1414, 0x8080}; // premultiplied (200, 90, 40) at half alpha
-        const pixman_rectangle16_t r{0, 0, SCREEN_W, SCREEN_H};
+        const pixman_color_t c { 0x6464, 0x2d2d, 0x1414,
+            0x8080 }; // premultiplied (200, 90, 40) at half alpha
+        const pixman_rectangle16_t r { 0, 0, SCREEN_W, SCREEN_H };
         pixman_image_fill_rectangles(PIXMAN_OP_OVER, data().screen.pix, &c, 1, &r);
     };
     cases.push_back(blendFill);
@@ -573,4 +576,3 @@ int main(int argc, char** argv)
     std::printf("\nframe budget: the frame replay should take under 250 us on one core (the ours column)\n");
     return 0;
 }
-

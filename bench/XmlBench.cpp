@@ -6,9 +6,9 @@
 #include "ToolEngine.h"
 
 #include "Korvo/AbstractDocHandler.h"
-#include "Korvo/InputStream.h"
 #include "Korvo/ArchiveInputStream.h"
 #include "Korvo/ArchiveLoader.h"
+#include "Korvo/InputStream.h"
 #include "Korvo/InputStreamReader.h"
 #include "Korvo/Params.h"
 #include "Korvo/QDParser.h"
@@ -34,10 +34,10 @@ std::string makeDocument()
     std::string doc = "<?xml version=\"1.0\"?>\n<screen name=\"bench\" default=\"ok\" cancel=\"back\">\n";
     for (int i = 0; doc.size() < 200 * 1024; ++i) {
         doc += "  <group pos=\"(" + std::to_string(i % 640) + ", " + std::to_string(i % 480) + ")\">\n";
-        doc += "    <button name=\"b" + std::to_string(i) +
-            "\" image=\"res/images/button.png\" action=\"go&amp;play\" pos=\"(10,20)\" sound=\"click\"/>\n";
-        doc += "    <text font=\"res/fonts/big.xml\" align=\"center\">Level " + std::to_string(i) +
-            " &lt;new&gt;</text>\n";
+        doc += "    <button name=\"b" + std::to_string(i)
+            + "\" image=\"res/images/button.png\" action=\"go&amp;play\" pos=\"(10,20)\" sound=\"click\"/>\n";
+        doc += "    <text font=\"res/fonts/big.xml\" align=\"center\">Level " + std::to_string(i)
+            + " &lt;new&gt;</text>\n";
         doc += "    <!-- spacer -->\n  </group>\n";
     }
     doc += "</screen>\n";
@@ -90,7 +90,10 @@ public:
 // An input stream over bytes in memory.
 class MemoryStream : public engine::InputStream {
 public:
-    explicit MemoryStream(const std::string& bytes) : m_bytes(bytes) {}
+    explicit MemoryStream(const std::string& bytes)
+        : m_bytes(bytes)
+    {
+    }
     int read(void* buffer, int count) override
     {
         const size_t n = std::min(m_bytes.size() - m_at, static_cast<size_t>(std::max(count, 0)));
@@ -123,7 +126,9 @@ void XMLCALL expatStart(void* data, const XML_Char*, const XML_Char** attributes
         counts->attributes += attributes[i + 1][0] != 0;
 }
 
-void XMLCALL expatEnd(void*, const XML_Char*) {}
+void XMLCALL expatEnd(void*, const XML_Char*)
+{
+}
 
 void XMLCALL expatText(void* data, const XML_Char*, int length)
 {

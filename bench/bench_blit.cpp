@@ -37,10 +37,10 @@ RefPtr<EngineSurface> randomSurface(int w, int h, unsigned seed)
     return s;
 }
 
-const R::AlphaTestParam s_test{128};
-const R::AlphaBlendParam s_blend{200};
-const R::ColorParam s_add{64, -32, 16, 220};
-const R::ColorParam s_mul{255, 128, 64, 220};
+const R::AlphaTestParam s_test { 128 };
+const R::AlphaBlendParam s_blend { 200 };
+const R::ColorParam s_add { 64, -32, 16, 220 };
+const R::ColorParam s_mul { 255, 128, 64, 220 };
 
 const void* paramFor(Rule rule)
 {
@@ -61,8 +61,8 @@ const void* paramFor(Rule rule)
 // loop: 0 direct, 1 nearest x2, 2 bilinear x2.
 bench::Comparison blit(Rule rule, bool screen, int loop, bool sse2Only)
 {
-    static const char* rules[] = {"copy", "alphaTest", "alphaBlend", "colorAdd", "colorMultiply"};
-    static const char* loops[] = {"direct", "nearest x2", "bilinear x2"};
+    static const char* rules[] = { "copy", "alphaTest", "alphaBlend", "colorAdd", "colorMultiply" };
+    static const char* loops[] = { "direct", "nearest x2", "bilinear x2" };
     const int w = screen ? 640 : 64;
     const int h = screen ? 480 : 64;
     const float scale = loop == 0 ? 1.0f : 2.0f;
@@ -71,13 +71,13 @@ bench::Comparison blit(Rule rule, bool screen, int loop, bool sse2Only)
     auto run = [=](Path path) {
         return [=] {
             sdldriver::BlitImpl::blit(rule, path, target, engine::Rect<int>(0, 0, w, h), source,
-                                      engine::Rect<int>(0, 0, source->getWidth(), source->getHeight()), 0, 0, scale,
-                                      scale, 0, loop == 2 ? R::FILTER_BILINEAR : 0, paramFor(rule), nullptr);
+                engine::Rect<int>(0, 0, source->getWidth(), source->getHeight()), 0, 0, scale, scale, 0,
+                loop == 2 ? R::FILTER_BILINEAR : 0, paramFor(rule), nullptr);
         };
     };
     bench::Comparison c;
-    c.name = std::string(rules[static_cast<int>(rule)]) + " " + loops[loop] + " " + std::to_string(w) + "x" +
-        std::to_string(h) + (sse2Only ? " [sse2]" : " [run-time]");
+    c.name = std::string(rules[static_cast<int>(rule)]) + " " + loops[loop] + " " + std::to_string(w) + "x"
+        + std::to_string(h) + (sse2Only ? " [sse2]" : " [run-time]");
     c.theirsName = "reference";
     c.items = double(w) * h;
     c.unit = "pixel";
@@ -103,7 +103,7 @@ int main(int argc, char** argv)
     for (int sse2Only = 0; sse2Only < 2; ++sse2Only)
         for (int loop = 0; loop < 3; ++loop)
             for (int rule = 0; rule < 5; ++rule)
-                for (bool screen : {true, false})
+                for (bool screen : { true, false })
                     cs.push_back(blit(static_cast<Rule>(rule), screen, loop, sse2Only != 0));
     bench::run(cs, options);
     return 0;

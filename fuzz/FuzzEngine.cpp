@@ -15,7 +15,10 @@ namespace {
 
 class InlineThread : public engine::Thread {
 public:
-    explicit InlineThread(engine::Runnable* body) : engine::Thread(body) {}
+    explicit InlineThread(engine::Runnable* body)
+        : engine::Thread(body)
+    {
+    }
     bool start() override
     {
         if (m_started)
@@ -37,9 +40,10 @@ FuzzEngine::FuzzEngine()
     setUsePlainFiles(true);
     std::srand(1);
     putImage("img/f.png", 16, 16);
-    putFile("fonts/f.xml", "<font face='f' image='img/f.png' height='12' spaceWidth='4' gap='1'>"
-                           "<glyph char='65' a='1' b='6' c='1'/><glyph char='87' a='0' b='9' c='-1'/>"
-                           "<glyph char='46' a='0' b='2' c='1'/></font>");
+    putFile("fonts/f.xml",
+        "<font face='f' image='img/f.png' height='12' spaceWidth='4' gap='1'>"
+        "<glyph char='65' a='1' b='6' c='1'/><glyph char='87' a='0' b='9' c='-1'/>"
+        "<glyph char='46' a='0' b='2' c='1'/></font>");
     putImage("img/g.png", 32, 8);
     putFile("fonts/g.xml", "<font face='g' image='img/g.png' height='8' spaceWidth='3' topOverlap='1'/>");
     putImage("img/a.png", 20, 10);
@@ -71,8 +75,8 @@ engine::Surface* FuzzEngine::loadImage(const char* path)
     if (sdldriver::LockInfo* lock = surface->Lock()) {
         for (int y = 0; y < it->second.second; ++y)
             for (int x = 0; x < it->second.first; ++x)
-                lock->pixels[y * lock->pitch + x] = sdldriver::Pixel(static_cast<uint8_t>(x * 40), static_cast<uint8_t>(y * 40),
-                                                     200, static_cast<uint8_t>((x + y) * 30));
+                lock->pixels[y * lock->pitch + x] = sdldriver::Pixel(static_cast<uint8_t>(x * 40),
+                    static_cast<uint8_t>(y * 40), 200, static_cast<uint8_t>((x + y) * 30));
         surface->Unlock();
     }
     surface->setAlphaMode(2, 0);

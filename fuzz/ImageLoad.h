@@ -4,11 +4,11 @@
 // loader as a resource of the in-memory engine, the way the game loads
 // pictures, optionally with a grey PNG mask beside it.
 
+#include "FuzzEngine.h"
 #include "Korvo/Exception.h"
 #include "Korvo/RefPtr.h"
 #include "Korvo/sdldriver/EngineSurface.h"
 #include "Korvo/sdldriver/LoadImageFile.h"
-#include "FuzzEngine.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -21,8 +21,8 @@ namespace fuzz {
 inline void loadImage(const std::string& image, const std::string* mask)
 {
     fuzz::FuzzEngine engine;
-    const bool jpeg = image.size() >= 2 && static_cast<unsigned char>(image[0]) == 0xFF &&
-                      static_cast<unsigned char>(image[1]) == 0xD8;
+    const bool jpeg = image.size() >= 2 && static_cast<unsigned char>(image[0]) == 0xFF
+        && static_cast<unsigned char>(image[1]) == 0xD8;
     const std::string path = jpeg ? "res/pic.jpg" : "res/pic.png";
     engine.putFile(path, image);
     if (mask)

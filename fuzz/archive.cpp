@@ -1,12 +1,12 @@
 // The resource archive as read from a hostile file: header, table, and every
 // entry read straight through (verified on close) and read after seeking.
+#include "FuzzEngine.h"
 #include "Korvo/ArchiveFormat.h"
 #include "Korvo/ArchiveInputStream.h"
 #include "Korvo/ArchiveLoader.h"
 #include "Korvo/Exception.h"
 #include "Korvo/RefPtr.h"
 #include "Korvo/SeededDigest.h"
-#include "FuzzEngine.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,10 +22,9 @@ void readEntry(engine::ArchiveLoader* loader, const std::string& name)
     // Straight through in reads of mixed sizes, then closed: the digest path.
     try {
         RefPtr<engine::ArchiveInputStream> stream = loader->getInputStream(name);
-        static const int kSizes[] = {1, 3, 700, 4096, 5000};
+        static const int kSizes[] = { 1, 3, 700, 4096, 5000 };
         unsigned char buffer[5000];
-        for (int i = 0; stream->read(buffer, kSizes[i % 5]) > 0; ++i) {
-        }
+        for (int i = 0; stream->read(buffer, kSizes[i % 5]) > 0; ++i) { }
         stream->close();
     } catch (const engine::Exception&) {
     }
@@ -84,7 +83,8 @@ std::string withFreshTocDigest(const uint8_t* data, size_t size)
     std::string bytes(reinterpret_cast<const char*>(data), size);
     if (size < engine::archive::kHeaderSize)
         return bytes;
-    const uint32_t toc = uint32_t(data[8]) | uint32_t(data[9]) << 8 | uint32_t(data[10]) << 16 | uint32_t(data[11]) << 24;
+    const uint32_t toc
+        = uint32_t(data[8]) | uint32_t(data[9]) << 8 | uint32_t(data[10]) << 16 | uint32_t(data[11]) << 24;
     if (uint64_t(toc) + engine::archive::kTocHeaderSize > size)
         return bytes;
     const size_t body = size_t(toc) + 4 + engine::archive::kDigestSize;

@@ -1,12 +1,12 @@
 // Font XML from a hostile file: loading it, measuring every character and
 // drawing all of them with the software renderer, so that hostile metrics
 // reach the glyph packing, the text width and the blits.
-#include "Korvo/Exception.h"
 #include "Korvo/Font.h"
+#include "FuzzEngine.h"
+#include "Korvo/Exception.h"
 #include "Korvo/RefPtr.h"
 #include "Korvo/sdldriver/EngineSurface.h"
 #include "Korvo/sdldriver/SDLDrawContext.h"
-#include "FuzzEngine.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -4,20 +4,20 @@
 // writers and read again, twice: the second and third texts must be the
 // same, and a written level must load.
 #include "FuzzEngine.h"
-#include "KorvoShared/XMLWriter.h"
 #include "Korvo/Exception.h"
 #include "Korvo/RefPtr.h"
 #include "Korvo/UpdateContext.h"
-#include "view/Deco.h"
+#include "KorvoShared/XMLWriter.h"
+#include "io/MonsterManifest.h"
 #include "model/GameGrid.h"
 #include "model/GameObj.h"
-#include "view/GameScreen.h"
-#include "view/GameTheme.h"
-#include "io/MonsterManifest.h"
 #include "objects/board/WarpHole.h"
 #include "support/RecordingDrawContext.h"
 #include "support/TestGameMgr.h"
 #include "support/TestMonsters.h"
+#include "view/Deco.h"
+#include "view/GameScreen.h"
+#include "view/GameTheme.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -88,9 +88,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 
     // A board theme of every picture the board builder and the objects use.
     std::string themeXml = "<theme basePath='t'>";
-    for (const char* name : {"vWallSegment", "hWallSegment", "wallPost", "wallPostShort", "filledTile", "filledTileA",
-                             "oneWayEast", "oneWayWest", "oneWaySouth", "oneWayNorth", "vWallSecretReveal",
-                             "hWallSecretReveal", "underBg", "playerSpawner", "warpHoleBase"}) {
+    for (const char* name : { "vWallSegment", "hWallSegment", "wallPost", "wallPostShort", "filledTile",
+             "filledTileA", "oneWayEast", "oneWayWest", "oneWaySouth", "oneWayNorth", "vWallSecretReveal",
+             "hWallSecretReveal", "underBg", "playerSpawner", "warpHoleBase" }) {
         engine.putImage(std::string("t/") + name + ".png", 12, 12);
         themeXml += std::string("<image name='") + name + "' file='" + name + ".png'/>";
     }

@@ -10,7 +10,8 @@
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::FuzzEngine engine;
-    engine.putFile("res/levels/levelManifestNormal.xml", std::string(reinterpret_cast<const char*>(data), size));
+    engine.putFile(
+        "res/levels/levelManifestNormal.xml", std::string(reinterpret_cast<const char*>(data), size));
     LevelManifest manifest;
     manifest.load("res/levels/levelManifestNormal.xml");
     const int count = manifest.getEntryCount();

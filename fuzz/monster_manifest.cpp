@@ -16,7 +16,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
 {
     fuzz::FuzzEngine engine;
     testsupport::registerTestMonsters();
-    engine.putFile("res/monsters/monsterManifest.xml", std::string(reinterpret_cast<const char*>(data), size));
+    engine.putFile(
+        "res/monsters/monsterManifest.xml", std::string(reinterpret_cast<const char*>(data), size));
     RefPtr<MonsterManifest> manifest = new MonsterManifest();
     manifest->load("res/monsters/monsterManifest.xml");
 
@@ -40,13 +41,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         entry->getMoveChangeFreq().random();
         entry->getFleeParams().getParams().getString("kind", "");
         if (i < 8)
-            spawners += "<monsterSpawner cellLoc='" + std::to_string(i % 3) + ",1' type='" + std::to_string(i) + "'/>";
+            spawners += "<monsterSpawner cellLoc='" + std::to_string(i % 3) + ",1' type='" + std::to_string(i)
+                + "'/>";
     }
 
     // Types named by index are unknown unless the manifest used such names;
     // "Blob" is known only when the input defined it.
-    engine.putFile("levels/l.xml", "<level><maze gridSize='3,3'/><objectList><playerSpawner/>"
-                                   "<monsterSpawner cellLoc='1,1' type='Blob'/>"
+    engine.putFile("levels/l.xml",
+        "<level><maze gridSize='3,3'/><objectList><playerSpawner/>"
+        "<monsterSpawner cellLoc='1,1' type='Blob'/>"
             + spawners + "</objectList></level>");
     RefPtr<GameMgrBase> mgr = new testsupport::TestGameMgr();
     mgr->setMonsterManifest(manifest);

@@ -1,8 +1,8 @@
 // Every typed getter of Params (and of the document handlers, which read
 // attributes through them) over a hostile value, with the round trips that
 // the setters promise for integer values.
-#include "Korvo/AbstractDocHandler.h"
 #include "Korvo/Params.h"
+#include "Korvo/AbstractDocHandler.h"
 #include "Korvo/RefPtr.h"
 
 #include <cstddef>
@@ -12,8 +12,7 @@
 
 namespace {
 
-template <class T>
-void keep(const T& value)
+template <class T> void keep(const T& value)
 {
     // Keeps the optimiser from dropping a getter whose result is unused.
     asm volatile("" : : "r"(&value) : "memory");

@@ -1,12 +1,12 @@
 // A particle-system file from a hostile source: read, started (with its
 // warm-up), run for a few frames and drawn by the software renderer.
 #include "FuzzEngine.h"
-#include "KorvoShared/ParticleSystem.h"
 #include "Korvo/Container.h"
 #include "Korvo/RefPtr.h"
 #include "Korvo/UpdateContext.h"
 #include "Korvo/sdldriver/EngineSurface.h"
 #include "Korvo/sdldriver/SDLDrawContext.h"
+#include "KorvoShared/ParticleSystem.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -30,7 +30,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RefPtr<sdldriver::EngineSurface> screen = new sdldriver::EngineSurface;
     screen->allocate(320, 240);
     RefPtr<sdldriver::SDLDrawContext> dc = new sdldriver::SDLDrawContext(screen);
-    for (float dt : {0.0f, 0.05f, 0.33f, 0.33f, 0.1f}) {
+    for (float dt : { 0.0f, 0.05f, 0.33f, 0.33f, 0.1f }) {
         context.dt = dt;
         scene->update(&context);
         scene->draw(dc);

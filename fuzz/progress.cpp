@@ -3,10 +3,10 @@
 // mode's signature), is used as the menus and a resumed game use it, and is
 // written back and read again, which must keep every saved game.
 #include "FuzzEngine.h"
+#include "Korvo/RefPtr.h"
+#include "KorvoShared/UserInfo.h"
 #include "progress/GameStats.h"
 #include "progress/UserGameData.h"
-#include "KorvoShared/UserInfo.h"
-#include "Korvo/RefPtr.h"
 
 #include <cstddef>
 #include <cstdint>

@@ -1,10 +1,10 @@
 // The XML parser over hostile text, read in blocks from a byte stream as the
 // engine does, with a handler that records every callback.
+#include "Korvo/QDParser.h"
 #include "Korvo/AbstractDocHandler.h"
 #include "Korvo/Exception.h"
 #include "Korvo/InputStreamReader.h"
 #include "Korvo/Params.h"
-#include "Korvo/QDParser.h"
 #include "Korvo/RefPtr.h"
 #include "support/MemoryInputStream.h"
 

@@ -3,11 +3,11 @@
 // in small pieces), then shown through the table model as the high-score
 // screen does.
 #include "FuzzEngine.h"
+#include "Korvo/RefPtr.h"
+#include "Korvo/UrlConnection.h"
 #include "KorvoShared/OnlineScore.h"
 #include "KorvoShared/ScoreboardTableModel.h"
 #include "KorvoShared/TypedScoreboard.h"
-#include "Korvo/RefPtr.h"
-#include "Korvo/UrlConnection.h"
 #include "support/MemoryInputStream.h"
 
 #include <cstddef>
@@ -18,7 +18,10 @@ namespace {
 
 class ReplyConnection : public engine::UrlConnection {
 public:
-    explicit ReplyConnection(std::string body) : m_body(std::move(body)) {}
+    explicit ReplyConnection(std::string body)
+        : m_body(std::move(body))
+    {
+    }
     bool connect() override { return true; }
     engine::InputStream* getInputStream() override { return new testsupport::MemoryInputStream(m_body, 5); }
 
@@ -44,7 +47,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     model->getHighlightRow();
     const int rows = model->getRowCount();
     for (int row = -1; row <= rows; ++row)
-        for (const char* column : {"player", "points", "level", "rank"})
+        for (const char* column : { "player", "points", "level", "rank" })
             model->getCellText(row, column);
     board->getRankFor(own);
     return 0;

@@ -3,12 +3,12 @@
 // name are there), then updated, keyed and drawn by the software renderer. The same bytes are also
 // "res/screenLayouts/inc.xml", so an include reaches a second level.
 #include "FuzzEngine.h"
-#include "KorvoShared/ILayoutActionListener.h"
-#include "KorvoShared/ScreenLayout.h"
 #include "Korvo/RefPtr.h"
 #include "Korvo/UpdateContext.h"
 #include "Korvo/sdldriver/EngineSurface.h"
 #include "Korvo/sdldriver/SDLDrawContext.h"
+#include "KorvoShared/ILayoutActionListener.h"
+#include "KorvoShared/ScreenLayout.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -31,9 +31,10 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     const std::string bytes(reinterpret_cast<const char*>(data), size);
     engine.putFile("res/screenLayouts/test.xml", bytes);
     engine.putFile("res/screenLayouts/inc.xml", bytes);
-    engine.putFile("fx/p.xml", "<particleSystem><particleStream emitRate='20' maxParticles='8'>"
-                               "<resource path='fx/spark'/><particleLife lifeTime='(0.2,0.5)'/>"
-                               "</particleStream></particleSystem>");
+    engine.putFile("fx/p.xml",
+        "<particleSystem><particleStream emitRate='20' maxParticles='8'>"
+        "<resource path='fx/spark'/><particleLife lifeTime='(0.2,0.5)'/>"
+        "</particleStream></particleSystem>");
 
     Listener listener;
     RefPtr<ScreenLayout> layout = new ScreenLayout;
@@ -41,7 +42,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     layout->load("res/screenLayouts/test.xml");
 
     engine::UpdateContext context;
-    for (float dt : {0.0f, 0.1f, 0.33f}) {
+    for (float dt : { 0.0f, 0.1f, 0.33f }) {
         context.dt = dt;
         layout->update(&context);
     }

@@ -1,7 +1,6 @@
 // A splat file from a hostile source: read, then every definition it names
 // spawned, run for a few frames and drawn by the software renderer.
 #include "FuzzEngine.h"
-#include "KorvoShared/SplatFactory.h"
 #include "Korvo/AbstractDocHandler.h"
 #include "Korvo/Exception.h"
 #include "Korvo/Params.h"
@@ -9,6 +8,7 @@
 #include "Korvo/UpdateContext.h"
 #include "Korvo/sdldriver/EngineSurface.h"
 #include "Korvo/sdldriver/SDLDrawContext.h"
+#include "KorvoShared/SplatFactory.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -59,7 +59,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RefPtr<sdldriver::EngineSurface> screen = new sdldriver::EngineSurface;
     screen->allocate(320, 240);
     RefPtr<sdldriver::SDLDrawContext> dc = new sdldriver::SDLDrawContext(screen);
-    for (float dt : {0.0f, 0.05f, 0.33f, 0.33f, 0.33f}) {
+    for (float dt : { 0.0f, 0.05f, 0.33f, 0.33f, 0.33f }) {
         context.dt = dt;
         factory->update(&context);
         factory->draw(dc);

@@ -1,10 +1,10 @@
 // A string-table file from a hostile source: read, then its texts looked up
 // and filled in as the screens do.
-#include "FuzzEngine.h"
 #include "io/StringTable.h"
-#include "io/TextFormat.h"
+#include "FuzzEngine.h"
 #include "Korvo/Exception.h"
 #include "Korvo/RefPtr.h"
+#include "io/TextFormat.h"
 
 #include <cstddef>
 #include <cstdint>
@@ -22,7 +22,8 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     } catch (const engine::Exception&) {
     }
     table->setParent(parent);
-    for (const char* key : {"", "a", "versionFormat", "hudLevelTextFormat", "hudBonusTextFormat", "fallback"}) {
+    for (const char* key :
+        { "", "a", "versionFormat", "hudLevelTextFormat", "hudBonusTextFormat", "fallback" }) {
         const std::string text = table->getString(key);
         formatText(text, 12345);
         formatText(text, std::string("%s%d%n"));

@@ -1,5 +1,5 @@
-#include "shell/CreateApplication.h"
 #include "Korvo/sdldriver/Start.h"
+#include "shell/CreateApplication.h"
 
 int main(int argc, char** argv)
 {

@@ -2,13 +2,24 @@
 
 namespace engine {
 
-void AbstractDocHandler::startElement(const std::string&, Params&) {}
-void AbstractDocHandler::endElement(const std::string&) {}
-void AbstractDocHandler::startDocument() {}
-void AbstractDocHandler::endDocument() {}
-void AbstractDocHandler::text(const std::string&) {}
+void AbstractDocHandler::startElement(const std::string&, Params&)
+{
+}
+void AbstractDocHandler::endElement(const std::string&)
+{
+}
+void AbstractDocHandler::startDocument()
+{
+}
+void AbstractDocHandler::endDocument()
+{
+}
+void AbstractDocHandler::text(const std::string&)
+{
+}
 
-std::string AbstractDocHandler::getString(const Params& attributes, const std::string& name, const std::string& def)
+std::string AbstractDocHandler::getString(
+    const Params& attributes, const std::string& name, const std::string& def)
 {
     return attributes.getString(name, def);
 }
@@ -23,17 +34,20 @@ bool AbstractDocHandler::getBool(const Params& attributes, const std::string& na
     return attributes.getBool(name, def);
 }
 
-Vector2<float> AbstractDocHandler::getVector2f(const Params& attributes, const std::string& name, const Vector2<float>& def)
+Vector2<float> AbstractDocHandler::getVector2f(
+    const Params& attributes, const std::string& name, const Vector2<float>& def)
 {
     return attributes.getVector2f(name, def);
 }
 
-Vector2<float> AbstractDocHandler::getFloatPair(const Params& attributes, const std::string& name, const Vector2<float>& def)
+Vector2<float> AbstractDocHandler::getFloatPair(
+    const Params& attributes, const std::string& name, const Vector2<float>& def)
 {
     return attributes.getFloatPair(name, def);
 }
 
-Vector2<int> AbstractDocHandler::getIntPair(const Params& attributes, const std::string& name, const Vector2<int>& def)
+Vector2<int> AbstractDocHandler::getIntPair(
+    const Params& attributes, const std::string& name, const Vector2<int>& def)
 {
     return attributes.getIntPair(name, def);
 }

@@ -23,9 +23,12 @@ public:
     static std::string getString(const Params& attributes, const std::string& name, const std::string& def);
     static char getChar(const Params& attributes, const std::string& name, char def);
     static bool getBool(const Params& attributes, const std::string& name, bool def);
-    static Vector2<float> getVector2f(const Params& attributes, const std::string& name, const Vector2<float>& def);
-    static Vector2<float> getFloatPair(const Params& attributes, const std::string& name, const Vector2<float>& def);
-    static Vector2<int> getIntPair(const Params& attributes, const std::string& name, const Vector2<int>& def);
+    static Vector2<float> getVector2f(
+        const Params& attributes, const std::string& name, const Vector2<float>& def);
+    static Vector2<float> getFloatPair(
+        const Params& attributes, const std::string& name, const Vector2<float>& def);
+    static Vector2<int> getIntPair(
+        const Params& attributes, const std::string& name, const Vector2<int>& def);
     static Color getColor(const Params& attributes, const std::string& name, const Color& def);
 };
 

@@ -9,12 +9,12 @@
 namespace engine {
 
 ArchiveInputStream::ArchiveInputStream(ArchiveLoader* loader, const ArchiveToc::Entry& entry)
-    : m_start(entry.offset),
-      m_end(entry.offset + entry.size),
-      m_position(entry.offset),
-      m_loader(loader),
-      m_verifying(true),
-      m_name(entry.name)
+    : m_start(entry.offset)
+    , m_end(entry.offset + entry.size)
+    , m_position(entry.offset)
+    , m_loader(loader)
+    , m_verifying(true)
+    , m_name(entry.name)
 {
     std::memcpy(m_expectedDigest, entry.digest, sizeof m_expectedDigest);
     m_digest.init(archive::kDigestSeed);

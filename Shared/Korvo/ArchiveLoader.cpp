@@ -9,7 +9,11 @@
 
 namespace engine {
 
-ArchiveLoader::ArchiveLoader() : m_tocOffset(0), m_filePosition(-1) {}
+ArchiveLoader::ArchiveLoader()
+    : m_tocOffset(0)
+    , m_filePosition(-1)
+{
+}
 
 ArchiveLoader::~ArchiveLoader() = default;
 

@@ -33,7 +33,10 @@ void readBytes(InputStream* stream, unsigned char* buffer, int count)
 
 } // namespace
 
-ArchiveToc::ArchiveToc() : m_tocDigest() {}
+ArchiveToc::ArchiveToc()
+    : m_tocDigest()
+{
+}
 
 ArchiveToc::~ArchiveToc() = default;
 
@@ -84,8 +87,8 @@ void ArchiveToc::read(InputStream* stream)
         digest.update(name.data(), length);
 
         // An empty name has no buffer for memchr to look at.
-        const unsigned char* end =
-            length > 0 ? static_cast<const unsigned char*>(std::memchr(name.data(), 0, length)) : nullptr;
+        const unsigned char* end
+            = length > 0 ? static_cast<const unsigned char*>(std::memchr(name.data(), 0, length)) : nullptr;
         const size_t nameLength = end ? static_cast<size_t>(end - name.data()) : length;
         entry->name.assign(reinterpret_cast<const char*>(name.data()), nameLength);
         const std::string key = entry->name;

@@ -8,12 +8,18 @@ namespace engine {
 // type 1, the wave (WaveFx).
 class BltFx : public Object {
 public:
-    BltFx() : m_type(0) {}
+    BltFx()
+        : m_type(0)
+    {
+    }
 
     int getType() const { return m_type; }
 
 protected:
-    explicit BltFx(int type) : m_type(type) {}
+    explicit BltFx(int type)
+        : m_type(type)
+    {
+    }
 
 private:
     int m_type;

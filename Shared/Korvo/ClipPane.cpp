@@ -57,7 +57,7 @@ void ClipPane::updateBounds()
     clip.scale(m_scale.x * m_frameScale.x, m_scale.y * m_frameScale.y);
     clip.normalize();
     m_clipRect.set(static_cast<int>(clip.left), static_cast<int>(clip.top), static_cast<int>(clip.right),
-                   static_cast<int>(clip.bottom));
+        static_cast<int>(clip.bottom));
     m_clipRect.offset(static_cast<int>(m_absolutePosition.x), static_cast<int>(m_absolutePosition.y));
     lowerFlags(COMPONENT_BOUNDS_DIRTY);
 }

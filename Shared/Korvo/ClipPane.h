@@ -27,7 +27,7 @@ public:
 private:
     Rect<int> m_clipRect;
     // The product of the parents' scales at the last update.
-    Vector2<float> m_frameScale{1.0f, 1.0f};
+    Vector2<float> m_frameScale { 1.0f, 1.0f };
 };
 
 } // namespace engine

@@ -10,7 +10,8 @@ const char* const kBlanks = " \t";
 
 } // namespace
 
-CmdLineParser::CmdLineParser(const char* line) : m_caseSensitive(false)
+CmdLineParser::CmdLineParser(const char* line)
+    : m_caseSensitive(false)
 {
     if (line)
         parse(line);

@@ -11,20 +11,20 @@
 namespace engine {
 
 Component::Component()
-    : m_parent(nullptr),
-      m_position(0.0f, 0.0f),
-      m_absolutePosition(0.0f, 0.0f),
-      m_scale(1.0f, 1.0f),
-      m_rotation(0.0f),
-      m_alpha(1.0f),
-      m_color(1.0f, 1.0f, 1.0f, 1.0f),
-      m_colorMode(0),
-      m_smoothing(0),
-      m_flags(0),
-      m_aggregateFlags(0),
-      m_mask(0),
-      m_modifierWalks(nullptr),
-      m_updatePass(0)
+    : m_parent(nullptr)
+    , m_position(0.0f, 0.0f)
+    , m_absolutePosition(0.0f, 0.0f)
+    , m_scale(1.0f, 1.0f)
+    , m_rotation(0.0f)
+    , m_alpha(1.0f)
+    , m_color(1.0f, 1.0f, 1.0f, 1.0f)
+    , m_colorMode(0)
+    , m_smoothing(0)
+    , m_flags(0)
+    , m_aggregateFlags(0)
+    , m_mask(0)
+    , m_modifierWalks(nullptr)
+    , m_updatePass(0)
 {
 }
 
@@ -212,12 +212,13 @@ void Component::dump(int depth)
         return;
     std::string line(depth > 0 ? static_cast<size_t>(depth) : 0, '\t');
     std::string text;
-    stringPrintf(text, "<%s name=\"%s\" %s visible=\"%s\" flags=\"%x\" refCount=\"%d\" bounds=\"(%.2f,%.2f),(%.2f,%.2f)\" />\n",
-                 getClassName().c_str(), m_name.empty() ? "[unknown]" : m_name.c_str(),
-                 (m_flags & COMPONENT_NEEDS_UPDATE) ? "DELETE" : "", isVisible() ? "true" : "false",
-                 m_aggregateFlags, getRefCount(), static_cast<double>(m_bounds.left),
-                 static_cast<double>(m_bounds.top), static_cast<double>(m_bounds.right),
-                 static_cast<double>(m_bounds.bottom));
+    stringPrintf(text,
+        "<%s name=\"%s\" %s visible=\"%s\" flags=\"%x\" refCount=\"%d\" bounds=\"(%.2f,%.2f),(%.2f,%.2f)\" "
+        "/>\n",
+        getClassName().c_str(), m_name.empty() ? "[unknown]" : m_name.c_str(),
+        (m_flags & COMPONENT_NEEDS_UPDATE) ? "DELETE" : "", isVisible() ? "true" : "false", m_aggregateFlags,
+        getRefCount(), static_cast<double>(m_bounds.left), static_cast<double>(m_bounds.top),
+        static_cast<double>(m_bounds.right), static_cast<double>(m_bounds.bottom));
     line += text;
     engine->debugPrintf("%s", line.c_str());
 }

@@ -106,8 +106,8 @@ public:
     virtual bool isVisible() const;
     virtual void setMouseEnabled(bool enabled);
     virtual bool isMouseEnabled() const;
-    virtual void enableInput() {}
-    virtual void disableInput() {}
+    virtual void enableInput() { }
+    virtual void disableInput() { }
     // Draws at the context's current state.
     virtual void draw(DrawContext* dc) = 0;
     virtual void update(UpdateContext* context);
@@ -121,24 +121,24 @@ public:
     // the event's signal and then calls the position hook. Move has no hook
     // without arguments. A class overriding one form brings the others into
     // scope with a using-declaration.
-    virtual void onLeftDown() {}
+    virtual void onLeftDown() { }
     virtual void onLeftDown(const Vector2<float>& position);
     virtual void onLeftDown(const MouseEvent& event);
-    virtual void onLeftUp() {}
+    virtual void onLeftUp() { }
     virtual void onLeftUp(const Vector2<float>& position);
     virtual void onLeftUp(const MouseEvent& event);
-    virtual void onRightDown() {}
+    virtual void onRightDown() { }
     virtual void onRightDown(const Vector2<float>& position);
     virtual void onRightDown(const MouseEvent& event);
-    virtual void onRightUp() {}
+    virtual void onRightUp() { }
     virtual void onRightUp(const Vector2<float>& position);
     virtual void onRightUp(const MouseEvent& event);
-    virtual void onMouseMove(const Vector2<float>&) {}
+    virtual void onMouseMove(const Vector2<float>&) { }
     virtual void onMouseMove(const MouseEvent& event);
-    virtual void onMouseEnter() {}
+    virtual void onMouseEnter() { }
     virtual void onMouseEnter(const Vector2<float>& position);
     virtual void onMouseEnter(const MouseEvent& event);
-    virtual void onMouseExit() {}
+    virtual void onMouseExit() { }
     virtual void onMouseExit(const Vector2<float>& position);
     virtual void onMouseExit(const MouseEvent& event);
 

@@ -15,7 +15,10 @@ uint64_t s_updatePasses = 0;
 
 } // namespace
 
-Container::Container() : m_walks(nullptr) {}
+Container::Container()
+    : m_walks(nullptr)
+{
+}
 
 Container::~Container()
 {
@@ -93,14 +96,16 @@ void Container::update(UpdateContext* context)
         Component* child = m_children[walk.next++];
         // A child that asked to go has the bit in its aggregate word too, so
         // this one test also finds the children to remove.
-        if ((child->getAggregateFlags() & (COMPONENT_MODIFIERS | COMPONENT_NEEDS_UPDATE) & ~child->getMask()) == 0)
+        if ((child->getAggregateFlags() & (COMPONENT_MODIFIERS | COMPONENT_NEEDS_UPDATE) & ~child->getMask())
+            == 0)
             continue;
         if (child->m_updatePass == pass)
             continue;
         child->m_updatePass = pass;
         const RefPtr<Component> hold = child;
         child->update(context);
-        if ((child->getFlags() & COMPONENT_NEEDS_UPDATE & ~child->getMask()) == 0 || child->getParent() != this)
+        if ((child->getFlags() & COMPONENT_NEEDS_UPDATE & ~child->getMask()) == 0
+            || child->getParent() != this)
             continue;
         // Usually still where it was; its update may have moved it.
         size_t index = walk.next - 1;

@@ -36,8 +36,8 @@ public:
     void raiseFlags(uint32_t bits) override;
     void lowerFlags(uint32_t bits) override;
 
-    virtual void onChildAdded(Component*) {}
-    virtual void onChildRemoved(Component*) {}
+    virtual void onChildAdded(Component*) { }
+    virtual void onChildRemoved(Component*) { }
     // The own rectangle, in local coordinates; the bounds always enclose it.
     virtual void setRect(float left, float top, float right, float bottom);
     // Appends the child; nothing when it is already a child.

@@ -46,7 +46,7 @@ void DrawContext::drawText(const char* text)
 
 void DrawContext::drawText(char ch)
 {
-    const char text[2] = {ch, '\0'};
+    const char text[2] = { ch, '\0' };
     drawText(text);
 }
 

@@ -26,7 +26,7 @@ enum {
 enum {
     COLORMODE_NONE = 0, // the image's own colours
     COLORMODE_TINT = 1, // the colour added as a signed offset, clamped
-    COLORMODE_ADD = 2,  // the colours multiplied by the colour
+    COLORMODE_ADD = 2, // the colours multiplied by the colour
 };
 
 // Where and how the next drawing operation lands. Copied by value; the
@@ -43,11 +43,11 @@ struct DrawState {
         SMOOTHING_SHIFT = 6,
     };
 
-    Vector2<float> position{0.0f, 0.0f};
-    Vector2<float> scale{1.0f, 1.0f};
+    Vector2<float> position { 0.0f, 0.0f };
+    Vector2<float> scale { 1.0f, 1.0f };
     float rotation = 0.0f;
     float alpha = 1.0f;
-    Color color{0.0f, 0.0f, 0.0f, 1.0f};
+    Color color { 0.0f, 0.0f, 0.0f, 1.0f };
     RefPtr<Font> font;
     RefPtr<BltFx> bltFx;
     // Target pixels outside which images are not drawn; the platform
@@ -56,7 +56,10 @@ struct DrawState {
     uint32_t flags = 0;
 
     uint32_t getField(uint32_t mask, uint32_t shift) const { return (flags & mask) >> shift; }
-    void setField(uint32_t mask, uint32_t shift, uint32_t value) { flags = (flags & ~mask) | ((value << shift) & mask); }
+    void setField(uint32_t mask, uint32_t shift, uint32_t value)
+    {
+        flags = (flags & ~mask) | ((value << shift) & mask);
+    }
 };
 
 // The drawing interface over a stack of draw states. The state operations
@@ -118,18 +121,31 @@ public:
     void setColor(float r, float g, float b) { top().color.set(r, g, b); }
     void setColor(float r, float g, float b, float a) { top().color.set(r, g, b, a); }
     const Color& getColor() const { return currentState().color; }
-    void setColorMode(int mode) { top().setField(DrawState::COLORMODE_MASK, DrawState::COLORMODE_SHIFT, mode); }
+    void setColorMode(int mode)
+    {
+        top().setField(DrawState::COLORMODE_MASK, DrawState::COLORMODE_SHIFT, mode);
+    }
     int getColorMode() const
     {
-        return static_cast<int>(currentState().getField(DrawState::COLORMODE_MASK, DrawState::COLORMODE_SHIFT));
+        return static_cast<int>(
+            currentState().getField(DrawState::COLORMODE_MASK, DrawState::COLORMODE_SHIFT));
     }
     void setFont(Font* font) { top().font = font; }
     Font* getFont() const { return currentState().font.get(); }
     void setBltFx(BltFx* fx) { top().bltFx = fx; }
     BltFx* getBltFx() const { return currentState().bltFx.get(); }
-    void setHorizontalAlignment(int align) { top().setField(DrawState::HALIGN_MASK, DrawState::HALIGN_SHIFT, align); }
-    void setVerticalAlignment(int align) { top().setField(DrawState::VALIGN_MASK, DrawState::VALIGN_SHIFT, align); }
-    void setSmoothing(bool on) { top().setField(DrawState::SMOOTHING_MASK, DrawState::SMOOTHING_SHIFT, on ? 1 : 0); }
+    void setHorizontalAlignment(int align)
+    {
+        top().setField(DrawState::HALIGN_MASK, DrawState::HALIGN_SHIFT, align);
+    }
+    void setVerticalAlignment(int align)
+    {
+        top().setField(DrawState::VALIGN_MASK, DrawState::VALIGN_SHIFT, align);
+    }
+    void setSmoothing(bool on)
+    {
+        top().setField(DrawState::SMOOTHING_MASK, DrawState::SMOOTHING_SHIFT, on ? 1 : 0);
+    }
     bool getSmoothing() const
     {
         return currentState().getField(DrawState::SMOOTHING_MASK, DrawState::SMOOTHING_SHIFT) != 0;

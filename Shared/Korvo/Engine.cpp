@@ -27,8 +27,7 @@ void parseReader(Reader* opened, DocHandler* handler, const std::string& name)
 }
 
 // Drops the entries that only the cache holds, in key order.
-template <class Map>
-void purge(Map& cache)
+template <class Map> void purge(Map& cache)
 {
     for (auto it = cache.begin(); it != cache.end();) {
         if (!it->second || it->second->getRefCount() == 1)
@@ -58,7 +57,10 @@ simplesound::SimpleSound* Engine::getSoundSystem()
     return s_soundSystem;
 }
 
-Engine::Engine() : m_resourceManager(new ResourceManager) {}
+Engine::Engine()
+    : m_resourceManager(new ResourceManager)
+{
+}
 
 Engine::~Engine()
 {
@@ -274,10 +276,16 @@ void Engine::clearFontCache()
     purge(m_fontCache);
 }
 
-void Engine::warpMouse(const Vector2<int>&) {}
+void Engine::warpMouse(const Vector2<int>&)
+{
+}
 
-void Engine::showCursor(bool) {}
+void Engine::showCursor(bool)
+{
+}
 
-void Engine::grabInput(bool) {}
+void Engine::grabInput(bool)
+{
+}
 
 } // namespace engine

@@ -11,8 +11,16 @@ namespace engine {
 class Exception : public Object, public std::exception {
 public:
     Exception() = default;
-    explicit Exception(const std::string& message) : m_message(message) {}
-    Exception(const Exception& other) : Object(other), std::exception(other), m_message(other.m_message) {}
+    explicit Exception(const std::string& message)
+        : m_message(message)
+    {
+    }
+    Exception(const Exception& other)
+        : Object(other)
+        , std::exception(other)
+        , m_message(other.m_message)
+    {
+    }
     Exception& operator=(const Exception& other)
     {
         m_message = other.m_message;

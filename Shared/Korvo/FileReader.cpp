@@ -6,7 +6,8 @@
 
 namespace engine {
 
-FileReader::FileReader(const char* path) : m_file(std::fopen(path, "rt"))
+FileReader::FileReader(const char* path)
+    : m_file(std::fopen(path, "rt"))
 {
     if (!m_file)
         throw Exception(std::string("Unable to open file: ") + path);

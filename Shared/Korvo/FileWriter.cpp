@@ -4,7 +4,9 @@
 
 namespace engine {
 
-FileWriter::FileWriter(const char* path) : m_file(std::fopen(path, "w+t")), m_failed(false)
+FileWriter::FileWriter(const char* path)
+    : m_file(std::fopen(path, "w+t"))
+    , m_failed(false)
 {
     if (!m_file)
         throw Exception("Unable to open file");

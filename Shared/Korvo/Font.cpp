@@ -44,7 +44,10 @@ bool fitsInt(int64_t value)
 // of one character, packed in document order); everything else is ignored.
 class Font::FontDocHandler : public AbstractDocHandler {
 public:
-    explicit FontDocHandler(Font* font) : m_font(font) {}
+    explicit FontDocHandler(Font* font)
+        : m_font(font)
+    {
+    }
 
     void startElement(const std::string& tag, Params& attributes) override
     {
@@ -76,7 +79,8 @@ private:
     Font* m_font; // the font being filled; it outlives the parse
 };
 
-Font::Font(Engine* engine) : m_engine(engine)
+Font::Font(Engine* engine)
+    : m_engine(engine)
 {
     std::memset(m_a, 0, sizeof m_a);
     std::memset(m_b, 0, sizeof m_b);
@@ -120,15 +124,15 @@ int Font::addGlyph(char ch, int a, int b, int c)
     const int64_t top = cursorY + gap;
     const int64_t bottom = top + m_height;
     const int64_t nextX = cursorX + cell;
-    if (!fitsInt(left) || !fitsInt(left + b) || !fitsInt(top) || !fitsInt(bottom) || !fitsInt(cursorY) ||
-        !fitsInt(nextX))
+    if (!fitsInt(left) || !fitsInt(left + b) || !fitsInt(top) || !fitsInt(bottom) || !fitsInt(cursorY)
+        || !fitsInt(nextX))
         throw Exception("Font glyphs packed beyond the coordinate range");
     const unsigned i = index(ch);
     m_a[i] = a;
     m_b[i] = b;
     m_c[i] = c;
-    m_glyphRects[i].set(static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + b),
-                        static_cast<int>(bottom));
+    m_glyphRects[i].set(
+        static_cast<int>(left), static_cast<int>(top), static_cast<int>(left + b), static_cast<int>(bottom));
     m_cursorX = static_cast<int32_t>(nextX);
     m_cursorY = static_cast<int32_t>(cursorY);
     return static_cast<int>(cell);

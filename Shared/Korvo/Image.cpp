@@ -6,12 +6,15 @@
 
 namespace engine {
 
-Image::Image() : m_useSourceRect(false)
+Image::Image()
+    : m_useSourceRect(false)
 {
     setFlags(COMPONENT_DRAWABLE);
 }
 
-Image::Image(Surface* surface) : m_useSourceRect(false), m_surface(surface)
+Image::Image(Surface* surface)
+    : m_useSourceRect(false)
+    , m_surface(surface)
 {
     raiseFlags(COMPONENT_BOUNDS_DIRTY);
     setFlags(COMPONENT_DRAWABLE);
@@ -45,7 +48,7 @@ void Image::updateBounds()
         const float px = static_cast<float>(pivot.x);
         const float py = static_cast<float>(pivot.y);
         bounds.set(-px, -py, static_cast<float>(m_surface->getWidth()) - px,
-                   static_cast<float>(m_surface->getHeight()) - py);
+            static_cast<float>(m_surface->getHeight()) - py);
         bounds.scale(std::fabs(m_scale.x), std::fabs(m_scale.y));
         bounds.offset(m_position.x, m_position.y);
     }

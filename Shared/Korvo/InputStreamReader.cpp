@@ -4,7 +4,10 @@
 
 namespace engine {
 
-InputStreamReader::InputStreamReader(InputStream* stream) : m_stream(stream) {}
+InputStreamReader::InputStreamReader(InputStream* stream)
+    : m_stream(stream)
+{
+}
 
 InputStreamReader::~InputStreamReader() = default;
 

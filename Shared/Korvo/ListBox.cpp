@@ -21,18 +21,18 @@ void restart(simplesound::SoundHandle* sound)
 } // namespace
 
 ListBox::ListBox()
-    : m_size(0.0f, 0.0f),
-      m_backgroundColor(0.0f, 0.0f, 0.0f, 1.0f),
-      m_textColor(1.0f, 1.0f, 1.0f, 1.0f),
-      m_highlightColor(1.0f, 1.0f, 0.0f, 1.0f),
-      m_selectionBackgroundColor(1.0f, 1.0f, 1.0f, 1.0f),
-      m_selectionTextColor(0.0f, 0.0f, 0.0f, 1.0f),
-      m_selectionHighlightColor(0.0f, 0.0f, 1.0f, 1.0f),
-      m_indent(0),
-      m_highlightRow(-1),
-      m_selection(-1),
-      m_highlightSound(nullptr),
-      m_selectSound(nullptr)
+    : m_size(0.0f, 0.0f)
+    , m_backgroundColor(0.0f, 0.0f, 0.0f, 1.0f)
+    , m_textColor(1.0f, 1.0f, 1.0f, 1.0f)
+    , m_highlightColor(1.0f, 1.0f, 0.0f, 1.0f)
+    , m_selectionBackgroundColor(1.0f, 1.0f, 1.0f, 1.0f)
+    , m_selectionTextColor(0.0f, 0.0f, 0.0f, 1.0f)
+    , m_selectionHighlightColor(0.0f, 0.0f, 1.0f, 1.0f)
+    , m_indent(0)
+    , m_highlightRow(-1)
+    , m_selection(-1)
+    , m_highlightSound(nullptr)
+    , m_selectSound(nullptr)
 {
     setFlags(COMPONENT_DRAWABLE | COMPONENT_MOUSE);
 }

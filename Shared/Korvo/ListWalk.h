@@ -12,7 +12,13 @@ namespace engine {
 // serves both.
 class ListWalk {
 public:
-    ListWalk(ListWalk*& head, size_t start) : next(start), m_head(head), m_outer(head) { head = this; }
+    ListWalk(ListWalk*& head, size_t start)
+        : next(start)
+        , m_head(head)
+        , m_outer(head)
+    {
+        head = this;
+    }
     ~ListWalk() { m_head = m_outer; }
 
     ListWalk(const ListWalk&) = delete;

@@ -21,7 +21,7 @@ struct MouseEvent {
     Component* target = nullptr;
     // In the coordinates in which the receiver is placed, or relative to the
     // capturing component.
-    Vector2<float> position{0.0f, 0.0f};
+    Vector2<float> position { 0.0f, 0.0f };
     // MOUSE_BUTTON_LEFT and MOUSE_BUTTON_RIGHT while held.
     uint32_t buttons = 0;
     // Through which a receiver captures the mouse.

@@ -15,7 +15,8 @@ Mutex::CreateFunction s_create = nullptr;
 
 } // namespace
 
-Mutex::Mutex() : m_mutex(s_create ? s_create() : SDL_CreateMutex())
+Mutex::Mutex()
+    : m_mutex(s_create ? s_create() : SDL_CreateMutex())
 {
     if (m_mutex)
         return;

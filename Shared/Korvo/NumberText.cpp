@@ -87,8 +87,8 @@ void appendFixed(std::string& out, double value, int decimals)
     assert(decimals >= 0 && decimals <= 32);
     // The largest double has 309 integer digits; sign, point and decimals fit too.
     char buffer[360];
-    const std::to_chars_result result =
-        std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
+    const std::to_chars_result result
+        = std::to_chars(buffer, buffer + sizeof buffer, value, std::chars_format::fixed, decimals);
     assert(result.ec == std::errc());
     out.append(buffer, result.ptr);
 }

@@ -12,8 +12,15 @@ namespace engine {
 // copies start at 0 and assignment leaves the target's count alone.
 class Object : public virtual Interface {
 public:
-    Object() : m_refCount(0) {}
-    Object(const Object&) : Interface(), m_refCount(0) {}
+    Object()
+        : m_refCount(0)
+    {
+    }
+    Object(const Object&)
+        : Interface()
+        , m_refCount(0)
+    {
+    }
     Object& operator=(const Object&) { return *this; }
 
     int addRef() override;

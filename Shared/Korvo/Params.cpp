@@ -16,7 +16,10 @@ namespace {
 // keep their new values and the rest keep theirs.
 class Scan {
 public:
-    explicit Scan(const std::string& text) : m_p(text.c_str()) {}
+    explicit Scan(const std::string& text)
+        : m_p(text.c_str())
+    {
+    }
 
     Scan& blank()
     {
@@ -69,8 +72,7 @@ private:
     int m_count = 0;
 };
 
-template <class T>
-Vector2<T> readVector(const std::string& text, const Vector2<T>& def)
+template <class T> Vector2<T> readVector(const std::string& text, const Vector2<T>& def)
 {
     Vector2<T> v = def;
     if (!text.empty() && text[0] == '(') {
@@ -82,8 +84,7 @@ Vector2<T> readVector(const std::string& text, const Vector2<T>& def)
     return v;
 }
 
-template <class T>
-Vector2<T> readPair(const std::string& text, const Vector2<T>& def)
+template <class T> Vector2<T> readPair(const std::string& text, const Vector2<T>& def)
 {
     Vector2<T> v = def;
     Scan(text).blank().num(v.x).blank().lit(',').blank().num(v.y);
@@ -183,10 +184,20 @@ Rect<int> Params::getRect(const std::string& name, const Rect<int>& def) const
         return def;
     Rect<int> r = def;
     Scan(*text)
-        .blank().num(r.left).blank().lit(',')
-        .blank().num(r.top).blank().lit(',')
-        .blank().num(r.right).blank().lit(',')
-        .blank().num(r.bottom);
+        .blank()
+        .num(r.left)
+        .blank()
+        .lit(',')
+        .blank()
+        .num(r.top)
+        .blank()
+        .lit(',')
+        .blank()
+        .num(r.right)
+        .blank()
+        .lit(',')
+        .blank()
+        .num(r.bottom);
     return r;
 }
 
@@ -197,10 +208,20 @@ Color Params::getColor(const std::string& name, const Color& def) const
         return def;
     Color c = def;
     Scan scan(*text);
-    scan.blank().num(c.red).blank().lit(',')
-        .blank().num(c.green).blank().lit(',')
-        .blank().num(c.blue).blank().lit(',')
-        .blank().num(c.alpha);
+    scan.blank()
+        .num(c.red)
+        .blank()
+        .lit(',')
+        .blank()
+        .num(c.green)
+        .blank()
+        .lit(',')
+        .blank()
+        .num(c.blue)
+        .blank()
+        .lit(',')
+        .blank()
+        .num(c.alpha);
     if (scan.count() == 4)
         return c;
     if (scan.count() == 3)

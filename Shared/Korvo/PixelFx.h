@@ -11,7 +11,8 @@ namespace engine {
 class PixelFx : public virtual Interface {
 public:
     virtual void apply(int x, int y, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha, uint8_t* outRed,
-                       uint8_t* outGreen, uint8_t* outBlue, uint8_t* outAlpha) = 0;
+        uint8_t* outGreen, uint8_t* outBlue, uint8_t* outAlpha)
+        = 0;
 
 protected:
     ~PixelFx() = default;

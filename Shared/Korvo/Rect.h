@@ -8,13 +8,24 @@ namespace engine {
 
 // An axis-aligned rectangle over int or float. right and bottom lie outside
 // it; it is empty when left >= right or top >= bottom.
-template <class T>
-class Rect {
+template <class T> class Rect {
     static_assert(std::is_same_v<T, int> || std::is_same_v<T, float>, "Rect is over int or float");
 
 public:
-    Rect() : left(0), top(0), right(0), bottom(0) {}
-    Rect(T left_, T top_, T right_, T bottom_) : left(left_), top(top_), right(right_), bottom(bottom_) {}
+    Rect()
+        : left(0)
+        , top(0)
+        , right(0)
+        , bottom(0)
+    {
+    }
+    Rect(T left_, T top_, T right_, T bottom_)
+        : left(left_)
+        , top(top_)
+        , right(right_)
+        , bottom(bottom_)
+    {
+    }
 
     void set(T left_, T top_, T right_, T bottom_)
     {
@@ -77,8 +88,8 @@ public:
     // Rectangles that only share an edge, or an empty one, never intersect.
     bool intersects(const Rect& r) const
     {
-        return getWidth() > 0 && getHeight() > 0 && r.getWidth() > 0 && r.getHeight() > 0 && r.right > left &&
-               r.bottom > top && right > r.left && bottom > r.top;
+        return getWidth() > 0 && getHeight() > 0 && r.getWidth() > 0 && r.getHeight() > 0 && r.right > left
+            && r.bottom > top && right > r.left && bottom > r.top;
     }
 
     // Makes this the intersection of a and b, which may be empty.

@@ -26,7 +26,10 @@ Reader* wrap(RandomAccessInputStream* stream)
 
 } // namespace
 
-ResourceManager::ResourceManager() : m_usePlainFiles(false) {}
+ResourceManager::ResourceManager()
+    : m_usePlainFiles(false)
+{
+}
 
 ResourceManager::~ResourceManager() = default;
 

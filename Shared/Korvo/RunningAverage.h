@@ -6,10 +6,12 @@
 
 // The mean of the last N samples. It always divides by N, so it starts near 0
 // and is the true mean once N samples have been added.
-template <class T>
-class RunningAverage {
+template <class T> class RunningAverage {
 public:
-    explicit RunningAverage(size_t count) : m_samples(count, T(0)), m_cursor(0), m_sum(0)
+    explicit RunningAverage(size_t count)
+        : m_samples(count, T(0))
+        , m_cursor(0)
+        , m_sum(0)
     {
         assert(count > 0);
     }

@@ -30,15 +30,15 @@ inline void store32(unsigned char* p, uint32_t v)
 #define MD5_G(x, y, z) (((x) & (z)) + ((y) & ~(z)))
 #define MD5_H(x, y, z) ((x) ^ (y) ^ (z))
 #define MD5_I(x, y, z) ((y) ^ ((x) | ~(z)))
-#define MD5_STEP(f, a, b, c, d, x, t, s) \
-    (a) += f((b), (c), (d)) + (x) + (t); \
+#define MD5_STEP(f, a, b, c, d, x, t, s)                                                                     \
+    (a) += f((b), (c), (d)) + (x) + (t);                                                                     \
     (a) = rotl((a), (s)) + (b)
 
 } // namespace
 
 void SeededDigest::init(uint32_t seed)
 {
-    static const uint32_t start[4] = {0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u};
+    static const uint32_t start[4] = { 0x67452301u, 0xefcdab89u, 0x98badcfeu, 0x10325476u };
     m_count[0] = m_count[1] = 0;
     for (int i = 0; i < 4; ++i)
         m_state[i] = start[i] + seed * engine::archive::kDigestMultipliers[i];
@@ -174,7 +174,7 @@ void SeededDigest::addU32(uint32_t value)
 
 void SeededDigest::addU16(uint16_t value)
 {
-    const unsigned char b[2] = {static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8)};
+    const unsigned char b[2] = { static_cast<unsigned char>(value), static_cast<unsigned char>(value >> 8) };
     update(b, 2);
 }
 
@@ -189,7 +189,7 @@ void SeededDigest::final(unsigned char result[16])
     store32(length, m_count[0]);
     store32(length + 4, m_count[1]);
 
-    static const unsigned char padding[64] = {0x80};
+    static const unsigned char padding[64] = { 0x80 };
     const size_t used = (m_count[0] >> 3) & 63;
     update(padding, used < 56 ? 56 - used : 120 - used);
     update(length, 8);

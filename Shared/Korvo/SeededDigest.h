@@ -14,7 +14,7 @@ public:
     void update(const void* bytes, size_t length);
     void addU32(uint32_t value); // its 4 bytes, little-endian
     void addU16(uint16_t value); // its 2 bytes, little-endian
-    void addInt(int value);      // its 4 bytes, little-endian
+    void addInt(int value); // its 4 bytes, little-endian
     // Writes the 16-byte result. The context must be initialised again before
     // further use.
     void final(unsigned char result[16]);

@@ -5,7 +5,9 @@
 
 namespace engine {
 
-SimpleText::SimpleText() : m_horizontalAlignment(ALIGN_LEFT), m_verticalAlignment(ALIGN_LEFT)
+SimpleText::SimpleText()
+    : m_horizontalAlignment(ALIGN_LEFT)
+    , m_verticalAlignment(ALIGN_LEFT)
 {
     setFlags(COMPONENT_DRAWABLE);
 }

@@ -1,6 +1,9 @@
 #include "Korvo/SoundInputStreamAdapter.h"
 
-SoundInputStreamAdapter::SoundInputStreamAdapter(engine::RandomAccessInputStream* stream) : m_stream(stream) {}
+SoundInputStreamAdapter::SoundInputStreamAdapter(engine::RandomAccessInputStream* stream)
+    : m_stream(stream)
+{
+}
 
 SoundInputStreamAdapter::~SoundInputStreamAdapter() = default;
 

@@ -21,15 +21,15 @@ public:
     };
 
     enum {
-        ALPHA_NONE = 0,  // opaque copy
-        ALPHA_TEST = 1,  // drawn where the pixel's alpha exceeds the threshold
+        ALPHA_NONE = 0, // opaque copy
+        ALPHA_TEST = 1, // drawn where the pixel's alpha exceeds the threshold
         ALPHA_BLEND = 2, // per-pixel alpha
     };
 
     virtual int getWidth() = 0;
     virtual int getHeight() = 0;
     // An operation without effect on every surface; nothing relies on it.
-    virtual void reserved() {}
+    virtual void reserved() { }
     virtual void setPivot(int x, int y) = 0;
     // PIVOT_CENTER puts the pivot at the centre (halves rounded toward zero);
     // any other mode at (0, 0).

@@ -8,13 +8,13 @@
 namespace engine {
 
 Table::Table()
-    : m_visibleRows(0),
-      m_topRow(0),
-      m_highlightRow(-1),
-      m_backgroundColor(1.0f, 1.0f, 1.0f, 1.0f),
-      m_textColor(1.0f, 1.0f, 1.0f, 1.0f),
-      m_selectionBackgroundColor(1.0f, 1.0f, 1.0f, 1.0f),
-      m_selectionTextColor(1.0f, 1.0f, 1.0f, 1.0f)
+    : m_visibleRows(0)
+    , m_topRow(0)
+    , m_highlightRow(-1)
+    , m_backgroundColor(1.0f, 1.0f, 1.0f, 1.0f)
+    , m_textColor(1.0f, 1.0f, 1.0f, 1.0f)
+    , m_selectionBackgroundColor(1.0f, 1.0f, 1.0f, 1.0f)
+    , m_selectionTextColor(1.0f, 1.0f, 1.0f, 1.0f)
 {
     setFlags(COMPONENT_DRAWABLE | COMPONENT_MODIFIERS);
 }

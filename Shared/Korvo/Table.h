@@ -61,7 +61,7 @@ public:
     int getRowCount() const;
 
 private:
-    void onModelChanged() {}
+    void onModelChanged() { }
     bool validColumn(int index) const { return index >= 0 && static_cast<size_t>(index) < m_columns.size(); }
 
     RefPtr<TableModel> m_model;

@@ -2,7 +2,10 @@
 
 namespace engine {
 
-Thread::Thread(Runnable* runnable) : m_runnable(runnable) {}
+Thread::Thread(Runnable* runnable)
+    : m_runnable(runnable)
+{
+}
 
 Thread::~Thread() = default;
 

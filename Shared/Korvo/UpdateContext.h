@@ -9,8 +9,8 @@ struct UpdateContext {
     // Where the current container's frame lies in the scene: its origin,
     // (0, 0) at the root, and the product of the scales above, so that a
     // component's absolute position is where drawing puts it.
-    Vector2<float> origin{0.0f, 0.0f};
-    Vector2<float> scale{1.0f, 1.0f};
+    Vector2<float> origin { 0.0f, 0.0f };
+    Vector2<float> scale { 1.0f, 1.0f };
     // Seconds since the previous frame, at most 0.33.
     float dt = 0.0f;
 
@@ -27,7 +27,9 @@ struct UpdateContext {
 class ChildFrame {
 public:
     ChildFrame(UpdateContext* context, const Vector2<float>& position, const Vector2<float>& scale)
-        : m_context(context), m_origin(context->origin), m_scale(context->scale)
+        : m_context(context)
+        , m_origin(context->origin)
+        , m_scale(context->scale)
     {
         context->origin = context->toScene(position);
         context->scale.x *= scale.x;

@@ -2,7 +2,10 @@
 
 namespace engine {
 
-UrlConnection::UrlConnection() : m_flag(true) {}
+UrlConnection::UrlConnection()
+    : m_flag(true)
+{
+}
 
 UrlConnection::~UrlConnection() = default;
 

@@ -5,16 +5,14 @@
 
 namespace engine {
 
-template <>
-std::string Vector2<int>::toString() const
+template <> std::string Vector2<int>::toString() const
 {
     std::string text;
     stringPrintf(text, "(%d,%d)", x, y);
     return text;
 }
 
-template <>
-std::string Vector2<float>::toString() const
+template <> std::string Vector2<float>::toString() const
 {
     std::string text = "(";
     appendFixed(text, x, 2);

@@ -8,16 +8,21 @@ namespace engine {
 
 // A 2D vector over int or float. There is no default: a vector is always
 // built from two values.
-template <class T>
-class Vector2 {
+template <class T> class Vector2 {
     static_assert(std::is_same_v<T, int> || std::is_same_v<T, float>, "Vector2 is over int or float");
 
 public:
-    Vector2(T x_, T y_) : x(x_), y(y_) {}
+    Vector2(T x_, T y_)
+        : x(x_)
+        , y(y_)
+    {
+    }
 
     // int to float converts each component; float to int truncates toward zero.
     template <class U, class = std::enable_if_t<!std::is_same_v<U, T>>>
-    Vector2(const Vector2<U>& other) : x(static_cast<T>(other.x)), y(static_cast<T>(other.y))
+    Vector2(const Vector2<U>& other)
+        : x(static_cast<T>(other.x))
+        , y(static_cast<T>(other.y))
     {
     }
 
@@ -96,19 +101,15 @@ public:
     T y;
 };
 
-template <>
-std::string Vector2<int>::toString() const;
-template <>
-std::string Vector2<float>::toString() const;
+template <> std::string Vector2<int>::toString() const;
+template <> std::string Vector2<float>::toString() const;
 
-template <class T>
-Vector2<T> operator+(const Vector2<T>& a, const Vector2<T>& b)
+template <class T> Vector2<T> operator+(const Vector2<T>& a, const Vector2<T>& b)
 {
     return Vector2<T>(a.x + b.x, a.y + b.y);
 }
 
-template <class T>
-Vector2<T> operator-(const Vector2<T>& a, const Vector2<T>& b)
+template <class T> Vector2<T> operator-(const Vector2<T>& a, const Vector2<T>& b)
 {
     return Vector2<T>(a.x - b.x, a.y - b.y);
 }

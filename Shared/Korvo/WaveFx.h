@@ -12,7 +12,10 @@ public:
     enum { TYPE = 1 };
 
     explicit WaveFx(float phase = 0.0f, float amplitude = 5.0f, float frequency = PI / 50.0f)
-        : BltFx(TYPE), m_phase(phase), m_amplitude(amplitude), m_frequency(frequency)
+        : BltFx(TYPE)
+        , m_phase(phase)
+        , m_amplitude(amplitude)
+        , m_frequency(frequency)
     {
     }
 

@@ -57,8 +57,7 @@ private:
     std::set<_signal_base*> m_senders;
 };
 
-template <class... Args>
-class _connection_base {
+template <class... Args> class _connection_base {
 public:
     virtual ~_connection_base() = default;
     virtual HasSlots* getDest() const = 0;
@@ -68,17 +67,18 @@ public:
 };
 
 using _connection_base0 = _connection_base<>;
-template <class A1>
-using _connection_base1 = _connection_base<A1>;
-template <class A1, class A2>
-using _connection_base2 = _connection_base<A1, A2>;
+template <class A1> using _connection_base1 = _connection_base<A1>;
+template <class A1, class A2> using _connection_base2 = _connection_base<A1, A2>;
 
-template <class Dest, class... Args>
-class _connection : public _connection_base<Args...> {
+template <class Dest, class... Args> class _connection : public _connection_base<Args...> {
 public:
     using Member = void (Dest::*)(Args...);
 
-    _connection(HasSlots* object, Member member) : m_object(object), m_member(member) {}
+    _connection(HasSlots* object, Member member)
+        : m_object(object)
+        , m_member(member)
+    {
+    }
 
     HasSlots* getDest() const override { return m_object; }
     // The receiver is converted back to its own class only when it is
@@ -96,23 +96,20 @@ private:
     Member m_member;
 };
 
-template <class Dest>
-using _connection0 = _connection<Dest>;
-template <class Dest, class A1>
-using _connection1 = _connection<Dest, A1>;
-template <class Dest, class A1, class A2>
-using _connection2 = _connection<Dest, A1, A2>;
+template <class Dest> using _connection0 = _connection<Dest>;
+template <class Dest, class A1> using _connection1 = _connection<Dest, A1>;
+template <class Dest, class A1, class A2> using _connection2 = _connection<Dest, A1, A2>;
 
 // The list handling shared by every arity.
-template <class... Args>
-class _signal_impl : public _signal_base {
+template <class... Args> class _signal_impl : public _signal_base {
 public:
     using connection_type = _connection_base<Args...>;
 
     _signal_impl() = default;
 
     // A copied signal is connected to the same receivers.
-    _signal_impl(const _signal_impl& other) : _signal_base()
+    _signal_impl(const _signal_impl& other)
+        : _signal_base()
     {
         for (const Slot& slot : other.m_connectedSlots) {
             if (!slot.live)
@@ -214,7 +211,10 @@ protected:
 
 private:
     struct Slot {
-        explicit Slot(connection_type* c) : connection(c) {}
+        explicit Slot(connection_type* c)
+            : connection(c)
+        {
+        }
         std::unique_ptr<connection_type> connection;
         // False once removed during an emission; the entry is freed after it.
         bool live = true;
@@ -240,7 +240,8 @@ private:
     // entries when it ends, also when a slot throws.
     class Emission {
     public:
-        explicit Emission(_signal_impl* s) : m_signal(s)
+        explicit Emission(_signal_impl* s)
+            : m_signal(s)
         {
             if (!s->m_liveness)
                 s->m_liveness = new Liveness;
@@ -299,19 +300,18 @@ private:
     bool m_purgePending = false;
 };
 
-class _signal_base0 : public _signal_impl<> {};
+class _signal_base0 : public _signal_impl<> { };
 
-template <class A1>
-class _signal_base1 : public _signal_impl<A1> {};
+template <class A1> class _signal_base1 : public _signal_impl<A1> {
+};
 
-template <class A1, class A2>
-class _signal_base2 : public _signal_impl<A1, A2> {};
+template <class A1, class A2> class _signal_base2 : public _signal_impl<A1, A2> {
+};
 
 class signal0 : public _signal_base0 {
 public:
     // The receiver may be of a class derived from the member's own class.
-    template <class Dest, class Receiver>
-    void connect(Receiver* object, void (Dest::*member)())
+    template <class Dest, class Receiver> void connect(Receiver* object, void (Dest::*member)())
     {
         Dest* receiver = object;
         assert(receiver && member);
@@ -321,12 +321,10 @@ public:
     void emit() { emitAll(); }
 };
 
-template <class A1>
-class signal1 : public _signal_base1<A1> {
+template <class A1> class signal1 : public _signal_base1<A1> {
 public:
     // The receiver may be of a class derived from the member's own class.
-    template <class Dest, class Receiver>
-    void connect(Receiver* object, void (Dest::*member)(A1))
+    template <class Dest, class Receiver> void connect(Receiver* object, void (Dest::*member)(A1))
     {
         Dest* receiver = object;
         assert(receiver && member);
@@ -336,12 +334,10 @@ public:
     void emit(A1 a1) { this->emitAll(a1); }
 };
 
-template <class A1, class A2>
-class signal2 : public _signal_base2<A1, A2> {
+template <class A1, class A2> class signal2 : public _signal_base2<A1, A2> {
 public:
     // The receiver may be of a class derived from the member's own class.
-    template <class Dest, class Receiver>
-    void connect(Receiver* object, void (Dest::*member)(A1, A2))
+    template <class Dest, class Receiver> void connect(Receiver* object, void (Dest::*member)(A1, A2))
     {
         Dest* receiver = object;
         assert(receiver && member);

@@ -4,6 +4,5 @@
 
 // Marks the states of one owner class T; the owner's state base derives from
 // it and keeps whatever owner pointer it needs.
-template <class T>
-class AbstractState : public State {
+template <class T> class AbstractState : public State {
 };

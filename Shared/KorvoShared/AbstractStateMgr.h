@@ -4,8 +4,7 @@
 #include "KorvoShared/StateMgr.h"
 
 // A state manager that switches only to states of type T.
-template <class T>
-class AbstractStateMgr : public StateMgr {
+template <class T> class AbstractStateMgr : public StateMgr {
 public:
     // A typed manager is never changed through the untyped entry (nor through
     // setState, which calls it): a programming error, refused and reported.

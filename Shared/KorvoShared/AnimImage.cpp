@@ -12,7 +12,12 @@
 #include <string>
 
 AnimImage::AnimImage()
-    : m_frameRate(10.0f), m_framePos(0.0f), m_playing(false), m_loop(true), m_firstFrame(0), m_lastFrame(-1)
+    : m_frameRate(10.0f)
+    , m_framePos(0.0f)
+    , m_playing(false)
+    , m_loop(true)
+    , m_firstFrame(0)
+    , m_lastFrame(-1)
 {
 }
 

@@ -4,5 +4,4 @@
 
 // The common base of every XML reader of the framework and the game: a
 // counted document handler whose callbacks do nothing.
-class BaseDocHandler : public engine::AbstractDocHandler {
-};
+class BaseDocHandler : public engine::AbstractDocHandler { };

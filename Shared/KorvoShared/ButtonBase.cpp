@@ -9,21 +9,21 @@
 #include <algorithm>
 
 ButtonBase::ButtonBase()
-    : m_overSound(nullptr),
-      m_activeSound(nullptr),
-      m_state(BUTTON_UP),
-      m_scaleEnabled(false),
-      m_upScale(1.0f, 1.0f),
-      m_overScale(1.0f, 1.0f),
-      m_baseScale(1.0f, 1.0f),
-      m_scaleTimer(0.0f),
-      m_scaleTime(0.5f),
-      m_scalePhase(SCALE_AT_UP),
-      m_flashTimer(0.0f),
-      m_flashTime(0.0f),
-      m_flashFadingOut(true),
-      m_flashing(false),
-      m_pivot(0)
+    : m_overSound(nullptr)
+    , m_activeSound(nullptr)
+    , m_state(BUTTON_UP)
+    , m_scaleEnabled(false)
+    , m_upScale(1.0f, 1.0f)
+    , m_overScale(1.0f, 1.0f)
+    , m_baseScale(1.0f, 1.0f)
+    , m_scaleTimer(0.0f)
+    , m_scaleTime(0.5f)
+    , m_scalePhase(SCALE_AT_UP)
+    , m_flashTimer(0.0f)
+    , m_flashTime(0.0f)
+    , m_flashFadingOut(true)
+    , m_flashing(false)
+    , m_pivot(0)
 {
 }
 
@@ -75,14 +75,14 @@ void ButtonBase::setScaleTime(float seconds)
 
 void ButtonBase::addListener(IButtonListener* listener, const std::string& action)
 {
-    m_listeners.push_back(ListenerRecord{listener, action});
+    m_listeners.push_back(ListenerRecord { listener, action });
 }
 
 void ButtonBase::removeListener(IButtonListener* listener)
 {
     m_listeners.erase(std::remove_if(m_listeners.begin(), m_listeners.end(),
-                                     [listener](const ListenerRecord& r) { return r.listener == listener; }),
-                      m_listeners.end());
+                          [listener](const ListenerRecord& r) { return r.listener == listener; }),
+        m_listeners.end());
 }
 
 void ButtonBase::setSounds(const std::string& overSound, const std::string& activeSound)
@@ -207,7 +207,9 @@ void ButtonBase::onMouseExit(const engine::MouseEvent&)
     startScale(SCALE_SHRINKING);
 }
 
-void ButtonBase::onMouseMove(const engine::MouseEvent&) {}
+void ButtonBase::onMouseMove(const engine::MouseEvent&)
+{
+}
 
 void ButtonBase::onLeftDown(const engine::MouseEvent& event)
 {
@@ -246,7 +248,7 @@ void ButtonBase::update(engine::UpdateContext* context)
         engine::Vector2<float> scale = m_upScale;
         auto between = [this](float f) {
             return engine::Vector2<float>(m_upScale.x + (m_overScale.x - m_upScale.x) * f,
-                                          m_upScale.y + (m_overScale.y - m_upScale.y) * f);
+                m_upScale.y + (m_overScale.y - m_upScale.y) * f);
         };
         switch (m_scalePhase) {
         case SCALE_GROWING: {

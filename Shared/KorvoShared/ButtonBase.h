@@ -15,10 +15,10 @@ class SoundHandle;
 
 using ButtonState = int32_t;
 enum : int32_t {
-    BUTTON_UP = 0,              // the mouse is elsewhere
-    BUTTON_OVER = 1,            // over the button, nothing pressed
+    BUTTON_UP = 0, // the mouse is elsewhere
+    BUTTON_OVER = 1, // over the button, nothing pressed
     BUTTON_PRESSED_OUTSIDE = 2, // pressed on the button, then the mouse left it
-    BUTTON_PRESSED = 3,         // pressed and over it
+    BUTTON_PRESSED = 3, // pressed and over it
 };
 
 using ScalePhase = int32_t;

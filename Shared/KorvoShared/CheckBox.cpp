@@ -4,7 +4,11 @@
 
 #include "Korvo/Image.h"
 
-CheckBox::CheckBox() : m_checked(false), m_images(nullptr) {}
+CheckBox::CheckBox()
+    : m_checked(false)
+    , m_images(nullptr)
+{
+}
 
 CheckBox::~CheckBox() = default;
 
@@ -14,7 +18,7 @@ std::string CheckBox::getClassName() const
 }
 
 bool CheckBox::setImages(engine::Surface* unchecked, engine::Surface* uncheckedOver, engine::Surface* checked,
-                         engine::Surface* checkedOver)
+    engine::Surface* checkedOver)
 {
     if (!unchecked || !checked)
         return false;
@@ -24,8 +28,8 @@ bool CheckBox::setImages(engine::Surface* unchecked, engine::Surface* uncheckedO
     RefPtr<Selector> images = new Selector;
     addChild(images);
     m_images = images;
-    engine::Surface* const surfaces[] = {unchecked, uncheckedOver ? uncheckedOver : unchecked, checked,
-                                         checkedOver ? checkedOver : checked};
+    engine::Surface* const surfaces[] = { unchecked, uncheckedOver ? uncheckedOver : unchecked, checked,
+        checkedOver ? checkedOver : checked };
     for (engine::Surface* surface : surfaces) {
         surface->setPivotMode(m_pivot);
         RefPtr<engine::Image> image = new engine::Image(surface);

@@ -23,8 +23,8 @@ public:
 
     // False without the unchecked or the checked surface. A missing over
     // surface is replaced by its plain one. Leaves the box unchecked.
-    virtual bool setImages(engine::Surface* unchecked, engine::Surface* uncheckedOver, engine::Surface* checked,
-                           engine::Surface* checkedOver);
+    virtual bool setImages(engine::Surface* unchecked, engine::Surface* uncheckedOver,
+        engine::Surface* checked, engine::Surface* checkedOver);
     virtual bool isChecked() const { return m_checked; }
     // Notifies nobody.
     virtual void setChecked(bool checked);

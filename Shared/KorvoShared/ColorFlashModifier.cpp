@@ -5,10 +5,15 @@
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/Periodic.h"
 
-ColorFlashModifier::ColorFlashModifier() : ColorFlashModifier(0, engine::Color(1, 1, 1, 1), 0) {}
+ColorFlashModifier::ColorFlashModifier()
+    : ColorFlashModifier(0, engine::Color(1, 1, 1, 1), 0)
+{
+}
 
 ColorFlashModifier::ColorFlashModifier(float period, const engine::Color& color, float time)
-    : m_period(period), m_color(color), m_time(time)
+    : m_period(period)
+    , m_color(color)
+    , m_time(time)
 {
 }
 

@@ -5,7 +5,10 @@
 
 class ComponentLink::Anchor : public engine::Modifier, public engine::Object {
 public:
-    explicit Anchor(ComponentLink* link) : m_link(link) {}
+    explicit Anchor(ComponentLink* link)
+        : m_link(link)
+    {
+    }
     ~Anchor() override
     {
         if (m_link) {
@@ -14,12 +17,14 @@ public:
         }
     }
 
-    void modify(engine::UpdateContext*, engine::Component*) override {}
+    void modify(engine::UpdateContext*, engine::Component*) override { }
 
-    ComponentLink* m_link;  // back to the link that made it; cleared when the link goes first
+    ComponentLink* m_link; // back to the link that made it; cleared when the link goes first
 };
 
-ComponentLink::ComponentLink(engine::Component* target) : m_target(target), m_anchor(nullptr)
+ComponentLink::ComponentLink(engine::Component* target)
+    : m_target(target)
+    , m_anchor(nullptr)
 {
     if (!m_target)
         return;

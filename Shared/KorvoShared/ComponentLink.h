@@ -25,6 +25,6 @@ public:
 private:
     class Anchor;
 
-    engine::Component* m_target;  // cleared by the anchor when it goes
-    Anchor* m_anchor;             // held by the target, not by the link
+    engine::Component* m_target; // cleared by the anchor when it goes
+    Anchor* m_anchor; // held by the target, not by the link
 };

@@ -6,8 +6,8 @@
 #include <cinttypes>
 
 DebugHud::DebugHud(const std::string& fontName)
-    : m_fpsText(new TextItem),
-      m_ppsText(new TextItem)
+    : m_fpsText(new TextItem)
+    , m_ppsText(new TextItem)
 {
     m_fpsText->setFont(fontName);
     m_fpsText->setXAlign(ALIGN_LEFT);

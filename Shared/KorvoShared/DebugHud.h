@@ -1,8 +1,8 @@
 #pragma once
 
+#include "Korvo/RefPtr.h"
 #include "KorvoShared/ScreenLayout.h"
 #include "KorvoShared/TextItem.h"
-#include "Korvo/RefPtr.h"
 
 #include <string>
 

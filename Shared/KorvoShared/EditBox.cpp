@@ -7,12 +7,12 @@
 #include "Korvo/UpdateContext.h"
 
 EditBox::EditBox()
-    : m_maxLength(12),
-      m_cursorPos(0),
-      m_cursorOffset(0.0f, 0.0f),
-      m_blinkTime(1.0f),
-      m_blinkTimer(1.0f),
-      m_listening(false)
+    : m_maxLength(12)
+    , m_cursorPos(0)
+    , m_cursorOffset(0.0f, 0.0f)
+    , m_blinkTime(1.0f)
+    , m_blinkTimer(1.0f)
+    , m_listening(false)
 {
 }
 

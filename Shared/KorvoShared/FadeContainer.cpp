@@ -3,13 +3,13 @@
 #include "Korvo/UpdateContext.h"
 
 FadeContainer::FadeContainer()
-    : m_fadeTimer(0.0f),
-      m_fadeTime(1.0f),
-      m_fadeIn(false),
-      m_callback(nullptr),
-      m_callbackArg(nullptr),
-      m_targetAlpha(1.0f),
-      m_removeWhenDone(false)
+    : m_fadeTimer(0.0f)
+    , m_fadeTime(1.0f)
+    , m_fadeIn(false)
+    , m_callback(nullptr)
+    , m_callbackArg(nullptr)
+    , m_targetAlpha(1.0f)
+    , m_removeWhenDone(false)
 {
     setFlags(engine::COMPONENT_MODIFIERS);
 }

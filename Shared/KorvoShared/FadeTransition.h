@@ -6,7 +6,10 @@
 // hidden as well, so it takes no part in drawing.
 class FadeTransition : public Transition {
 public:
-    explicit FadeTransition(float duration) : Transition(duration) {}
+    explicit FadeTransition(float duration)
+        : Transition(duration)
+    {
+    }
 
     void apply() override;
 };

@@ -4,7 +4,11 @@
 #include "SimpleSound/SimpleSound.h"
 #include "SimpleSound/SimpleSoundOpenAL/SimpleSoundOpenAL.h"
 
-GenericApplication::GenericApplication() : m_soundAvailable(false), m_musicAvailable(false) {}
+GenericApplication::GenericApplication()
+    : m_soundAvailable(false)
+    , m_musicAvailable(false)
+{
+}
 
 GenericApplication::~GenericApplication()
 {

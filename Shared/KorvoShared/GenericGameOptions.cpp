@@ -4,12 +4,15 @@
 
 namespace {
 
-const char* const kFlagNames[] = {"FullScreen", "MusicEnabled", "SoundEnabled", "ShowLink"};
+const char* const kFlagNames[] = { "FullScreen", "MusicEnabled", "SoundEnabled", "ShowLink" };
 
 } // namespace
 
 GenericGameOptions::GenericGameOptions(const std::string& basePath, const std::string& name)
-    : m_fullScreen(true), m_musicEnabled(true), m_soundEnabled(true), m_showLink(true)
+    : m_fullScreen(true)
+    , m_musicEnabled(true)
+    , m_soundEnabled(true)
+    , m_showLink(true)
 {
     m_key = engine::Engine::getInstance()->openPersistKey(1, basePath + "\\" + name);
 }
@@ -20,7 +23,7 @@ void GenericGameOptions::load()
 {
     if (!m_key)
         return;
-    bool* const flags[] = {&m_fullScreen, &m_musicEnabled, &m_soundEnabled, &m_showLink};
+    bool* const flags[] = { &m_fullScreen, &m_musicEnabled, &m_soundEnabled, &m_showLink };
     for (int i = 0; i < 4; ++i)
         *flags[i] = m_key->getInt(kFlagNames[i], 1) != 0;
     m_visitUrl = m_key->getString("VisitURL", std::string());
@@ -32,7 +35,7 @@ bool GenericGameOptions::save()
 {
     if (!m_key)
         return false;
-    const bool flags[] = {m_fullScreen, m_musicEnabled, m_soundEnabled, m_showLink};
+    const bool flags[] = { m_fullScreen, m_musicEnabled, m_soundEnabled, m_showLink };
     bool ok = true;
     // Every value is tried even after a failure, so one bad value does not
     // lose the others.

@@ -9,7 +9,11 @@ const float kRepeat = 0.1f;
 
 } // namespace
 
-GenericHighScoreScreen::GenericHighScoreScreen() : m_scrollDir(0), m_scrollDelay(0.0f) {}
+GenericHighScoreScreen::GenericHighScoreScreen()
+    : m_scrollDir(0)
+    , m_scrollDelay(0.0f)
+{
+}
 
 GenericHighScoreScreen::~GenericHighScoreScreen() = default;
 

@@ -23,7 +23,12 @@ void showAvailability(CheckBox* box, bool available, bool enabled)
 
 } // namespace
 
-GenericOptionScreen::GenericOptionScreen() : m_options(nullptr), m_app(nullptr), m_actionsConnected(false) {}
+GenericOptionScreen::GenericOptionScreen()
+    : m_options(nullptr)
+    , m_app(nullptr)
+    , m_actionsConnected(false)
+{
+}
 
 GenericOptionScreen::~GenericOptionScreen() = default;
 

@@ -16,9 +16,9 @@ void reportMissingTransitions(const char* what)
 } // namespace
 
 GenericScreen::GenericScreen()
-    : m_transState(SCREEN_NEW),
-      m_transDelay(0.0f),
-      m_delayTimer(0.0f)
+    : m_transState(SCREEN_NEW)
+    , m_transDelay(0.0f)
+    , m_delayTimer(0.0f)
 {
     setListener(this);
     setFlags(engine::COMPONENT_DRAWABLE | engine::COMPONENT_MODIFIERS);
@@ -73,7 +73,7 @@ void GenericScreen::setTransitions(Transition* in, Transition* out)
         reportMissingTransitions("setTransitions");
         return;
     }
-    for (Transition* old : {m_inTrans.get(), m_outTrans.get()}) {
+    for (Transition* old : { m_inTrans.get(), m_outTrans.get() }) {
         if (old) {
             old->setTarget(nullptr);
             removeModifier(old);

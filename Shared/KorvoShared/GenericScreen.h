@@ -1,23 +1,23 @@
 #pragma once
 
+#include "Korvo/RefPtr.h"
+#include "Korvo/sigslot.h"
 #include "KorvoShared/ILayoutActionListener.h"
 #include "KorvoShared/ScreenLayout.h"
 #include "KorvoShared/Transition.h"
-#include "Korvo/RefPtr.h"
-#include "Korvo/sigslot.h"
 
 #include <cstdint>
 #include <string>
 
 using ScreenTransState = int32_t;
 enum : int32_t {
-    SCREEN_NEW = 0,         // never shown or hidden
-    SCREEN_HIDDEN = 1,      // the out transition has finished
-    SCREEN_SHOW_DELAY = 2,  // waiting before the in transition
-    SCREEN_SHOWING = 3,     // the in transition runs
-    SCREEN_SHOWN = 4,       // arrived; input enabled
-    SCREEN_HIDE_DELAY = 5,  // waiting before the out transition
-    SCREEN_HIDING = 6,      // the out transition runs
+    SCREEN_NEW = 0, // never shown or hidden
+    SCREEN_HIDDEN = 1, // the out transition has finished
+    SCREEN_SHOW_DELAY = 2, // waiting before the in transition
+    SCREEN_SHOWING = 3, // the in transition runs
+    SCREEN_SHOWN = 4, // arrived; input enabled
+    SCREEN_HIDE_DELAY = 5, // waiting before the out transition
+    SCREEN_HIDING = 6, // the out transition runs
 };
 
 // The base of every screen: a layout that is its own listener and re-emits

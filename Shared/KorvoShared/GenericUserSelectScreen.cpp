@@ -7,7 +7,9 @@
 #include "Korvo/RefPtr.h"
 
 GenericUserSelectScreen::GenericUserSelectScreen(UserMgr* users)
-    : m_users(users ? users : UserMgr::getInstance()), m_list(nullptr), m_actionsConnected(false)
+    : m_users(users ? users : UserMgr::getInstance())
+    , m_list(nullptr)
+    , m_actionsConnected(false)
 {
 }
 
@@ -45,7 +47,9 @@ bool GenericUserSelectScreen::isUserListFull()
     return m_list && m_users->getUserCount() >= m_list->getVisibleRowCount();
 }
 
-void GenericUserSelectScreen::handleAction(const std::string&) {}
+void GenericUserSelectScreen::handleAction(const std::string&)
+{
+}
 
 void GenericUserSelectScreen::updateButtons()
 {

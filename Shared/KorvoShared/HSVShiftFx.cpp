@@ -13,7 +13,12 @@ uint8_t toByte(float v)
 
 } // namespace
 
-HSVShiftFx::HSVShiftFx() : m_hueShift(0.0f), m_saturationShift(0.0f), m_valueShift(0.0f) {}
+HSVShiftFx::HSVShiftFx()
+    : m_hueShift(0.0f)
+    , m_saturationShift(0.0f)
+    , m_valueShift(0.0f)
+{
+}
 
 HSVShiftFx::~HSVShiftFx() = default;
 
@@ -25,13 +30,13 @@ void HSVShiftFx::setShift(float hue, float saturation, float value)
 }
 
 void HSVShiftFx::apply(int, int, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha, uint8_t* outRed,
-                       uint8_t* outGreen, uint8_t* outBlue, uint8_t* outAlpha)
+    uint8_t* outGreen, uint8_t* outBlue, uint8_t* outAlpha)
 {
     const float r = static_cast<float>(red) / 255.0f;
     const float g = static_cast<float>(green) / 255.0f;
     const float b = static_cast<float>(blue) / 255.0f;
-    const float max = std::max({r, g, b});
-    const float min = std::min({r, g, b});
+    const float max = std::max({ r, g, b });
+    const float min = std::min({ r, g, b });
     float v = max;
     float s = 0.0f;
     float hue = -1.0f;

@@ -17,7 +17,7 @@ public:
     void setShift(float hue, float saturation, float value);
 
     void apply(int x, int y, uint8_t red, uint8_t green, uint8_t blue, uint8_t alpha, uint8_t* outRed,
-               uint8_t* outGreen, uint8_t* outBlue, uint8_t* outAlpha) override;
+        uint8_t* outGreen, uint8_t* outBlue, uint8_t* outAlpha) override;
 
 private:
     float m_hueShift;

@@ -29,7 +29,10 @@ void addBrightened(Selector* selector, engine::Surface* up, float amount)
 
 } // namespace
 
-ImageButton::ImageButton() : m_images(nullptr) {}
+ImageButton::ImageButton()
+    : m_images(nullptr)
+{
+}
 
 ImageButton::~ImageButton() = default;
 

@@ -3,15 +3,14 @@
 #include "Korvo/Object.h"
 
 // A value of type T that changes with time, given by keys.
-template <class T>
-class Interpolator : public engine::Object {
+template <class T> class Interpolator : public engine::Object {
 public:
     struct Key {
-        float time;  // seconds; keys are unique by time
+        float time; // seconds; keys are unique by time
         T value;
-        float inTime;   // seconds before the key in which the arriving motion changes speed
-        float inSpeed;  // arriving speed, a multiple of the segment's straight-line speed
-        float outTime;  // seconds after the key in which the leaving motion changes speed
+        float inTime; // seconds before the key in which the arriving motion changes speed
+        float inSpeed; // arriving speed, a multiple of the segment's straight-line speed
+        float outTime; // seconds after the key in which the leaving motion changes speed
         float outSpeed; // leaving speed, same unit
     };
 

@@ -35,8 +35,7 @@ inline engine::Vector2<float> lerp(const engine::Vector2<float>& a, const engine
 // remembers the segment in use, so sweeping through increasing or decreasing
 // times costs one step per frame and the segment's curve is made only once.
 // T is float or engine::Vector2<float>.
-template <class T>
-class KeyInterpolator : public Interpolator<T> {
+template <class T> class KeyInterpolator : public Interpolator<T> {
 public:
     using Key = typename Interpolator<T>::Key;
 

@@ -2,7 +2,6 @@
 
 #include "KorvoShared/SubDocHandler.h"
 
-
 MasterDocHandler::MasterDocHandler() = default;
 
 MasterDocHandler::~MasterDocHandler()
@@ -48,7 +47,9 @@ void MasterDocHandler::startDocument()
         m_handlerStack.back()->startDocument();
 }
 
-void MasterDocHandler::endDocument() {}
+void MasterDocHandler::endDocument()
+{
+}
 
 void MasterDocHandler::text(const std::string& text)
 {

@@ -28,8 +28,8 @@ simplesound::SoundHandle* MusicLayer::createClip(const std::string& path, const 
         // A plain file that cannot be opened throws; it counts as missing.
     }
     if (!registered) {
-        eng->debugPrintf("ERROR: could not register sound stream %s. Missing file or appropriate CODEC?\n",
-                         name.c_str());
+        eng->debugPrintf(
+            "ERROR: could not register sound stream %s. Missing file or appropriate CODEC?\n", name.c_str());
         return nullptr;
     }
     simplesound::SoundHandle* handle = eng->createSound(name, false, group);

@@ -20,7 +20,12 @@ class SoundHandle;
 // A layer without clips (every file failed to load) does nothing.
 class MusicLayer : public engine::Object {
 public:
-    enum Sequence { SEQUENCE_RANDOM = 0, SEQUENCE_RANDOM_NOT_LAST = 1, SEQUENCE_SEQUENTIAL = 2, SEQUENCE_LOOP = 3 };
+    enum Sequence {
+        SEQUENCE_RANDOM = 0,
+        SEQUENCE_RANDOM_NOT_LAST = 1,
+        SEQUENCE_SEQUENTIAL = 2,
+        SEQUENCE_LOOP = 3
+    };
     enum StopPolicy { STOP_IMMEDIATE = 0, STOP_FADE_OUT = 1, STOP_PLAY_FINAL = 2 };
 
     MusicLayer();

@@ -77,7 +77,8 @@ void MusicSystem::clear()
 }
 
 MusicSystemDocHandler::MusicSystemDocHandler(MusicSystem* system)
-    : m_system(system), m_group(simplesound::SOUND_GROUP_MUSIC)
+    : m_system(system)
+    , m_group(simplesound::SOUND_GROUP_MUSIC)
 {
 }
 
@@ -120,13 +121,13 @@ void MusicSystemDocHandler::startElement(const std::string& tag, engine::Params&
         m_layer = new MusicLayer;
         m_layer->setName(attributes.getString("name", "Layer"));
         m_layer->setSequence(sequenceOf(attributes.getString("sequence", "random-not-last")));
-        const engine::Vector2<float> initial = attributes.getVector2f("initialDelay", {0.0f, 0.0f});
+        const engine::Vector2<float> initial = attributes.getVector2f("initialDelay", { 0.0f, 0.0f });
         m_layer->setInitialDelay(engine::Range<float>(initial.x, initial.y));
         m_layer->setVolume(attributes.getFloat("volume", 1.0f));
         m_layer->setFadeInTime(attributes.getFloat("fadeInTime", 0.0f));
         m_layer->setFadeOutTime(attributes.getFloat("fadeOutTime", 0.0f));
         m_layer->setStopPolicy(stopPolicyOf(attributes.getString("stop", "immediate")));
-        const engine::Vector2<float> delay = attributes.getVector2f("delay", {0.0f, 0.0f});
+        const engine::Vector2<float> delay = attributes.getVector2f("delay", { 0.0f, 0.0f });
         m_layer->setDelay(engine::Range<float>(delay.x, delay.y));
     } else if (tag == "clip" && m_layer) {
         readClip(attributes);

@@ -56,6 +56,6 @@ private:
     void readClip(engine::Params& attributes);
 
     RefPtr<MusicLayer> m_layer;
-    MusicSystem* m_system;  // the system that parses; it outlives the parse
+    MusicSystem* m_system; // the system that parses; it outlives the parse
     int m_group;
 };

@@ -3,10 +3,16 @@
 #include "Korvo/Params.h"
 #include "Korvo/StringUtil.h"
 
-OnlineScore::OnlineScore() : m_points(0), m_level(0) {}
+OnlineScore::OnlineScore()
+    : m_points(0)
+    , m_level(0)
+{
+}
 
 OnlineScore::OnlineScore(const std::string& player, int points, int level)
-    : m_player(player), m_points(points), m_level(level)
+    : m_player(player)
+    , m_points(points)
+    , m_level(level)
 {
 }
 

@@ -8,7 +8,10 @@
 #include "Korvo/StringUtil.h"
 
 OnlineScoreboardDocHandler::OnlineScoreboardDocHandler(Scoreboard* board)
-    : m_board(board), m_highlightRank(0), m_depth(0), m_listEnded(false)
+    : m_board(board)
+    , m_highlightRank(0)
+    , m_depth(0)
+    , m_listEnded(false)
 {
 }
 

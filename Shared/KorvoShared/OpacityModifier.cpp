@@ -4,10 +4,16 @@
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/Periodic.h"
 
-OpacityModifier::OpacityModifier() : OpacityModifier(0, 0, 0, 0) {}
+OpacityModifier::OpacityModifier()
+    : OpacityModifier(0, 0, 0, 0)
+{
+}
 
 OpacityModifier::OpacityModifier(float period, float min, float max, float time)
-    : m_period(period), m_min(min), m_max(max), m_time(time)
+    : m_period(period)
+    , m_min(min)
+    , m_max(max)
+    , m_time(time)
 {
 }
 

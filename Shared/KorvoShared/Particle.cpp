@@ -8,9 +8,18 @@
 #include <algorithm>
 
 Particle::Particle(ParticleStream* stream)
-    : m_stream(stream), m_velocity(0.0f, 0.0f), m_accelRate(0.0f), m_startScale(1.0f), m_endScale(1.0f),
-      m_startOpacity(1.0f), m_endOpacity(1.0f), m_force(0.0f, 0.0f), m_blackHole(false), m_lifeTime(1.0f),
-      m_lifeLeft(1.0f), m_relative(false)
+    : m_stream(stream)
+    , m_velocity(0.0f, 0.0f)
+    , m_accelRate(0.0f)
+    , m_startScale(1.0f)
+    , m_endScale(1.0f)
+    , m_startOpacity(1.0f)
+    , m_endOpacity(1.0f)
+    , m_force(0.0f, 0.0f)
+    , m_blackHole(false)
+    , m_lifeTime(1.0f)
+    , m_lifeLeft(1.0f)
+    , m_relative(false)
 {
     setFlags(engine::COMPONENT_MODIFIERS);
 }

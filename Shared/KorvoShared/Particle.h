@@ -38,12 +38,15 @@ public:
     float getAccelRate() const { return m_accelRate; }
     bool isRelative() const { return m_relative; }
     // The component it is placed against, or null (none, or gone).
-    engine::Component* getParentComponent() const { return m_parentComponent ? m_parentComponent->get() : nullptr; }
+    engine::Component* getParentComponent() const
+    {
+        return m_parentComponent ? m_parentComponent->get() : nullptr;
+    }
 
 private:
     friend class ParticleStream;
 
-    ParticleStream* m_stream;  // the stream that pools it; cleared when the stream goes
+    ParticleStream* m_stream; // the stream that pools it; cleared when the stream goes
     engine::Vector2<float> m_velocity;
     float m_accelRate;
     float m_startScale;

@@ -169,8 +169,8 @@ void ParticleStream::update(engine::UpdateContext* context)
                 m_emitting = false;
         }
         float acc = dt * m_emitRate + m_accumulator;
-        const engine::Vector2<float> origin =
-            m_relative ? engine::Vector2<float>(0.0f, 0.0f) : context->toScene(m_position);
+        const engine::Vector2<float> origin
+            = m_relative ? engine::Vector2<float>(0.0f, 0.0f) : context->toScene(m_position);
         // No update can place more particles than the pool holds; the whole
         // particles owed beyond that are dropped, so a long warm-up or a
         // huge step ends.
@@ -248,7 +248,8 @@ void ParticleStream::spawnParticle(const engine::Vector2<float>& origin)
         particle->clearModifiers();
         const float periodX = m_jitterPeriodX.random();
         const float periodY = m_jitterPeriodY.random();
-        particle->addModifier(RefPtr<WaveModifier>(new WaveModifier(periodX, periodY, amplitudeX, amplitudeY, 0.0f)));
+        particle->addModifier(
+            RefPtr<WaveModifier>(new WaveModifier(periodX, periodY, amplitudeX, amplitudeY, 0.0f)));
     }
 
     particle->setVisible(true);

@@ -51,7 +51,10 @@ public:
     // Independent particles are placed against this component while it
     // lives; the stream does not keep it alive.
     void setParentComponent(engine::Component* component);
-    engine::Component* getParentComponent() const { return m_parentComponent ? m_parentComponent->get() : nullptr; }
+    engine::Component* getParentComponent() const
+    {
+        return m_parentComponent ? m_parentComponent->get() : nullptr;
+    }
 
     const std::vector<RefPtr<Particle>>& getPool() const { return m_pool; }
     int getLiveCount() const { return static_cast<int>(m_children.size()); }
@@ -69,22 +72,22 @@ private:
     engine::Range<float> m_accelRate;
     engine::Range<float> m_positionX;
     engine::Range<float> m_positionY;
-    engine::Range<float> m_startScale{1.0f, 1.0f};
-    engine::Range<float> m_endScale{1.0f, 1.0f};
+    engine::Range<float> m_startScale { 1.0f, 1.0f };
+    engine::Range<float> m_endScale { 1.0f, 1.0f };
     engine::Range<float> m_rotation;
-    engine::Range<float> m_jitterPeriodX{1.0f, 1.0f};
+    engine::Range<float> m_jitterPeriodX { 1.0f, 1.0f };
     engine::Range<float> m_jitterAmplitudeX;
-    engine::Range<float> m_jitterPeriodY{1.0f, 1.0f};
+    engine::Range<float> m_jitterPeriodY { 1.0f, 1.0f };
     engine::Range<float> m_jitterAmplitudeY;
     bool m_scaleConstant = false;
     bool m_opacityConstant = true;
     bool m_blackHole = false;
     float m_blackHoleAccel = 0.0f;
-    engine::Vector2<float> m_blackHolePos{0.0f, 0.0f};
-    engine::Range<float> m_lifeTime{1.0f, 1.0f};
-    engine::Range<float> m_startOpacity{1.0f, 1.0f};
-    engine::Range<float> m_endOpacity{1.0f, 1.0f};
-    engine::Vector2<float> m_force{0.0f, 0.0f};
+    engine::Vector2<float> m_blackHolePos { 0.0f, 0.0f };
+    engine::Range<float> m_lifeTime { 1.0f, 1.0f };
+    engine::Range<float> m_startOpacity { 1.0f, 1.0f };
+    engine::Range<float> m_endOpacity { 1.0f, 1.0f };
+    engine::Vector2<float> m_force { 0.0f, 0.0f };
     std::string m_framePath;
     int m_filter = 0;
     int m_sequence = 0;

@@ -59,7 +59,7 @@ std::string ParticleStreamDef::validate() const
     std::string text;
     if (!(emitRate >= 0.0f && emitRate <= MAX_EMIT_RATE)) {
         engine::stringPrintf(text, "emitRate %g is outside 0 to %g", static_cast<double>(emitRate),
-                             static_cast<double>(MAX_EMIT_RATE));
+            static_cast<double>(MAX_EMIT_RATE));
         return text;
     }
     if (!(lifeTime.min > 0.0f && lifeTime.max > 0.0f) || !finite(lifeTime))
@@ -70,15 +70,15 @@ std::string ParticleStreamDef::validate() const
     }
     if (frames.empty())
         return "no frame 0 image for \"" + framePath + "\"";
-    const engine::Range<float>* ranges[] = {&velocityX, &velocityY, &accelRate, &positionX, &positionY,
-                                            &startScale, &endScale, &rotation, &jitterPeriodX, &jitterAmplitudeX,
-                                            &jitterPeriodY, &jitterAmplitudeY, &startOpacity, &endOpacity};
+    const engine::Range<float>* ranges[] = { &velocityX, &velocityY, &accelRate, &positionX, &positionY,
+        &startScale, &endScale, &rotation, &jitterPeriodX, &jitterAmplitudeX, &jitterPeriodY,
+        &jitterAmplitudeY, &startOpacity, &endOpacity };
     for (const engine::Range<float>* r : ranges) {
         if (!finite(*r))
             return "a range is not a pair of numbers";
     }
-    const float values[] = {animRate, blackHoleAccel, blackHolePos.x, blackHolePos.y, force.x, force.y,
-                            autoStop, startDelay};
+    const float values[] = { animRate, blackHoleAccel, blackHolePos.x, blackHolePos.y, force.x, force.y,
+        autoStop, startDelay };
     for (float v : values) {
         if (!std::isfinite(v))
             return "a value is not a number";

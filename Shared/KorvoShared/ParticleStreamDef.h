@@ -31,7 +31,7 @@ public:
     // Empty when the definition can run; otherwise why it cannot.
     std::string validate() const;
 
-    engine::Vector2<float> offset{0.0f, 0.0f};  // read, used by nothing
+    engine::Vector2<float> offset { 0.0f, 0.0f }; // read, used by nothing
     float emitRate = 5.0f;
     int maxParticles = 0;
     int sequence = SEQUENCE_RANDOM;
@@ -41,22 +41,22 @@ public:
     engine::Range<float> accelRate;
     engine::Range<float> positionX;
     engine::Range<float> positionY;
-    engine::Range<float> startScale{1.0f, 1.0f};
-    engine::Range<float> endScale{1.0f, 1.0f};
+    engine::Range<float> startScale { 1.0f, 1.0f };
+    engine::Range<float> endScale { 1.0f, 1.0f };
     engine::Range<float> rotation;
-    engine::Range<float> jitterPeriodX{1.0f, 1.0f};
+    engine::Range<float> jitterPeriodX { 1.0f, 1.0f };
     engine::Range<float> jitterAmplitudeX;
-    engine::Range<float> jitterPeriodY{1.0f, 1.0f};
+    engine::Range<float> jitterPeriodY { 1.0f, 1.0f };
     engine::Range<float> jitterAmplitudeY;
     bool scaleConstant = false;
     bool opacityConstant = true;
     bool blackHole = false;
     float blackHoleAccel = 0.0f;
-    engine::Vector2<float> blackHolePos{0.0f, 0.0f};
-    engine::Range<float> lifeTime{1.0f, 1.0f};
-    engine::Range<float> startOpacity{1.0f, 1.0f};
-    engine::Range<float> endOpacity{1.0f, 1.0f};
-    engine::Vector2<float> force{0.0f, 0.0f};
+    engine::Vector2<float> blackHolePos { 0.0f, 0.0f };
+    engine::Range<float> lifeTime { 1.0f, 1.0f };
+    engine::Range<float> startOpacity { 1.0f, 1.0f };
+    engine::Range<float> endOpacity { 1.0f, 1.0f };
+    engine::Vector2<float> force { 0.0f, 0.0f };
     std::string framePath;
     std::string parentName;
     int filter = 0;

@@ -13,7 +13,11 @@
 #include <cmath>
 
 ParticleSystem::ParticleSystem()
-    : m_running(false), m_autoRemove(false), m_autoStop(-1.0f), m_autoStopLeft(0.0f), m_warmup(0.0f)
+    : m_running(false)
+    , m_autoRemove(false)
+    , m_autoStop(-1.0f)
+    , m_autoStopLeft(0.0f)
+    , m_warmup(0.0f)
 {
     setFlags(engine::COMPONENT_MODIFIERS);
 }
@@ -83,8 +87,8 @@ bool ParticleSystem::init(ParticleSystemDef* def)
     const std::string problem = def ? def->validate() : std::string("no definition");
     if (!problem.empty()) {
         if (engine::Engine* eng = engine::Engine::getInstance())
-            eng->errorPrintf("ERROR: particle system %s: %s\n", getName().empty() ? "(unnamed)" : getName().c_str(),
-                             problem.c_str());
+            eng->errorPrintf("ERROR: particle system %s: %s\n",
+                getName().empty() ? "(unnamed)" : getName().c_str(), problem.c_str());
         return false;
     }
     removeAllChildren();

@@ -4,7 +4,8 @@
 
 #include "Korvo/RefPtr.h"
 
-ParticleSystemPool::ParticleSystemPool(const std::string& path, int count) : m_path(path)
+ParticleSystemPool::ParticleSystemPool(const std::string& path, int count)
+    : m_path(path)
 {
     for (int i = 0; i < count; ++i)
         addSystem();

@@ -5,5 +5,8 @@
 
 class PositionInterpolator : public ParameterInterpolator<engine::Vector2<float>> {
 public:
-    void apply(engine::Component* target, engine::Vector2<float> value) override { target->setPosition(value); }
+    void apply(engine::Component* target, engine::Vector2<float> value) override
+    {
+        target->setPosition(value);
+    }
 };

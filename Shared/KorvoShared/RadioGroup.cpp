@@ -58,10 +58,18 @@ void RadioGroup::setSelection(const std::string& name)
         m_boxes.front()->setChecked(true);
 }
 
-void RadioGroup::onButtonOver(std::string) {}
-void RadioGroup::onButtonOut(std::string) {}
-void RadioGroup::onButtonPressed(std::string) {}
-void RadioGroup::onButtonReleased(std::string) {}
+void RadioGroup::onButtonOver(std::string)
+{
+}
+void RadioGroup::onButtonOut(std::string)
+{
+}
+void RadioGroup::onButtonPressed(std::string)
+{
+}
+void RadioGroup::onButtonReleased(std::string)
+{
+}
 
 void RadioGroup::onButtonClicked(std::string action)
 {

@@ -4,10 +4,20 @@
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/Periodic.h"
 
-ScaleModifier::ScaleModifier() : ScaleModifier(0, 0, 0, 0, 0, 0, 0) {}
+ScaleModifier::ScaleModifier()
+    : ScaleModifier(0, 0, 0, 0, 0, 0, 0)
+{
+}
 
-ScaleModifier::ScaleModifier(float periodX, float minX, float maxX, float periodY, float minY, float maxY, float time)
-    : m_periodX(periodX), m_periodY(periodY), m_minX(minX), m_maxX(maxX), m_minY(minY), m_maxY(maxY), m_time(time)
+ScaleModifier::ScaleModifier(
+    float periodX, float minX, float maxX, float periodY, float minY, float maxY, float time)
+    : m_periodX(periodX)
+    , m_periodY(periodY)
+    , m_minX(minX)
+    , m_maxX(maxX)
+    , m_minY(minY)
+    , m_maxY(maxY)
+    , m_time(time)
 {
 }
 

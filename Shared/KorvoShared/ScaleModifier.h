@@ -9,7 +9,8 @@ class ScaleModifier : public engine::Modifier, public engine::Object {
 public:
     ScaleModifier();
     // time is the clock's start value, which sets the starting phase.
-    ScaleModifier(float periodX, float minX, float maxX, float periodY, float minY, float maxY, float time = 0);
+    ScaleModifier(
+        float periodX, float minX, float maxX, float periodY, float minY, float maxY, float time = 0);
 
     void modify(engine::UpdateContext* context, engine::Component* target) override;
     virtual void setX(float period, float min, float max);

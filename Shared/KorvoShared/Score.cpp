@@ -5,7 +5,10 @@
 
 #include <string>
 
-Score::Score() : m_rank(0) {}
+Score::Score()
+    : m_rank(0)
+{
+}
 
 Score::~Score() = default;
 

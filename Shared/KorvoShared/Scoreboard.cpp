@@ -15,7 +15,11 @@ namespace {
 
 class Lock {
 public:
-    explicit Lock(engine::Mutex& mutex) : m_mutex(mutex) { m_mutex.lock(); }
+    explicit Lock(engine::Mutex& mutex)
+        : m_mutex(mutex)
+    {
+        m_mutex.lock();
+    }
     ~Lock() { m_mutex.unlock(); }
     Lock(const Lock&) = delete;
     Lock& operator=(const Lock&) = delete;
@@ -27,7 +31,11 @@ private:
 } // namespace
 
 Scoreboard::Scoreboard(const std::string& name, int maxEntries)
-    : m_name(name), m_status(SB_CREATED), m_maxEntries(maxEntries), m_highlight(-1), m_revision(0)
+    : m_name(name)
+    , m_status(SB_CREATED)
+    , m_maxEntries(maxEntries)
+    , m_highlight(-1)
+    , m_revision(0)
 {
 }
 

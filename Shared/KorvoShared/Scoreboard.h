@@ -15,8 +15,8 @@
 enum ScoreboardStatus : int32_t {
     SB_CREATED = 0, // nothing loaded yet
     SB_LOADING = 1, // a download thread is filling the board
-    SB_READY = 2,   // loaded from the store or from the server
-    SB_ERROR = 3,   // the last download failed
+    SB_READY = 2, // loaded from the store or from the server
+    SB_ERROR = 3, // the last download failed
 };
 
 // A named, ranked list of records, best first, with a maximum length: a

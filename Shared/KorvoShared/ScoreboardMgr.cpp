@@ -36,7 +36,7 @@ std::string valueName(int index, const std::string& field)
 uint32_t nameCode(const std::string& player, const std::string& gameId)
 {
     uint32_t h = 2166136261u;
-    for (const std::string* text : {&player, &gameId}) {
+    for (const std::string* text : { &player, &gameId }) {
         for (const unsigned char c : *text) {
             h ^= c;
             h *= 16777619u;
@@ -98,7 +98,8 @@ bool ScoreboardMgr::save(Scoreboard* board)
 {
     if (!m_key || !board || board->getStatus() == SB_LOADING)
         return false;
-    RefPtr<engine::PersistKey> key = engine::Engine::getInstance()->openPersistSubKey(m_key, board->getName());
+    RefPtr<engine::PersistKey> key
+        = engine::Engine::getInstance()->openPersistSubKey(m_key, board->getName());
     if (!key)
         return false;
     bool ok = key->setInt("count", board->size());
@@ -116,7 +117,8 @@ bool ScoreboardMgr::load(Scoreboard* board)
 {
     if (!m_key || !board || board->getStatus() == SB_LOADING)
         return false;
-    RefPtr<engine::PersistKey> key = engine::Engine::getInstance()->openPersistSubKey(m_key, board->getName());
+    RefPtr<engine::PersistKey> key
+        = engine::Engine::getInstance()->openPersistSubKey(m_key, board->getName());
     if (!key)
         return false;
     // The count comes from a file: no more records than the board can hold.
@@ -142,7 +144,8 @@ bool ScoreboardMgr::download(Scoreboard* board)
 {
     if (!board || board->getStatus() == SB_LOADING)
         return false;
-    return startRequest(board, "globalhs.jsp?game=" + urlEncode(m_gameId) + "&mode=" + urlEncode(board->getName()));
+    return startRequest(
+        board, "globalhs.jsp?game=" + urlEncode(m_gameId) + "&mode=" + urlEncode(board->getName()));
 }
 
 bool ScoreboardMgr::upload(Scoreboard* board, Score* score)
@@ -158,9 +161,9 @@ bool ScoreboardMgr::upload(Scoreboard* board, Score* score)
 
     std::string plainPoints;
     engine::stringPrintf(plainPoints, "%d", points);
-    return startRequest(board, "addglobalhs.jsp?game=" + urlEncode(m_gameId) + "&mode=" + urlEncode(board->getName())
-                                   + "&name=" + urlEncode(player) + "&score=" + urlEncode(check)
-                                   + "&s=" + plainPoints);
+    return startRequest(board,
+        "addglobalhs.jsp?game=" + urlEncode(m_gameId) + "&mode=" + urlEncode(board->getName())
+            + "&name=" + urlEncode(player) + "&score=" + urlEncode(check) + "&s=" + plainPoints);
 }
 
 bool ScoreboardMgr::startRequest(Scoreboard* board, const std::string& pathAndQuery)
@@ -192,13 +195,13 @@ std::string ScoreboardMgr::urlEncode(const std::string& text)
     return out;
 }
 
-std::string ScoreboardMgr::makeCheckValue(int salt, const std::string& player, const std::string& gameId, int level,
-                                          int points)
+std::string ScoreboardMgr::makeCheckValue(
+    int salt, const std::string& player, const std::string& gameId, int level, int points)
 {
     const uint32_t code = nameCode(player, gameId);
     const uint32_t s = static_cast<uint32_t>(salt);
     std::string check;
     engine::stringPrintf(check, "%03dA%dA%d", salt, toSigned(mix(s, static_cast<uint32_t>(level), code)),
-                         toSigned(mix(s, static_cast<uint32_t>(points), code ^ 0x5BD1E995u)));
+        toSigned(mix(s, static_cast<uint32_t>(points), code ^ 0x5BD1E995u)));
     return check;
 }

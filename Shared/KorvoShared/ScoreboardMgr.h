@@ -62,8 +62,8 @@ public:
     // The "score" value of a posting: "%03dA%dA%d" of the salt (1..999) and
     // two mixes over the level and the points, keyed by the player's name
     // (as typed) and the game code.
-    static std::string makeCheckValue(int salt, const std::string& player, const std::string& gameId, int level,
-                                      int points);
+    static std::string makeCheckValue(
+        int salt, const std::string& player, const std::string& gameId, int level, int points);
 
 private:
     bool startRequest(Scoreboard* board, const std::string& pathAndQuery);

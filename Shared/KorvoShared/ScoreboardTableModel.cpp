@@ -2,7 +2,12 @@
 
 #include "Korvo/StringUtil.h"
 
-ScoreboardTableModel::ScoreboardTableModel(Scoreboard* board) : m_board(board), m_cachedRow(-1), m_cachedRevision(0) {}
+ScoreboardTableModel::ScoreboardTableModel(Scoreboard* board)
+    : m_board(board)
+    , m_cachedRow(-1)
+    , m_cachedRevision(0)
+{
+}
 
 ScoreboardTableModel::~ScoreboardTableModel() = default;
 

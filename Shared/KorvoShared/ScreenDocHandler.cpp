@@ -1,5 +1,12 @@
 #include "KorvoShared/ScreenDocHandler.h"
 
+#include "Korvo/Engine.h"
+#include "Korvo/Exception.h"
+#include "Korvo/Image.h"
+#include "Korvo/ListBox.h"
+#include "Korvo/NumberText.h"
+#include "Korvo/Params.h"
+#include "Korvo/Table.h"
 #include "KorvoShared/CheckBox.h"
 #include "KorvoShared/EditBox.h"
 #include "KorvoShared/FadeContainer.h"
@@ -10,13 +17,6 @@
 #include "KorvoShared/Selector.h"
 #include "KorvoShared/TextButton.h"
 #include "KorvoShared/TextItem.h"
-#include "Korvo/Engine.h"
-#include "Korvo/Exception.h"
-#include "Korvo/Image.h"
-#include "Korvo/ListBox.h"
-#include "Korvo/NumberText.h"
-#include "Korvo/Params.h"
-#include "Korvo/Table.h"
 
 #include <algorithm>
 #include <cctype>
@@ -245,7 +245,8 @@ void ScreenDocHandler::readText(const engine::Params& a)
     const std::string xAlign = a.getString("xAlign", "");
     const std::string yAlign = a.getString("yAlign", "");
     const std::string style = a.getString("style", "");
-    const engine::Vector2<float> shadowOffset = a.getFloatPair("shadowOffset", engine::Vector2<float>(1.0f, 1.0f));
+    const engine::Vector2<float> shadowOffset
+        = a.getFloatPair("shadowOffset", engine::Vector2<float>(1.0f, 1.0f));
     const float shadowOpacity = a.getFloat("shadowOpacity", 1.0f);
     if ((text.empty() && name.empty()) || font.empty())
         return;
@@ -431,9 +432,11 @@ void ScreenDocHandler::readEditBox(const engine::Params& a)
     const float x = a.getFloat("x", 0.0f);
     const float y = a.getFloat("y", 0.0f);
     const float opacity = a.getFloat("opacity", 1.0f);
-    const engine::Vector2<float> cursorOffset = a.getFloatPair("cursorOffset", engine::Vector2<float>(0.0f, 0.0f));
+    const engine::Vector2<float> cursorOffset
+        = a.getFloatPair("cursorOffset", engine::Vector2<float>(0.0f, 0.0f));
     const float cursorBlinkTime = a.getFloat("cursorBlinkTime", 1.0f);
-    const engine::Vector2<float> textOffset = a.getFloatPair("textOffset", engine::Vector2<float>(0.0f, 0.0f));
+    const engine::Vector2<float> textOffset
+        = a.getFloatPair("textOffset", engine::Vector2<float>(0.0f, 0.0f));
     const int strLen = a.getInt("strLen", 12);
 
     RefPtr<EditBox> box = new EditBox;
@@ -514,7 +517,8 @@ void ScreenDocHandler::readInclude(const engine::Params& a)
         for (size_t i = 0; i < file.size(); ++i) {
             const char mine = file[i] == '\\' ? '/' : file[i];
             const char theirs = other[i] == '\\' ? '/' : other[i];
-            if (std::tolower(static_cast<unsigned char>(mine)) != std::tolower(static_cast<unsigned char>(theirs)))
+            if (std::tolower(static_cast<unsigned char>(mine))
+                != std::tolower(static_cast<unsigned char>(theirs)))
                 return false;
         }
         return true;
@@ -528,7 +532,7 @@ void ScreenDocHandler::readInclude(const engine::Params& a)
     const size_t depth = m_fileChain.empty() ? 1 : m_fileChain.size();
     if (depth > kMaxIncludeDepth) {
         e.errorPrintf("Warning: screen layout includes nested deeper than %u; %s skipped\n",
-                      static_cast<unsigned>(kMaxIncludeDepth), file.c_str());
+            static_cast<unsigned>(kMaxIncludeDepth), file.c_str());
         return;
     }
 

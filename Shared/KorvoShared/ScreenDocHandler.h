@@ -1,7 +1,7 @@
 #pragma once
 
-#include "KorvoShared/BaseDocHandler.h"
 #include "Korvo/RefPtr.h"
+#include "KorvoShared/BaseDocHandler.h"
 
 #include <string>
 #include <vector>

@@ -1,12 +1,12 @@
 #include "KorvoShared/ScreenLayout.h"
 
+#include "Korvo/Engine.h"
+#include "Korvo/Exception.h"
+#include "Korvo/RefPtr.h"
 #include "KorvoShared/ButtonBase.h"
 #include "KorvoShared/ILayoutActionListener.h"
 #include "KorvoShared/RadioGroup.h"
 #include "KorvoShared/ScreenDocHandler.h"
-#include "Korvo/Engine.h"
-#include "Korvo/Exception.h"
-#include "Korvo/RefPtr.h"
 
 #include <strings.h>
 
@@ -23,8 +23,8 @@ const int kKeyEscape = 27;
 } // namespace
 
 ScreenLayout::ScreenLayout()
-    : m_listener(nullptr),
-      m_keysConnected(false)
+    : m_listener(nullptr)
+    , m_keysConnected(false)
 {
     setFlags(engine::COMPONENT_MODIFIERS);
 }
@@ -83,7 +83,7 @@ bool ScreenLayout::load(std::string path)
         path = kHelpPath;
     RefPtr<ScreenDocHandler> handler = new ScreenDocHandler;
     handler->setLayout(this);
-    handler->setFileChain({path});
+    handler->setFileChain({ path });
     clearKeyActions();
     setName(path);
     engine::Engine* engine = engine::Engine::getInstance();

@@ -1,9 +1,9 @@
 #pragma once
 
-#include "KorvoShared/FadeContainer.h"
-#include "KorvoShared/IButtonListener.h"
 #include "Korvo/RefPtr.h"
 #include "Korvo/sigslot.h"
+#include "KorvoShared/FadeContainer.h"
+#include "KorvoShared/IButtonListener.h"
 
 #include <cstdint>
 #include <map>

@@ -1,8 +1,8 @@
 #pragma once
 
-#include "KorvoShared/GenericScreen.h"
 #include "Korvo/Container.h"
 #include "Korvo/RefPtr.h"
+#include "KorvoShared/GenericScreen.h"
 
 #include <deque>
 

@@ -5,7 +5,12 @@
 
 #include <cmath>
 
-Selector::Selector() : m_selected(-1), m_next(-1), m_fadeTimer(0.0f), m_fadeTime(0.0f), m_fadeInNew(false)
+Selector::Selector()
+    : m_selected(-1)
+    , m_next(-1)
+    , m_fadeTimer(0.0f)
+    , m_fadeTime(0.0f)
+    , m_fadeInNew(false)
 {
     setFlags(engine::COMPONENT_DRAWABLE | engine::COMPONENT_MODIFIERS);
 }
@@ -75,7 +80,7 @@ void Selector::draw(engine::DrawContext* dc)
         return;
     if (m_selected >= getCount())
         m_selected = getCount() - 1;
-    for (const int32_t index : {m_selected, m_next}) {
+    for (const int32_t index : { m_selected, m_next }) {
         const RefPtr<engine::Component> child = childAt(index);
         if (!child)
             continue;

@@ -2,7 +2,12 @@
 
 #include "Korvo/Component.h"
 
-SlideTransition::SlideTransition(float duration) : Transition(duration), m_from(0, 0), m_to(0, 0) {}
+SlideTransition::SlideTransition(float duration)
+    : Transition(duration)
+    , m_from(0, 0)
+    , m_to(0, 0)
+{
+}
 
 void SlideTransition::setPositions(const engine::Vector2<float>& from, const engine::Vector2<float>& to)
 {

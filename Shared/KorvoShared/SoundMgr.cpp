@@ -14,8 +14,8 @@ SoundMgr::SoundMgr() = default;
 
 SoundMgr::~SoundMgr() = default;
 
-bool SoundMgr::addSound(const std::string& name, const std::string& file, int count, float volume, float pitch,
-                        int group)
+bool SoundMgr::addSound(
+    const std::string& name, const std::string& file, int count, float volume, float pitch, int group)
 {
     if (m_sounds.count(name))
         return true;
@@ -36,15 +36,15 @@ bool SoundMgr::addSound(const std::string& name, const std::string& file, int co
     return true;
 }
 
-bool SoundMgr::addRandomSound(const std::string& group, const std::string& member, float weight, float volume,
-                              float pitch)
+bool SoundMgr::addRandomSound(
+    const std::string& group, const std::string& member, float weight, float volume, float pitch)
 {
     RandomGroup& g = m_randomGroups[group];
     const float total = g.totalWeight + weight;
     if (!(weight > 0.0f) || !std::isfinite(total))
         return true;
     g.totalWeight = total;
-    g.members.emplace_back(RandomMember{member, pitch, volume}, total);
+    g.members.emplace_back(RandomMember { member, pitch, volume }, total);
     return true;
 }
 
@@ -58,7 +58,7 @@ const SoundMgr::RandomMember* SoundMgr::pickRandom(const std::string& group)
         return &g.members.front().first;
     const float r = engine::randomFloat(0.0f, g.totalWeight);
     const auto found = std::lower_bound(g.members.begin(), g.members.end(), r,
-                                        [](const std::pair<RandomMember, float>& m, float v) { return m.second < v; });
+        [](const std::pair<RandomMember, float>& m, float v) { return m.second < v; });
     // r never exceeds the total, which is the last running total; the
     // fallback only guards against rounding.
     return found != g.members.end() ? &found->first : &g.members.back().first;
@@ -140,8 +140,8 @@ void SoundMgrDocHandler::startElement(const std::string& tag, engine::Params& at
         if (!m_group.empty()) {
             m_manager->addRandomSound(m_group, name, attributes.getFloat("weight", 1.0f), volume, pitch);
         } else {
-            m_manager->addSound(name, attributes.getString("file", ""), attributes.getInt("count", 1), volume, pitch,
-                                attributes.getInt("category", 0));
+            m_manager->addSound(name, attributes.getString("file", ""), attributes.getInt("count", 1), volume,
+                pitch, attributes.getInt("category", 0));
         }
     }
 }

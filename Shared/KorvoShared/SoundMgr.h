@@ -52,13 +52,13 @@ public:
     // True when the sound exists already (the file is not read again) or was
     // loaded; false, with a warning on the debug output, when it cannot be.
     // The count is cut to MAX_VOICES.
-    bool addSound(const std::string& name, const std::string& file, int count, float volume, float pitch,
-                  int group);
+    bool addSound(
+        const std::string& name, const std::string& file, int count, float volume, float pitch, int group);
     // A weight that is not above 0 adds no member (it could never be picked,
     // and a negative one would break the running totals); the group is made
     // all the same. Always true.
-    bool addRandomSound(const std::string& group, const std::string& member, float weight, float volume,
-                        float pitch);
+    bool addRandomSound(
+        const std::string& group, const std::string& member, float weight, float volume, float pitch);
     // A sound plays on a free voice (nothing when all are busy) and answers
     // true; a group plays one picked member with the member's factors in
     // place of the caller's. False for an unknown name or an empty group.
@@ -91,6 +91,6 @@ public:
     void endElement(const std::string& tag) override;
 
 private:
-    SoundMgr* m_manager = nullptr;  // the manager that parses; it outlives the parse
+    SoundMgr* m_manager = nullptr; // the manager that parses; it outlives the parse
     std::string m_group;
 };

@@ -10,11 +10,28 @@
 #include <algorithm>
 
 Splat::Splat()
-    : m_velocity(0.0f, 0.0f), m_accel(0.0f), m_startScale(1.0f), m_endScale(1.0f), m_scaleStart(0.0f),
-      m_scaleEnd(0.0f), m_startOpacity(1.0f), m_endOpacity(1.0f), m_force(0.0f, 0.0f), m_startPosition(0.0f, 0.0f),
-      m_destination(0.0f, 0.0f), m_textColor(1.0f, 1.0f, 1.0f, 1.0f), m_lifeTime(1.0f), m_lifeLeft(1.0f),
-      m_hasDestination(false), m_callback(nullptr), m_callbackArgument(nullptr), m_value(0), m_textShadow(false),
-      m_textShadowOpacity(1.0f), m_textShadowOffset(1.0f, 1.0f), m_died(false)
+    : m_velocity(0.0f, 0.0f)
+    , m_accel(0.0f)
+    , m_startScale(1.0f)
+    , m_endScale(1.0f)
+    , m_scaleStart(0.0f)
+    , m_scaleEnd(0.0f)
+    , m_startOpacity(1.0f)
+    , m_endOpacity(1.0f)
+    , m_force(0.0f, 0.0f)
+    , m_startPosition(0.0f, 0.0f)
+    , m_destination(0.0f, 0.0f)
+    , m_textColor(1.0f, 1.0f, 1.0f, 1.0f)
+    , m_lifeTime(1.0f)
+    , m_lifeLeft(1.0f)
+    , m_hasDestination(false)
+    , m_callback(nullptr)
+    , m_callbackArgument(nullptr)
+    , m_value(0)
+    , m_textShadow(false)
+    , m_textShadowOpacity(1.0f)
+    , m_textShadowOffset(1.0f, 1.0f)
+    , m_died(false)
 {
     setFlags(engine::COMPONENT_MODIFIERS);
 }
@@ -149,7 +166,7 @@ void Splat::update(engine::UpdateContext* context)
     else if (m_scaleEnd > m_scaleStart)
         s = (t - m_scaleStart) / (m_scaleEnd - m_scaleStart);
     else
-        s = 1.0f;  // an empty window: the change happens at once, never 0 / 0
+        s = 1.0f; // an empty window: the change happens at once, never 0 / 0
     const float scale = std::max(0.0f, m_startScale + (m_endScale - m_startScale) * s);
     setScale(scale, scale);
 
@@ -157,7 +174,7 @@ void Splat::update(engine::UpdateContext* context)
 
     if (m_hasDestination) {
         setPosition(m_startPosition.x + (m_destination.x - m_startPosition.x) * t,
-                    m_startPosition.y + (m_destination.y - m_startPosition.y) * t);
+            m_startPosition.y + (m_destination.y - m_startPosition.y) * t);
     } else {
         engine::Vector2<float> v = m_velocity;
         engine::Vector2<float> a = v;

@@ -54,7 +54,8 @@ void SplatFactory::addPending(Splat* splat)
     setFlags(engine::COMPONENT_MODIFIERS);
 }
 
-Splat* SplatFactory::spawn(const std::string& name, float x, float y, Splat::Callback callback, void* argument)
+Splat* SplatFactory::spawn(
+    const std::string& name, float x, float y, Splat::Callback callback, void* argument)
 {
     const SplatDef* def = findDefinition(name);
     if (!def)
@@ -98,7 +99,8 @@ Splat* SplatFactory::spawn(const std::string& name, float x, float y, Splat::Cal
 
     // Keep it inside the display horizontally.
     const float halfWidth = splat->getBounds().getWidth() / 2.0f;
-    const engine::Vector2<float> origin = m_parent ? m_parent->getAbsolutePosition() : engine::Vector2<float>(0, 0);
+    const engine::Vector2<float> origin
+        = m_parent ? m_parent->getAbsolutePosition() : engine::Vector2<float>(0, 0);
     const float width = static_cast<float>(eng->getWidth());
     if (x + origin.x - halfWidth < 0.0f)
         x = halfWidth - origin.x;
@@ -115,7 +117,8 @@ Splat* SplatFactory::spawn(const std::string& name, float x, float y, Splat::Cal
         splat->clearModifiers();
         const float amplitudeX = def->jitterAmplitudeX.random();
         const float amplitudeY = def->jitterAmplitudeY.random();
-        splat->addModifier(RefPtr<WaveModifier>(new WaveModifier(periodX, periodY, amplitudeX, amplitudeY, 0.0f)));
+        splat->addModifier(
+            RefPtr<WaveModifier>(new WaveModifier(periodX, periodY, amplitudeX, amplitudeY, 0.0f)));
     }
 
     splat->updateBounds();
@@ -182,7 +185,10 @@ void SplatFactory::update(engine::UpdateContext* context)
     }
 }
 
-SplatFactoryDocHandler::SplatFactoryDocHandler(SplatFactory* factory) : m_factory(factory) {}
+SplatFactoryDocHandler::SplatFactoryDocHandler(SplatFactory* factory)
+    : m_factory(factory)
+{
+}
 
 SplatFactoryDocHandler::~SplatFactoryDocHandler() = default;
 
@@ -236,7 +242,8 @@ void SplatFactoryDocHandler::startElement(const std::string& tag, engine::Params
             def.color = attributes.getColor("color", engine::Color(1.0f, 1.0f, 1.0f, 1.0f));
             def.textShadow = attributes.getString("textStyle", "").find("shadow") != std::string::npos;
             if (def.textShadow) {
-                def.textShadowOffset = attributes.getFloatPair("textShadowOffset", engine::Vector2<float>(1.0f, 1.0f));
+                def.textShadowOffset
+                    = attributes.getFloatPair("textShadowOffset", engine::Vector2<float>(1.0f, 1.0f));
                 def.textShadowOpacity = attributes.getFloat("textShadowOpacity", 1.0f);
             }
         }

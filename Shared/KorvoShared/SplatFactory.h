@@ -57,7 +57,7 @@ public:
     void endElement(const std::string& tag) override;
 
 private:
-    SplatFactory* m_factory;  // the factory that parses; it outlives the parse
+    SplatFactory* m_factory; // the factory that parses; it outlives the parse
     RefPtr<SplatDef> m_def;
     std::string m_name;
 };

@@ -1,9 +1,17 @@
 #include "KorvoShared/State.h"
 
-void State::enter() {}
+void State::enter()
+{
+}
 
-void State::exit() {}
+void State::exit()
+{
+}
 
-void State::update(engine::UpdateContext*) {}
+void State::update(engine::UpdateContext*)
+{
+}
 
-void State::onEvent(const std::string&) {}
+void State::onEvent(const std::string&)
+{
+}

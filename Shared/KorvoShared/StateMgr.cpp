@@ -17,7 +17,11 @@ void reportRefused(const char* why)
 // Clears the flag again however exit leaves.
 class ExitingScope {
 public:
-    explicit ExitingScope(bool& flag) : m_flag(flag) { m_flag = true; }
+    explicit ExitingScope(bool& flag)
+        : m_flag(flag)
+    {
+        m_flag = true;
+    }
     ~ExitingScope() { m_flag = false; }
     ExitingScope(const ExitingScope&) = delete;
     ExitingScope& operator=(const ExitingScope&) = delete;
@@ -28,7 +32,10 @@ private:
 
 } // namespace
 
-StateMgr::StateMgr() : m_exiting(false) {}
+StateMgr::StateMgr()
+    : m_exiting(false)
+{
+}
 
 StateMgr::~StateMgr() = default;
 

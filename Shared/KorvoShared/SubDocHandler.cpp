@@ -1,7 +1,8 @@
 #include "KorvoShared/SubDocHandler.h"
 
 SubDocHandler::SubDocHandler(const std::string& tagName, MasterDocHandler* master)
-    : m_master(master), m_tagName(tagName)
+    : m_master(master)
+    , m_tagName(tagName)
 {
 }
 

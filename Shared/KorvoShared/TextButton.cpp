@@ -4,7 +4,10 @@
 
 #include "Korvo/DrawContext.h"
 
-TextButton::TextButton() : m_text(nullptr) {}
+TextButton::TextButton()
+    : m_text(nullptr)
+{
+}
 
 TextButton::~TextButton() = default;
 

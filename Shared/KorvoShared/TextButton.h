@@ -29,7 +29,8 @@ public:
     // An empty active name keeps the over font while pressed.
     virtual bool setFonts(const std::string& up, const std::string& over, const std::string& active);
     // Added to the text's colours (a tint); zero at first.
-    virtual void setAddColors(const engine::Color& up, const engine::Color& over, const engine::Color& active);
+    virtual void setAddColors(
+        const engine::Color& up, const engine::Color& over, const engine::Color& active);
 
     TextItem* getTextItem() const { return m_text; }
 

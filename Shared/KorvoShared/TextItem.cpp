@@ -6,7 +6,11 @@
 #include <algorithm>
 
 TextItem::TextItem()
-    : m_xAlign(ALIGN_LEFT), m_yAlign(ALIGN_TOP), m_style(0), m_shadowOpacity(0.5f), m_shadowOffset(2.0f, 2.0f)
+    : m_xAlign(ALIGN_LEFT)
+    , m_yAlign(ALIGN_TOP)
+    , m_style(0)
+    , m_shadowOpacity(0.5f)
+    , m_shadowOffset(2.0f, 2.0f)
 {
     setFlags(engine::COMPONENT_DRAWABLE);
     raiseFlags(engine::COMPONENT_BOUNDS_DIRTY);
@@ -202,10 +206,11 @@ void TextItem::drawLines(engine::DrawContext* dc)
             else if (m_xAlign == ALIGN_RIGHT)
                 left = -width;
             if (m_style & TEXT_STRIKETHROUGH)
-                dc->drawLine(engine::Vector2<float>(left, strikeY), engine::Vector2<float>(left + width, strikeY));
+                dc->drawLine(
+                    engine::Vector2<float>(left, strikeY), engine::Vector2<float>(left + width, strikeY));
             if (m_style & TEXT_UNDERLINE)
                 dc->drawLine(engine::Vector2<float>(left, underlineY),
-                             engine::Vector2<float>(left + width, underlineY));
+                    engine::Vector2<float>(left + width, underlineY));
         }
         dc->translate(0.0f, lineHeight);
     }

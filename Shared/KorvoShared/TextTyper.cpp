@@ -8,15 +8,15 @@
 #include <cmath>
 
 TextTyper::TextTyper()
-    : m_revealed(0),
-      m_searchFrom(0),
-      m_length(0),
-      m_wrapWidth(640.0f),
-      m_charsPerSecond(30.0f),
-      m_stopDelay(0.0f),
-      m_timer(0.0f),
-      m_firstIndent(0.0f),
-      m_indent(0.0f)
+    : m_revealed(0)
+    , m_searchFrom(0)
+    , m_length(0)
+    , m_wrapWidth(640.0f)
+    , m_charsPerSecond(30.0f)
+    , m_stopDelay(0.0f)
+    , m_timer(0.0f)
+    , m_firstIndent(0.0f)
+    , m_indent(0.0f)
 {
     setFlags(engine::COMPONENT_DRAWABLE | engine::COMPONENT_MODIFIERS);
     raiseFlags(engine::COMPONENT_BOUNDS_DIRTY);
@@ -172,8 +172,9 @@ void TextTyper::draw(engine::DrawContext* dc)
         } else {
             const float w = static_cast<float>(font->getTextWidth(token.c_str()));
             if (pen.x + w <= m_wrapWidth || (freshLine && w <= m_wrapWidth)) {
-                const std::string shown =
-                    remaining < static_cast<int64_t>(token.size()) ? token.substr(0, static_cast<size_t>(remaining)) : token;
+                const std::string shown = remaining < static_cast<int64_t>(token.size())
+                    ? token.substr(0, static_cast<size_t>(remaining))
+                    : token;
                 dc->drawText(shown.c_str());
                 pen.x += static_cast<float>(font->getTextWidth(shown.c_str()));
                 drawn += static_cast<int64_t>(shown.size());

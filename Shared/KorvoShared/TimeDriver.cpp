@@ -1,6 +1,11 @@
 #include "KorvoShared/TimeDriver.h"
 
-TimeDriver::TimeDriver() : m_duration(0), m_rate(0), m_time(0), m_running(true), m_forward(true)
+TimeDriver::TimeDriver()
+    : m_duration(0)
+    , m_rate(0)
+    , m_time(0)
+    , m_running(true)
+    , m_forward(true)
 {
     set(0, 0);
 }

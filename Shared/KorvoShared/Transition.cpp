@@ -5,8 +5,12 @@
 #include <cassert>
 
 Transition::Transition(float duration)
-    : m_target(nullptr), m_direction(TRANSITION_FORWARD), m_progress(0), m_duration(duration), m_remaining(0),
-      m_done(true)
+    : m_target(nullptr)
+    , m_direction(TRANSITION_FORWARD)
+    , m_progress(0)
+    , m_duration(duration)
+    , m_remaining(0)
+    , m_done(true)
 {
     // A sweep of no length has no progress to show and would never end.
     assert(duration > 0);

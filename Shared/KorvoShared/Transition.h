@@ -10,7 +10,7 @@ class Component;
 }
 
 enum {
-    TRANSITION_FORWARD = 0,  // progress rises to 1
+    TRANSITION_FORWARD = 0, // progress rises to 1
     TRANSITION_BACKWARD = 1, // progress falls to 0
 };
 

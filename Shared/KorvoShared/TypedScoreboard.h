@@ -15,10 +15,12 @@ struct RankScoresDescendingOrder {
 
 // A board whose records are Ts (a Score with a constructor without
 // arguments), ordered by Order.
-template <class T, class Order>
-class TypedScoreboard : public Scoreboard {
+template <class T, class Order> class TypedScoreboard : public Scoreboard {
 public:
-    TypedScoreboard(const std::string& name, int maxEntries) : Scoreboard(name, maxEntries) {}
+    TypedScoreboard(const std::string& name, int maxEntries)
+        : Scoreboard(name, maxEntries)
+    {
+    }
 
     Score* createScore() override { return new T; }
 

@@ -2,7 +2,8 @@
 
 #include "KorvoShared/UserMgr.h"
 
-UserListModel::UserListModel(UserMgr* users) : m_users(users ? users : UserMgr::getInstance())
+UserListModel::UserListModel(UserMgr* users)
+    : m_users(users ? users : UserMgr::getInstance())
 {
     m_users->m_changedSignal.connect(this, &UserListModel::onUsersChanged);
 }

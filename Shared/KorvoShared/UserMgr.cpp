@@ -11,7 +11,10 @@ UserMgr* UserMgr::getInstance()
     return s_instance;
 }
 
-UserMgr::UserMgr() : m_activeIndex(0) {}
+UserMgr::UserMgr()
+    : m_activeIndex(0)
+{
+}
 
 bool UserMgr::isValidName(const std::string& name)
 {
@@ -76,10 +79,10 @@ void UserMgr::readUser(const std::string& name)
 
 size_t UserMgr::sortedPlace(const std::string& name) const
 {
-    const auto it = std::lower_bound(m_users.begin(), m_users.end(), name,
-                                     [](const RefPtr<UserInfo>& user, const std::string& key) {
-                                         return engine::stricmp(user->getName(), key) < 0;
-                                     });
+    const auto it = std::lower_bound(
+        m_users.begin(), m_users.end(), name, [](const RefPtr<UserInfo>& user, const std::string& key) {
+            return engine::stricmp(user->getName(), key) < 0;
+        });
     return static_cast<size_t>(it - m_users.begin());
 }
 

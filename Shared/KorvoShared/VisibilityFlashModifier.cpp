@@ -4,7 +4,9 @@
 #include "Korvo/UpdateContext.h"
 
 VisibilityFlashModifier::VisibilityFlashModifier(float onTime, float offTime)
-    : m_onTime(onTime), m_offTime(offTime), m_countdown(0)
+    : m_onTime(onTime)
+    , m_offTime(offTime)
+    , m_countdown(0)
 {
 }
 

@@ -4,11 +4,18 @@
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/Periodic.h"
 
-WaveModifier::WaveModifier() : WaveModifier(1, 1, 0, 0, 0) {}
+WaveModifier::WaveModifier()
+    : WaveModifier(1, 1, 0, 0, 0)
+{
+}
 
 WaveModifier::WaveModifier(float periodX, float periodY, float amplitudeX, float amplitudeY, float time)
-    : m_periodX(periodX == 0 ? 1.0f : periodX), m_periodY(periodY == 0 ? 1.0f : periodY), m_amplitudeX(amplitudeX),
-      m_amplitudeY(amplitudeY), m_time(time), m_lastOffset(0, 0)
+    : m_periodX(periodX == 0 ? 1.0f : periodX)
+    , m_periodY(periodY == 0 ? 1.0f : periodY)
+    , m_amplitudeX(amplitudeX)
+    , m_amplitudeY(amplitudeY)
+    , m_time(time)
+    , m_lastOffset(0, 0)
 {
 }
 

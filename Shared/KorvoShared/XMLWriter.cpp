@@ -53,8 +53,12 @@ int wholeSeconds(float seconds)
 } // namespace
 
 XMLWriter::XMLWriter(const std::string& path)
-    : engine::FileWriter((path + ".tmp").c_str()), m_path(path), m_tempPath(path + ".tmp"), m_startTagOpen(false),
-      m_depth(0), m_finished(false)
+    : engine::FileWriter((path + ".tmp").c_str())
+    , m_path(path)
+    , m_tempPath(path + ".tmp")
+    , m_startTagOpen(false)
+    , m_depth(0)
+    , m_finished(false)
 {
 }
 

@@ -17,7 +17,7 @@ void SimpleSound::setGroupVolume(int group, float volume)
         return;
     if (volume > 1.0f)
         volume = 1.0f;
-    else if (!(volume >= 0.0f))  // also catches NaN
+    else if (!(volume >= 0.0f)) // also catches NaN
         volume = 0.0f;
     m_groupVolumes[group] = volume;
 }
@@ -29,6 +29,8 @@ float SimpleSound::getGroupVolume(int group)
     return m_groupVolumes[group];
 }
 
-void SimpleSound::setMuted(bool) {}
+void SimpleSound::setMuted(bool)
+{
+}
 
 } // namespace simplesound

@@ -28,18 +28,18 @@ public:
     virtual bool loadSound(const char* name, ISoundInputStream* stream) = 0;
     virtual bool loadStream(const char* name, ISoundInputStream* stream) = 0;
     virtual int getSoundCount() = 0;
-    virtual void unloadUnused() = 0;                  // every sound no handle uses
-    virtual void unloadSound(const char* name) = 0;   // only when no handle uses it
+    virtual void unloadUnused() = 0; // every sound no handle uses
+    virtual void unloadSound(const char* name) = 0; // only when no handle uses it
     // A new handle in the given group, or null when the name is not loaded.
     virtual SoundHandle* createSound(const char* name, bool flag, int group) = 0;
-    virtual void setMasterVolume(float volume) = 0;   // clamped to 0..1
+    virtual void setMasterVolume(float volume) = 0; // clamped to 0..1
     virtual float getMasterVolume() = 0;
     // A group outside 0..63 is ignored; the volume is clamped to 0..1.
     virtual void setGroupVolume(int group, float volume);
     // 1.0 for a group outside 0..63.
     virtual float getGroupVolume(int group);
-    virtual void stopAll() = 0;                       // stop() on every handle
-    virtual void update(int elapsedMs) = 0;           // once per frame
+    virtual void stopAll() = 0; // stop() on every handle
+    virtual void update(int elapsedMs) = 0; // once per frame
     virtual void setMuted(bool muted);
 
     virtual ~SimpleSound() = 0;

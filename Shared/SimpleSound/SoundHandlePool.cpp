@@ -5,9 +5,12 @@
 
 namespace simplesound {
 
-SoundHandlePool::SoundHandlePool(SimpleSound* system, const char* name, int count, float volume,
-                                 float pitch, int group)
-    : m_volume(volume), m_pitch(pitch), m_name(name ? name : ""), m_system(system)
+SoundHandlePool::SoundHandlePool(
+    SimpleSound* system, const char* name, int count, float volume, float pitch, int group)
+    : m_volume(volume)
+    , m_pitch(pitch)
+    , m_name(name ? name : "")
+    , m_system(system)
 {
     if (!m_system)
         return;

@@ -13,8 +13,7 @@ class SoundHandle;
 class SoundHandlePool {
 public:
     // The sound must be loaded first; a count below 1 makes an empty pool.
-    SoundHandlePool(SimpleSound* system, const char* name, int count, float volume, float pitch,
-                    int group);
+    SoundHandlePool(SimpleSound* system, const char* name, int count, float volume, float pitch, int group);
     SoundHandlePool(const SoundHandlePool&) = delete;
     SoundHandlePool& operator=(const SoundHandlePool&) = delete;
 
@@ -35,7 +34,7 @@ private:
     float m_pitch;
     std::string m_name;
     std::vector<SoundHandle*> m_handles;
-    SimpleSound* m_system;  // the process-wide sound system; outlives the pool
+    SimpleSound* m_system; // the process-wide sound system; outlives the pool
 };
 
 } // namespace simplesound

@@ -52,7 +52,8 @@ protected:
     // Flips one byte of the named entry's data.
     static std::function<void(std::string&)> damageData(size_t offsetInData)
     {
-        return [offsetInData](std::string& bytes) { bytes[engine::archive::kHeaderSize + offsetInData] ^= 0x40; };
+        return [offsetInData](
+                   std::string& bytes) { bytes[engine::archive::kHeaderSize + offsetInData] ^= 0x40; };
     }
 
     TestEngine m_engine;
@@ -60,7 +61,7 @@ protected:
     std::string m_bytes;
 };
 
-const ArchiveEntries kTwoEntries = {{"res/fonts/big.xml", pattern(300, 1)}, {"b.bin", pattern(50, 2)}};
+const ArchiveEntries kTwoEntries = { { "res/fonts/big.xml", pattern(300, 1) }, { "b.bin", pattern(50, 2) } };
 
 TEST_F(ArchiveTest, OpeningChecksEveryPartOfTheFile)
 {
@@ -73,59 +74,59 @@ TEST_F(ArchiveTest, OpeningChecksEveryPartOfTheFile)
         std::string message; // empty: opens
     };
     const Case cases[] = {
-        {"good archive", kTwoEntries, {}, ""},
-        {"re-digested without change", kTwoEntries, redigestToc, ""},
-        {"name of 1024 bytes", {{longName, "x"}}, {}, ""},
-        {"bad magic", kTwoEntries, [](std::string& b) { b[0] = 'X'; },
-         "ArchiveLoader::openReader: invalid magic number\n"},
-        {"version 1.1", kTwoEntries, [](std::string& b) { putU16(b, 6, 1); },
-         "ArchiveLoader::openReader: invalid version number"},
-        {"version 2.0", kTwoEntries, [](std::string& b) { putU16(b, 4, 2); },
-         "ArchiveLoader::openReader: invalid version number"},
-        {"shorter than a header", kTwoEntries, [](std::string& b) { b.resize(3); },
-         "ArchiveLoader::openReader: invalid magic number\n"},
-        {"TOC version 2.0", kTwoEntries, [](std::string& b) { putU16(b, tocOffset(b), 2); }, noToc},
-        {"TOC version 1.1", kTwoEntries, [](std::string& b) { putU16(b, tocOffset(b) + 2, 1); }, noToc},
-        {"count 0", kTwoEntries,
-         [](std::string& b) {
-             putU32(b, tocOffset(b) + 20, 0);
-             b.resize(tocOffset(b) + 24);
-             redigestToc(b);
-         },
-         noToc},
-        {"TOC digest flipped", kTwoEntries, [](std::string& b) { b[tocOffset(b) + 4] ^= 1; }, noToc},
-        {"entry digest changed in the table", kTwoEntries, [](std::string& b) { b[firstEntryOffset(b) + 8] ^= 1; },
-         noToc},
-        {"truncated file", kTwoEntries, [](std::string& b) { b.resize(b.size() - 1); }, noToc},
-        {"TOC offset past the end", kTwoEntries, [](std::string& b) { putU32(b, 8, static_cast<uint32_t>(b.size())); },
-         noToc},
-        {"name length 1025", {{longName, "x"}},
-         [](std::string& b) {
-             const size_t entry = firstEntryOffset(b);
-             putU16(b, entry + 24, 1025);
-             b.insert(entry + 26, "n");
-             redigestToc(b);
-         },
-         noToc},
-        {"offset past the end", kTwoEntries,
-         [](std::string& b) {
-             putU32(b, firstEntryOffset(b), static_cast<uint32_t>(b.size()));
-             redigestToc(b);
-         },
-         noToc},
-        {"size past the end", kTwoEntries,
-         [](std::string& b) {
-             putU32(b, firstEntryOffset(b) + 4, static_cast<uint32_t>(b.size()));
-             redigestToc(b);
-         },
-         noToc},
-        {"offset and size wrap around", kTwoEntries,
-         [](std::string& b) {
-             putU32(b, firstEntryOffset(b), 0xFFFFFF00u);
-             putU32(b, firstEntryOffset(b) + 4, 0x200u);
-             redigestToc(b);
-         },
-         noToc},
+        { "good archive", kTwoEntries, {}, "" },
+        { "re-digested without change", kTwoEntries, redigestToc, "" },
+        { "name of 1024 bytes", { { longName, "x" } }, {}, "" },
+        { "bad magic", kTwoEntries, [](std::string& b) { b[0] = 'X'; },
+            "ArchiveLoader::openReader: invalid magic number\n" },
+        { "version 1.1", kTwoEntries, [](std::string& b) { putU16(b, 6, 1); },
+            "ArchiveLoader::openReader: invalid version number" },
+        { "version 2.0", kTwoEntries, [](std::string& b) { putU16(b, 4, 2); },
+            "ArchiveLoader::openReader: invalid version number" },
+        { "shorter than a header", kTwoEntries, [](std::string& b) { b.resize(3); },
+            "ArchiveLoader::openReader: invalid magic number\n" },
+        { "TOC version 2.0", kTwoEntries, [](std::string& b) { putU16(b, tocOffset(b), 2); }, noToc },
+        { "TOC version 1.1", kTwoEntries, [](std::string& b) { putU16(b, tocOffset(b) + 2, 1); }, noToc },
+        { "count 0", kTwoEntries,
+            [](std::string& b) {
+                putU32(b, tocOffset(b) + 20, 0);
+                b.resize(tocOffset(b) + 24);
+                redigestToc(b);
+            },
+            noToc },
+        { "TOC digest flipped", kTwoEntries, [](std::string& b) { b[tocOffset(b) + 4] ^= 1; }, noToc },
+        { "entry digest changed in the table", kTwoEntries,
+            [](std::string& b) { b[firstEntryOffset(b) + 8] ^= 1; }, noToc },
+        { "truncated file", kTwoEntries, [](std::string& b) { b.resize(b.size() - 1); }, noToc },
+        { "TOC offset past the end", kTwoEntries,
+            [](std::string& b) { putU32(b, 8, static_cast<uint32_t>(b.size())); }, noToc },
+        { "name length 1025", { { longName, "x" } },
+            [](std::string& b) {
+                const size_t entry = firstEntryOffset(b);
+                putU16(b, entry + 24, 1025);
+                b.insert(entry + 26, "n");
+                redigestToc(b);
+            },
+            noToc },
+        { "offset past the end", kTwoEntries,
+            [](std::string& b) {
+                putU32(b, firstEntryOffset(b), static_cast<uint32_t>(b.size()));
+                redigestToc(b);
+            },
+            noToc },
+        { "size past the end", kTwoEntries,
+            [](std::string& b) {
+                putU32(b, firstEntryOffset(b) + 4, static_cast<uint32_t>(b.size()));
+                redigestToc(b);
+            },
+            noToc },
+        { "offset and size wrap around", kTwoEntries,
+            [](std::string& b) {
+                putU32(b, firstEntryOffset(b), 0xFFFFFF00u);
+                putU32(b, firstEntryOffset(b) + 4, 0x200u);
+                redigestToc(b);
+            },
+            noToc },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -221,7 +222,7 @@ TEST_F(ArchiveTest, ByteByByteReadVerifiesAndCostsOneSeek)
 
 TEST_F(ArchiveTest, ChangedDataByteFailsOnCloseHoweverLittleWasRead)
 {
-    for (int readFirst : {0, 1, 299, 300}) {
+    for (int readFirst : { 0, 1, 299, 300 }) {
         SCOPED_TRACE(readFirst);
         open(kTwoEntries, damageData(150));
         RefPtr<engine::ArchiveInputStream> s = m_loader->getInputStream("res/fonts/big.xml");
@@ -295,8 +296,9 @@ TEST_F(ArchiveTest, SeekAndTellStayInsideTheEntry)
 
 TEST_F(ArchiveTest, SoundAdapterOverAnEntry)
 {
-    open({{"snd/hit.wav", pattern(100, 3)}});
-    RefPtr<SoundInputStreamAdapter> adapter = new SoundInputStreamAdapter(m_loader->getInputStream("snd/hit.wav"));
+    open({ { "snd/hit.wav", pattern(100, 3) } });
+    RefPtr<SoundInputStreamAdapter> adapter
+        = new SoundInputStreamAdapter(m_loader->getInputStream("snd/hit.wav"));
     EXPECT_EQ(adapter->seek(0, 2), 0);
     EXPECT_EQ(adapter->tell(), 100);
     EXPECT_EQ(adapter->seek(-1, 0), -1);
@@ -305,14 +307,14 @@ TEST_F(ArchiveTest, SoundAdapterOverAnEntry)
 
 TEST_F(ArchiveTest, EmptyEntryVerifiesAgainstTheDigestOfNothing)
 {
-    open({{"empty", ""}, {"full", "x"}});
+    open({ { "empty", "" }, { "full", "x" } });
     RefPtr<engine::ArchiveInputStream> s = m_loader->getInputStream("empty");
     char c;
     EXPECT_EQ(s->read(&c, 1), 0);
     EXPECT_TRUE(s->close());
 
     // The same entry with another digest in the table does fail.
-    open({{"empty", ""}, {"full", "x"}}, [](std::string& b) {
+    open({ { "empty", "" }, { "full", "x" } }, [](std::string& b) {
         b[firstEntryOffset(b) + 8] ^= 1;
         redigestToc(b);
     });
@@ -324,7 +326,7 @@ TEST_F(ArchiveTest, EmptyEntryVerifiesAgainstTheDigestOfNothing)
 // added) and found as the empty name.
 TEST_F(ArchiveTest, EntryWithAnEmptyName)
 {
-    open({{"n", "first"}, {"b.bin", "second"}}, [](std::string& b) {
+    open({ { "n", "first" }, { "b.bin", "second" } }, [](std::string& b) {
         const size_t entry = firstEntryOffset(b);
         putU16(b, entry + 24, 0);
         b.erase(entry + 26, 2); // "n" and its NUL

@@ -29,7 +29,7 @@ void PrintTo(const ParseCase& c, std::ostream* os)
     *os << '"' << c.line << '"';
 }
 
-class CmdLineParse : public ::testing::TestWithParam<ParseCase> {};
+class CmdLineParse : public ::testing::TestWithParam<ParseCase> { };
 
 TEST_P(CmdLineParse, SplitsTheLine)
 {
@@ -39,21 +39,17 @@ TEST_P(CmdLineParse, SplitsTheLine)
 }
 
 INSTANTIATE_TEST_SUITE_P(Lines, CmdLineParse,
-    ::testing::Values(
-        ParseCase{"-Level:12 /fullscreen", {{"level", "12"}, {"fullscreen", ""}}},
-        ParseCase{"-name:\"John -Q Smith\" -x", {{"name", "John -Q Smith"}, {"x", ""}}},
-        ParseCase{"-a:First -A:second", {{"a", "First"}}},
-        ParseCase{"-end:", {{"end", ""}}},
-        ParseCase{"--software --opengl", {{"-software", ""}, {"-opengl", ""}}},
-        ParseCase{"game.exe plain words", {}},
-        ParseCase{"", {}},
-        ParseCase{"-", {}},
-        ParseCase{"- -: /x", {{"x", ""}}},
-        ParseCase{"-path:/usr/lib -y", {{"path", "/usr/lib"}, {"y", ""}}},
-        ParseCase{"-q:\"unterminated value", {{"q", "unterminated value"}}},
-        ParseCase{"-v:\"\" -w", {{"v", ""}, {"w", ""}}},
-        ParseCase{"word-inside", {{"inside", ""}}},
-        ParseCase{"-tab\t-next", {{"tab", ""}, {"next", ""}}}));
+    ::testing::Values(ParseCase { "-Level:12 /fullscreen", { { "level", "12" }, { "fullscreen", "" } } },
+        ParseCase { "-name:\"John -Q Smith\" -x", { { "name", "John -Q Smith" }, { "x", "" } } },
+        ParseCase { "-a:First -A:second", { { "a", "First" } } }, ParseCase { "-end:", { { "end", "" } } },
+        ParseCase { "--software --opengl", { { "-software", "" }, { "-opengl", "" } } },
+        ParseCase { "game.exe plain words", {} }, ParseCase { "", {} }, ParseCase { "-", {} },
+        ParseCase { "- -: /x", { { "x", "" } } },
+        ParseCase { "-path:/usr/lib -y", { { "path", "/usr/lib" }, { "y", "" } } },
+        ParseCase { "-q:\"unterminated value", { { "q", "unterminated value" } } },
+        ParseCase { "-v:\"\" -w", { { "v", "" }, { "w", "" } } },
+        ParseCase { "word-inside", { { "inside", "" } } },
+        ParseCase { "-tab\t-next", { { "tab", "" }, { "next", "" } } }));
 
 TEST(CmdLineParser, LooksUpIgnoringCase)
 {
@@ -80,9 +76,9 @@ TEST(CmdLineParser, ParseReplacesOptionsAndNullKeepsThem)
     EXPECT_EQ(parser.begin(), parser.end());
     EXPECT_FALSE(parser.parse("-a -b"));
     EXPECT_FALSE(parser.parse("-c"));
-    EXPECT_EQ(allOptions(parser), (Options{{"c", ""}}));
+    EXPECT_EQ(allOptions(parser), (Options { { "c", "" } }));
     parser.parse(nullptr);
-    EXPECT_EQ(allOptions(parser), (Options{{"c", ""}}));
+    EXPECT_EQ(allOptions(parser), (Options { { "c", "" } }));
 }
 
 TEST(CmdLineParser, NextWalksInNameOrderAndEmptiesKeyAtTheEnd)

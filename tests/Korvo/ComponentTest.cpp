@@ -54,8 +54,8 @@ struct Tree {
     {
         // Bounds work done: the aggregate words hold only the flag bits.
         root->updateBounds();
-        for (Component* x : {static_cast<Component*>(a.get()), static_cast<Component*>(b.get()),
-                             static_cast<Component*>(c.get())}) {
+        for (Component* x : { static_cast<Component*>(a.get()), static_cast<Component*>(b.get()),
+                 static_cast<Component*>(c.get()) }) {
             x->updateBounds();
         }
         root->updateBounds();
@@ -94,61 +94,63 @@ TEST(ComponentFlags, PropagationTable)
         uint32_t ownA, ownMid;
     };
     const Case cases[] = {
-        {"position on a grandchild dirties the ancestors' aggregates only",
-         [](Tree& t) { t.a->setPosition(10, 0); }, DIRTY, DIRTY, DIRTY, 0, 0, 0, 0},
-        {"scale and font dirty too", [](Tree& t) { t.b->setScale(2); }, DIRTY, DIRTY, 0, DIRTY, 0, 0, 0},
-        {"rotation, alpha and colour raise nothing",
-         [](Tree& t) {
-             t.a->setRotation(1);
-             t.a->setAlpha(0.5f);
-             t.a->setColor(engine::Color(1, 0, 0));
-         },
-         0, 0, 0, 0, 0, 0, 0},
-        {"mouse enable climbs", [](Tree& t) { t.a->setMouseEnabled(true); }, MOUSE, MOUSE, MOUSE, 0, 0, MOUSE, 0},
-        {"mouse disable on the only mouse leaf clears every ancestor",
-         [](Tree& t) {
-             t.a->setMouseEnabled(true);
-             t.a->setMouseEnabled(false);
-         },
-         0, 0, 0, 0, 0, 0, 0},
-        {"a sibling's bit survives the lowering",
-         [](Tree& t) {
-             t.a->setMouseEnabled(true);
-             t.b->setMouseEnabled(true);
-             t.a->setMouseEnabled(false);
-         },
-         MOUSE, MOUSE, 0, MOUSE, 0, 0, 0},
-        {"another subtree's bit keeps the root's",
-         [](Tree& t) {
-             t.a->setMouseEnabled(true);
-             t.c->setMouseEnabled(true);
-             t.a->setMouseEnabled(false);
-         },
-         MOUSE, 0, 0, 0, MOUSE, 0, 0},
-        {"a container's own bit survives its children",
-         [](Tree& t) {
-             t.mid->setFlags(MOUSE);
-             t.a->setMouseEnabled(true);
-             t.a->setMouseEnabled(false);
-         },
-         MOUSE, MOUSE, 0, 0, 0, 0, MOUSE},
-        {"a modifier asks for updates", [](Tree& t) { t.a->addModifier(nullptr); }, MODS, MODS, MODS, 0, 0, MODS, 0},
-        {"visibility changes no word",
-         [](Tree& t) {
-             t.a->setFlags(DRAW);
-             t.a->setVisible(false);
-         },
-         DRAW, DRAW, DRAW, 0, 0, DRAW, 0},
-        {"removing the last child lowers to the own word",
-         [](Tree& t) {
-             t.mid->setFlags(MODS);
-             t.a->setFlags(DRAW | MOUSE);
-             t.mid->removeChild(t.a);
-             t.b->setFlags(DRAW);
-             t.mid->removeChild(t.b);
-             t.root->updateBounds();
-         },
-         MODS, MODS, DRAW | MOUSE, DRAW, 0, DRAW | MOUSE, MODS},
+        { "position on a grandchild dirties the ancestors' aggregates only",
+            [](Tree& t) { t.a->setPosition(10, 0); }, DIRTY, DIRTY, DIRTY, 0, 0, 0, 0 },
+        { "scale and font dirty too", [](Tree& t) { t.b->setScale(2); }, DIRTY, DIRTY, 0, DIRTY, 0, 0, 0 },
+        { "rotation, alpha and colour raise nothing",
+            [](Tree& t) {
+                t.a->setRotation(1);
+                t.a->setAlpha(0.5f);
+                t.a->setColor(engine::Color(1, 0, 0));
+            },
+            0, 0, 0, 0, 0, 0, 0 },
+        { "mouse enable climbs", [](Tree& t) { t.a->setMouseEnabled(true); }, MOUSE, MOUSE, MOUSE, 0, 0,
+            MOUSE, 0 },
+        { "mouse disable on the only mouse leaf clears every ancestor",
+            [](Tree& t) {
+                t.a->setMouseEnabled(true);
+                t.a->setMouseEnabled(false);
+            },
+            0, 0, 0, 0, 0, 0, 0 },
+        { "a sibling's bit survives the lowering",
+            [](Tree& t) {
+                t.a->setMouseEnabled(true);
+                t.b->setMouseEnabled(true);
+                t.a->setMouseEnabled(false);
+            },
+            MOUSE, MOUSE, 0, MOUSE, 0, 0, 0 },
+        { "another subtree's bit keeps the root's",
+            [](Tree& t) {
+                t.a->setMouseEnabled(true);
+                t.c->setMouseEnabled(true);
+                t.a->setMouseEnabled(false);
+            },
+            MOUSE, 0, 0, 0, MOUSE, 0, 0 },
+        { "a container's own bit survives its children",
+            [](Tree& t) {
+                t.mid->setFlags(MOUSE);
+                t.a->setMouseEnabled(true);
+                t.a->setMouseEnabled(false);
+            },
+            MOUSE, MOUSE, 0, 0, 0, 0, MOUSE },
+        { "a modifier asks for updates", [](Tree& t) { t.a->addModifier(nullptr); }, MODS, MODS, MODS, 0, 0,
+            MODS, 0 },
+        { "visibility changes no word",
+            [](Tree& t) {
+                t.a->setFlags(DRAW);
+                t.a->setVisible(false);
+            },
+            DRAW, DRAW, DRAW, 0, 0, DRAW, 0 },
+        { "removing the last child lowers to the own word",
+            [](Tree& t) {
+                t.mid->setFlags(MODS);
+                t.a->setFlags(DRAW | MOUSE);
+                t.mid->removeChild(t.a);
+                t.b->setFlags(DRAW);
+                t.mid->removeChild(t.b);
+                t.root->updateBounds();
+            },
+            MODS, MODS, DRAW | MOUSE, DRAW, 0, DRAW | MOUSE, MODS },
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -301,7 +303,8 @@ TEST(ComponentHitTest, BoundsAreHalfOpenAndThePointStays)
     const struct {
         float x, y;
         bool hit;
-    } cases[] = {{10, 10, true}, {29.9f, 19.9f, true}, {30, 15, false}, {15, 20, false}, {9.9f, 15, false}};
+    } cases[] = { { 10, 10, true }, { 29.9f, 19.9f, true }, { 30, 15, false }, { 15, 20, false },
+        { 9.9f, 15, false } };
     for (const auto& k : cases) {
         Vector2<float> p(k.x, k.y);
         EXPECT_EQ(t->hitTest(MOUSE, p) != nullptr, k.hit) << k.x << "," << k.y;
@@ -315,9 +318,12 @@ TEST(ComponentHitTest, BoundsAreHalfOpenAndThePointStays)
 class HookLog : public TestComponent {
 public:
     using Component::onLeftDown;
-    using Component::onMouseMove;
     using Component::onMouseExit;
-    HookLog() : TestComponent("hooks") {}
+    using Component::onMouseMove;
+    HookLog()
+        : TestComponent("hooks")
+    {
+    }
     void onLeftDown() override { log.push_back("leftDown()"); }
     void onLeftDown(const Vector2<float>& p) override
     {
@@ -331,7 +337,10 @@ public:
 
 class SignalLog : public sigslot::HasSlots {
 public:
-    explicit SignalLog(std::vector<std::string>* l) : log(l) {}
+    explicit SignalLog(std::vector<std::string>* l)
+        : log(l)
+    {
+    }
     void slot(const engine::MouseEvent&) { log->push_back("signal"); }
     std::vector<std::string>* log;
 };
@@ -349,8 +358,8 @@ TEST(ComponentMouse, EventFormEmitsBeforeTheHooks)
     c->onLeftDown(e);
     c->onMouseMove(e);
     c->onMouseExit(e);
-    const std::vector<std::string> expected = {"signal", "leftDown(3.00,4.00)", "leftDown()", "signal",
-                                               "move(3.00,4.00)", "signal", "exit()"};
+    const std::vector<std::string> expected
+        = { "signal", "leftDown(3.00,4.00)", "leftDown()", "signal", "move(3.00,4.00)", "signal", "exit()" };
     EXPECT_EQ(c->log, expected);
 }
 
@@ -369,17 +378,20 @@ TEST(ComponentMouse, EachEventFormEmitsItsOwnSignal)
     c->onMouseMove(e);
     c->onMouseEnter(e);
     c->onMouseExit(e);
-    const std::vector<std::string> expected = {
-        "leftDown c (0.00,0.00) 3", "leftUp c (0.00,0.00) 3", "rightDown c (0.00,0.00) 3",
-        "rightUp c (0.00,0.00) 3",  "move c (0.00,0.00) 3",   "enter c (0.00,0.00) 3",
-        "exit c (0.00,0.00) 3"};
+    const std::vector<std::string> expected = { "leftDown c (0.00,0.00) 3", "leftUp c (0.00,0.00) 3",
+        "rightDown c (0.00,0.00) 3", "rightUp c (0.00,0.00) 3", "move c (0.00,0.00) 3",
+        "enter c (0.00,0.00) 3", "exit c (0.00,0.00) 3" };
     EXPECT_EQ(rec.log, expected);
 }
 
 // A modifier that logs its runs and can run code inside them.
 class TestModifier : public engine::Object, public engine::Modifier {
 public:
-    TestModifier(std::string name, std::vector<std::string>* log) : m_name(std::move(name)), m_log(log) {}
+    TestModifier(std::string name, std::vector<std::string>* log)
+        : m_name(std::move(name))
+        , m_log(log)
+    {
+    }
     ~TestModifier() override { m_log->push_back("~" + m_name); }
     void modify(engine::UpdateContext*, Component* c) override
     {
@@ -408,7 +420,7 @@ TEST(ComponentModifiers, HeldOnceRunInOrderAndReleased)
     EXPECT_EQ(c->getFlags(), MODS);
     engine::UpdateContext ctx;
     c->update(&ctx);
-    EXPECT_EQ(log, (std::vector<std::string>{"m1", "m2"}));
+    EXPECT_EQ(log, (std::vector<std::string> { "m1", "m2" }));
 
     c->removeModifier(m1);
     EXPECT_EQ(m1->getRefCount(), 1);
@@ -426,20 +438,26 @@ TEST(ComponentModifiers, ChangesDuringTheRunKeepTheWalkValid)
         std::vector<std::string> expected;
     };
     const Case cases[] = {
-        {"removes itself: the next still runs, the removed one lives to the end of its run",
-         [](Component* c, TestModifier* m1, TestModifier*, std::vector<std::string>*) { c->removeModifier(m1); },
-         {"m1", "~m1", "m2"}},
-        {"removes the next: it does not run",
-         [](Component* c, TestModifier*, TestModifier* m2, std::vector<std::string>*) { c->removeModifier(m2); },
-         {"m1", "~m2"}},
-        {"clears the list", [](Component* c, TestModifier*, TestModifier*,
-                               std::vector<std::string>*) { c->clearModifiers(); },
-         {"m1", "~m2", "~m1"}},
-        {"adds a modifier: it runs after the others",
-         [](Component* c, TestModifier*, TestModifier*, std::vector<std::string>* log) {
-             c->addModifier(new TestModifier("m3", log));
-         },
-         {"m1", "m2", "m3"}},
+        { "removes itself: the next still runs, the removed one lives to the end of its run",
+            [](Component* c, TestModifier* m1, TestModifier*, std::vector<std::string>*) {
+                c->removeModifier(m1);
+            },
+            { "m1", "~m1", "m2" } },
+        { "removes the next: it does not run",
+            [](Component* c, TestModifier*, TestModifier* m2, std::vector<std::string>*) {
+                c->removeModifier(m2);
+            },
+            { "m1", "~m2" } },
+        { "clears the list",
+            [](Component* c, TestModifier*, TestModifier*, std::vector<std::string>*) {
+                c->clearModifiers();
+            },
+            { "m1", "~m2", "~m1" } },
+        { "adds a modifier: it runs after the others",
+            [](Component* c, TestModifier*, TestModifier*, std::vector<std::string>* log) {
+                c->addModifier(new TestModifier("m3", log));
+            },
+            { "m1", "m2", "m3" } },
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -474,7 +492,7 @@ TEST(ComponentLifecycle, ParentLinkHoldsAReference)
     std::vector<std::string> log;
     child->addModifier(new TestModifier("m", &log));
     parent->removeChild(child); // destroys it, and it releases its modifier
-    EXPECT_EQ(log, std::vector<std::string>{"~m"});
+    EXPECT_EQ(log, std::vector<std::string> { "~m" });
 }
 
 TEST(ComponentRegistry, NamesRegisterAndMove)
@@ -503,15 +521,17 @@ TEST(ComponentDump, OneLineThroughTheDebugOutput)
     t->setLocalRect(-1.5f, 0, 2.25f, 3);
     t->updateBounds();
     t->dump(2);
-    EXPECT_EQ(eng.debug(), "\t\t<Component name=\"[unknown]\" DELETE visible=\"true\" flags=\"11\" refCount=\"1\" "
-                           "bounds=\"(-1.50,0.00),(2.25,3.00)\" />\n");
+    EXPECT_EQ(eng.debug(),
+        "\t\t<Component name=\"[unknown]\" DELETE visible=\"true\" flags=\"11\" refCount=\"1\" "
+        "bounds=\"(-1.50,0.00),(2.25,3.00)\" />\n");
     eng.clearOutput();
     t->setName("100% %s");
     t->clearFlags(engine::COMPONENT_NEEDS_UPDATE);
     t->setVisible(false);
     t->dump(0);
-    EXPECT_EQ(eng.debug(), "<Component name=\"100% %s\"  visible=\"false\" flags=\"1\" refCount=\"1\" "
-                           "bounds=\"(-1.50,0.00),(2.25,3.00)\" />\n");
+    EXPECT_EQ(eng.debug(),
+        "<Component name=\"100% %s\"  visible=\"false\" flags=\"1\" refCount=\"1\" "
+        "bounds=\"(-1.50,0.00),(2.25,3.00)\" />\n");
 }
 
 } // namespace

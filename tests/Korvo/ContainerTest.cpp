@@ -1,5 +1,5 @@
-#include "Korvo/ClipPane.h"
 #include "Korvo/Container.h"
+#include "Korvo/ClipPane.h"
 #include "Korvo/UpdateContext.h"
 
 #include "support/RecordingDrawContext.h"
@@ -64,7 +64,7 @@ TEST(Container, DrawsInOrderInsidePushedStates)
     RefPtr<RecordingDrawContext> dc = new RecordingDrawContext;
     dc->setPosition(100, 100);
     row.box->draw(dc);
-    EXPECT_EQ(row.log, (Log{"draw c0", "draw c2"}));
+    EXPECT_EQ(row.log, (Log { "draw c0", "draw c2" }));
     EXPECT_EQ(row.child(2)->drawnAt.back(), Vector2<float>(105, 107));
     EXPECT_EQ(dc->currentState().position, Vector2<float>(100, 100)); // popped again
 }
@@ -93,8 +93,8 @@ TEST(Container, UpdateRemovesFinishedChildrenInTheSamePass)
     const RefPtr<TestComponent> keep = c0;
     engine::UpdateContext ctx;
     row.box->update(&ctx);
-    EXPECT_EQ(row.log, (Log{"update c0", "update c1", "update c2"}));
-    EXPECT_EQ(row.labels(), (Log{"c1", "c2"}));
+    EXPECT_EQ(row.log, (Log { "update c0", "update c1", "update c2" }));
+    EXPECT_EQ(row.labels(), (Log { "c1", "c2" }));
     EXPECT_EQ(c0->getParent(), nullptr);
     EXPECT_EQ(c0->getFlags() & REMOVE, 0u);
     EXPECT_EQ(keep->getRefCount(), 1);
@@ -107,8 +107,8 @@ TEST(Container, FinishedChildGetsOneLastUpdateEvenWithoutModifiers)
     row.child(1)->setFlags(REMOVE);
     engine::UpdateContext ctx;
     row.box->update(&ctx);
-    EXPECT_EQ(row.log, (Log{"update c0", "update c1"}));
-    EXPECT_EQ(row.labels(), (Log{"c0"}));
+    EXPECT_EQ(row.log, (Log { "update c0", "update c1" }));
+    EXPECT_EQ(row.labels(), (Log { "c0" }));
     EXPECT_EQ(row.box->getAggregateFlags() & REMOVE, 0u);
 }
 
@@ -163,44 +163,49 @@ TEST(Container, ChangesDuringAPassNeitherCrashNorSkip)
         Log update, draw, hit;
         Log after;
     };
-    const Log all = {"c0", "c1", "c2", "c3", "c4"};
-    const Log reversed = {"c4", "c3", "c2", "c1", "c0"};
+    const Log all = { "c0", "c1", "c2", "c3", "c4" };
+    const Log reversed = { "c4", "c3", "c2", "c1", "c0" };
     const Case cases[] = {
-        {"removes an earlier sibling", [](Row& r, TestComponent*) { r.box->removeChild(r.child(0)); }, all, all,
-         {"c4", "c3", "c2", "c1"}, {"c1", "c2", "c3", "c4"}},
-        {"removes the next sibling", [](Row& r, TestComponent*) { r.box->removeChild(r.child(3)); },
-         {"c0", "c1", "c2", "c4"}, {"c0", "c1", "c2", "c4"}, reversed, {"c0", "c1", "c2", "c4"}},
-        {"removes itself", [](Row& r, TestComponent* self) { r.box->removeChild(self); }, all, all, reversed,
-         {"c0", "c1", "c3", "c4"}},
-        {"removes itself and both neighbours",
-         [](Row& r, TestComponent* self) {
-             r.box->removeChild(r.child(1));
-             r.box->removeChild(self);
-             r.box->removeChild(r.child(1));
-         },
-         {"c0", "c1", "c2", "c4"}, {"c0", "c1", "c2", "c4"}, {"c4", "c3", "c2", "c0"}, {"c0", "c4"}},
-        {"adds a child", [](Row& r, TestComponent*) { r.add("new"); }, {"c0", "c1", "c2", "c3", "c4", "new"},
-         {"c0", "c1", "c2", "c3", "c4", "new"}, reversed, {"c0", "c1", "c2", "c3", "c4", "new"}},
-        {"removes every child", [](Row& r, TestComponent*) { r.box->removeAllChildren(); },
-         {"c0", "c1", "c2"}, {"c0", "c1", "c2"}, {"c4", "c3", "c2"}, {}},
-        {"removes every child and adds one",
-         [](Row& r, TestComponent*) {
-             r.box->removeAllChildren();
-             r.add("new");
-         },
-         {"c0", "c1", "c2", "new"}, {"c0", "c1", "c2", "new"}, {"c4", "c3", "c2"}, {"new"}},
-        {"moves itself to the end",
-         [](Row& r, TestComponent* self) {
-             const RefPtr<TestComponent> hold = self;
-             r.box->removeChild(self);
-             r.box->addChild(self);
-         },
-         all, {"c0", "c1", "c2", "c3", "c4", "c2"}, reversed, {"c0", "c1", "c3", "c4", "c2"}},
+        { "removes an earlier sibling", [](Row& r, TestComponent*) { r.box->removeChild(r.child(0)); }, all,
+            all, { "c4", "c3", "c2", "c1" }, { "c1", "c2", "c3", "c4" } },
+        { "removes the next sibling", [](Row& r, TestComponent*) { r.box->removeChild(r.child(3)); },
+            { "c0", "c1", "c2", "c4" }, { "c0", "c1", "c2", "c4" }, reversed, { "c0", "c1", "c2", "c4" } },
+        { "removes itself", [](Row& r, TestComponent* self) { r.box->removeChild(self); }, all, all, reversed,
+            { "c0", "c1", "c3", "c4" } },
+        { "removes itself and both neighbours",
+            [](Row& r, TestComponent* self) {
+                r.box->removeChild(r.child(1));
+                r.box->removeChild(self);
+                r.box->removeChild(r.child(1));
+            },
+            { "c0", "c1", "c2", "c4" }, { "c0", "c1", "c2", "c4" }, { "c4", "c3", "c2", "c0" },
+            { "c0", "c4" } },
+        { "adds a child", [](Row& r, TestComponent*) { r.add("new"); },
+            { "c0", "c1", "c2", "c3", "c4", "new" }, { "c0", "c1", "c2", "c3", "c4", "new" }, reversed,
+            { "c0", "c1", "c2", "c3", "c4", "new" } },
+        { "removes every child", [](Row& r, TestComponent*) { r.box->removeAllChildren(); },
+            { "c0", "c1", "c2" }, { "c0", "c1", "c2" }, { "c4", "c3", "c2" }, {} },
+        { "removes every child and adds one",
+            [](Row& r, TestComponent*) {
+                r.box->removeAllChildren();
+                r.add("new");
+            },
+            { "c0", "c1", "c2", "new" }, { "c0", "c1", "c2", "new" }, { "c4", "c3", "c2" }, { "new" } },
+        { "moves itself to the end",
+            [](Row& r, TestComponent* self) {
+                const RefPtr<TestComponent> hold = self;
+                r.box->removeChild(self);
+                r.box->addChild(self);
+            },
+            all, { "c0", "c1", "c2", "c3", "c4", "c2" }, reversed, { "c0", "c1", "c3", "c4", "c2" } },
     };
 
     for (const Case& k : cases) {
         for (int pass = 0; pass < 3; ++pass) {
-            SCOPED_TRACE(std::string(k.what) + (pass == 0 ? " in update" : pass == 1 ? " in draw" : " in hit test"));
+            SCOPED_TRACE(std::string(k.what)
+                + (pass == 0        ? " in update"
+                        : pass == 1 ? " in draw"
+                                    : " in hit test"));
             Row row(5);
             Log visited;
             bool done = false;
@@ -281,10 +286,11 @@ TEST(Container, BoundsEncloseTheOwnRectangleAndTheChildren)
         Rect<float> expected;
     };
     const Case cases[] = {
-        {"the origin and the child", {100, 100}, {1, 1}, {}, {10, 10, 20, 20}, {100, 100, 120, 120}},
-        {"scaled", {100, 100}, {2, 2}, {}, {10, 10, 20, 20}, {100, 100, 140, 140}},
-        {"mirrored and normalised", {100, 100}, {-1, 1}, {}, {10, 10, 20, 20}, {80, 100, 100, 120}},
-        {"own rectangle", {0, 0}, {1, 1}, {-5, -5, 5, 5}, {10, 10, 20, 20}, {-5, -5, 20, 20}},
+        { "the origin and the child", { 100, 100 }, { 1, 1 }, {}, { 10, 10, 20, 20 },
+            { 100, 100, 120, 120 } },
+        { "scaled", { 100, 100 }, { 2, 2 }, {}, { 10, 10, 20, 20 }, { 100, 100, 140, 140 } },
+        { "mirrored and normalised", { 100, 100 }, { -1, 1 }, {}, { 10, 10, 20, 20 }, { 80, 100, 100, 120 } },
+        { "own rectangle", { 0, 0 }, { 1, 1 }, { -5, -5, 5, 5 }, { 10, 10, 20, 20 }, { -5, -5, 20, 20 } },
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);
@@ -338,11 +344,11 @@ TEST(Container, HitTestFollowsScaleAndRotationAsDrawn)
         bool hit;
         Vector2<float> local;
     } cases[] = {
-        {121, 66, true, {10.5f, 5.33333349f}},
-        {139, 94, true, {19.5f, 14.666667f}},
-        {141, 70, false, {0, 0}},
-        {115, 70, false, {0, 0}},
-        {125, 96, false, {0, 0}},
+        { 121, 66, true, { 10.5f, 5.33333349f } },
+        { 139, 94, true, { 19.5f, 14.666667f } },
+        { 141, 70, false, { 0, 0 } },
+        { 115, 70, false, { 0, 0 } },
+        { 125, 96, false, { 0, 0 } },
     };
     for (const auto& k : cases) {
         SCOPED_TRACE(std::to_string(k.x) + "," + std::to_string(k.y));
@@ -388,8 +394,8 @@ public:
     void onChildAdded(Component*) override { log.push_back("added " + std::to_string(m_children.size())); }
     void onChildRemoved(Component* c) override
     {
-        log.push_back("removed " + std::to_string(m_children.size()) + " parent " +
-                      (c->getParent() == this ? "set" : "clear"));
+        log.push_back("removed " + std::to_string(m_children.size()) + " parent "
+            + (c->getParent() == this ? "set" : "clear"));
     }
     Log log;
 };
@@ -401,7 +407,7 @@ TEST(Container, HooksSeeTheChildInTheList)
     box->addChild(new TestComponent("b"));
     box->removeChild(box->getChildren()[0]);
     box->removeAllChildren();
-    EXPECT_EQ(box->log, (Log{"added 1", "added 2", "removed 2 parent set", "removed 1 parent set"}));
+    EXPECT_EQ(box->log, (Log { "added 1", "added 2", "removed 2 parent set", "removed 1 parent set" }));
     EXPECT_TRUE(box->getChildren().empty());
 }
 
@@ -427,11 +433,11 @@ TEST(Container, DumpNestsTheChildren)
     box->updateBounds();
     box->dump(1);
     EXPECT_EQ(eng.debug(),
-              "\t<Container name=\"box\"  visible=\"false\" flags=\"0\" refCount=\"1\" "
-              "bounds=\"(0.00,0.00),(0.00,0.00)\" />\n"
-              "\t\t<Component name=\"[unknown]\"  visible=\"false\" flags=\"0\" refCount=\"1\" "
-              "bounds=\"(0.00,0.00),(0.00,0.00)\" />\n"
-              "\t</Container >\n");
+        "\t<Container name=\"box\"  visible=\"false\" flags=\"0\" refCount=\"1\" "
+        "bounds=\"(0.00,0.00),(0.00,0.00)\" />\n"
+        "\t\t<Component name=\"[unknown]\"  visible=\"false\" flags=\"0\" refCount=\"1\" "
+        "bounds=\"(0.00,0.00),(0.00,0.00)\" />\n"
+        "\t</Container >\n");
 }
 
 TEST(ClipPane, ClipsItsChildrenInScenePixels)

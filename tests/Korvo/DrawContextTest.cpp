@@ -195,7 +195,7 @@ protected:
 TEST_F(DrawTextTest, LeftTopTextWalksThePen)
 {
     dc->drawText("AB", 5, 7);
-    expectBlits({{0, 6, 7}, {10, 15, 7}});
+    expectBlits({ { 0, 6, 7 }, { 10, 15, 7 } });
 }
 
 TEST_F(DrawTextTest, MissingGlyphAdvancesBySpaceWidthTimesScale)
@@ -203,7 +203,7 @@ TEST_F(DrawTextTest, MissingGlyphAdvancesBySpaceWidthTimesScale)
     dc->setScale(2, 1);
     dc->drawText("A?B", 0, 0);
     // A: bearing 2, advance 18; '?': 12, nothing drawn; B: at 32.
-    expectBlits({{0, 2, 0}, {10, 32, 0}});
+    expectBlits({ { 0, 2, 0 }, { 10, 32, 0 } });
 }
 
 TEST_F(DrawTextTest, CentredTextStartsHalfTheScaledWidthLeft)
@@ -219,7 +219,7 @@ TEST_F(DrawTextTest, CentredTextStartsHalfTheScaledWidthLeft)
     dc->clear();
     dc->setHorizontalAlignment(engine::ALIGN_RIGHT);
     dc->drawText("B", 50, 0);
-    expectBlits({{10, 30, 0}});
+    expectBlits({ { 10, 30, 0 } });
 }
 
 // "AB" at x = 50 with scale 2: the pen starts at x minus the aligned share of
@@ -234,14 +234,14 @@ TEST_F(DrawTextTest, HorizontalAlignmentsWithScaleAndBearings)
     };
     const Case cases[] = {
         // Without overlaps A is 1 + 8 + 1 and B 10 wide: 40 pixels scaled.
-        {"left", 0, 0, engine::ALIGN_LEFT, 52, 70},
-        {"centre", 0, 0, engine::ALIGN_CENTER, 32, 50},
-        {"right", 0, 0, engine::ALIGN_RIGHT, 12, 30},
+        { "left", 0, 0, engine::ALIGN_LEFT, 52, 70 },
+        { "centre", 0, 0, engine::ALIGN_CENTER, 32, 50 },
+        { "right", 0, 0, engine::ALIGN_RIGHT, 12, 30 },
         // Overlaps 1 and 2: A has bearing 0 and advance 7, B bearing -1 and
         // advance 8; the text is 28 pixels scaled.
-        {"left, overlapping", 1, 2, engine::ALIGN_LEFT, 50, 62},
-        {"centre, overlapping", 1, 2, engine::ALIGN_CENTER, 36, 48},
-        {"right, overlapping", 1, 2, engine::ALIGN_RIGHT, 22, 34},
+        { "left, overlapping", 1, 2, engine::ALIGN_LEFT, 50, 62 },
+        { "centre, overlapping", 1, 2, engine::ALIGN_CENTER, 36, 48 },
+        { "right, overlapping", 1, 2, engine::ALIGN_RIGHT, 22, 34 },
     };
     dc->setScale(2, 1);
     for (const Case& c : cases) {
@@ -250,7 +250,7 @@ TEST_F(DrawTextTest, HorizontalAlignmentsWithScaleAndBearings)
         dc->clear();
         dc->setHorizontalAlignment(c.align);
         dc->drawText("AB", 50, 0);
-        expectBlits({{0, c.a, 0}, {10, c.b, 0}});
+        expectBlits({ { 0, c.a, 0 }, { 10, c.b, 0 } });
     }
 }
 
@@ -263,32 +263,32 @@ TEST_F(DrawTextTest, VerticalAlignmentUsesHeightAndTopOffset)
         float y;
     };
     const Case cases[] = {
-        {engine::ALIGN_LEFT, 10 - 6},         // top: plus the top offset
-        {engine::ALIGN_CENTER, 10 - 20},      // centre: half the scaled height
-        {engine::ALIGN_RIGHT, 10 - 40 + 6},   // bottom: the whole height, minus the top offset
-        {3, 10 - 6},                          // the unused value acts as top
+        { engine::ALIGN_LEFT, 10 - 6 }, // top: plus the top offset
+        { engine::ALIGN_CENTER, 10 - 20 }, // centre: half the scaled height
+        { engine::ALIGN_RIGHT, 10 - 40 + 6 }, // bottom: the whole height, minus the top offset
+        { 3, 10 - 6 }, // the unused value acts as top
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.align);
         dc->clear();
         dc->setVerticalAlignment(c.align);
         dc->drawText("A", 0, 10);
-        expectBlits({{0, 1, c.y}});
+        expectBlits({ { 0, 1, c.y } });
     }
 }
 
 TEST_F(DrawTextTest, HighCharacterCodesReachTheFontAsBytes)
 {
-    const char text[] = {'A', static_cast<char>(200), 'A', '\0'};
+    const char text[] = { 'A', static_cast<char>(200), 'A', '\0' };
     dc->drawText(text, 0, 0);
-    expectBlits({{0, 1, 0}, {30, 12, 0}, {0, 19, 0}});
+    expectBlits({ { 0, 1, 0 }, { 30, 12, 0 }, { 0, 19, 0 } });
 }
 
 TEST_F(DrawTextTest, OverloadsAndMissingFont)
 {
     dc->drawText('B');
     dc->drawText("A");
-    expectBlits({{10, 0, 0}, {0, 1, 0}});
+    expectBlits({ { 10, 0, 0 }, { 0, 1, 0 } });
 
     dc->clear();
     dc->drawText("");

@@ -1,5 +1,5 @@
-#include "Korvo/AbstractDocHandler.h"
 #include "Korvo/Engine.h"
+#include "Korvo/AbstractDocHandler.h"
 #include "Korvo/Exception.h"
 #include "Korvo/Params.h"
 #include "Korvo/RefPtr.h"
@@ -30,7 +30,7 @@ struct BaseReceiver : sigslot::HasSlots {
     std::vector<std::string> pairs;
 };
 
-struct DerivedReceiver : BaseReceiver {};
+struct DerivedReceiver : BaseReceiver { };
 
 TEST(EngineSignals, DeliverToReceiversOfDerivedClassesAndDisconnectWithThem)
 {
@@ -45,9 +45,9 @@ TEST(EngineSignals, DeliverToReceiversOfDerivedClassesAndDisconnectWithThem)
         e.m_updateSignal.emit(&context);
         e.m_leftDownSignal.emit(engine::Vector2<int>(3, 4));
         e.m_textPairSignal.emit("a", "b");
-        EXPECT_EQ(r.dts, std::vector<float>{0.25f});
-        EXPECT_EQ(r.points, std::vector<int>{3004});
-        EXPECT_EQ(r.pairs, std::vector<std::string>{"a|b"});
+        EXPECT_EQ(r.dts, std::vector<float> { 0.25f });
+        EXPECT_EQ(r.points, std::vector<int> { 3004 });
+        EXPECT_EQ(r.pairs, std::vector<std::string> { "a|b" });
     }
     // The receiver is gone; emitting again must not reach it.
     engine::UpdateContext context;
@@ -71,7 +71,7 @@ protected:
         e.addImage("img/a.png", 8, 4);
         e.addImage("img/b.png", 2, 2);
         e.setUsePlainFiles(true);
-        for (const char* name : {"fonts/a.xml", "fonts/f.xml", "/tmp/b.xml"})
+        for (const char* name : { "fonts/a.xml", "fonts/f.xml", "/tmp/b.xml" })
             e.addFile(name, "<font image='img/b.png' height='2'/>");
     }
 
@@ -181,10 +181,10 @@ TEST_F(EngineCacheTest, DumpImagesListsNameSizeComponentsAndBytes)
     e.clearOutput();
     e.dumpImages();
     EXPECT_EQ(e.debug(),
-              "name\twidth\theight\t#components\tbytes\n"
-              "big\t64\t32\t4\t8192\n"
-              "img/b.png\t2\t2\t3\t12\n"
-              "tested\t5\t3\t4\t60\n");
+        "name\twidth\theight\t#components\tbytes\n"
+        "big\t64\t32\t4\t8192\n"
+        "img/b.png\t2\t2\t3\t12\n"
+        "tested\t5\t3\t4\t60\n");
 }
 
 TEST_F(EngineCacheTest, FontsAreCreatedOncePerNameAndPurgedWhenUnheld)
@@ -209,7 +209,7 @@ class EngineSoundTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        e.addFile("data.rzq", buildArchive({{"sfx/boom.wav", "RIFF...."}}));
+        e.addFile("data.rzq", buildArchive({ { "sfx/boom.wav", "RIFF...." } }));
         ASSERT_TRUE(e.addArchive("data.rzq"));
     }
 
@@ -236,7 +236,8 @@ TEST_F(EngineSoundTest, LoadsThroughTheInstalledSystem)
     EXPECT_TRUE(e.loadStream("music", "sfx/boom.wav"));
     simplesound::SoundHandle* handle = e.createSound("boom", true, 1);
     ASSERT_NE(handle, nullptr);
-    EXPECT_EQ(sound.log, (std::vector<std::string>{"loadSound boom", "loadStream music", "createSound boom true 1"}));
+    EXPECT_EQ(sound.log,
+        (std::vector<std::string> { "loadSound boom", "loadStream music", "createSound boom true 1" }));
     handle->destroy();
 }
 
@@ -291,7 +292,8 @@ TEST(EngineRegistry, FindAnswersTheEarliestOfEqualNames)
 TEST(EngineRegistry, DumpListsEveryEntryInNameOrder)
 {
     TestEngine e;
-    RefPtr<TestComponent> components[] = {new TestComponent("x"), new TestComponent("y"), new TestComponent("z")};
+    RefPtr<TestComponent> components[]
+        = { new TestComponent("x"), new TestComponent("y"), new TestComponent("z") };
     components[0]->setName("b");
     components[1]->setName("a");
     components[2]->setName("b");
@@ -335,7 +337,7 @@ protected:
 
 TEST_F(EngineXmlTest, ParsesAResourceAndADiskFile)
 {
-    e.addFile("data.rzq", buildArchive({{"res/a.xml", "<a v='1'><b/></a>"}}));
+    e.addFile("data.rzq", buildArchive({ { "res/a.xml", "<a v='1'><b/></a>" } }));
     ASSERT_TRUE(e.addArchive("data.rzq"));
     e.parseXml("res/a.xml", handler);
     EXPECT_EQ(handler->log, "<a 1><b -></b></a>");
@@ -349,7 +351,7 @@ TEST_F(EngineXmlTest, ParsesAResourceAndADiskFile)
 
 TEST_F(EngineXmlTest, MissingResourceThrowsBeforeAnyCallback)
 {
-    e.addFile("data.rzq", buildArchive({{"res/a.xml", "<a/>"}}));
+    e.addFile("data.rzq", buildArchive({ { "res/a.xml", "<a/>" } }));
     ASSERT_TRUE(e.addArchive("data.rzq"));
     EXPECT_NE(expectThrows("res/none.xml", false).find("res/none.xml"), std::string::npos);
     expectThrows("/plain/none.xml", true);
@@ -371,7 +373,7 @@ TEST_F(EngineXmlTest, ReaderIsReleasedWhenTheParserOrTheHandlerThrows)
 
 TEST_F(EngineXmlTest, DamagedArchiveEntryFailsTheParseWhenClosed)
 {
-    std::string archive = buildArchive({{"res/a.xml", "<a>payload</a>"}});
+    std::string archive = buildArchive({ { "res/a.xml", "<a>payload</a>" } });
     const size_t at = archive.find("payload");
     ASSERT_NE(at, std::string::npos);
     archive[at] = 'q';

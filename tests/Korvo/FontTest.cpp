@@ -1,6 +1,6 @@
+#include "Korvo/Font.h"
 #include "Korvo/Engine.h"
 #include "Korvo/Exception.h"
-#include "Korvo/Font.h"
 #include "Korvo/RefPtr.h"
 #include "support/RecordingDrawContext.h"
 #include "support/TestEngine.h"
@@ -28,7 +28,8 @@ protected:
     // A font read from XML with the given body after the font element.
     RefPtr<Font> loadFont(const std::string& fontAttributes, const std::string& glyphs)
     {
-        e.addFile("fonts/test.xml", "<font face='Test' image='img/font.png' " + fontAttributes + ">" + glyphs + "</font>");
+        e.addFile("fonts/test.xml",
+            "<font face='Test' image='img/font.png' " + fontAttributes + ">" + glyphs + "</font>");
         RefPtr<Font> font = new Font(&e);
         font->load("fonts/test.xml");
         return font;
@@ -36,8 +37,8 @@ protected:
 
     static std::string glyph(int ch, int a, int b, int c)
     {
-        return "<glyph char='" + std::to_string(ch) + "' a='" + std::to_string(a) + "' b='" + std::to_string(b) +
-               "' c='" + std::to_string(c) + "'/>";
+        return "<glyph char='" + std::to_string(ch) + "' a='" + std::to_string(a) + "' b='"
+            + std::to_string(b) + "' c='" + std::to_string(c) + "'/>";
     }
 
     TestEngine e;
@@ -45,20 +46,18 @@ protected:
 
 TEST_F(FontTest, GlyphsArePackedInRowsInDocumentOrder)
 {
-    RefPtr<Font> font = loadFont("height='10' gap='1'", glyph('A', 0, 30, 0) + glyph('B', 0, 30, 0) +
-                                                          glyph('C', 0, 30, 0) + glyph('D', 0, 30, 0) +
-                                                          glyph('E', 0, 0, 0) + glyph('F', 0, 96, 0));
+    RefPtr<Font> font = loadFont("height='10' gap='1'",
+        glyph('A', 0, 30, 0) + glyph('B', 0, 30, 0) + glyph('C', 0, 30, 0) + glyph('D', 0, 30, 0)
+            + glyph('E', 0, 0, 0) + glyph('F', 0, 96, 0));
     struct Case {
         char ch;
         Rect<int> rect;
     };
     const Case cases[] = {
-        {'A', {1, 1, 31, 11}},
-        {'B', {33, 1, 63, 11}},
-        {'C', {65, 1, 95, 11}},
-        {'D', {1, 13, 31, 23}},   // 30 + 96 + 2 > 100: a new row
-        {'E', {33, 13, 33, 23}},  // b = 0: an empty rectangle
-        {'F', {1, 25, 97, 35}},   // 96 + 34 + 2 > 100, and 96 + 0 + 2 fits a fresh row
+        { 'A', { 1, 1, 31, 11 } }, { 'B', { 33, 1, 63, 11 } }, { 'C', { 65, 1, 95, 11 } },
+        { 'D', { 1, 13, 31, 23 } }, // 30 + 96 + 2 > 100: a new row
+        { 'E', { 33, 13, 33, 23 } }, // b = 0: an empty rectangle
+        { 'F', { 1, 25, 97, 35 } }, // 96 + 34 + 2 > 100, and 96 + 0 + 2 fits a fresh row
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.ch);
@@ -81,8 +80,8 @@ TEST_F(FontTest, GlyphsArePackedInRowsInDocumentOrder)
 
 TEST_F(FontTest, GlyphWiderThanTheImageStillGetsItsRectangle)
 {
-    RefPtr<Font> font = loadFont("height='4'", glyph('W', 0, 150, 0) + glyph('X', 0, 10, 0) +
-                                                   glyph('Y', 0, 90, 0) + glyph('Z', 0, 1, 0));
+    RefPtr<Font> font = loadFont("height='4'",
+        glyph('W', 0, 150, 0) + glyph('X', 0, 10, 0) + glyph('Y', 0, 90, 0) + glyph('Z', 0, 1, 0));
     EXPECT_EQ(font->getGlyphRect('W').left, 0);
     EXPECT_EQ(font->getGlyphRect('W').right, 150);
     EXPECT_EQ(font->getGlyphRect('W').top, 4); // the row test came first
@@ -95,15 +94,16 @@ TEST_F(FontTest, GlyphWiderThanTheImageStillGetsItsRectangle)
 
 TEST_F(FontTest, WidthsAndBearingsLessTheOverlaps)
 {
-    RefPtr<Font> font = loadFont("height='20' spaceWidth='5' leftOverlap='1' rightOverlap='2' topOverlap='3' bottomOverlap='2'",
-                                 glyph('a', 1, 8, 1) + glyph(233, 1, 8, 1));
+    RefPtr<Font> font = loadFont(
+        "height='20' spaceWidth='5' leftOverlap='1' rightOverlap='2' topOverlap='3' bottomOverlap='2'",
+        glyph('a', 1, 8, 1) + glyph(233, 1, 8, 1));
     EXPECT_EQ(font->getCharWidth('a'), 7);
     EXPECT_EQ(font->getLeftBearing('a'), 0);
     EXPECT_EQ(font->getAdvance('a'), 7);
     EXPECT_EQ(font->getTextWidth("aaa"), 21);
     EXPECT_EQ(font->getTextWidth(""), 0);
     // Missing glyphs measure the space width, high codes included.
-    const char text[] = {'a', ' ', static_cast<char>(200), static_cast<char>(233), '\0'};
+    const char text[] = { 'a', ' ', static_cast<char>(200), static_cast<char>(233), '\0' };
     EXPECT_EQ(font->getCharWidth(static_cast<char>(200)), 5);
     EXPECT_EQ(font->getCharWidth(static_cast<char>(233)), 7);
     EXPECT_EQ(font->getTextWidth(text), 7 + 5 + 5 + 7);
@@ -117,7 +117,7 @@ TEST_F(FontTest, WidthsAndBearingsLessTheOverlaps)
 TEST_F(FontTest, CharacterCodesOutsideAByteChangeNothing)
 {
     RefPtr<Font> font = loadFont("height='10' gap='1' spaceWidth='4'",
-                                 glyph(300, 1, 30, 1) + glyph(-1, 1, 30, 1) + glyph('<', 0, 10, 0));
+        glyph(300, 1, 30, 1) + glyph(-1, 1, 30, 1) + glyph('<', 0, 10, 0));
     // 300 must not wrap around to 44.
     EXPECT_FALSE(font->hasGlyph(static_cast<char>(300 & 0xFF)));
     EXPECT_FALSE(font->hasGlyph(static_cast<char>(255)));
@@ -151,9 +151,10 @@ TEST_F(FontTest, ImageComesFromTheEngineCacheAndIsHeldUntilTheFontGoes)
 
 TEST_F(FontTest, LaterFontElementReplacesTheImageAndRestartsPacking)
 {
-    e.addFile("fonts/two.xml", "<r><font image='img/font.png' height='10'/>" + glyph('A', 0, 40, 0) +
-                                   "<font image='img/other.png' height='10'/>" + glyph('B', 0, 40, 0) +
-                                   glyph('C', 0, 40, 0) + "</r>");
+    e.addFile("fonts/two.xml",
+        "<r><font image='img/font.png' height='10'/>" + glyph('A', 0, 40, 0)
+            + "<font image='img/other.png' height='10'/>" + glyph('B', 0, 40, 0) + glyph('C', 0, 40, 0)
+            + "</r>");
     RefPtr<Font> font = new Font(&e);
     font->load("fonts/two.xml");
     EXPECT_EQ(font->getImage(), e.findImage("img/other.png"));
@@ -178,9 +179,9 @@ TEST_F(FontTest, BadDataIsAnException)
         const char* xml;
     };
     const Case cases[] = {
-        {"malformed XML", "<font image='img/font.png'><glyph></font>"},
-        {"missing image", "<font image='img/none.png' height='3'/>"},
-        {"glyph before the font element", "<r><glyph char='65' b='3'/><font image='img/font.png'/></r>"},
+        { "malformed XML", "<font image='img/font.png'><glyph></font>" },
+        { "missing image", "<font image='img/none.png' height='3'/>" },
+        { "glyph before the font element", "<r><glyph char='65' b='3'/><font image='img/font.png'/></r>" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -208,16 +209,19 @@ TEST_F(FontTest, HostileNumbersAreAnExceptionNotAnOverflow)
     for (int i = 0; i < 11000; ++i)
         rows += glyph('A', 0, 65536, 0);
     const Case cases[] = {
-        {"huge height", "height='2147483647'", "", "Font height out of range: 2147483647"},
-        {"huge negative gap", "gap='-2147483648'", "", "Font gap out of range: -2147483648"},
-        {"huge overlap", "bottomOverlap='70000'", "", "Font bottomOverlap out of range: 70000"},
-        {"huge glyph width", "height='10'", glyph('A', 0, 2000000000, 0), "Font b out of range: 2000000000"},
-        {"huge bearing", "height='10'", glyph('A', -2000000000, 5, 0), "Font a out of range: -2000000000"},
-        {"cursor runs away", "height='65536' gap='65536'", rows, "Font glyphs packed beyond the coordinate range"},
+        { "huge height", "height='2147483647'", "", "Font height out of range: 2147483647" },
+        { "huge negative gap", "gap='-2147483648'", "", "Font gap out of range: -2147483648" },
+        { "huge overlap", "bottomOverlap='70000'", "", "Font bottomOverlap out of range: 70000" },
+        { "huge glyph width", "height='10'", glyph('A', 0, 2000000000, 0),
+            "Font b out of range: 2000000000" },
+        { "huge bearing", "height='10'", glyph('A', -2000000000, 5, 0), "Font a out of range: -2000000000" },
+        { "cursor runs away", "height='65536' gap='65536'", rows,
+            "Font glyphs packed beyond the coordinate range" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
-        e.addFile("fonts/hostile.xml", "<font image='img/font.png' " + c.fontAttributes + ">" + c.glyphs + "</font>");
+        e.addFile("fonts/hostile.xml",
+            "<font image='img/font.png' " + c.fontAttributes + ">" + c.glyphs + "</font>");
         RefPtr<Font> font = new Font(&e);
         try {
             font->load("fonts/hostile.xml");
@@ -228,7 +232,8 @@ TEST_F(FontTest, HostileNumbersAreAnExceptionNotAnOverflow)
     }
 
     // The limits themselves are accepted, and a refused glyph changes nothing.
-    RefPtr<Font> font = loadFont("height='65536' gap='-65536' spaceWidth='65536'", glyph('A', 65536, 65536, -65536));
+    RefPtr<Font> font
+        = loadFont("height='65536' gap='-65536' spaceWidth='65536'", glyph('A', 65536, 65536, -65536));
     EXPECT_EQ(font->getCharWidth('A'), 65536);
     EXPECT_THROW(font->addGlyph('B', 0, 65537, 0), engine::Exception);
     EXPECT_FALSE(font->hasGlyph('B'));
@@ -262,7 +267,7 @@ TEST_F(FontTest, EngineCachesFontsAndAFailedLoadCachesNothing)
 TEST_F(FontTest, DrawnTextCoversItsMeasuredWidth)
 {
     RefPtr<Font> font = loadFont("height='10' gap='1' spaceWidth='4' leftOverlap='1' rightOverlap='1'",
-                                 glyph('H', 2, 6, 1) + glyph('i', 1, 2, 1));
+        glyph('H', 2, 6, 1) + glyph('i', 1, 2, 1));
     RefPtr<RecordingDrawContext> dc = new RecordingDrawContext;
     dc->setFont(font);
     dc->drawText("Hi H", 10, 0);

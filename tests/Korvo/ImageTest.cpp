@@ -1,5 +1,5 @@
-#include "Korvo/Container.h"
 #include "Korvo/Image.h"
+#include "Korvo/Container.h"
 
 #include "support/MemorySurface.h"
 #include "support/RecordingDrawContext.h"
@@ -24,11 +24,11 @@ TEST(Image, BoundsCoverTheWholeSurfaceAroundItsPivot)
         Rect<float> expected;
     };
     const Case cases[] = {
-        {"centre pivot", {1, 1}, true, {80, 40, 120, 60}},
-        {"scaled", {2, 2}, true, {60, 30, 140, 70}},
-        {"mirrored", {-1, 1}, true, {80, 40, 120, 60}},
-        {"top-left pivot", {1, 1}, false, {100, 50, 140, 70}},
-        {"mirrored vertically, top-left pivot", {1, -0.5f}, false, {100, 50, 140, 60}},
+        { "centre pivot", { 1, 1 }, true, { 80, 40, 120, 60 } },
+        { "scaled", { 2, 2 }, true, { 60, 30, 140, 70 } },
+        { "mirrored", { -1, 1 }, true, { 80, 40, 120, 60 } },
+        { "top-left pivot", { 1, 1 }, false, { 100, 50, 140, 70 } },
+        { "mirrored vertically, top-left pivot", { 1, -0.5f }, false, { 100, 50, 140, 60 } },
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

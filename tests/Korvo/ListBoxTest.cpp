@@ -63,14 +63,14 @@ public:
 class TextRecorder : public RecordingDrawContext {
 public:
     using RecordingDrawContext::drawText;
-    struct Text{
+    struct Text {
         std::string text;
         Vector2<float> at;
         engine::DrawState state;
     };
     void drawText(const char* text, float x, float y) override
     {
-        texts.push_back(Text{text, Vector2<float>(x, y), currentState()});
+        texts.push_back(Text { text, Vector2<float>(x, y), currentState() });
     }
     Log strings() const
     {
@@ -115,7 +115,7 @@ protected:
         sound.addSound("click");
         eng.setSoundSystem(&sound);
         font = new TestFont(new testsupport::MemorySurface(4, 4), 20, 5);
-        model = new VectorListModel({"zero", "one", "two"});
+        model = new VectorListModel({ "zero", "one", "two" });
         box = new ListBox;
         box->setPosition(100, 100);
         box->setSize(200, 100);
@@ -147,7 +147,7 @@ protected:
 
     testsupport::TestEngine eng;
     testsupport::RecordingSoundSystem sound;
-    StopLog stops {&sound.log};
+    StopLog stops { &sound.log };
     RefPtr<TestFont> font;
     RefPtr<VectorListModel> model;
     RefPtr<ListBox> box;
@@ -160,14 +160,14 @@ TEST_F(ListBoxTest, ClickSelectsTheRowUnderThePointerOnce)
     box->onLeftDown(at(150, 145));
     EXPECT_EQ(box->getSelection(), 2);
     box->onLeftDown(at(250, 159)); // the same row again
-    EXPECT_EQ(selections.rows, std::vector<int>{2});
-    EXPECT_EQ(sound.log, (Log{"play 2"}));
+    EXPECT_EQ(selections.rows, std::vector<int> { 2 });
+    EXPECT_EQ(sound.log, (Log { "play 2" }));
 
     box->onLeftDown(at(150, 100));
     EXPECT_EQ(box->getSelection(), 0);
     // The select sound is still playing: it starts again from the top.
-    EXPECT_EQ(sound.log, (Log{"play 2", "stopped 2", "play 2"}));
-    EXPECT_EQ(selections.rows, (std::vector<int>{2, 0}));
+    EXPECT_EQ(sound.log, (Log { "play 2", "stopped 2", "play 2" }));
+    EXPECT_EQ(selections.rows, (std::vector<int> { 2, 0 }));
 }
 
 TEST_F(ListBoxTest, ClicksOutsideTheRowsSelectNothingAndEmitNothing)
@@ -175,7 +175,7 @@ TEST_F(ListBoxTest, ClicksOutsideTheRowsSelectNothingAndEmitNothing)
     const struct {
         float y;
         const char* what;
-    } cases[] = {{165, "below the last row"}, {99.5f, "above the box"}, {200, "on the bottom edge"}};
+    } cases[] = { { 165, "below the last row" }, { 99.5f, "above the box" }, { 200, "on the bottom edge" } };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.what);
         EXPECT_EQ(box->rowAt(Vector2<float>(150, k.y)), -1);
@@ -209,7 +209,8 @@ TEST_F(ListBoxTest, ASizeBeyondTheIntsDraws)
 {
     // A layout may size a box so: the background goes to the draw context
     // at the limits, the rows as usual.
-    for (const Vector2<float> size : {Vector2<float>(INFINITY, 3.0e10f), Vector2<float>(-3.0e10f, -INFINITY)}) {
+    for (const Vector2<float> size :
+        { Vector2<float>(INFINITY, 3.0e10f), Vector2<float>(-3.0e10f, -INFINITY) }) {
         box->setSize(size.x, size.y);
         RefPtr<TextRecorder> dc = new TextRecorder;
         box->draw(dc);
@@ -231,7 +232,7 @@ TEST_F(ListBoxTest, HighlightFollowsTheMouseWithOneSoundPerRow)
     box->onMouseMove(at(150, 145)); // row 2 again
     box->onMouseExit(at(400, 400));
     EXPECT_EQ(box->getHighlightRow(), -1);
-    EXPECT_EQ(sound.log, (Log{"play 1", "stopped 1", "play 1", "stopped 1", "play 1"}));
+    EXPECT_EQ(sound.log, (Log { "play 1", "stopped 1", "play 1", "stopped 1", "play 1" }));
 }
 
 TEST_F(ListBoxTest, ItsOwnEventFormsEmitNoComponentSignals)
@@ -242,7 +243,7 @@ TEST_F(ListBoxTest, ItsOwnEventFormsEmitNoComponentSignals)
     box->onMouseMove(at(150, 105));
     box->onMouseExit(at(150, 105));
     box->onLeftUp(at(150, 105)); // not overridden: the component's form
-    EXPECT_EQ(rec.log, (Log{"leftUp Component (150.00,105.00) 0"}));
+    EXPECT_EQ(rec.log, (Log { "leftUp Component (150.00,105.00) 0" }));
 }
 
 TEST_F(ListBoxTest, WithoutSoundsOrAModelNothingBreaks)
@@ -285,7 +286,7 @@ TEST_F(ListBoxTest, ModelChangesAndModelsDirtyTheBounds)
     EXPECT_EQ(box->getRowCount(), 4);
     EXPECT_EQ(box->rowAt(Vector2<float>(150, 165)), 3);
 
-    RefPtr<VectorListModel> other = new VectorListModel({"x"});
+    RefPtr<VectorListModel> other = new VectorListModel({ "x" });
     box->setModel(other);
     EXPECT_EQ(model->getRefCount(), 1);
     EXPECT_EQ(box->getRowCount(), 1);
@@ -305,7 +306,7 @@ TEST_F(ListBoxTest, DrawsEveryRowInTheColoursOfItsState)
     box->setSelectionHighlightColor(selHighlight);
     box->setBackgroundColor(back);
     box->setIndent(7);
-    model->rows = {"r0", "r1", "r2", "r3", "r4", "r5", "r6"}; // more than fit: all drawn
+    model->rows = { "r0", "r1", "r2", "r3", "r4", "r5", "r6" }; // more than fit: all drawn
     box->setSelection(2);
     box->onMouseMove(at(150, 125)); // highlight row 1
 
@@ -314,8 +315,8 @@ TEST_F(ListBoxTest, DrawsEveryRowInTheColoursOfItsState)
         std::vector<Color> expected; // text colours of rows 0..2
     };
     const Case cases[] = {
-        {2, 1, {text, highlight, selText}},
-        {1, 1, {text, selHighlight, text}},
+        { 2, 1, { text, highlight, selText } },
+        { 1, 1, { text, selHighlight, text } },
     };
     for (const Case& k : cases) {
         box->setSelection(k.selection);
@@ -369,8 +370,8 @@ protected:
     void SetUp() override
     {
         table = new Table;
-        const char* titles[] = {"name", "score", "level"};
-        const int widths[] = {50, 100, 60};
+        const char* titles[] = { "name", "score", "level" };
+        const int widths[] = { 50, 100, 60 };
         for (int i = 0; i < 3; ++i) {
             EXPECT_EQ(table->addColumn(), i);
             table->setColumnTitle(i, titles[i]);
@@ -436,7 +437,7 @@ TEST_F(TableTest, HighlightRowIsKeptInView)
     table->setModel(model);
     const struct {
         int highlight, first;
-    } cases[] = {{17, 8}, {4, 0}, {-1, 0}, {24, 15}, {9, 0}, {10, 1}};
+    } cases[] = { { 17, 8 }, { 4, 0 }, { -1, 0 }, { 24, 15 }, { 9, 0 }, { 10, 1 } };
     for (const auto& k : cases) {
         SCOPED_TRACE(k.highlight);
         model->highlight = k.highlight;
@@ -472,7 +473,7 @@ TEST_F(TableTest, NotReadyModelIsLeftAloneAndShowsItsStatus)
     table->setModel(model);
     frame();
     EXPECT_EQ(table->getTopRow(), 0);
-    EXPECT_EQ(drawn(), Log{"Loading..."});
+    EXPECT_EQ(drawn(), Log { "Loading..." });
     const TextRecorder::Text& t = dc->texts[0];
     EXPECT_EQ(t.at, Vector2<float>(105, 50));
     EXPECT_EQ(t.state.getField(engine::DrawState::HALIGN_MASK, engine::DrawState::HALIGN_SHIFT),
@@ -487,7 +488,7 @@ TEST_F(TableTest, WithoutAModelPlaceholderCellsShowTheLayout)
     table->setVisibleRowCount(2);
     table->updateBounds();
     EXPECT_EQ(
-        drawn(), (Log{"Data(0,0)", "Data(0,1)", "Data(0,2)", "Data(1,0)", "Data(1,1)", "Data(1,2)"}));
+        drawn(), (Log { "Data(0,0)", "Data(0,1)", "Data(0,2)", "Data(1,0)", "Data(1,1)", "Data(1,2)" }));
     EXPECT_EQ(dc->texts[4].at, Vector2<float>(100, 12));
     EXPECT_EQ(dc->texts[5].state.getField(engine::DrawState::HALIGN_MASK, engine::DrawState::HALIGN_SHIFT),
         static_cast<uint32_t>(engine::ALIGN_RIGHT));

@@ -1,5 +1,5 @@
-#include "Korvo/Exception.h"
 #include "Korvo/Object.h"
+#include "Korvo/Exception.h"
 #include "Korvo/RefPtr.h"
 
 #include <gtest/gtest.h>
@@ -8,7 +8,10 @@ namespace {
 
 // Counts destructions so a test can see exactly when an object goes.
 struct Tracked : engine::Object {
-    explicit Tracked(int* deaths) : m_deaths(deaths) {}
+    explicit Tracked(int* deaths)
+        : m_deaths(deaths)
+    {
+    }
     ~Tracked() override { ++*m_deaths; }
     int* m_deaths;
 };
@@ -22,7 +25,10 @@ protected:
 };
 
 struct Both : engine::Object, Listener {
-    explicit Both(int* deaths) : m_deaths(deaths) {}
+    explicit Both(int* deaths)
+        : m_deaths(deaths)
+    {
+    }
     ~Both() override { ++*m_deaths; }
     int ping() override { return 7; }
     int* m_deaths;

@@ -2,8 +2,8 @@
 
 #include <gtest/gtest.h>
 
-#include <clocale>
 #include <climits>
+#include <clocale>
 #include <cmath>
 #include <string>
 
@@ -46,15 +46,16 @@ void checkGetters()
         const char* text;
         int value;
     };
-    for (const IntCase& c : {IntCase{"42", 42}, {"abc", 0}, {" 42x", 42}, {"-8", -8}, {"", 0}, {"3.9", 3}})
+    for (const IntCase& c :
+        { IntCase { "42", 42 }, { "abc", 0 }, { " 42x", 42 }, { "-8", -8 }, { "", 0 }, { "3.9", 3 } })
         EXPECT_EQ(with(c.text).getInt("n", 7), c.value) << '"' << c.text << '"';
 
     struct FloatCase {
         const char* text;
         float value;
     };
-    for (const FloatCase& c : {FloatCase{"1.5", 1.5f}, {" -0.25e1", -2.5f}, {"abc", 0.0f}, {"2,5", 2.0f},
-                               {"0.1", static_cast<float>(0.1)}, {"7x", 7.0f}})
+    for (const FloatCase& c : { FloatCase { "1.5", 1.5f }, { " -0.25e1", -2.5f }, { "abc", 0.0f },
+             { "2,5", 2.0f }, { "0.1", static_cast<float>(0.1) }, { "7x", 7.0f } })
         EXPECT_EQ(with(c.text).getFloat("n", 9.0f), c.value) << '"' << c.text << '"';
 
     EXPECT_EQ(with("hello").getString("n", "d"), "hello");
@@ -66,8 +67,9 @@ void checkGetters()
         bool def;
         bool value;
     };
-    for (const BoolCase& c : {BoolCase{"true", false, true}, {"false", true, false}, {"True", false, false},
-                              {"True", true, true}, {"1", false, false}, {"", true, true}, {"true ", false, false}})
+    for (const BoolCase& c :
+        { BoolCase { "true", false, true }, { "false", true, false }, { "True", false, false },
+            { "True", true, true }, { "1", false, false }, { "", true, true }, { "true ", false, false } })
         EXPECT_EQ(with(c.text).getBool("n", c.def), c.value) << '"' << c.text << '"';
 
     struct VfCase {
@@ -75,9 +77,10 @@ void checkGetters()
         Vf value;
     };
     const Vf dv(8, 9);
-    for (const VfCase& c : {VfCase{"(1.5, 2)", Vf(1.5f, 2)}, {"(1.5,2)", Vf(1.5f, 2)}, {"( 1 ,\t2 )", Vf(1, 2)},
-                            {"3", Vf(3, 3)}, {"(4", Vf(4, 9)}, {"(4;5)", Vf(4, 9)}, {"(x,5)", Vf(8, 9)},
-                            {"abc", Vf(8, 8)}, {" -2.5", Vf(-2.5f, -2.5f)}, {" (1,2)", Vf(8, 8)}})
+    for (const VfCase& c :
+        { VfCase { "(1.5, 2)", Vf(1.5f, 2) }, { "(1.5,2)", Vf(1.5f, 2) }, { "( 1 ,\t2 )", Vf(1, 2) },
+            { "3", Vf(3, 3) }, { "(4", Vf(4, 9) }, { "(4;5)", Vf(4, 9) }, { "(x,5)", Vf(8, 9) },
+            { "abc", Vf(8, 8) }, { " -2.5", Vf(-2.5f, -2.5f) }, { " (1,2)", Vf(8, 8) } })
         EXPECT_EQ(with(c.text).getVector2f("n", dv), c.value) << '"' << c.text << '"';
 
     struct ViCase {
@@ -85,24 +88,24 @@ void checkGetters()
         Vi value;
     };
     const Vi di(8, 9);
-    for (const ViCase& c : {ViCase{"(1, 2)", Vi(1, 2)}, {"(-3,-4)", Vi(-3, -4)}, {"5", Vi(5, 5)}, {"(6", Vi(6, 9)},
-                            {"(1.5,2)", Vi(1, 9)}, {"x", Vi(8, 8)}})
+    for (const ViCase& c : { ViCase { "(1, 2)", Vi(1, 2) }, { "(-3,-4)", Vi(-3, -4) }, { "5", Vi(5, 5) },
+             { "(6", Vi(6, 9) }, { "(1.5,2)", Vi(1, 9) }, { "x", Vi(8, 8) } })
         EXPECT_EQ(with(c.text).getVector2i("n", di), c.value) << '"' << c.text << '"';
 
-    for (const VfCase& c : {VfCase{"1 ,2", Vf(1, 2)}, {" 1.25 , 2.5 ", Vf(1.25f, 2.5f)}, {"5", Vf(5, 9)},
-                            {"x", Vf(8, 9)}, {"(1,2)", Vf(8, 9)}})
+    for (const VfCase& c : { VfCase { "1 ,2", Vf(1, 2) }, { " 1.25 , 2.5 ", Vf(1.25f, 2.5f) },
+             { "5", Vf(5, 9) }, { "x", Vf(8, 9) }, { "(1,2)", Vf(8, 9) } })
         EXPECT_EQ(with(c.text).getFloatPair("n", dv), c.value) << '"' << c.text << '"';
 
-    for (const ViCase& c : {ViCase{"1,2", Vi(1, 2)}, {" 3 , -4", Vi(3, -4)}, {"7", Vi(7, 9)}, {"x", Vi(8, 9)},
-                            {"7,", Vi(7, 9)}})
+    for (const ViCase& c : { ViCase { "1,2", Vi(1, 2) }, { " 3 , -4", Vi(3, -4) }, { "7", Vi(7, 9) },
+             { "x", Vi(8, 9) }, { "7,", Vi(7, 9) } })
         EXPECT_EQ(with(c.text).getIntPair("n", di), c.value) << '"' << c.text << '"';
 
     struct RectCase {
         const char* text;
         Ri value;
     };
-    for (const RectCase& c : {RectCase{"1,2,3,4", Ri(1, 2, 3, 4)}, {" 1 , 2 , 3 , 4 ", Ri(1, 2, 3, 4)},
-                              {"1,2", Ri(1, 2, 30, 40)}, {"", Ri(10, 20, 30, 40)}}) {
+    for (const RectCase& c : { RectCase { "1,2,3,4", Ri(1, 2, 3, 4) }, { " 1 , 2 , 3 , 4 ", Ri(1, 2, 3, 4) },
+             { "1,2", Ri(1, 2, 30, 40) }, { "", Ri(10, 20, 30, 40) } }) {
         const Ri r = with(c.text).getRect("n", Ri(10, 20, 30, 40));
         EXPECT_EQ(r.left, c.value.left) << '"' << c.text << '"';
         EXPECT_EQ(r.top, c.value.top) << '"' << c.text << '"';
@@ -121,9 +124,9 @@ void checkGetters()
         const char* text;
         float value;
     };
-    for (const TimeCase& c : {TimeCase{"1:30", 90.0f}, {"2:7.5", 127.5f}, {"45.25", 45.25f}, {"90", 90.0f},
-                              {"0:05", 5.0f}, {"1: 30", 90.0f}, {"1 :30", 1.0f}, {"-1:-15", -75.0f},
-                              {"3:", 3.0f}})
+    for (const TimeCase& c :
+        { TimeCase { "1:30", 90.0f }, { "2:7.5", 127.5f }, { "45.25", 45.25f }, { "90", 90.0f },
+            { "0:05", 5.0f }, { "1: 30", 90.0f }, { "1 :30", 1.0f }, { "-1:-15", -75.0f }, { "3:", 3.0f } })
         EXPECT_EQ(with(c.text).getTime("n", 11.0f), c.value) << '"' << c.text << '"';
     // A minute count whose seconds exceed int still gives a sensible time.
     EXPECT_EQ(with("2147483647:0").getTime("n", 0), static_cast<float>(2147483647LL * 60));
@@ -171,7 +174,7 @@ void checkSetters()
     EXPECT_EQ(p.getTime("time", 0), 75.0f);
     EXPECT_EQ(p.getTime("neg", 0), -75.0f);
 
-    for (float f : {0.0f, -3.25f, 1234567.0f, 0.000125f, 1e-7f}) {
+    for (float f : { 0.0f, -3.25f, 1234567.0f, 0.000125f, 1e-7f }) {
         p.setFloat("f", f);
         EXPECT_NEAR(p.getFloat("f", 99), f, 5e-7f) << p.getString("f", "");
     }
@@ -193,7 +196,10 @@ TEST(Params, SettersRoundTrip)
 // Restores the process locale however the test ends.
 class LocaleGuard {
 public:
-    LocaleGuard() : m_saved(std::setlocale(LC_ALL, nullptr)) {}
+    LocaleGuard()
+        : m_saved(std::setlocale(LC_ALL, nullptr))
+    {
+    }
     ~LocaleGuard() { std::setlocale(LC_ALL, m_saved.c_str()); }
 
 private:

@@ -1,7 +1,7 @@
+#include "Korvo/QDParser.h"
 #include "Korvo/AbstractDocHandler.h"
 #include "Korvo/Exception.h"
 #include "Korvo/Params.h"
-#include "Korvo/QDParser.h"
 #include "Korvo/Reader.h"
 #include "Korvo/RefPtr.h"
 
@@ -15,7 +15,10 @@ namespace {
 // Characters from a string; counts how far the parser read.
 class StringReader : public engine::Reader {
 public:
-    explicit StringReader(std::string text) : m_text(std::move(text)) {}
+    explicit StringReader(std::string text)
+        : m_text(std::move(text))
+    {
+    }
     bool close() override
     {
         m_closed = true;
@@ -74,7 +77,7 @@ struct DocumentCase {
     Log expected;
 };
 
-class ParserDocuments : public ::testing::TestWithParam<DocumentCase> {};
+class ParserDocuments : public ::testing::TestWithParam<DocumentCase> { };
 
 TEST_P(ParserDocuments, ReportsCallbacksInOrder)
 {
@@ -82,31 +85,31 @@ TEST_P(ParserDocuments, ReportsCallbacksInOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, ParserDocuments,
-    ::testing::Values(
-        DocumentCase{"<a x='1' y = \"2\"/>", {"start", "<a x=1 y=2>", "</a>", "end"}},
-        DocumentCase{"<?xml version='1.0'?>\n<a>hi &amp; bye</a>\n",
-            {"start", "<a>", "[hi & bye]", "</a>", "end"}},
-        DocumentCase{"<!DOCTYPE a SYSTEM 'a.dtd'>\n<a></a>", {"start", "<a>", "</a>", "end"}},
-        DocumentCase{"<a>\n  <b/>\n</a>", {"start", "<a>", "[\n  ]", "<b>", "</b>", "[\n]", "</a>", "end"}},
-        DocumentCase{"<a><![CDATA[x<y]]></a>", {"start", "<a>", "[x<y]", "</a>", "end"}},
-        DocumentCase{"<a><![CDATA[]]></a>", {"start", "<a>", "[]", "</a>", "end"}},
-        DocumentCase{"<a>&#65;&lt;&gt;&quot;&apos;</a>", {"start", "<a>", "[A<>\"']", "</a>", "end"}},
-        DocumentCase{"<a>&#321;</a>", {"start", "<a>", "[A]", "</a>", "end"}},
-        DocumentCase{"<a v='x &amp; y'/>", {"start", "<a v=x & y>", "</a>", "end"}},
-        DocumentCase{"<a>x</b>", {"start", "<a>", "[x]", "</b>", "end"}},
-        DocumentCase{"<a v='ab\ncd'/>", {"start", "<a v=abcd>", "</a>", "end"}},
-        DocumentCase{"<a v='1' v='2'/>", {"start", "<a v=2>", "</a>", "end"}},
-        DocumentCase{"<a>x\r\ny\rz\r\rw</a>", {"start", "<a>", "[x\ny\nz\n\rw]", "</a>", "end"}},
-        DocumentCase{"<a><!-- c > d -- --></a>", {"start", "<a>", "</a>", "end"}},
-        DocumentCase{"<!-- lead -->\n<a/>", {"start", "[\n]", "<a>", "</a>", "end"}},
-        DocumentCase{"<a>\xC3\xA9\xA0</a>", {"start", "<a>", "[\xC3\xA9\xA0]", "</a>", "end"}}));
+    ::testing::Values(DocumentCase { "<a x='1' y = \"2\"/>", { "start", "<a x=1 y=2>", "</a>", "end" } },
+        DocumentCase {
+            "<?xml version='1.0'?>\n<a>hi &amp; bye</a>\n", { "start", "<a>", "[hi & bye]", "</a>", "end" } },
+        DocumentCase { "<!DOCTYPE a SYSTEM 'a.dtd'>\n<a></a>", { "start", "<a>", "</a>", "end" } },
+        DocumentCase {
+            "<a>\n  <b/>\n</a>", { "start", "<a>", "[\n  ]", "<b>", "</b>", "[\n]", "</a>", "end" } },
+        DocumentCase { "<a><![CDATA[x<y]]></a>", { "start", "<a>", "[x<y]", "</a>", "end" } },
+        DocumentCase { "<a><![CDATA[]]></a>", { "start", "<a>", "[]", "</a>", "end" } },
+        DocumentCase { "<a>&#65;&lt;&gt;&quot;&apos;</a>", { "start", "<a>", "[A<>\"']", "</a>", "end" } },
+        DocumentCase { "<a>&#321;</a>", { "start", "<a>", "[A]", "</a>", "end" } },
+        DocumentCase { "<a v='x &amp; y'/>", { "start", "<a v=x & y>", "</a>", "end" } },
+        DocumentCase { "<a>x</b>", { "start", "<a>", "[x]", "</b>", "end" } },
+        DocumentCase { "<a v='ab\ncd'/>", { "start", "<a v=abcd>", "</a>", "end" } },
+        DocumentCase { "<a v='1' v='2'/>", { "start", "<a v=2>", "</a>", "end" } },
+        DocumentCase { "<a>x\r\ny\rz\r\rw</a>", { "start", "<a>", "[x\ny\nz\n\rw]", "</a>", "end" } },
+        DocumentCase { "<a><!-- c > d -- --></a>", { "start", "<a>", "</a>", "end" } },
+        DocumentCase { "<!-- lead -->\n<a/>", { "start", "[\n]", "<a>", "</a>", "end" } },
+        DocumentCase { "<a>\xC3\xA9\xA0</a>", { "start", "<a>", "[\xC3\xA9\xA0]", "</a>", "end" } }));
 
 struct FailureCase {
     const char* document;
     const char* message;
 };
 
-class ParserFailures : public ::testing::TestWithParam<FailureCase> {};
+class ParserFailures : public ::testing::TestWithParam<FailureCase> { };
 
 TEST_P(ParserFailures, ThrowsByValueWithExactMessage)
 {
@@ -119,17 +122,14 @@ TEST_P(ParserFailures, ThrowsByValueWithExactMessage)
 }
 
 INSTANTIATE_TEST_SUITE_P(Documents, ParserFailures,
-    ::testing::Values(
-        FailureCase{"", "missing end tag"},
-        FailureCase{"<a><b></a>", "missing end tag"},
-        FailureCase{"<a>", "missing end tag"},
-        FailureCase{"<a>&foo;</a>", "Unknown entity: &foo;"},
-        FailureCase{"<a x=1/>", "Error in attribute\tprocessing"},
-        FailureCase{"<a x 1/>", "Error in attribute\tprocessing."},
-        FailureCase{"<a/ >", "Expected >\tfor\ttag: <a/>"},
-        FailureCase{"<a x='1'/ >", "Expected >\tfor\ttag: <a/>"},
-        FailureCase{"<a>&aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa</a>",
-            "Unknown entity: &aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa;"}));
+    ::testing::Values(FailureCase { "", "missing end tag" }, FailureCase { "<a><b></a>", "missing end tag" },
+        FailureCase { "<a>", "missing end tag" }, FailureCase { "<a>&foo;</a>", "Unknown entity: &foo;" },
+        FailureCase { "<a x=1/>", "Error in attribute\tprocessing" },
+        FailureCase { "<a x 1/>", "Error in attribute\tprocessing." },
+        FailureCase { "<a/ >", "Expected >\tfor\ttag: <a/>" },
+        FailureCase { "<a x='1'/ >", "Expected >\tfor\ttag: <a/>" },
+        FailureCase { "<a>&aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa</a>",
+            "Unknown entity: &aaaaaaaaaaaaaaaaaaaaaaaaaaaaaaaa;" }));
 
 TEST(QDParser, ReadsOnlyOneCharacterAfterTheRoot)
 {

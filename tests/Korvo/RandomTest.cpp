@@ -25,7 +25,7 @@ TEST(Random, IntStaysWithinBothBoundsInEitherOrder)
     struct Case {
         int a, b;
     };
-    const Case cases[] = {{3, 3}, {5, 2}, {2, 5}, {-4, -1}, {-1, -4}, {0, 1}};
+    const Case cases[] = { { 3, 3 }, { 5, 2 }, { 2, 5 }, { -4, -1 }, { -1, -4 }, { 0, 1 } };
     for (const Case& c : cases) {
         const int low = c.a < c.b ? c.a : c.b;
         const int high = c.a < c.b ? c.b : c.a;
@@ -47,7 +47,8 @@ TEST(Random, IntWideBoundsNeitherOverflowNorDivideByZero)
     struct Case {
         int a, b;
     };
-    const Case cases[] = {{INT_MIN, INT_MAX}, {INT_MAX, INT_MIN}, {INT_MIN, 0}, {-1, INT_MAX}, {INT_MAX, INT_MAX}};
+    const Case cases[] = { { INT_MIN, INT_MAX }, { INT_MAX, INT_MIN }, { INT_MIN, 0 }, { -1, INT_MAX },
+        { INT_MAX, INT_MAX } };
     for (const Case& c : cases) {
         const long long low = c.a < c.b ? c.a : c.b;
         const long long high = c.a < c.b ? c.b : c.a;

@@ -1,9 +1,9 @@
+#include "Korvo/ResourceManager.h"
+#include "Korvo/ArchiveFormat.h"
 #include "Korvo/Exception.h"
 #include "Korvo/RandomAccessInputStream.h"
 #include "Korvo/Reader.h"
 #include "Korvo/RefPtr.h"
-#include "Korvo/ResourceManager.h"
-#include "Korvo/ArchiveFormat.h"
 #include "support/ArchiveFixture.h"
 #include "support/TestEngine.h"
 
@@ -27,8 +27,9 @@ class ResourceManagerTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_engine.addFile("first.rzq", buildArchive({{"a.xml", "first a"}, {"res/fonts/big.xml", "big"}}));
-        m_engine.addFile("second.rzq", buildArchive({{"a.xml", "second a"}, {"only2.xml", "two"}}));
+        m_engine.addFile(
+            "first.rzq", buildArchive({ { "a.xml", "first a" }, { "res/fonts/big.xml", "big" } }));
+        m_engine.addFile("second.rzq", buildArchive({ { "a.xml", "second a" }, { "only2.xml", "two" } }));
         m_manager = new engine::ResourceManager;
     }
 
@@ -62,7 +63,7 @@ TEST_F(ResourceManagerTest, BackslashesBecomeSlashes)
 TEST_F(ResourceManagerTest, FailedMountChangesNothing)
 {
     ASSERT_TRUE(m_manager->addArchive("first.rzq"));
-    std::string broken = buildArchive({{"a.xml", "broken"}});
+    std::string broken = buildArchive({ { "a.xml", "broken" } });
     broken[0] = 'X';
     m_engine.addFile("broken.rzq", broken);
     EXPECT_FALSE(m_manager->addArchive("missing.rzq"));
@@ -116,7 +117,7 @@ TEST_F(ResourceManagerTest, EngineDelegatesToItsManager)
 
 TEST_F(ResourceManagerTest, DamagedEntryReadThroughAReaderIsReportedOnRelease)
 {
-    std::string bytes = buildArchive({{"level.xml", "<level/>"}});
+    std::string bytes = buildArchive({ { "level.xml", "<level/>" } });
     bytes[engine::archive::kHeaderSize] ^= 1;
     m_engine.addFile("damaged.rzq", bytes);
     ASSERT_TRUE(m_manager->addArchive("damaged.rzq"));

@@ -37,14 +37,20 @@ std::string num(double v)
     return buffer;
 }
 
-std::string pair(double a, double b) { return "(" + num(a) + "," + num(b) + ")"; }
+std::string pair(double a, double b)
+{
+    return "(" + num(a) + "," + num(b) + ")";
+}
 
 std::string quad(double a, double b, double c, double d)
 {
     return "(" + num(a) + "," + num(b) + "," + num(c) + "," + num(d) + ")";
 }
 
-std::string rgb(const Color& c) { return "rgb(" + num(c.red) + "," + num(c.green) + "," + num(c.blue) + ")"; }
+std::string rgb(const Color& c)
+{
+    return "rgb(" + num(c.red) + "," + num(c.green) + "," + num(c.blue) + ")";
+}
 
 // Every call as one line in scene pixels: images with their clip, fills and
 // texts with their colour.
@@ -55,8 +61,8 @@ public:
     {
         sync();
         const engine::DrawState& s = currentState();
-        lines.push_back(std::string("text ") + text + " at " + pair(s.position.x + x, s.position.y + y) + " " +
-                        rgb(s.color));
+        lines.push_back(std::string("text ") + text + " at " + pair(s.position.x + x, s.position.y + y) + " "
+            + rgb(s.color));
     }
     void sync()
     {
@@ -67,10 +73,12 @@ public:
             std::string line;
             if (c.op == Op::Image) {
                 const engine::Rect<int>& clip = c.state.clip;
-                line = "image " + num(r.right - r.left) + "x" + num(r.bottom - r.top) + " at " +
-                       pair(p.x + c.at.x, p.y + c.at.y) + " clip " + quad(clip.left, clip.top, clip.right, clip.bottom);
+                line = "image " + num(r.right - r.left) + "x" + num(r.bottom - r.top) + " at "
+                    + pair(p.x + c.at.x, p.y + c.at.y) + " clip "
+                    + quad(clip.left, clip.top, clip.right, clip.bottom);
             } else if (c.op == Op::FillRect) {
-                line = "fill " + quad(p.x + r.left, p.y + r.top, p.x + r.right, p.y + r.bottom) + " " + rgb(c.state.color);
+                line = "fill " + quad(p.x + r.left, p.y + r.top, p.x + r.right, p.y + r.bottom) + " "
+                    + rgb(c.state.color);
             } else {
                 line = "other";
             }
@@ -107,15 +115,18 @@ public:
 private:
     void record(const char* what, const engine::MouseEvent& e)
     {
-        log.push_back(std::string(what) + " " + (e.target ? e.target->getName() : "null") + " " +
-                      e.position.toString() + " " + std::to_string(e.buttons));
+        log.push_back(std::string(what) + " " + (e.target ? e.target->getName() : "null") + " "
+            + e.position.toString() + " " + std::to_string(e.buttons));
     }
 };
 
 class TableRows : public engine::TableModel {
 public:
     int getRowCount() override { return 5; }
-    std::string getCellText(int row, const std::string& column) override { return column + std::to_string(row); }
+    std::string getCellText(int row, const std::string& column) override
+    {
+        return column + std::to_string(row);
+    }
     bool isReady() override { return true; }
     std::string getStatusText() override { return "Loading"; }
     int getHighlightRow() override { return 3; }
@@ -125,7 +136,7 @@ class Rows : public engine::ListModel {
 public:
     int getRowCount() override { return 3; }
     std::string getRowText(int row) override { return names[row]; }
-    const char* names[3] = {"red", "green", "blue"};
+    const char* names[3] = { "red", "green", "blue" };
 };
 
 // scene
@@ -260,7 +271,7 @@ protected:
 TEST_F(SceneIntegrationTest, ClippedImageIsHitOnlyInsideItsPane)
 {
     move(180, 70); // the icon's visible half
-    EXPECT_EQ(signals.log, (Log{"enter icon (70.00,10.00) 0", "move icon (70.00,10.00) 0"}));
+    EXPECT_EQ(signals.log, (Log { "enter icon (70.00,10.00) 0", "move icon (70.00,10.00) 0" }));
     EXPECT_EQ(scene->getHoverTarget(), icon.get());
 
     signals.log.clear();
@@ -277,20 +288,21 @@ TEST_F(SceneIntegrationTest, ClippedImageIsHitOnlyInsideItsPane)
 
 TEST_F(SceneIntegrationTest, ListBoxHighlightsAndSelectsThroughTheScene)
 {
-    move(450, 75);  // row 1
-    move(460, 78);  // still row 1
-    move(450, 95);  // row 2
+    move(450, 75); // row 1
+    move(460, 78); // still row 1
+    move(450, 95); // row 2
     EXPECT_EQ(list->getHighlightRow(), 2);
     EXPECT_EQ(hover->plays, 2);
     click(450, 95); // selects row 2
     click(455, 99); // the same row again
     EXPECT_EQ(list->getSelection(), 2);
     EXPECT_EQ(select->plays, 1);
-    move(450, 55);  // row 0
+    move(450, 55); // row 0
     EXPECT_EQ(hover->plays, 3);
     // The box's own forms of down and move emit no component signals.
-    EXPECT_EQ(signals.log, (Log{"enter list (450.00,75.00) 0", "selected 2", "leftUp list (450.00,95.00) 0",
-                                "leftUp list (455.00,99.00) 0"}));
+    EXPECT_EQ(signals.log,
+        (Log { "enter list (450.00,75.00) 0", "selected 2", "leftUp list (450.00,95.00) 0",
+            "leftUp list (455.00,99.00) 0" }));
 
     signals.log.clear();
     move(450, 300); // off the box, over the table, which takes no mouse
@@ -304,29 +316,30 @@ TEST_F(SceneIntegrationTest, FrameDrawsTheTreeInOrderInScenePixels)
 {
     move(450, 95);
     click(450, 95); // row 2 selected
-    move(450, 55);  // row 0 highlighted
+    move(450, 55); // row 0 highlighted
     frame();
 
     const std::string white = "rgb(1,1,1)";
-    EXPECT_EQ(draw(), (Log{
-        "image 200x120 at (100,50) clip (0,0,640,480)",
-        "image 40x40 at (170,60) clip (110,60,190,100)",
-        // SimpleText draws at its position; the context aligns it.
-        "text Hi at (200,180) rgb(0,0,0)",
-        // List box: background, then every row; the selected one on its band.
-        "fill (400,50,500,110) rgb(0,0,0)",
-        "text red at (400,50) rgb(1,1,0)",
-        "text green at (400,70) " + white,
-        "fill (400,90,500,110) " + white,
-        "text blue at (400,90) rgb(0,0,0)",
-        // Table: the highlight row 3 is the last of the two visible rows.
-        "fill (400,200,500,240) rgb(0,0,1)",
-        "text name2 at (400,200) rgb(0,1,0)",
-        "text score2 at (500,200) rgb(0,1,0)",
-        "fill (400,220,500,240) rgb(1,0,0)",
-        "text name3 at (400,220) rgb(1,0,1)",
-        "text score3 at (500,220) rgb(1,0,1)",
-    }));
+    EXPECT_EQ(draw(),
+        (Log {
+            "image 200x120 at (100,50) clip (0,0,640,480)",
+            "image 40x40 at (170,60) clip (110,60,190,100)",
+            // SimpleText draws at its position; the context aligns it.
+            "text Hi at (200,180) rgb(0,0,0)",
+            // List box: background, then every row; the selected one on its band.
+            "fill (400,50,500,110) rgb(0,0,0)",
+            "text red at (400,50) rgb(1,1,0)",
+            "text green at (400,70) " + white,
+            "fill (400,90,500,110) " + white,
+            "text blue at (400,90) rgb(0,0,0)",
+            // Table: the highlight row 3 is the last of the two visible rows.
+            "fill (400,200,500,240) rgb(0,0,1)",
+            "text name2 at (400,200) rgb(0,1,0)",
+            "text score2 at (500,200) rgb(0,1,0)",
+            "fill (400,220,500,240) rgb(1,0,0)",
+            "text name3 at (400,220) rgb(1,0,1)",
+            "text score3 at (500,220) rgb(1,0,1)",
+        }));
 }
 
 TEST_F(SceneIntegrationTest, LabelAlignmentAndBoundsReachTheContext)
@@ -344,9 +357,10 @@ TEST_F(SceneIntegrationTest, LabelAlignmentAndBoundsReachTheContext)
         void drawText(const char* text, float x, float y) override
         {
             const engine::DrawState& s = currentState();
-            aligns.push_back(std::string(text) + " " +
-                             std::to_string(s.getField(engine::DrawState::HALIGN_MASK, engine::DrawState::HALIGN_SHIFT)) +
-                             std::to_string(s.getField(engine::DrawState::VALIGN_MASK, engine::DrawState::VALIGN_SHIFT)));
+            aligns.push_back(std::string(text) + " "
+                + std::to_string(s.getField(engine::DrawState::HALIGN_MASK, engine::DrawState::HALIGN_SHIFT))
+                + std::to_string(
+                    s.getField(engine::DrawState::VALIGN_MASK, engine::DrawState::VALIGN_SHIFT)));
             FrameRecorder::drawText(text, x, y);
         }
         Log aligns;

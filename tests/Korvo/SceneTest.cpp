@@ -74,8 +74,9 @@ TEST_F(SceneTest, ExitComesBeforeEnterAndTheEventFollowsTheTarget)
     move(10, 10);
     move(20, 10);
     move(110, 20);
-    EXPECT_EQ(rec.log, (Log{"enter a (10.00,10.00) 0", "move a (10.00,10.00) 0", "move a (20.00,10.00) 0",
-                            "exit a (110.00,20.00) 0", "enter b (110.00,20.00) 0", "move b (110.00,20.00) 0"}));
+    EXPECT_EQ(rec.log,
+        (Log { "enter a (10.00,10.00) 0", "move a (10.00,10.00) 0", "move a (20.00,10.00) 0",
+            "exit a (110.00,20.00) 0", "enter b (110.00,20.00) 0", "move b (110.00,20.00) 0" }));
     EXPECT_EQ(scene->getHoverTarget(), b.get());
 }
 
@@ -85,9 +86,9 @@ TEST_F(SceneTest, ButtonBitsAreUpdatedBeforeTheEvent)
     eng.m_rightDownSignal.emit(Vector2<int>(110, 10));
     eng.m_leftUpSignal.emit(Vector2<int>(110, 10));
     eng.m_rightUpSignal.emit(Vector2<int>(110, 10));
-    EXPECT_EQ(rec.log, (Log{"enter b (110.00,10.00) 1", "leftDown b (110.00,10.00) 1",
-                            "rightDown b (110.00,10.00) 3", "leftUp b (110.00,10.00) 2",
-                            "rightUp b (110.00,10.00) 0"}));
+    EXPECT_EQ(rec.log,
+        (Log { "enter b (110.00,10.00) 1", "leftDown b (110.00,10.00) 1", "rightDown b (110.00,10.00) 3",
+            "leftUp b (110.00,10.00) 2", "rightUp b (110.00,10.00) 0" }));
 }
 
 TEST_F(SceneTest, NothingUnderThePointerReachesNobody)
@@ -95,7 +96,7 @@ TEST_F(SceneTest, NothingUnderThePointerReachesNobody)
     move(10, 10);
     rec.log.clear();
     eng.m_leftDownSignal.emit(Vector2<int>(75, 10));
-    EXPECT_EQ(rec.log, (Log{"exit a (75.00,10.00) 1"}));
+    EXPECT_EQ(rec.log, (Log { "exit a (75.00,10.00) 1" }));
     EXPECT_EQ(scene->getHoverTarget(), nullptr);
 }
 
@@ -107,7 +108,7 @@ TEST_F(SceneTest, PositionsArriveInTheCoordinatesOfTheTargetsParent)
     RefPtr<TestComponent> inner = box("inner", 10, 20, group);
     frame();
     move(215, 125);
-    EXPECT_EQ(rec.log, (Log{"enter inner (15.00,25.00) 0", "move inner (15.00,25.00) 0"}));
+    EXPECT_EQ(rec.log, (Log { "enter inner (15.00,25.00) 0", "move inner (15.00,25.00) 0" }));
 }
 
 TEST_F(SceneTest, CaptureTakesEveryEventRelativeToTheCapturer)
@@ -132,23 +133,23 @@ TEST_F(SceneTest, CaptureTakesEveryEventRelativeToTheCapturer)
     eng.m_leftDownSignal.emit(Vector2<int>(110, 60));
     ASSERT_EQ(scene->getCapture(), button.get());
     rec.log.clear();
-    move(130, 60);  // over other: the capture still gets it, other gets nothing
-    move(112, 52);  // back onto the button
+    move(130, 60); // over other: the capture still gets it, other gets nothing
+    move(112, 52); // back onto the button
     move(300, 300); // nowhere
     eng.m_leftUpSignal.emit(Vector2<int>(300, 300));
     // Enter and exit carry the position the hit test left; the capture's
     // events are relative to its absolute position.
-    EXPECT_EQ(rec.log, (Log{"exit button (130.00,60.00) 1", "move button (30.00,10.00) 1",
-                            "enter button (52.00,2.00) 1", "move button (12.00,2.00) 1",
-                            "exit button (300.00,300.00) 1", "move button (200.00,250.00) 1",
-                            "leftUp button (200.00,250.00) 0"}));
+    EXPECT_EQ(rec.log,
+        (Log { "exit button (130.00,60.00) 1", "move button (30.00,10.00) 1", "enter button (52.00,2.00) 1",
+            "move button (12.00,2.00) 1", "exit button (300.00,300.00) 1", "move button (200.00,250.00) 1",
+            "leftUp button (200.00,250.00) 0" }));
 
     scene->releaseCapture();
     EXPECT_EQ(scene->getCapture(), nullptr);
     EXPECT_EQ(button->getRefCount(), 2); // the test and the group
     rec.log.clear();
     move(130, 60);
-    EXPECT_EQ(rec.log, (Log{"enter other (130.00,60.00) 0", "move other (130.00,60.00) 0"}));
+    EXPECT_EQ(rec.log, (Log { "enter other (130.00,60.00) 0", "move other (130.00,60.00) 0" }));
 }
 
 // Under a scaled, offset container every conversion agrees with drawing:
@@ -190,9 +191,10 @@ TEST_F(SceneTest, ScaledOffsetParentAgreesInEveryConversion)
     move(322, 238);
     // Enter and exit carry what the hit test left: the point in the
     // group's coordinates, or the window position when nothing was hit.
-    EXPECT_EQ(rec.log, (Log{"enter inner (59.00,69.00) 1", "leftDown inner (59.00,69.00) 1",
-                            "move inner (20.00,20.00) 1", "exit inner (400.00,400.00) 1",
-                            "move inner (90.00,130.00) 1", "leftUp inner (90.00,130.00) 0"}));
+    EXPECT_EQ(rec.log,
+        (Log { "enter inner (59.00,69.00) 1", "leftDown inner (59.00,69.00) 1", "move inner (20.00,20.00) 1",
+            "exit inner (400.00,400.00) 1", "move inner (90.00,130.00) 1",
+            "leftUp inner (90.00,130.00) 0" }));
 }
 
 TEST_F(SceneTest, RemovedHoverTargetGetsNoExit)
@@ -202,7 +204,7 @@ TEST_F(SceneTest, RemovedHoverTargetGetsNoExit)
     scene->removeChild(a); // the test still holds it
     rec.log.clear();
     move(110, 10);
-    EXPECT_EQ(rec.log, (Log{"enter b (110.00,10.00) 0", "move b (110.00,10.00) 0"}));
+    EXPECT_EQ(rec.log, (Log { "enter b (110.00,10.00) 0", "move b (110.00,10.00) 0" }));
     EXPECT_EQ(a->getRefCount(), 1);
 }
 
@@ -215,7 +217,8 @@ TEST_F(SceneTest, DestroyedHoverTargetIsDroppedSilently)
     rec.log.clear();
     move(10, 10);
     move(75, 10);
-    EXPECT_EQ(rec.log, (Log{"enter a (10.00,10.00) 0", "move a (10.00,10.00) 0", "exit a (75.00,10.00) 0"}));
+    EXPECT_EQ(
+        rec.log, (Log { "enter a (10.00,10.00) 0", "move a (10.00,10.00) 0", "exit a (75.00,10.00) 0" }));
 }
 
 TEST_F(SceneTest, HoverRemovedDuringItsOwnExitDoesNotCrash)
@@ -235,7 +238,10 @@ TEST_F(SceneTest, HoverRemovedDuringItsOwnExitDoesNotCrash)
 TEST_F(SceneTest, UpdatesBeforeLaterReceiversAndDrawsWithoutItsOwnState)
 {
     struct Probe : sigslot::HasSlots {
-        explicit Probe(Log* l) : log(l) {}
+        explicit Probe(Log* l)
+            : log(l)
+        {
+        }
         void update(engine::UpdateContext*) { log->push_back("application update"); }
         Log* log;
     } probe(&log);
@@ -244,14 +250,14 @@ TEST_F(SceneTest, UpdatesBeforeLaterReceiversAndDrawsWithoutItsOwnState)
     scene->setPosition(1000, 1000); // never applied when drawing
     log.clear();
     frame();
-    EXPECT_EQ(log, (Log{"update a", "application update"}));
+    EXPECT_EQ(log, (Log { "update a", "application update" }));
     // Its position does enter the children's absolute positions.
     EXPECT_EQ(a->getAbsolutePosition(), Vector2<float>(1000, 1000));
 
     RefPtr<RecordingDrawContext> dc = new RecordingDrawContext;
     log.clear();
     eng.m_drawSignal.emit(dc.get());
-    EXPECT_EQ(log, (Log{"draw a", "draw b"}));
+    EXPECT_EQ(log, (Log { "draw a", "draw b" }));
     EXPECT_EQ(b->drawnAt.back(), Vector2<float>(100, 0));
 }
 
@@ -260,14 +266,17 @@ TEST_F(SceneTest, UpdateRecomputesDirtyBounds)
     b->setPosition(300, 0);
     frame();
     move(310, 10);
-    EXPECT_EQ(rec.log, (Log{"enter b (310.00,10.00) 0", "move b (310.00,10.00) 0"}));
+    EXPECT_EQ(rec.log, (Log { "enter b (310.00,10.00) 0", "move b (310.00,10.00) 0" }));
     EXPECT_EQ(scene->getAggregateFlags() & engine::COMPONENT_BOUNDS_DIRTY, 0u);
 }
 
 // Counts the input switches that reach it.
 class InputProbe : public TestComponent {
 public:
-    InputProbe() : TestComponent("probe") {}
+    InputProbe()
+        : TestComponent("probe")
+    {
+    }
     void enableInput() override { ++enabled; }
     void disableInput() override { ++disabled; }
     int enabled = 0;
@@ -298,7 +307,10 @@ TEST_F(SceneTest, DisableInputReachesTheChildrenAndDisconnects)
 TEST_F(SceneTest, EnablingInputAgainConnectsNothingMore)
 {
     struct Probe : sigslot::HasSlots {
-        explicit Probe(Log* l) : log(l) {}
+        explicit Probe(Log* l)
+            : log(l)
+        {
+        }
         void update(engine::UpdateContext*) { log->push_back("application update"); }
         Log* log;
     } probe(&log);
@@ -309,13 +321,13 @@ TEST_F(SceneTest, EnablingInputAgainConnectsNothingMore)
 
     log.clear();
     frame();
-    EXPECT_EQ(log, (Log{"update a", "application update"}));
+    EXPECT_EQ(log, (Log { "update a", "application update" }));
     RefPtr<RecordingDrawContext> dc = new RecordingDrawContext;
     log.clear();
     eng.m_drawSignal.emit(dc.get());
-    EXPECT_EQ(log, (Log{"draw a", "draw b"}));
+    EXPECT_EQ(log, (Log { "draw a", "draw b" }));
     eng.m_leftDownSignal.emit(Vector2<int>(10, 10));
-    EXPECT_EQ(rec.log, (Log{"enter a (10.00,10.00) 1", "leftDown a (10.00,10.00) 1"}));
+    EXPECT_EQ(rec.log, (Log { "enter a (10.00,10.00) 1", "leftDown a (10.00,10.00) 1" }));
 
     // One disable undoes any number of enables.
     scene->disableInput();
@@ -324,7 +336,7 @@ TEST_F(SceneTest, EnablingInputAgainConnectsNothingMore)
     frame();
     eng.m_drawSignal.emit(dc.get());
     eng.m_leftUpSignal.emit(Vector2<int>(10, 10));
-    EXPECT_EQ(log, (Log{"application update"}));
+    EXPECT_EQ(log, (Log { "application update" }));
     EXPECT_TRUE(rec.log.empty());
 }
 

@@ -1,5 +1,5 @@
-#include "Korvo/ArchiveFormat.h"
 #include "Korvo/SeededDigest.h"
+#include "Korvo/ArchiveFormat.h"
 
 #include <gtest/gtest.h>
 
@@ -41,14 +41,15 @@ TEST(SeededDigest, SeedZeroIsPlainMd5)
         const char* input;
         const char* md5;
     } vectors[] = {
-        {"", "d41d8cd98f00b204e9800998ecf8427e"},
-        {"a", "0cc175b9c0f1b6a831c399e269772661"},
-        {"abc", "900150983cd24fb0d6963f7d28e17f72"},
-        {"message digest", "f96b697d7cb7938d525a2f31aaf161d0"},
-        {"abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b"},
-        {"ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789", "d174ab98d277d9f5a5611c2c9f419d9f"},
-        {"12345678901234567890123456789012345678901234567890123456789012345678901234567890",
-         "57edf4a22be3c955ac49da2e2107b67a"},
+        { "", "d41d8cd98f00b204e9800998ecf8427e" },
+        { "a", "0cc175b9c0f1b6a831c399e269772661" },
+        { "abc", "900150983cd24fb0d6963f7d28e17f72" },
+        { "message digest", "f96b697d7cb7938d525a2f31aaf161d0" },
+        { "abcdefghijklmnopqrstuvwxyz", "c3fcd3d76192e4007dfb496cca67e13b" },
+        { "ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz0123456789",
+            "d174ab98d277d9f5a5611c2c9f419d9f" },
+        { "12345678901234567890123456789012345678901234567890123456789012345678901234567890",
+            "57edf4a22be3c955ac49da2e2107b67a" },
     };
     for (const auto& v : vectors)
         EXPECT_EQ(digestOf(v.input, 0), v.md5) << '"' << v.input << '"';
@@ -60,10 +61,10 @@ TEST(SeededDigest, AnySplitOfTheInputGivesTheSameDigest)
     for (int i = 0; i < 1000; ++i)
         data += static_cast<char>(i * 7 + 3);
     const std::string whole = digestOf(data, engine::archive::kDigestSeed);
-    for (size_t piece : {1, 3, 55, 56, 63, 64, 65, 127, 999})
+    for (size_t piece : { 1, 3, 55, 56, 63, 64, 65, 127, 999 })
         EXPECT_EQ(digestOf(data, engine::archive::kDigestSeed, piece), whole) << "pieces of " << piece;
     // Lengths around the padding boundary.
-    for (size_t length : {55, 56, 57, 63, 64, 65, 119, 120})
+    for (size_t length : { 55, 56, 57, 63, 64, 65, 119, 120 })
         EXPECT_EQ(digestOf(data.substr(0, length), 0, 1), digestOf(data.substr(0, length), 0)) << length;
 
     // An empty piece, even with no buffer behind it, adds nothing.
@@ -109,7 +110,7 @@ TEST(SeededDigest, IntegerHelpersFeedLittleEndianBytes)
 
     SeededDigest b;
     b.init(5);
-    const unsigned char bytes[] = {1, 2, 3, 4, 5, 6, 0xfe, 0xff, 0xff, 0xff};
+    const unsigned char bytes[] = { 1, 2, 3, 4, 5, 6, 0xfe, 0xff, 0xff, 0xff };
     b.update(bytes, sizeof bytes);
     unsigned char rb[16];
     b.final(rb);

@@ -15,7 +15,11 @@ using Log = std::vector<std::string>;
 // A receiver that writes its name (and argument) into a log kept outside it,
 // and can run an extra action from inside a slot.
 struct Receiver : sigslot::HasSlots {
-    Receiver(Log* log, std::string name) : m_log(log), m_name(std::move(name)) {}
+    Receiver(Log* log, std::string name)
+        : m_log(log)
+        , m_name(std::move(name))
+    {
+    }
 
     void onVoid()
     {
@@ -37,7 +41,10 @@ struct Receiver : sigslot::HasSlots {
 };
 
 struct Base : sigslot::HasSlots {
-    explicit Base(Log* log) : m_log(log) {}
+    explicit Base(Log* log)
+        : m_log(log)
+    {
+    }
     virtual void onInt(int v) { m_log->push_back("base" + std::to_string(v)); }
     Log* m_log;
 };
@@ -57,7 +64,7 @@ TEST(Signal, CallsInConnectionOrderAndPassesArguments)
     s.connect(&c, &Receiver::onInt);
     s.connect(&b, &Receiver::onInt);
     s.emit(7);
-    EXPECT_EQ(log, (Log{"b7", "a7", "c7", "b7"}));
+    EXPECT_EQ(log, (Log { "b7", "a7", "c7", "b7" }));
 
     sigslot::signal2<const std::string&, int> pair;
     pair.connect(&a, &Receiver::onPair);
@@ -75,13 +82,13 @@ TEST(Signal, DisconnectRemovesOnlyTheFirstOfTwoConnections)
     s.connect(&a, &Receiver::onVoid);
     s.disconnect(&a);
     s.emit();
-    EXPECT_EQ(log, (Log{"b", "a"}));
+    EXPECT_EQ(log, (Log { "b", "a" }));
 
     Receiver stranger(&log, "x");
     s.disconnect(&stranger);
     log.clear();
     s.emit();
-    EXPECT_EQ(log, (Log{"b", "a"}));
+    EXPECT_EQ(log, (Log { "b", "a" }));
 }
 
 // A receiver connected twice and disconnected once still holds a connection;
@@ -99,7 +106,7 @@ TEST(Signal, ReceiverConnectedTwiceDisconnectedOnceLeavesNothingBehind)
         s.disconnect(&a);
     }
     s.emit();
-    EXPECT_EQ(log, (Log{"b"}));
+    EXPECT_EQ(log, (Log { "b" }));
 
     auto owned = std::make_unique<sigslot::signal0>();
     {
@@ -126,7 +133,7 @@ TEST(Signal, DestroyedReceiverLeavesEverySignal)
     }
     s0.emit();
     s1.emit(1);
-    EXPECT_EQ(log, (Log{"k", "k1"}));
+    EXPECT_EQ(log, (Log { "k", "k1" }));
 }
 
 TEST(Signal, DestroyedSignalIsForgottenByItsReceivers)
@@ -142,7 +149,7 @@ TEST(Signal, DestroyedSignalIsForgottenByItsReceivers)
     sigslot::signal1<int> other;
     other.connect(&a, &Receiver::onInt);
     other.emit(2);
-    EXPECT_EQ(log, (Log{"a2"}));
+    EXPECT_EQ(log, (Log { "a2" }));
 }
 
 TEST(Signal, DisconnectAllEmptiesTheSignal)
@@ -160,7 +167,7 @@ TEST(Signal, DisconnectAllEmptiesTheSignal)
     Receiver c(&log, "c");
     s.connect(&c, &Receiver::onVoid);
     s.emit();
-    EXPECT_EQ(log, (Log{"c"}));
+    EXPECT_EQ(log, (Log { "c" }));
 }
 
 TEST(Signal, VirtualMemberReachesTheOverride)
@@ -170,10 +177,10 @@ TEST(Signal, VirtualMemberReachesTheOverride)
     sigslot::signal1<int> s;
     s.connect(&d, &Base::onInt);
     s.emit(5);
-    EXPECT_EQ(log, (Log{"derived5"}));
+    EXPECT_EQ(log, (Log { "derived5" }));
     s.disconnect(&d);
     s.emit(6);
-    EXPECT_EQ(log, (Log{"derived5"}));
+    EXPECT_EQ(log, (Log { "derived5" }));
 }
 
 TEST(Signal, CopiedReceiverTakesOverTheConnections)
@@ -185,12 +192,12 @@ TEST(Signal, CopiedReceiverTakesOverTheConnections)
     Receiver copy(*original);
     copy.m_name = "c";
     s.emit(1);
-    EXPECT_EQ(log, (Log{"o1", "c1"}));
+    EXPECT_EQ(log, (Log { "o1", "c1" }));
 
     original.reset();
     log.clear();
     s.emit(2);
-    EXPECT_EQ(log, (Log{"c2"}));
+    EXPECT_EQ(log, (Log { "c2" }));
 }
 
 TEST(Signal, CopiedSignalReachesTheSameReceivers)
@@ -202,7 +209,7 @@ TEST(Signal, CopiedSignalReachesTheSameReceivers)
     sigslot::signal0 copy(*s);
     s.reset();
     copy.emit();
-    EXPECT_EQ(log, (Log{"a"}));
+    EXPECT_EQ(log, (Log { "a" }));
 }
 
 // Changes made by a slot while the signal is emitting.
@@ -210,11 +217,11 @@ class SignalDuringEmit : public ::testing::Test {
 protected:
     Log log;
     sigslot::signal0 s;
-    Receiver a{&log, "a"}, b{&log, "b"}, c{&log, "c"};
+    Receiver a { &log, "a" }, b { &log, "b" }, c { &log, "c" };
 
     void connectAll()
     {
-        for (Receiver* r : {&a, &b, &c})
+        for (Receiver* r : { &a, &b, &c })
             s.connect(r, &Receiver::onVoid);
     }
 };
@@ -224,10 +231,10 @@ TEST_F(SignalDuringEmit, SlotDisconnectsItself)
     connectAll();
     b.m_action = [this] { s.disconnect(&b); };
     s.emit();
-    EXPECT_EQ(log, (Log{"a", "b", "c"}));
+    EXPECT_EQ(log, (Log { "a", "b", "c" }));
     log.clear();
     s.emit();
-    EXPECT_EQ(log, (Log{"a", "c"}));
+    EXPECT_EQ(log, (Log { "a", "c" }));
 }
 
 TEST_F(SignalDuringEmit, SlotDisconnectsOthers)
@@ -238,10 +245,10 @@ TEST_F(SignalDuringEmit, SlotDisconnectsOthers)
         s.disconnect(&c);
     };
     s.emit();
-    EXPECT_EQ(log, (Log{"a", "b"}));
+    EXPECT_EQ(log, (Log { "a", "b" }));
     log.clear();
     s.emit();
-    EXPECT_EQ(log, (Log{"b"}));
+    EXPECT_EQ(log, (Log { "b" }));
 }
 
 TEST_F(SignalDuringEmit, SlotDisconnectsEverything)
@@ -249,7 +256,7 @@ TEST_F(SignalDuringEmit, SlotDisconnectsEverything)
     connectAll();
     a.m_action = [this] { s.disconnectAll(); };
     s.emit();
-    EXPECT_EQ(log, (Log{"a"}));
+    EXPECT_EQ(log, (Log { "a" }));
     log.clear();
     s.emit();
     EXPECT_TRUE(log.empty());
@@ -269,10 +276,10 @@ TEST_F(SignalDuringEmit, SlotDestroysReceivers)
         self.reset();
     };
     s.emit();
-    EXPECT_EQ(log, (Log{"a", "self", "c"}));
+    EXPECT_EQ(log, (Log { "a", "self", "c" }));
     log.clear();
     s.emit();
-    EXPECT_EQ(log, (Log{"a", "c"}));
+    EXPECT_EQ(log, (Log { "a", "c" }));
 }
 
 TEST_F(SignalDuringEmit, ConnectionsMadeDuringAnEmissionStartWithTheNext)
@@ -281,10 +288,10 @@ TEST_F(SignalDuringEmit, ConnectionsMadeDuringAnEmissionStartWithTheNext)
     // Connecting on every call must not make one emission run forever.
     a.m_action = [this] { s.connect(&b, &Receiver::onVoid); };
     s.emit();
-    EXPECT_EQ(log, (Log{"a"}));
+    EXPECT_EQ(log, (Log { "a" }));
     log.clear();
     s.emit();
-    EXPECT_EQ(log, (Log{"a", "b"}));
+    EXPECT_EQ(log, (Log { "a", "b" }));
 }
 
 TEST_F(SignalDuringEmit, NestedEmissionsSeeRemovalsOfEachOther)
@@ -298,11 +305,11 @@ TEST_F(SignalDuringEmit, NestedEmissionsSeeRemovalsOfEachOther)
     b.m_action = [this] { s.disconnect(&c); };
     s.emit();
     // The inner emission removes c before either reaches it.
-    EXPECT_EQ(log, (Log{"a", "a", "b", "b"}));
+    EXPECT_EQ(log, (Log { "a", "a", "b", "b" }));
     log.clear();
     depth = 1;
     s.emit();
-    EXPECT_EQ(log, (Log{"a", "b"}));
+    EXPECT_EQ(log, (Log { "a", "b" }));
 }
 
 TEST_F(SignalDuringEmit, SlotDestroysTheSignal)
@@ -320,7 +327,7 @@ TEST_F(SignalDuringEmit, SlotDestroysTheSignal)
     };
     b.m_action = [&] { owned.reset(); };
     owned->emit(1);
-    EXPECT_EQ(log, (Log{"a1", "a2", "b2"}));
+    EXPECT_EQ(log, (Log { "a1", "a2", "b2" }));
     // The receivers outlive the signal and still leave cleanly.
     sigslot::signal0 other;
     other.connect(&a, &Receiver::onVoid);
@@ -336,18 +343,18 @@ TEST_F(SignalDuringEmit, SlotThatThrowsLeavesTheSignalConsistent)
         throw std::runtime_error("slot failed");
     };
     EXPECT_THROW(s.emit(), std::runtime_error);
-    EXPECT_EQ(log, (Log{"a", "b"}));
+    EXPECT_EQ(log, (Log { "a", "b" }));
     EXPECT_FALSE(c.isConnectedTo(&s));
     b.m_action = nullptr;
     log.clear();
     s.emit();
-    EXPECT_EQ(log, (Log{"a", "b"}));
+    EXPECT_EQ(log, (Log { "a", "b" }));
     // Outside an emission a disconnect takes effect at once.
     s.disconnect(&a);
     s.connect(&c, &Receiver::onVoid);
     log.clear();
     s.emit();
-    EXPECT_EQ(log, (Log{"b", "c"}));
+    EXPECT_EQ(log, (Log { "b", "c" }));
 }
 
 } // namespace

@@ -1,6 +1,6 @@
+#include "Korvo/SimpleText.h"
 #include "Korvo/DrawContext.h"
 #include "Korvo/RefPtr.h"
-#include "Korvo/SimpleText.h"
 #include "support/MemorySurface.h"
 #include "support/RecordingDrawContext.h"
 #include "support/TestEngine.h"
@@ -69,10 +69,10 @@ TEST_F(SimpleTextTest, BoundsFollowTheAlignments)
         float left, top, right, bottom;
     };
     const Case cases[] = {
-        {ALIGN_LEFT, ALIGN_LEFT, 100, 50, 140, 60},
-        {ALIGN_CENTER, ALIGN_CENTER, 80, 45, 120, 55},
-        {ALIGN_RIGHT, ALIGN_RIGHT, 60, 40, 100, 50},
-        {ALIGN_RIGHT, ALIGN_LEFT, 60, 50, 100, 60},
+        { ALIGN_LEFT, ALIGN_LEFT, 100, 50, 140, 60 },
+        { ALIGN_CENTER, ALIGN_CENTER, 80, 45, 120, 55 },
+        { ALIGN_RIGHT, ALIGN_RIGHT, 60, 40, 100, 50 },
+        { ALIGN_RIGHT, ALIGN_LEFT, 60, 50, 100, 60 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << c.h << "," << c.v);
@@ -141,7 +141,7 @@ TEST_F(SimpleTextTest, DrawsCentredTextWhereItsBoundsAre)
         EXPECT_FLOAT_EQ(calls[i].state.position.x + calls[i].at.x, 80.0f + 10.0f * static_cast<float>(i));
         EXPECT_FLOAT_EQ(calls[i].state.position.y + calls[i].at.y, 45.0f);
         EXPECT_EQ(calls[i].state.getField(engine::DrawState::HALIGN_MASK, engine::DrawState::HALIGN_SHIFT),
-                  static_cast<uint32_t>(ALIGN_CENTER));
+            static_cast<uint32_t>(ALIGN_CENTER));
     }
 }
 

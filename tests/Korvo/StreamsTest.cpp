@@ -45,7 +45,7 @@ TEST(InputStreamReader, YieldsBytesAsUnsignedThenEndForever)
 TEST(InputStreamReader, BlockReadFillsFromOffsetOnly)
 {
     RefPtr<engine::Reader> reader = new engine::InputStreamReader(new MemoryInputStream("abcdef"));
-    char buffer[6] = {'x', 'y', 'z', 'z', 'z', 'w'};
+    char buffer[6] = { 'x', 'y', 'z', 'z', 'z', 'w' };
     EXPECT_EQ(reader->read(buffer, 2, 3), 3);
     EXPECT_EQ(std::string(buffer, 6), "xyabcw");
 }
@@ -123,15 +123,31 @@ TEST(BinaryReaders, GatherAValueFromPartialReads)
 TEST(BinaryReaders, ThrowOnAShortRead)
 {
     const std::function<void(engine::InputStream*)> readers[] = {
-        [](engine::InputStream* s) { uint8_t v; engine::readU8(s, v); },
-        [](engine::InputStream* s) { uint16_t v; engine::readU16LE(s, v); },
-        [](engine::InputStream* s) { uint16_t v; engine::readU16BE(s, v); },
-        [](engine::InputStream* s) { uint32_t v; engine::readU32LE(s, v); },
-        [](engine::InputStream* s) { int32_t v; engine::readU32BE(s, v); },
+        [](engine::InputStream* s) {
+            uint8_t v;
+            engine::readU8(s, v);
+        },
+        [](engine::InputStream* s) {
+            uint16_t v;
+            engine::readU16LE(s, v);
+        },
+        [](engine::InputStream* s) {
+            uint16_t v;
+            engine::readU16BE(s, v);
+        },
+        [](engine::InputStream* s) {
+            uint32_t v;
+            engine::readU32LE(s, v);
+        },
+        [](engine::InputStream* s) {
+            int32_t v;
+            engine::readU32BE(s, v);
+        },
     };
-    const int widths[] = {1, 2, 2, 4, 4};
+    const int widths[] = { 1, 2, 2, 4, 4 };
     for (int i = 0; i < 5; ++i) {
-        RefPtr<MemoryInputStream> s = new MemoryInputStream(std::string(static_cast<size_t>(widths[i] - 1), 'x'));
+        RefPtr<MemoryInputStream> s
+            = new MemoryInputStream(std::string(static_cast<size_t>(widths[i] - 1), 'x'));
         EXPECT_THROW(readers[i](s.get()), engine::Exception) << "reader " << i;
     }
 }

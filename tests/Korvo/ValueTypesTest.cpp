@@ -33,8 +33,14 @@ TEST(Rect, ContainsIsHalfOpen)
         bool inside;
     };
     const Case cases[] = {
-        {0, 0, true}, {9.99f, 9.99f, true}, {5, 5, true}, {10, 5, false}, {5, 10, false},
-        {-0.01f, 5, false}, {5, -0.01f, false}, {10, 10, false},
+        { 0, 0, true },
+        { 9.99f, 9.99f, true },
+        { 5, 5, true },
+        { 10, 5, false },
+        { 5, 10, false },
+        { -0.01f, 5, false },
+        { 5, -0.01f, false },
+        { 10, 10, false },
     };
     for (const Case& c : cases)
         EXPECT_EQ(r.contains(c.x, c.y), c.inside) << c.x << "," << c.y;
@@ -57,11 +63,16 @@ TEST(Rect, EmptinessAndSize)
         bool empty;
     };
     const Case cases[] = {
-        {Rf(), true}, {Rf(0, 0, 1, 1), false}, {Rf(5, 5, 5, 9), true}, {Rf(5, 5, 9, 5), true},
-        {Rf(10, 10, 0, 0), true}, {Rf(-3, -3, -1, -2), false},
+        { Rf(), true },
+        { Rf(0, 0, 1, 1), false },
+        { Rf(5, 5, 5, 9), true },
+        { Rf(5, 5, 9, 5), true },
+        { Rf(10, 10, 0, 0), true },
+        { Rf(-3, -3, -1, -2), false },
     };
     for (const Case& c : cases)
-        EXPECT_EQ(c.r.isEmpty(), c.empty) << c.r.left << "," << c.r.top << "," << c.r.right << "," << c.r.bottom;
+        EXPECT_EQ(c.r.isEmpty(), c.empty)
+            << c.r.left << "," << c.r.top << "," << c.r.right << "," << c.r.bottom;
 
     Rect<int> ri(2, 3, 7, 11);
     EXPECT_EQ(ri.getWidth(), 5);
@@ -78,14 +89,14 @@ TEST(Rect, Intersects)
         const char* what;
     };
     const Case cases[] = {
-        {Rf(5, 5, 15, 15), true, "overlap"},
-        {Rf(2, 2, 3, 3), true, "inside"},
-        {Rf(10, 0, 20, 10), false, "shares the right edge"},
-        {Rf(0, 10, 10, 20), false, "shares the bottom edge"},
-        {Rf(-10, 0, 0, 10), false, "shares the left edge"},
-        {Rf(4, 4, 4, 6), false, "empty, edges inside"},
-        {Rf(6, 6, 4, 4), false, "inverted, edges inside"},
-        {Rf(20, 20, 30, 30), false, "apart"},
+        { Rf(5, 5, 15, 15), true, "overlap" },
+        { Rf(2, 2, 3, 3), true, "inside" },
+        { Rf(10, 0, 20, 10), false, "shares the right edge" },
+        { Rf(0, 10, 10, 20), false, "shares the bottom edge" },
+        { Rf(-10, 0, 0, 10), false, "shares the left edge" },
+        { Rf(4, 4, 4, 6), false, "empty, edges inside" },
+        { Rf(6, 6, 4, 4), false, "inverted, edges inside" },
+        { Rf(20, 20, 30, 30), false, "apart" },
     };
     for (const Case& c : cases) {
         EXPECT_EQ(a.intersects(c.b), c.hit) << c.what;
@@ -217,7 +228,7 @@ TEST(Matrix, IdentityAndSingleSteps)
     engine::Matrix m;
     m.setIdentity();
     EXPECT_EQ(m.transform(3, -4), Vf(3, -4));
-    const float identity[9] = {1, 0, 0, 0, 1, 0, 0, 0, 1};
+    const float identity[9] = { 1, 0, 0, 0, 1, 0, 0, 0, 1 };
     for (int i = 0; i < 9; ++i)
         EXPECT_EQ(m.m[i], identity[i]) << i;
 

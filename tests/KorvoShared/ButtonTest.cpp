@@ -26,7 +26,10 @@ using Log = std::vector<std::string>;
 // Logs every notification as "<what>:<action>".
 class RecordingListener : public IButtonListener {
 public:
-    explicit RecordingListener(Log& log) : m_log(log) {}
+    explicit RecordingListener(Log& log)
+        : m_log(log)
+    {
+    }
     void onButtonOver(std::string action) override { m_log.push_back("over:" + action); }
     void onButtonOut(std::string action) override { m_log.push_back("out:" + action); }
     void onButtonPressed(std::string action) override { m_log.push_back("pressed:" + action); }
@@ -88,7 +91,7 @@ protected:
     testsupport::TestEngine e;
     testsupport::RecordingSoundSystem sound;
     Log log;
-    RecordingListener listener{log};
+    RecordingListener listener { log };
     RefPtr<MemorySurface> up;
     RefPtr<engine::Scene> scene;
     RefPtr<ImageButton> button;
@@ -114,8 +117,8 @@ TEST_F(ButtonTest, EnterPressReleaseIsAClickWithSounds)
     EXPECT_EQ(scene->getCapture(), button.get());
     upAt(112, 110);
     EXPECT_EQ(scene->getCapture(), nullptr);
-    EXPECT_EQ(log, (Log{"over:go", "pressed:go", "released:go", "clicked:go"}));
-    EXPECT_EQ(second, (Log{"over:other", "pressed:other", "released:other", "clicked:other"}));
+    EXPECT_EQ(log, (Log { "over:go", "pressed:go", "released:go", "clicked:go" }));
+    EXPECT_EQ(second, (Log { "over:other", "pressed:other", "released:other", "clicked:other" }));
     EXPECT_EQ(button->getState(), BUTTON_OVER);
 
     // The handles go back to the sound system with the button.
@@ -134,7 +137,7 @@ TEST_F(ButtonTest, LeavingWhilePressedReleasesWithoutAClick)
     move(300, 300);
     EXPECT_EQ(button->getState(), BUTTON_PRESSED_OUTSIDE);
     upAt(300, 300);
-    EXPECT_EQ(log, (Log{"over:go", "pressed:go", "released:go", "out:go"}));
+    EXPECT_EQ(log, (Log { "over:go", "pressed:go", "released:go", "out:go" }));
     EXPECT_EQ(button->getState(), BUTTON_UP);
     EXPECT_EQ(scene->getCapture(), nullptr);
 
@@ -144,7 +147,8 @@ TEST_F(ButtonTest, LeavingWhilePressedReleasesWithoutAClick)
     move(300, 300);
     move(120, 120);
     upAt(120, 120);
-    EXPECT_EQ(log, (Log{"over:go", "pressed:go", "released:go", "pressed:go", "released:go", "clicked:go"}));
+    EXPECT_EQ(
+        log, (Log { "over:go", "pressed:go", "released:go", "pressed:go", "released:go", "clicked:go" }));
 }
 
 TEST_F(ButtonTest, APressThatStartedElsewhereIsNoClick)
@@ -152,7 +156,7 @@ TEST_F(ButtonTest, APressThatStartedElsewhereIsNoClick)
     down(10, 10);
     move(110, 110);
     upAt(110, 110);
-    EXPECT_EQ(log, Log{"over:go"});
+    EXPECT_EQ(log, Log { "over:go" });
     EXPECT_EQ(button->getState(), BUTTON_OVER);
 }
 
@@ -224,7 +228,7 @@ TEST_F(ButtonTest, FlashCyclesAndRestartsFadingOutWhenTheMouseLeaves)
 {
     button->setFlashTime(0.5f);
     EXPECT_TRUE(button->isFlashing());
-    const float expected[] = {0.75f, 0.5f, 0.25f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 0.75f};
+    const float expected[] = { 0.75f, 0.5f, 0.25f, 0.0f, 0.25f, 0.5f, 0.75f, 1.0f, 0.75f };
     for (float alpha : expected) {
         step(button, 0.125f);
         EXPECT_FLOAT_EQ(button->getAlpha(), alpha);
@@ -266,7 +270,7 @@ TEST_F(ButtonTest, DisablingInputShowsTheUpLookWithoutNotifying)
     EXPECT_TRUE(log.empty()); // the scene no longer routes the mouse to it
     button->enableInput();
     move(111, 110);
-    EXPECT_EQ(log, Log{"over:go"});
+    EXPECT_EQ(log, Log { "over:go" });
 }
 
 TEST_F(ButtonTest, CheckBoxTogglesBeforeItNotifies)
@@ -302,7 +306,7 @@ TEST_F(ButtonTest, CheckBoxTogglesBeforeItNotifies)
     EXPECT_EQ(shown(), on.get());
     down(15, 15);
     upAt(15, 15);
-    EXPECT_EQ(seen, (std::vector<bool>{true, false}));
+    EXPECT_EQ(seen, (std::vector<bool> { true, false }));
     move(300, 300);
     EXPECT_EQ(selected(), 0);
 
@@ -327,8 +331,8 @@ TEST_F(ButtonTest, TextButtonChangesFontAndAddColourWithTheState)
     tb->setStyle(TEXT_UNDERLINE);
     EXPECT_EQ(tb->getTextItem()->getStyle(), TEXT_SHADOW | TEXT_UNDERLINE);
     EXPECT_EQ(tb->getString(), "Play");
-    tb->setAddColors(engine::Color(0.1f, 0.1f, 0.1f), engine::Color(0.2f, 0.2f, 0.2f),
-                     engine::Color(0.3f, 0.3f, 0.3f));
+    tb->setAddColors(
+        engine::Color(0.1f, 0.1f, 0.1f), engine::Color(0.2f, 0.2f, 0.2f), engine::Color(0.3f, 0.3f, 0.3f));
     tb->setPosition(300, 10);
     scene->addChild(tb);
     frame();

@@ -39,10 +39,10 @@ TEST(DebugHudTest, ShowsBothRatesOnEveryUpdateEvenWhileHidden)
         const char* ppsLine;
     };
     const Case cases[] = {
-        {29.97f, 1234567, "FPS: 29.97", "PPS: 000001234567"},
-        {0.0f, 0, "FPS: 0.00", "PPS: 000000000000"},
+        { 29.97f, 1234567, "FPS: 29.97", "PPS: 000001234567" },
+        { 0.0f, 0, "FPS: 0.00", "PPS: 000000000000" },
         // Beyond 32 bits and beyond the twelve digits.
-        {60.0f, INT64_C(9876543210123), "FPS: 60.00", "PPS: 9876543210123"},
+        { 60.0f, INT64_C(9876543210123), "FPS: 60.00", "PPS: 9876543210123" },
     };
     hud->setVisible(false);
     engine::UpdateContext context;

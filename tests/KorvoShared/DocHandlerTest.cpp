@@ -26,7 +26,10 @@ using Rules = std::map<std::string, std::string>;
 class LogReader : public SubDocHandler {
 public:
     LogReader(std::string id, const std::string& tag, MasterDocHandler* master, Log& log, const Rules& rules)
-        : SubDocHandler(tag, master), m_id(std::move(id)), m_log(log), m_rules(rules)
+        : SubDocHandler(tag, master)
+        , m_id(std::move(id))
+        , m_log(log)
+        , m_rules(rules)
     {
         m_log.push_back(m_id + ":new");
     }
@@ -55,14 +58,15 @@ private:
 
 void parse(MasterDocHandler* master, const std::string& document)
 {
-    RefPtr<engine::Reader> reader =
-        new engine::InputStreamReader(new testsupport::MemoryInputStream(document));
+    RefPtr<engine::Reader> reader
+        = new engine::InputStreamReader(new testsupport::MemoryInputStream(document));
     engine::QDParser::parse(master, reader);
 }
 
 // Loads document as a resource with a root reader "root" for rootTag, the
 // way a loader does, and answers the log once the master is gone.
-Log load(const std::string& rootTag, const std::string& document, const Rules& rules, bool expectThrow = false)
+Log load(
+    const std::string& rootTag, const std::string& document, const Rules& rules, bool expectThrow = false)
 {
     testsupport::TestEngine engine;
     engine.setUsePlainFiles(true);
@@ -85,18 +89,21 @@ Log load(const std::string& rootTag, const std::string& document, const Rules& r
 
 TEST(MasterDocHandler, ChildReaderTakesItsSubtreeIncludingItsEndTag)
 {
-    const Log log = load("level", "<level><maze w='3'><row/></maze><x/></level>", {{"root/maze", "maze"}});
-    EXPECT_EQ(log, (Log{"root:new", "root:startDocument", "root:<level>", "root:<maze>", "maze:new", "maze:<row>",
-                       "maze:</row>", "maze:</maze>", "maze:deleted", "root:<x>", "root:</x>", "root:</level>",
-                       "root:endDocument", "root:deleted", "master released"}));
+    const Log log
+        = load("level", "<level><maze w='3'><row/></maze><x/></level>", { { "root/maze", "maze" } });
+    EXPECT_EQ(log,
+        (Log { "root:new", "root:startDocument", "root:<level>", "root:<maze>", "maze:new", "maze:<row>",
+            "maze:</row>", "maze:</maze>", "maze:deleted", "root:<x>", "root:</x>", "root:</level>",
+            "root:endDocument", "root:deleted", "master released" }));
 }
 
 TEST(MasterDocHandler, NestedElementOfTheSameNamePopsTheReader)
 {
-    const Log log = load("a", "<a><group><group></group>t</group></a>", {{"root/group", "g"}});
-    EXPECT_EQ(log, (Log{"root:new", "root:startDocument", "root:<a>", "root:<group>", "g:new", "g:<group>",
-                       "g:</group>", "g:deleted", "root:[t]", "root:</group>", "root:</a>", "root:endDocument",
-                       "root:deleted", "master released"}));
+    const Log log = load("a", "<a><group><group></group>t</group></a>", { { "root/group", "g" } });
+    EXPECT_EQ(log,
+        (Log { "root:new", "root:startDocument", "root:<a>", "root:<group>", "g:new", "g:<group>",
+            "g:</group>", "g:deleted", "root:[t]", "root:</group>", "root:</a>", "root:endDocument",
+            "root:deleted", "master released" }));
 }
 
 TEST(MasterDocHandler, TagNamesAreComparedCaseSensitively)
@@ -104,39 +111,45 @@ TEST(MasterDocHandler, TagNamesAreComparedCaseSensitively)
     // The parser does not match end tags; the reader for "objectList" is not
     // popped by "objectlist", so it keeps every later event and the root
     // reader never ends. Both are released with the master, bottom first.
-    const Log log = load("level", "<level><objectList></objectlist></level>", {{"root/objectList", "list"}});
-    EXPECT_EQ(log, (Log{"root:new", "root:startDocument", "root:<level>", "root:<objectList>", "list:new",
-                       "list:</objectlist>", "list:</level>", "master released", "root:deleted", "list:deleted"}));
+    const Log log
+        = load("level", "<level><objectList></objectlist></level>", { { "root/objectList", "list" } });
+    EXPECT_EQ(log,
+        (Log { "root:new", "root:startDocument", "root:<level>", "root:<objectList>", "list:new",
+            "list:</objectlist>", "list:</level>", "master released", "root:deleted", "list:deleted" }));
 }
 
 TEST(MasterDocHandler, TextBeforeAndBetweenElementsGoesToTheTopReader)
 {
-    const Log log = load("a", "<!-- c -->\n<a>one<b>two</b>three</a>", {{"root/b", "b"}});
-    EXPECT_EQ(log, (Log{"root:new", "root:startDocument", "root:[\n]", "root:<a>", "root:[one]", "root:<b>", "b:new",
-                       "b:[two]", "b:</b>", "b:deleted", "root:[three]", "root:</a>", "root:endDocument",
-                       "root:deleted", "master released"}));
+    const Log log = load("a", "<!-- c -->\n<a>one<b>two</b>three</a>", { { "root/b", "b" } });
+    EXPECT_EQ(log,
+        (Log { "root:new", "root:startDocument", "root:[\n]", "root:<a>", "root:[one]", "root:<b>", "b:new",
+            "b:[two]", "b:</b>", "b:deleted", "root:[three]", "root:</a>", "root:endDocument", "root:deleted",
+            "master released" }));
 }
 
 TEST(MasterDocHandler, RootReaderEndsOnlyAtAnElementOfItsName)
 {
     const Log log = load("level", "<other><level/></other>", {});
-    EXPECT_EQ(log, (Log{"root:new", "root:startDocument", "root:<other>", "root:<level>", "root:</level>",
-                       "root:endDocument", "root:deleted", "master released"}));
+    EXPECT_EQ(log,
+        (Log { "root:new", "root:startDocument", "root:<other>", "root:<level>", "root:</level>",
+            "root:endDocument", "root:deleted", "master released" }));
 
     // The nested "level" above ended the root reader early: with no element
     // of that name it stays until the master goes.
     const Log other = load("level", "<other><x/></other>", {});
-    EXPECT_EQ(other, (Log{"root:new", "root:startDocument", "root:<other>", "root:<x>", "root:</x>", "root:</other>",
-                         "master released", "root:deleted"}));
+    EXPECT_EQ(other,
+        (Log { "root:new", "root:startDocument", "root:<other>", "root:<x>", "root:</x>", "root:</other>",
+            "master released", "root:deleted" }));
 }
 
 TEST(MasterDocHandler, ReadersLeftByAThrowAreReleasedBottomFirst)
 {
     const Log log = load("level", "<level><maze><row><cell/></row></maze></level>",
-        {{"root/maze", "maze"}, {"maze/row", "row"}, {"row/cell", "throw"}}, true);
-    EXPECT_EQ(log, (Log{"root:new", "root:startDocument", "root:<level>", "root:<maze>", "maze:new", "maze:<row>",
-                       "row:new", "row:<cell>", "caught:bad cell", "master released", "root:deleted", "maze:deleted",
-                       "row:deleted"}));
+        { { "root/maze", "maze" }, { "maze/row", "row" }, { "row/cell", "throw" } }, true);
+    EXPECT_EQ(log,
+        (Log { "root:new", "root:startDocument", "root:<level>", "root:<maze>", "maze:new", "maze:<row>",
+            "row:new", "row:<cell>", "caught:bad cell", "master released", "root:deleted", "maze:deleted",
+            "row:deleted" }));
 }
 
 TEST(MasterDocHandler, EventsWithAnEmptyStackAreIgnored)

@@ -76,16 +76,16 @@ TEST_F(EditBoxTest, KeyTableEditsAndMovesTheCursor)
     };
     // The text is typed first, so the cursor starts at its end.
     const Case cases[] = {
-        {"backspace", "abc", {8, 0, 0}, "ab", 2},
-        {"backspace at 0", "abc", {36, 8, 0}, "abc", 0},
-        {"delete at end", "abc", {46, 0, 0}, "abc", 3},
-        {"home then delete", "abc", {36, 46, 0}, "bc", 0},
-        {"end then backspace", "abc", {36, 35, 8}, "ab", 2},
-        {"left stops at 0", "ab", {37, 37, 37}, "ab", 0},
-        {"right stops at the end", "ab", {36, 39, 39}, "ab", 2},
-        {"right then right past the end", "ab", {37, 39, 39}, "ab", 2},
-        {"V only restarts the blink", "ab", {86, 0, 0}, "ab", 2},
-        {"unknown keys do nothing", "ab", {13, 27, 65}, "ab", 2},
+        { "backspace", "abc", { 8, 0, 0 }, "ab", 2 },
+        { "backspace at 0", "abc", { 36, 8, 0 }, "abc", 0 },
+        { "delete at end", "abc", { 46, 0, 0 }, "abc", 3 },
+        { "home then delete", "abc", { 36, 46, 0 }, "bc", 0 },
+        { "end then backspace", "abc", { 36, 35, 8 }, "ab", 2 },
+        { "left stops at 0", "ab", { 37, 37, 37 }, "ab", 0 },
+        { "right stops at the end", "ab", { 36, 39, 39 }, "ab", 2 },
+        { "right then right past the end", "ab", { 37, 39, 39 }, "ab", 2 },
+        { "V only restarts the blink", "ab", { 86, 0, 0 }, "ab", 2 },
+        { "unknown keys do nothing", "ab", { 13, 27, 65 }, "ab", 2 },
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

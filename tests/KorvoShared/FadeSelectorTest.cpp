@@ -62,7 +62,7 @@ TEST_F(FadeContainerTest, FadeInShowsAndRaisesAlphaThenCallsBackOnce)
     fade->startFade(true, 0.5f, 1.0f, false);
     EXPECT_FALSE(hidden(fade));
     EXPECT_NE(fade->getFlags() & engine::COMPONENT_MODIFIERS, 0u);
-    const float expected[] = {0.25f, 0.5f, 0.75f};
+    const float expected[] = { 0.25f, 0.5f, 0.75f };
     for (float alpha : expected) {
         frame(0.125f);
         EXPECT_FLOAT_EQ(fade->getAlpha(), alpha);
@@ -143,7 +143,7 @@ TEST_F(FadeContainerTest, CallbackMayStartTheNextFade)
     struct Chain {
         FadeContainer* fade;
         static void run(void* p) { static_cast<Chain*>(p)->fade->startFade(true, 1.0f, 1.0f, false); }
-    } chain{fade};
+    } chain { fade };
     fade->setCallback(&Chain::run, &chain);
     fade->startFade(false, 0.5f, 1.0f, false);
     frame(0.5f);
@@ -164,7 +164,7 @@ protected:
     void SetUp() override
     {
         sel = new Selector;
-        for (const char* label : {"c0", "c1", "c2"}) {
+        for (const char* label : { "c0", "c1", "c2" }) {
             auto* c = new TestComponent(label, &log);
             c->setFlags(engine::COMPONENT_DRAWABLE);
             c->setLocalRect(0, 0, 10, 10);
@@ -193,19 +193,19 @@ protected:
 
 TEST_F(SelectorTest, ImmediateSelectionShowsOneChildAndClampsPastTheEnd)
 {
-    EXPECT_EQ(drawn(), Log{});
+    EXPECT_EQ(drawn(), Log {});
     sel->select(2, 0.0f, true);
-    EXPECT_EQ(drawn(), Log{"c2"});
+    EXPECT_EQ(drawn(), Log { "c2" });
     EXPECT_EQ(sel->getSelectedChild(), children[2]);
     sel->select(5, 0.0f, true);
     EXPECT_EQ(sel->getSelectedChild(), nullptr);
-    EXPECT_EQ(drawn(), Log{"c2"});
+    EXPECT_EQ(drawn(), Log { "c2" });
     EXPECT_EQ(sel->getSelectedIndex(), 2);
     EXPECT_EQ(sel->getCurrentIndex(), 2);
     EXPECT_EQ(sel->getCount(), 3);
 
     sel->setVisible(false);
-    EXPECT_EQ(drawn(), Log{});
+    EXPECT_EQ(drawn(), Log {});
     sel->setVisible(true);
     RefPtr<Selector> empty = new Selector;
     empty->select(0, 0.0f, false);
@@ -218,15 +218,15 @@ TEST_F(SelectorTest, CrossFadeInDrawsTheNewChildOnTopWithRisingAlpha)
 {
     sel->select(0, 0.0f, true);
     sel->select(1, 1.0f, true);
-    EXPECT_EQ(drawn(), (Log{"c0", "c1"}));
+    EXPECT_EQ(drawn(), (Log { "c0", "c1" }));
     step(sel, 0.25f);
     EXPECT_FLOAT_EQ(children[1]->getAlpha(), 0.25f);
     EXPECT_FLOAT_EQ(children[0]->getAlpha(), 1.0f);
     step(sel, 0.5f);
     EXPECT_FLOAT_EQ(children[1]->getAlpha(), 0.75f);
-    EXPECT_EQ(drawn(), (Log{"c0", "c1"}));
+    EXPECT_EQ(drawn(), (Log { "c0", "c1" }));
     step(sel, 0.5f);
-    EXPECT_EQ(drawn(), Log{"c1"});
+    EXPECT_EQ(drawn(), Log { "c1" });
     EXPECT_EQ(children[1]->getAlpha(), 1.0f);
     EXPECT_EQ(sel->getSelectedIndex(), 1);
 }
@@ -241,7 +241,7 @@ TEST_F(SelectorTest, CrossFadeOutFadesTheOldChildUnderTheNew)
     step(sel, 0.5f);
     EXPECT_FLOAT_EQ(children[0]->getAlpha(), 0.25f);
     step(sel, 0.5f);
-    EXPECT_EQ(drawn(), Log{"c1"});
+    EXPECT_EQ(drawn(), Log { "c1" });
     EXPECT_FLOAT_EQ(children[0]->getAlpha(), 0.25f); // kept, never reset
 }
 
@@ -252,15 +252,15 @@ TEST_F(SelectorTest, ANewCrossFadeTakesTheRunningTargetAtOnce)
     step(sel, 0.5f);
     sel->select(2, 1.0f, true);
     EXPECT_EQ(sel->getSelectedIndex(), 1);
-    EXPECT_EQ(drawn(), (Log{"c1", "c2"}));
+    EXPECT_EQ(drawn(), (Log { "c1", "c2" }));
     step(sel, 1.0f);
-    EXPECT_EQ(drawn(), Log{"c2"});
+    EXPECT_EQ(drawn(), Log { "c2" });
 
     // A fade to a child that does not exist ends on nothing drawn, not a crash.
     sel->select(7, 0.5f, true);
     step(sel, 0.25f);
     step(sel, 0.25f);
-    EXPECT_EQ(drawn(), Log{"c2"}); // clamped to the last child
+    EXPECT_EQ(drawn(), Log { "c2" }); // clamped to the last child
 }
 
 TEST_F(SelectorTest, BoundsAreTheSelectedChildWithTheOriginScaledAndMoved)

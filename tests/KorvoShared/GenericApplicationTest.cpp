@@ -20,11 +20,11 @@ using simplesoundopenal::SimpleSoundOpenAL;
 
 class TestApplication : public GenericApplication {
 public:
-    void getConfig(engine::EngineConfig&) override {}
-    void init(engine::Engine*) override {}
-    void initEmbedded(engine::Engine*) override {}
-    void embeddedHook() override {}
-    void shutdown() override {}
+    void getConfig(engine::EngineConfig&) override { }
+    void init(engine::Engine*) override { }
+    void initEmbedded(engine::Engine*) override { }
+    void embeddedHook() override { }
+    void shutdown() override { }
 };
 
 // OpenAL Soft's null device (CTest sets ALSOFT_DRIVERS=null).
@@ -125,8 +125,8 @@ TEST(GenericApplicationDeathTest, WithoutAnAudioDeviceTheGameRunsSilent)
                 app.startSound();
                 app.setSoundEnabled(false);
                 app.setMusicEnabled(true);
-                ok = !app.isSoundAvailable() && !app.isMusicAvailable() &&
-                     engine::Engine::getSoundSystem() == nullptr;
+                ok = !app.isSoundAvailable() && !app.isMusicAvailable()
+                    && engine::Engine::getSoundSystem() == nullptr;
             }
             std::error_code ignored;
             std::filesystem::remove_all(std::getenv("HOME"), ignored);

@@ -120,7 +120,7 @@ TEST(HighScoreScreenFromALayout, ANegativeRowCountShowsNoRowsAndScrollsSafely)
     testsupport::TestEngine engine;
     widgettest::addFont(engine, "f", 10, 20);
     engine.addFile("res/screenLayouts/scores.xml",
-                   "<screen><table name='scoreTable' font='fonts/f.xml' rows='-2147483648'/></screen>");
+        "<screen><table name='scoreTable' font='fonts/f.xml' rows='-2147483648'/></screen>");
     RefPtr<GenericHighScoreScreen> screen = new GenericHighScoreScreen;
     ASSERT_TRUE(screen->load("res/screenLayouts/scores.xml"));
     auto* table = dynamic_cast<engine::Table*>(screen->findItem("scoreTable"));

@@ -1,7 +1,7 @@
+#include "KorvoShared/GenericOptionScreen.h"
 #include "KorvoShared/CheckBox.h"
 #include "KorvoShared/GenericApplication.h"
 #include "KorvoShared/GenericGameOptions.h"
-#include "KorvoShared/GenericOptionScreen.h"
 #include "KorvoShared/TextItem.h"
 
 #include "Korvo/RefPtr.h"
@@ -23,11 +23,11 @@ using simplesound::SOUND_GROUP_MUSIC;
 
 class TestApplication : public GenericApplication {
 public:
-    void getConfig(engine::EngineConfig&) override {}
-    void init(engine::Engine*) override {}
-    void initEmbedded(engine::Engine*) override {}
-    void embeddedHook() override {}
-    void shutdown() override {}
+    void getConfig(engine::EngineConfig&) override { }
+    void init(engine::Engine*) override { }
+    void initEmbedded(engine::Engine*) override { }
+    void embeddedHook() override { }
+    void shutdown() override { }
 
     void setAvailable(bool sound, bool music)
     {
@@ -38,7 +38,10 @@ public:
 
 class CountingOptions : public GenericGameOptions {
 public:
-    CountingOptions() : GenericGameOptions("Zentarium", "Wobbadoo!") {}
+    CountingOptions()
+        : GenericGameOptions("Zentarium", "Wobbadoo!")
+    {
+    }
     bool save() override
     {
         ++saves;
@@ -136,7 +139,7 @@ TEST_F(OptionScreen, TogglesAreAppliedAndSavedOnce)
     ASSERT_TRUE(m_soundBox->isChecked());
 
     m_soundBox->notifyClicked();
-    EXPECT_EQ(m_screen->handled, (std::vector<std::string>{"toggleSound"})) << "connected once";
+    EXPECT_EQ(m_screen->handled, (std::vector<std::string> { "toggleSound" })) << "connected once";
     EXPECT_FALSE(m_options->isSoundEnabled());
     EXPECT_EQ(m_sound.getGroupVolume(SOUND_GROUP_EFFECTS), 0.0f);
     EXPECT_EQ(m_sound.getGroupVolume(SOUND_GROUP_MUSIC), 1.0f);
@@ -150,7 +153,7 @@ TEST_F(OptionScreen, TogglesAreAppliedAndSavedOnce)
 
     m_fullScreenBox->notifyClicked();
     EXPECT_TRUE(m_options->isFullScreen());
-    EXPECT_EQ(m_engine.fullscreenRequests, (std::vector<bool>{true}));
+    EXPECT_EQ(m_engine.fullscreenRequests, (std::vector<bool> { true }));
     EXPECT_EQ(readFile(value("FullScreen")), "1");
     EXPECT_EQ(m_options->saves, 3);
 
@@ -198,7 +201,7 @@ TEST_F(OptionScreen, AMappedKeyFlipsTheBoxAndTheOptionAsAClickDoes)
     m_screen->onKey('3');
     EXPECT_TRUE(m_options->isFullScreen());
     EXPECT_TRUE(m_fullScreenBox->isChecked());
-    EXPECT_EQ(m_engine.fullscreenRequests, (std::vector<bool>{true}));
+    EXPECT_EQ(m_engine.fullscreenRequests, (std::vector<bool> { true }));
     EXPECT_EQ(readFile(value("FullScreen")), "1");
 }
 

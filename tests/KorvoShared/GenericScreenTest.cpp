@@ -1,5 +1,5 @@
-#include "KorvoShared/FadeTransition.h"
 #include "KorvoShared/GenericScreen.h"
+#include "KorvoShared/FadeTransition.h"
 #include "KorvoShared/ScreenMgr.h"
 
 #include "Korvo/UpdateContext.h"
@@ -75,13 +75,13 @@ TEST_F(ScreenTest, ShowWaitsItsDelayFadesInAndEnablesInputTheFrameAfter)
     };
     // Delay 0.5 s, fade 0.25 s, steps of 0.125 s.
     const Frame frames[] = {
-        {SCREEN_SHOW_DELAY, 0.0f, false}, // timer 0.375
-        {SCREEN_SHOW_DELAY, 0.0f, false}, // 0.25
-        {SCREEN_SHOW_DELAY, 0.0f, false}, // 0.125
-        {SCREEN_SHOW_DELAY, 0.0f, false}, // 0: not below yet
-        {SCREEN_SHOWING, 0.5f, false},    // below 0: starts and takes its first step
-        {SCREEN_SHOWING, 1.0f, false},    // the fade has arrived
-        {SCREEN_SHOWN, 1.0f, true},       // noticed one frame later
+        { SCREEN_SHOW_DELAY, 0.0f, false }, // timer 0.375
+        { SCREEN_SHOW_DELAY, 0.0f, false }, // 0.25
+        { SCREEN_SHOW_DELAY, 0.0f, false }, // 0.125
+        { SCREEN_SHOW_DELAY, 0.0f, false }, // 0: not below yet
+        { SCREEN_SHOWING, 0.5f, false }, // below 0: starts and takes its first step
+        { SCREEN_SHOWING, 1.0f, false }, // the fade has arrived
+        { SCREEN_SHOWN, 1.0f, true }, // noticed one frame later
     };
     int n = 0;
     for (const Frame& f : frames) {
@@ -98,7 +98,7 @@ TEST_F(ScreenTest, ShowWaitsItsDelayFadesInAndEnablesInputTheFrameAfter)
     EXPECT_FALSE(mouseBlocked(*s));
     EXPECT_TRUE(s->getModifiers().empty());
     press('K');
-    EXPECT_EQ(receiver.actions, Actions{"key"});
+    EXPECT_EQ(receiver.actions, Actions { "key" });
 }
 
 TEST_F(ScreenTest, HideLeavesAtOnceWithoutDelayAndStopsInputAtItsStart)
@@ -152,7 +152,7 @@ TEST_F(ScreenTest, ShowWhileHidingStartsTheInTransitionOverFromZero)
     ASSERT_EQ(s->getTransState(), SCREEN_HIDING);
 
     s->show();
-    EXPECT_EQ(s->getModifiers(), std::vector<engine::Modifier*>{in.get()});
+    EXPECT_EQ(s->getModifiers(), std::vector<engine::Modifier*> { in.get() });
     EXPECT_EQ(s->getAlpha(), 0.0f);
     step(s);
     EXPECT_EQ(s->getTransState(), SCREEN_SHOWING);
@@ -169,7 +169,7 @@ TEST_F(ScreenTest, NewTransitionsReplaceTheOldOnesAndLetThemGo)
     RefPtr<FadeTransition> out = new FadeTransition(kFade);
     s->setTransitions(in, out);
     EXPECT_EQ(oldFade->getRefCount(), 1);
-    EXPECT_EQ(s->getModifiers(), std::vector<engine::Modifier*>{in.get()});
+    EXPECT_EQ(s->getModifiers(), std::vector<engine::Modifier*> { in.get() });
     s = nullptr;
     EXPECT_EQ(in->getRefCount(), 1);
     EXPECT_EQ(out->getRefCount(), 1);
@@ -187,8 +187,9 @@ TEST_F(ScreenTest, WithoutTransitionsShowAndHideAreIgnoredAndReported)
     s->hide();
     EXPECT_EQ(s->getTransState(), SCREEN_NEW);
     EXPECT_TRUE(s->getModifiers().empty());
-    for (const char* what : {"setTransitions", "show", "hide"})
-        EXPECT_NE(e.errors().find(std::string(what) + " without transitions"), std::string::npos) << e.errors();
+    for (const char* what : { "setTransitions", "show", "hide" })
+        EXPECT_NE(e.errors().find(std::string(what) + " without transitions"), std::string::npos)
+            << e.errors();
 }
 
 TEST_F(ScreenTest, EveryActionReachesEachReceiverOnceInConnectionOrder)
@@ -205,8 +206,8 @@ TEST_F(ScreenTest, EveryActionReachesEachReceiverOnceInConnectionOrder)
     s->onKey(27);
     s->onKey('K');
     s->onRadioSelection("box");
-    EXPECT_EQ(receiver.actions, (Actions{"1:click", "1:ok", "1:back", "1:key", "1:box"}));
-    EXPECT_EQ(second.actions, (Actions{"2:click", "2:ok", "2:back", "2:key", "2:box"}));
+    EXPECT_EQ(receiver.actions, (Actions { "1:click", "1:ok", "1:back", "1:key", "1:box" }));
+    EXPECT_EQ(second.actions, (Actions { "2:click", "2:ok", "2:back", "2:key", "2:box" }));
 }
 
 // The screen manager with screens of 0.25 s fades, stepped by 0.125 s.
@@ -302,7 +303,7 @@ TEST_F(ScreenMgrTest, QueuedScreensAreTakenInOrderOneSwapAtATime)
             currents.push_back(last);
         }
     }
-    EXPECT_EQ(currents, (std::vector<GenericScreen*>{b.get(), c.get()}));
+    EXPECT_EQ(currents, (std::vector<GenericScreen*> { b.get(), c.get() }));
     EXPECT_EQ(b->getTransState(), SCREEN_HIDDEN);
     EXPECT_EQ(mgr->getChildren().size(), 1u);
 }
@@ -366,7 +367,7 @@ TEST_F(ScreenMgrTest, DisablingInputBlocksTheMouseOnlyAndClearForgetsEverything)
     EXPECT_TRUE(mouseBlocked(*mgr));
     EXPECT_FALSE(mouseBlocked(*a));
     press('K');
-    EXPECT_EQ(receiver.actions, Actions{"key"});
+    EXPECT_EQ(receiver.actions, Actions { "key" });
     mgr->enableInput();
     EXPECT_FALSE(mouseBlocked(*mgr));
 

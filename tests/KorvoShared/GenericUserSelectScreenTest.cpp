@@ -1,5 +1,5 @@
-#include "KorvoShared/CheckBox.h"
 #include "KorvoShared/GenericUserSelectScreen.h"
+#include "KorvoShared/CheckBox.h"
 #include "KorvoShared/UserMgr.h"
 
 #include "Korvo/ListBox.h"
@@ -18,7 +18,10 @@ using namespace storetest;
 
 class CountingUserScreen : public GenericUserSelectScreen {
 public:
-    explicit CountingUserScreen(UserMgr* users) : GenericUserSelectScreen(users) {}
+    explicit CountingUserScreen(UserMgr* users)
+        : GenericUserSelectScreen(users)
+    {
+    }
     void handleAction(const std::string& action) override
     {
         handled.push_back(action);
@@ -37,7 +40,7 @@ protected:
     void SetUp() override
     {
         ASSERT_TRUE(m_users.open("Zentarium", "Wobbadoo!"));
-        for (const char* name : {"Ann", "Bob"}) {
+        for (const char* name : { "Ann", "Bob" }) {
             RefPtr<UserInfo> user = new UserInfo;
             user->setName(name);
             ASSERT_TRUE(m_users.addUser(user));
@@ -71,7 +74,7 @@ TEST_F(UserSelectScreen, ListShowsTheUsersWithTheActiveOneSelected)
     EXPECT_FALSE(m_screen->isUserListFull());
 
     m_screen->onButtonClicked("ok");
-    EXPECT_EQ(m_screen->handled, (std::vector<std::string>{"ok"})) << "connected once";
+    EXPECT_EQ(m_screen->handled, (std::vector<std::string> { "ok" })) << "connected once";
 
     RefPtr<UserInfo> cy = new UserInfo;
     cy->setName("Cy");

@@ -20,7 +20,7 @@ using VectorKeys = KeyInterpolator<engine::Vector2<float>>;
 
 FloatKeys::Key linear(float time, float value)
 {
-    return FloatKeys::Key{time, value, 0, 1, 0, 1};
+    return FloatKeys::Key { time, value, 0, 1, 0, 1 };
 }
 
 TEST(EaseCurve, LinearIsTheIdentity)
@@ -28,7 +28,7 @@ TEST(EaseCurve, LinearIsTheIdentity)
     EaseCurve curve;
     curve.set(1, 1, 0, 1);
     EXPECT_FLOAT_EQ(curve.cruiseSpeed, 1);
-    for (float s : {0.0f, 0.1f, 0.5f, 0.9f, 1.0f})
+    for (float s : { 0.0f, 0.1f, 0.5f, 0.9f, 1.0f })
         EXPECT_FLOAT_EQ(curve.evaluate(s), s) << s;
 }
 
@@ -48,7 +48,7 @@ TEST(EaseCurve, EndsStayAtZeroAndOneForAnySpeeds)
 {
     const struct {
         float p, q, a, b;
-    } cases[] = {{3, 0, 0.2f, 0.7f}, {0, 4, 0.1f, 0.9f}, {2, 2, 0, 1}, {0.5f, 1.5f, 0.3f, 0.3f}};
+    } cases[] = { { 3, 0, 0.2f, 0.7f }, { 0, 4, 0.1f, 0.9f }, { 2, 2, 0, 1 }, { 0.5f, 1.5f, 0.3f, 0.3f } };
     for (const auto& c : cases) {
         EaseCurve curve;
         curve.set(c.p, c.q, c.a, c.b);
@@ -78,8 +78,8 @@ TEST(KeyInterpolator, LinearKeysAndTheEnds)
 TEST(KeyInterpolator, EasedSegment)
 {
     RefPtr<FloatKeys> keys = new FloatKeys;
-    keys->addKey(FloatKeys::Key{0, 0, 0, 1, 0.5f, 0});
-    keys->addKey(FloatKeys::Key{1, 1, 0.5f, 0, 0, 1});
+    keys->addKey(FloatKeys::Key { 0, 0, 0, 1, 0.5f, 0 });
+    keys->addKey(FloatKeys::Key { 1, 1, 0.5f, 0, 0, 1 });
     EXPECT_FLOAT_EQ(keys->evaluate(0.25f), 0.125f);
     EXPECT_FLOAT_EQ(keys->evaluate(0.5f), 0.5f);
     EXPECT_FLOAT_EQ(keys->evaluate(0.75f), 0.875f);
@@ -99,7 +99,7 @@ TEST(KeyInterpolator, KeyAtAnExistingTimeIsIgnored)
 // eased 10 -> 20 over 1..3.
 std::vector<FloatKeys::Key> mixedKeys()
 {
-    return {linear(0, 0), FloatKeys::Key{1, 10, 0, 1, 1, 0}, FloatKeys::Key{3, 20, 1, 0, 0, 1}};
+    return { linear(0, 0), FloatKeys::Key { 1, 10, 0, 1, 1, 0 }, FloatKeys::Key { 3, 20, 1, 0, 0, 1 } };
 }
 
 float fresh(float t)
@@ -131,7 +131,7 @@ TEST(KeyInterpolator, SweepingBothWaysMatchesFreshEvaluation)
         times.push_back(i * 0.1f);
     for (int i = 34; i >= -2; i -= 3)
         times.push_back(i * 0.1f);
-    for (float t : {2.5f, 0.2f, 2.9f, 1.0f, 3.0f, 0.0f})
+    for (float t : { 2.5f, 0.2f, 2.9f, 1.0f, 3.0f, 0.0f })
         times.push_back(t);
     for (float t : times)
         EXPECT_FLOAT_EQ(keys->evaluate(t), fresh(t)) << t;
@@ -140,8 +140,8 @@ TEST(KeyInterpolator, SweepingBothWaysMatchesFreshEvaluation)
 TEST(KeyInterpolator, VectorsUseOneFactorForBothComponents)
 {
     RefPtr<VectorKeys> keys = new VectorKeys;
-    keys->addKey(VectorKeys::Key{0, engine::Vector2<float>(0, 100), 0, 1, 0.5f, 0});
-    keys->addKey(VectorKeys::Key{1, engine::Vector2<float>(8, 0), 0.5f, 0, 0, 1});
+    keys->addKey(VectorKeys::Key { 0, engine::Vector2<float>(0, 100), 0, 1, 0.5f, 0 });
+    keys->addKey(VectorKeys::Key { 1, engine::Vector2<float>(8, 0), 0.5f, 0, 0, 1 });
     const engine::Vector2<float> v = keys->evaluate(0.25f);
     EXPECT_FLOAT_EQ(v.x, 1);
     EXPECT_FLOAT_EQ(v.y, 87.5f);
@@ -200,11 +200,11 @@ TEST(ParameterInterpolators, ApplyTheirValueToTheComponent)
     RefPtr<testsupport::TestComponent> c = new testsupport::TestComponent("c");
 
     RefPtr<PositionInterpolator> position = new PositionInterpolator;
-    position->addKey({0, V(0, 0), 0, 1, 0, 1});
-    position->addKey({2, V(10, 20), 0, 1, 0, 1});
+    position->addKey({ 0, V(0, 0), 0, 1, 0, 1 });
+    position->addKey({ 2, V(10, 20), 0, 1, 0, 1 });
     RefPtr<NonUniformScaleInterpolator> scale = new NonUniformScaleInterpolator;
-    scale->addKey({0, V(1, 1), 0, 1, 0, 1});
-    scale->addKey({2, V(3, 5), 0, 1, 0, 1});
+    scale->addKey({ 0, V(1, 1), 0, 1, 0, 1 });
+    scale->addKey({ 2, V(3, 5), 0, 1, 0, 1 });
     RefPtr<UniformScaleInterpolator> uniform = new UniformScaleInterpolator;
     uniform->addKey(linear(0, 2));
     uniform->addKey(linear(2, 4));
@@ -237,7 +237,7 @@ TEST(ParameterInterpolators, DrivenForwardAndBackByATimeDriver)
         opacity->modify(driver->getValue(), c);
         seen.push_back(c->getAlpha());
     }
-    EXPECT_EQ(seen, (std::vector<float>{0.25f, 0.5f, 0.75f, 1.0f}));
+    EXPECT_EQ(seen, (std::vector<float> { 0.25f, 0.5f, 0.75f, 1.0f }));
     driver->setForward(false);
     driver->update(0.75f);
     opacity->modify(driver->getValue(), c);

@@ -31,7 +31,7 @@ TEST(Modifiers, OpacityPulse)
     // the first update reads 0 s.
     RefPtr<TestComponent> c = new TestComponent("c");
     RefPtr<OpacityModifier> pulse = new OpacityModifier(2, 0.2f, 1.0f, -0.5f);
-    const float expected[] = {0.6f, 1.0f, 0.6f, 0.2f};
+    const float expected[] = { 0.6f, 1.0f, 0.6f, 0.2f };
     for (float alpha : expected) {
         step(pulse, c, 0.5f);
         EXPECT_NEAR(c->getAlpha(), alpha, 1e-6);
@@ -88,7 +88,7 @@ TEST(Modifiers, VisibilityBlink)
     }
     // Hidden at once, shown 0.12 s later (the first step past 0.1 s), hidden
     // again 0.32 s after that.
-    EXPECT_EQ(toggles, (std::vector<int>{0, 3, 11, 14}));
+    EXPECT_EQ(toggles, (std::vector<int> { 0, 3, 11, 14 }));
     // Hiding leaves the flag words alone.
     EXPECT_NE(c->getAggregateFlags() & engine::COMPONENT_DRAWABLE, 0u);
 }

@@ -1,5 +1,5 @@
-#include "KorvoShared/MusicLayer.h"
 #include "KorvoShared/MusicSystem.h"
+#include "KorvoShared/MusicLayer.h"
 
 #include "Korvo/RefPtr.h"
 #include "Korvo/UpdateContext.h"
@@ -25,7 +25,7 @@ struct MusicFixture : ::testing::Test {
     {
         engine.setUsePlainFiles(true);
         engine.setSoundSystem(&sound);
-        for (const char* name : {"0", "1", "2", "3", "intro", "outro", "bridge"})
+        for (const char* name : { "0", "1", "2", "3", "intro", "outro", "bridge" })
             engine.addFile(std::string("music/") + name + ".ogg", "OggS");
     }
 
@@ -39,7 +39,10 @@ struct MusicFixture : ::testing::Test {
         }
         return layer;
     }
-    static RecordingSoundHandle* rec(simplesound::SoundHandle* h) { return static_cast<RecordingSoundHandle*>(h); }
+    static RecordingSoundHandle* rec(simplesound::SoundHandle* h)
+    {
+        return static_cast<RecordingSoundHandle*>(h);
+    }
     // The rotation index of the clip playing now, or -1.
     static int playingIndex(MusicLayer* layer)
     {
@@ -82,8 +85,9 @@ TEST_F(MusicFixture, AddedClipsJoinTheRotationWithoutLoopingOrFades)
     EXPECT_EQ(layer->getClips().size(), 1u);
 
     EXPECT_EQ(layer->addClip("music/none.ogg", "gone", 1), nullptr);
-    EXPECT_NE(engine.debug().find("ERROR: could not register sound stream gone. Missing file or appropriate CODEC?\n"),
-              std::string::npos);
+    EXPECT_NE(engine.debug().find(
+                  "ERROR: could not register sound stream gone. Missing file or appropriate CODEC?\n"),
+        std::string::npos);
     EXPECT_EQ(layer->getClips().size(), 1u);
 
     // Every handle the layer made goes with it.
@@ -121,10 +125,10 @@ TEST_F(MusicFixture, SequentialPlaysInOrderFromTheFirstClip)
 {
     RefPtr<MusicLayer> layer = layerOf(3, MusicLayer::SEQUENCE_SEQUENTIAL);
     layer->start();
-    std::vector<int> order{playingIndex(layer)};
+    std::vector<int> order { playingIndex(layer) };
     for (int i = 0; i < 4; ++i)
         order.push_back(endAndStep(layer));
-    EXPECT_EQ(order, (std::vector<int>{0, 1, 2, 0, 1}));
+    EXPECT_EQ(order, (std::vector<int> { 0, 1, 2, 0, 1 }));
 }
 
 TEST_F(MusicFixture, LoopPlaysOneClipUntilAnotherIsRequested)
@@ -248,7 +252,7 @@ TEST_F(MusicFixture, BridgePlaysBetweenDifferentClipsOnly)
     RecordingSoundHandle* bridge = rec(layer->getBridgeClip());
     layer->start();
     EXPECT_EQ(bridge->plays, 0);
-    endAndStep(layer);  // the same clip again
+    endAndStep(layer); // the same clip again
     EXPECT_EQ(bridge->plays, 0);
     layer->requestClip(1, true);
     EXPECT_EQ(bridge->plays, 1);
@@ -303,22 +307,22 @@ TEST_F(MusicFixture, StartClipPausesAndStopAll)
 TEST_F(MusicFixture, LoadReadsLayersClipsAndDefaults)
 {
     engine.addFile("music/set.xml",
-                   "<musicSystem category='5'>"
-                   "<musicLayer>"
-                   "<clip path='music/0.ogg'/>"
-                   "<clip path='music/1.ogg' name='one'/>"
-                   "</musicLayer>"
-                   "<musicLayer name='drums' sequence='loop' initialDelay='(1, 2)' volume='0.5' fadeInTime='2'"
-                   " fadeOutTime='3' stop='playFinal' delay='4'>"
-                   "<clip path='music/3.ogg' special='final start'/>"
-                   "<clip path='music/2.ogg' special='startOnly'/>"
-                   "<clip path='music/bridge.ogg' special='bridge'/>"
-                   "<clip path='music/outro.ogg' special='finalOnly'/>"
-                   "<clip path='music/intro.ogg' special='nothing'/>"
-                   "<clip path='music/none.ogg'/>"
-                   "</musicLayer>"
-                   "<musicLayer sequence='shuffle' stop='later'/>"
-                   "</musicSystem>");
+        "<musicSystem category='5'>"
+        "<musicLayer>"
+        "<clip path='music/0.ogg'/>"
+        "<clip path='music/1.ogg' name='one'/>"
+        "</musicLayer>"
+        "<musicLayer name='drums' sequence='loop' initialDelay='(1, 2)' volume='0.5' fadeInTime='2'"
+        " fadeOutTime='3' stop='playFinal' delay='4'>"
+        "<clip path='music/3.ogg' special='final start'/>"
+        "<clip path='music/2.ogg' special='startOnly'/>"
+        "<clip path='music/bridge.ogg' special='bridge'/>"
+        "<clip path='music/outro.ogg' special='finalOnly'/>"
+        "<clip path='music/intro.ogg' special='nothing'/>"
+        "<clip path='music/none.ogg'/>"
+        "</musicLayer>"
+        "<musicLayer sequence='shuffle' stop='later'/>"
+        "</musicSystem>");
     RefPtr<MusicSystem> music = new MusicSystem;
     ASSERT_TRUE(music->load("music/set.xml"));
     ASSERT_EQ(music->getLayers().size(), 3u);
@@ -353,7 +357,8 @@ TEST_F(MusicFixture, LoadReadsLayersClipsAndDefaults)
     EXPECT_EQ(rec(drums->getStartClip())->name, "music/2.ogg");
     EXPECT_EQ(rec(drums->getFinalClip())->name, "music/outro.ogg");
     EXPECT_EQ(rec(drums->getBridgeClip())->name, "music/bridge.ogg");
-    EXPECT_NE(engine.debug().find("ERROR: could not register sound stream music/none.ogg."), std::string::npos);
+    EXPECT_NE(
+        engine.debug().find("ERROR: could not register sound stream music/none.ogg."), std::string::npos);
     EXPECT_EQ(sound.log.end(), std::find(sound.log.begin(), sound.log.end(), "loadStream music/intro.ogg"));
 
     MusicLayer* odd = music->getLayers()[2];
@@ -362,7 +367,8 @@ TEST_F(MusicFixture, LoadReadsLayersClipsAndDefaults)
 
     // Loading again starts from an empty system; a parse error keeps the
     // layers read before it.
-    engine.addFile("music/bad.xml", "<musicSystem><musicLayer name='a'></musicLayer><musicLayer name='b'><clip");
+    engine.addFile(
+        "music/bad.xml", "<musicSystem><musicLayer name='a'></musicLayer><musicLayer name='b'><clip");
     EXPECT_FALSE(music->load("music/bad.xml"));
     ASSERT_EQ(music->getLayers().size(), 1u);
     EXPECT_EQ(music->getLayers()[0]->getName(), "a");

@@ -1,8 +1,8 @@
+#include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/AnimImage.h"
 #include "KorvoShared/Particle.h"
 #include "KorvoShared/ParticleStream.h"
 #include "KorvoShared/ParticleStreamDef.h"
-#include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/ParticleSystemDef.h"
 #include "KorvoShared/ParticleSystemDocHandler.h"
 #include "KorvoShared/ParticleSystemPool.h"
@@ -113,7 +113,7 @@ TEST_F(ParticleFixture, EmissionCarriesFractionsBetweenFrames)
         step(system, 1.0f / 30.0f);
         live.push_back(stream->getLiveCount());
     }
-    EXPECT_EQ(live, (std::vector<int>{1, 1, 2, 2, 2, 3, 3}));
+    EXPECT_EQ(live, (std::vector<int> { 1, 1, 2, 2, 2, 3, 3 }));
 
     // At the longest step three or four a frame, the fraction kept.
     RefPtr<ParticleSystem> slow = systemOf(def);
@@ -126,7 +126,7 @@ TEST_F(ParticleFixture, EmissionCarriesFractionsBetweenFrames)
         added.push_back(s->getLiveCount() - before);
         before = s->getLiveCount();
     }
-    EXPECT_EQ(added, (std::vector<int>{4, 3, 3, 4}));
+    EXPECT_EQ(added, (std::vector<int> { 4, 3, 3, 4 }));
     EXPECT_NEAR(s->getAccumulator(), 0.2f, 1e-4f);
 }
 
@@ -263,8 +263,9 @@ TEST_F(ParticleFixture, SameSeedSameParticles)
         std::vector<float> values;
         for (engine::Component* c : system->getStream(0)->getChildren()) {
             auto* p = static_cast<Particle*>(c);
-            values.insert(values.end(), {p->getX(), p->getY(), p->getLifeLeft(), p->getStartScale(),
-                                         p->getVelocity().x, p->getVelocity().y});
+            values.insert(values.end(),
+                { p->getX(), p->getY(), p->getLifeLeft(), p->getStartScale(), p->getVelocity().x,
+                    p->getVelocity().y });
         }
         return values;
     };
@@ -372,7 +373,7 @@ TEST_F(ParticleFixture, IndependentParticlesStayAndRelativeOnesFollow)
 
     RefPtr<engine::Container> scene = new engine::Container;
     RefPtr<ParticleSystemDef> def = new ParticleSystemDef;
-    def->streams = {independent, relative};
+    def->streams = { independent, relative };
     RefPtr<ParticleSystem> system = new ParticleSystem;
     ASSERT_TRUE(system->init(def));
     scene->addChild(system);
@@ -527,9 +528,9 @@ TEST_F(ParticleFixture, AnimatedParticlesPlayTheirFrames)
 TEST_F(ParticleFixture, PoolHandsOutFinishedSystems)
 {
     engine.addFile("fx/puff.xml",
-                   "<particleSystem><particleStream emitRate='10'>"
-                   "<particleLife lifeTime='0.5'/><resource path='fx/spark'/>"
-                   "</particleStream></particleSystem>");
+        "<particleSystem><particleStream emitRate='10'>"
+        "<particleLife lifeTime='0.5'/><resource path='fx/spark'/>"
+        "</particleStream></particleSystem>");
     RefPtr<ParticleSystemPool> pool = new ParticleSystemPool("fx/puff.xml", 2);
     ASSERT_EQ(pool->getChildren().size(), 2u);
     EXPECT_TRUE(pool->isFinished());
@@ -566,11 +567,11 @@ struct ParticleXmlFixture : ParticleFixture {
 
 TEST_F(ParticleXmlFixture, ElementsPresentWithoutAttributesAndAbsentOnes)
 {
-    RefPtr<ParticleSystemDef> def =
-        read("<particleSystem><particleStream/>"
-             "<particleStream><velocity/><acceleration/><extForce/><position/><rotation/><scale/>"
-             "<particleLife/><opacity/><resource/><jitter axis='X'/><jitter axis='Y'/><blackHole/>"
-             "</particleStream></particleSystem>");
+    RefPtr<ParticleSystemDef> def
+        = read("<particleSystem><particleStream/>"
+               "<particleStream><velocity/><acceleration/><extForce/><position/><rotation/><scale/>"
+               "<particleLife/><opacity/><resource/><jitter axis='X'/><jitter axis='Y'/><blackHole/>"
+               "</particleStream></particleSystem>");
     ASSERT_NE(def, nullptr);
     EXPECT_EQ(def->autoStop, -1.0f);
     EXPECT_EQ(def->warmup, 0.0f);
@@ -614,7 +615,8 @@ TEST_F(ParticleXmlFixture, ValuesRangesAndSwitches)
     RefPtr<ParticleSystemDef> def = read(
         "<particleSystem autoStop='3' warmup='0.5'>"
         "<velocity startX='99'/>"
-        "<particleStream emitRate='12.5' maxParticles='7' sequence='Anim' animRate='24' offsetType='groupRelative'"
+        "<particleStream emitRate='12.5' maxParticles='7' sequence='Anim' animRate='24' "
+        "offsetType='groupRelative'"
         " parent='hero' autoStop='2' startDelay='0.25' offset='4, 5'>"
         "<velocity startX='3' startY='(-5, 5)'/><acceleration rate='(1,2)'/><extForce force=' 0 , -9.5 '/>"
         "<position startX='(-1, 1)' startY='2'/><rotation degrees='1.5708'/>"
@@ -659,7 +661,7 @@ TEST_F(ParticleXmlFixture, ValuesRangesAndSwitches)
     EXPECT_EQ(s.filter, 1);
     EXPECT_EQ(s.jitterPeriodY.max, 2.0f);
     EXPECT_EQ(s.jitterAmplitudeY.min, 3.0f);
-    EXPECT_EQ(s.jitterPeriodX.min, 1.0f);  // the "Z" jitter is ignored
+    EXPECT_EQ(s.jitterPeriodX.min, 1.0f); // the "Z" jitter is ignored
     EXPECT_TRUE(s.blackHole);
     EXPECT_EQ(s.blackHolePos, engine::Vector2<float>(10.0f, 20.0f));
     EXPECT_EQ(s.blackHoleAccel, 50.0f);
@@ -673,10 +675,10 @@ TEST_F(ParticleXmlFixture, ValuesRangesAndSwitches)
 TEST_F(ParticleXmlFixture, QuarterTurnFromTheFileAndSmoothedFrames)
 {
     engine.addFile("fx/turn.xml",
-                   "<particleSystem><particleStream emitRate='0'>"
-                   "<velocity startX='10' startY='0'/><rotation degrees='1.5708'/>"
-                   "<particleLife lifeTime='5'/><resource path='fx/spark' filter='XY'/>"
-                   "</particleStream></particleSystem>");
+        "<particleSystem><particleStream emitRate='0'>"
+        "<velocity startX='10' startY='0'/><rotation degrees='1.5708'/>"
+        "<particleLife lifeTime='5'/><resource path='fx/spark' filter='XY'/>"
+        "</particleStream></particleSystem>");
     RefPtr<ParticleSystem> system = new ParticleSystem;
     ASSERT_TRUE(system->load("fx/turn.xml"));
     EXPECT_EQ(system->getName(), "fx/turn.xml");
@@ -712,26 +714,26 @@ TEST_F(ParticleXmlFixture, BadFilesAreRejectedWithAReason)
         const char* xml;
         const char* reason;
     } cases[] = {
-        {"<effects><particleStream/></effects>", "particleStream outside a particleSystem element"},
-        {"<effects/>", "no particleSystem element"},
-        {"<particleSystem><particleStream><resource path='fx/none'/></particleStream></particleSystem>",
-         "no frame 0 image"},
-        {"<particleSystem><particleStream emitRate='1e9'><resource path='fx/spark'/></particleStream>"
-         "</particleSystem>",
-         "emitRate"},
-        {"<particleSystem><particleStream emitRate='-3'><resource path='fx/spark'/></particleStream>"
-         "</particleSystem>",
-         "emitRate"},
-        {"<particleSystem><particleStream emitRate='10000'><particleLife lifeTime='(1, 100)'/>"
-         "<resource path='fx/spark'/></particleStream></particleSystem>",
-         "more than 20000 particles"},
-        {"<particleSystem><particleStream><particleLife lifeTime='0'/><resource path='fx/spark'/>"
-         "</particleStream></particleSystem>",
-         "lifeTime must be above 0"},
-        {"<particleSystem warmup='inf'><particleStream><resource path='fx/spark'/></particleStream>"
-         "</particleSystem>",
-         "warmup"},
-        {"<particleSystem><particleStream", ""},
+        { "<effects><particleStream/></effects>", "particleStream outside a particleSystem element" },
+        { "<effects/>", "no particleSystem element" },
+        { "<particleSystem><particleStream><resource path='fx/none'/></particleStream></particleSystem>",
+            "no frame 0 image" },
+        { "<particleSystem><particleStream emitRate='1e9'><resource path='fx/spark'/></particleStream>"
+          "</particleSystem>",
+            "emitRate" },
+        { "<particleSystem><particleStream emitRate='-3'><resource path='fx/spark'/></particleStream>"
+          "</particleSystem>",
+            "emitRate" },
+        { "<particleSystem><particleStream emitRate='10000'><particleLife lifeTime='(1, 100)'/>"
+          "<resource path='fx/spark'/></particleStream></particleSystem>",
+            "more than 20000 particles" },
+        { "<particleSystem><particleStream><particleLife lifeTime='0'/><resource path='fx/spark'/>"
+          "</particleStream></particleSystem>",
+            "lifeTime must be above 0" },
+        { "<particleSystem warmup='inf'><particleStream><resource path='fx/spark'/></particleStream>"
+          "</particleSystem>",
+            "warmup" },
+        { "<particleSystem><particleStream", "" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.xml);
@@ -739,7 +741,8 @@ TEST_F(ParticleXmlFixture, BadFilesAreRejectedWithAReason)
         engine.clearOutput();
         RefPtr<ParticleSystem> system = new ParticleSystem;
         EXPECT_FALSE(system->load("fx/bad.xml"));
-        EXPECT_NE(engine.errors().find("ERROR: particle system fx/bad.xml: "), std::string::npos) << engine.errors();
+        EXPECT_NE(engine.errors().find("ERROR: particle system fx/bad.xml: "), std::string::npos)
+            << engine.errors();
         EXPECT_NE(engine.errors().find(c.reason), std::string::npos) << engine.errors();
         EXPECT_EQ(system->getStreamCount(), 0u);
         EXPECT_TRUE(system->isFinished());

@@ -1,5 +1,5 @@
-#include "KorvoShared/CheckBox.h"
 #include "KorvoShared/RadioGroup.h"
+#include "KorvoShared/CheckBox.h"
 
 #include "support/TestEngine.h"
 
@@ -32,7 +32,7 @@ protected:
     void SetUp() override
     {
         group = new RadioGroup;
-        for (const char* name : {"a", "b", "c"})
+        for (const char* name : { "a", "b", "c" })
             boxes.push_back(addBox(name));
         group->m_selectionSignal.connect(&receiver, &SelectionLog::onSelection);
     }
@@ -65,10 +65,10 @@ TEST_F(RadioGroupTest, AClickChecksOnlyThatBoxAndAnnouncesItEveryTime)
     boxes[0]->setChecked(true);
     boxes[1]->notifyClicked();
     EXPECT_EQ(checked(), "-b-");
-    EXPECT_EQ(receiver.log, Log{"b"});
+    EXPECT_EQ(receiver.log, Log { "b" });
     boxes[1]->notifyClicked(); // toggles itself off, the group checks it again
     EXPECT_EQ(checked(), "-b-");
-    EXPECT_EQ(receiver.log, (Log{"b", "b"}));
+    EXPECT_EQ(receiver.log, (Log { "b", "b" }));
     EXPECT_EQ(group->getSelection(), "b");
     EXPECT_EQ(group->getClassName(), "RadioGroup");
 }
@@ -77,7 +77,7 @@ TEST_F(RadioGroupTest, SetSelectionChecksByExactNameOrFallsBackToTheFirst)
 {
     group->setSelection("c");
     EXPECT_EQ(checked(), "--c");
-    EXPECT_EQ(receiver.log, Log{"c"});
+    EXPECT_EQ(receiver.log, Log { "c" });
     EXPECT_EQ(e.debug(), "");
 
     receiver.log.clear();
@@ -96,7 +96,7 @@ TEST_F(RadioGroupTest, BoxesOfTheSameNameAreCheckedTogether)
     boxes.push_back(addBox("b"));
     group->setSelection("b");
     EXPECT_EQ(checked(), "-b-b");
-    EXPECT_EQ(receiver.log, (Log{"b", "b"}));
+    EXPECT_EQ(receiver.log, (Log { "b", "b" }));
 }
 
 TEST_F(RadioGroupTest, NothingCheckedReadsAsAnEmptySelection)

@@ -1,5 +1,5 @@
-#include "KorvoShared/OnlineScore.h"
 #include "KorvoShared/ScoreboardMgr.h"
+#include "KorvoShared/OnlineScore.h"
 #include "KorvoShared/ScoreboardTableModel.h"
 #include "KorvoShared/TypedScoreboard.h"
 
@@ -79,8 +79,8 @@ TEST_F(ScoreboardStore, SaveAndLoadRoundTrip)
     RefPtr<Board> loaded = new Board("storyModeScores", 25);
     add(*loaded, "stale", 900);
     ASSERT_TRUE(m_mgr.load(loaded));
-    EXPECT_EQ(players(*loaded), (std::vector<std::string>{"Bo", "Ann", "Cy"}));
-    EXPECT_EQ(ranks(*loaded), (std::vector<int>{1, 2, 3}));
+    EXPECT_EQ(players(*loaded), (std::vector<std::string> { "Bo", "Ann", "Cy" }));
+    EXPECT_EQ(ranks(*loaded), (std::vector<int> { 1, 2, 3 }));
     EXPECT_EQ(static_cast<OnlineScore*>(loaded->getScore(1))->getLevel(), 4);
     EXPECT_EQ(loaded->getStatus(), SB_READY);
     EXPECT_EQ(loaded->getHighlightIndex(), -1);
@@ -105,7 +105,7 @@ TEST_F(ScoreboardStore, StoredCountIsCheckedAndMissingRecordsGetDefaults)
     const struct {
         const char* count;
         int expectedSize;
-    } cases[] = {{"1000000000", 25}, {"-4", 0}, {"junk", 0}, {"2", 2}};
+    } cases[] = { { "1000000000", 25 }, { "-4", 0 }, { "junk", 0 }, { "2", 2 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.count);
         writeFile(key / "count", c.count);
@@ -131,7 +131,8 @@ TEST_F(ScoreboardStore, FailuresAreReported)
     // A folder where a value's file belongs makes that write fail.
     fs::create_directories(boardKey("storyModeScores") / "000player");
     EXPECT_FALSE(m_mgr.save(board));
-    EXPECT_EQ(readFile(boardKey("storyModeScores") / "000points"), "300") << "the other values are still written";
+    EXPECT_EQ(readFile(boardKey("storyModeScores") / "000points"), "300")
+        << "the other values are still written";
 
     RefPtr<Board> badName = new Board("..", 25);
     EXPECT_FALSE(m_mgr.save(badName));
@@ -151,11 +152,11 @@ TEST(ScoreboardMgrOnline, UrlEncoding)
         const char* plain;
         const char* encoded;
     } cases[] = {
-        {"Jo & Al%+", "Jo%20%26%20Al%25%2B"},
-        {"Zo\xc3\xab", "Zo%C3%AB"},
-        {"a-b.c_d~09AZ", "a-b.c_d~09AZ"},
-        {"x=1?y/z#", "x%3D1%3Fy%2Fz%23"},
-        {"", ""},
+        { "Jo & Al%+", "Jo%20%26%20Al%25%2B" },
+        { "Zo\xc3\xab", "Zo%C3%AB" },
+        { "a-b.c_d~09AZ", "a-b.c_d~09AZ" },
+        { "x=1?y/z#", "x%3D1%3Fy%2Fz%23" },
+        { "", "" },
     };
     for (const auto& c : cases)
         EXPECT_EQ(ScoreboardMgr::urlEncode(c.plain), c.encoded) << c.plain;
@@ -172,13 +173,14 @@ TEST(ScoreboardMgrOnline, CheckValueVectors)
         int points;
         const char* check;
     } cases[] = {
-        {1, "", "", 0, 0, "001A-1906426969A-1685897992"},
-        {7, "Jo & Al%+", "WBDO", 3, 12345, "007A-531784986A142420270"},
-        {999, "Zo\xc3\xab", "WBDO", 12, 2147483647, "999A2001461854A-2141806866"},
-        {500, "Bob", "WBDO", 1, -5, "500A1616418106A1992543201"},
+        { 1, "", "", 0, 0, "001A-1906426969A-1685897992" },
+        { 7, "Jo & Al%+", "WBDO", 3, 12345, "007A-531784986A142420270" },
+        { 999, "Zo\xc3\xab", "WBDO", 12, 2147483647, "999A2001461854A-2141806866" },
+        { 500, "Bob", "WBDO", 1, -5, "500A1616418106A1992543201" },
     };
     for (const auto& c : cases)
-        EXPECT_EQ(ScoreboardMgr::makeCheckValue(c.salt, c.player, c.game, c.level, c.points), c.check) << c.player;
+        EXPECT_EQ(ScoreboardMgr::makeCheckValue(c.salt, c.player, c.game, c.level, c.points), c.check)
+            << c.player;
 }
 
 class ScoreboardOnline : public ::testing::Test {
@@ -214,17 +216,18 @@ protected:
 
 TEST_F(ScoreboardOnline, GoodListIsReadIntoTheBoard)
 {
-    m_server.addReply(list("<?xml version=\"1.0\"?>\n<highscores>"
-                           "<entry><name>Low</name><score>10</score><level>1</level></entry>"
-                           "<entry><name>High</name><score> 900</score><level>5</level><extra>x</extra></entry>"
-                           "<highlight>2</highlight></highscores>"));
+    m_server.addReply(
+        list("<?xml version=\"1.0\"?>\n<highscores>"
+             "<entry><name>Low</name><score>10</score><level>1</level></entry>"
+             "<entry><name>High</name><score> 900</score><level>5</level><extra>x</extra></entry>"
+             "<highlight>2</highlight></highscores>"));
     RefPtr<Board> board = new Board("S", 201);
     add(*board, "stale", 1);
     downloadAndWait(board);
 
     EXPECT_EQ(board->getStatus(), SB_READY);
-    EXPECT_EQ(players(*board), (std::vector<std::string>{"High", "Low"}));
-    EXPECT_EQ(ranks(*board), (std::vector<int>{1, 2}));
+    EXPECT_EQ(players(*board), (std::vector<std::string> { "High", "Low" }));
+    EXPECT_EQ(ranks(*board), (std::vector<int> { 1, 2 }));
     EXPECT_EQ(static_cast<OnlineScore*>(board->getScore(0))->getPoints(), 900);
     EXPECT_EQ(board->getHighlightIndex(), 1);
     ASSERT_TRUE(m_server.waitForRequests(1));
@@ -241,15 +244,14 @@ TEST_F(ScoreboardOnline, RankedEntriesAndAFullBoard)
     downloadAndWait(board);
     // B keeps its rank 5 on a board with room; C comes after a full board.
     EXPECT_EQ(board->getStatus(), SB_READY);
-    EXPECT_EQ(players(*board), (std::vector<std::string>{"A", "B"}));
-    EXPECT_EQ(ranks(*board), (std::vector<int>{1, 5}));
+    EXPECT_EQ(players(*board), (std::vector<std::string> { "A", "B" }));
+    EXPECT_EQ(ranks(*board), (std::vector<int> { 1, 5 }));
     EXPECT_EQ(board->getHighlightIndex(), -1);
 }
 
 TEST_F(ScoreboardOnline, BadRepliesEndInError)
 {
-    const std::string goodBody =
-        "<highscores><entry><name>A</name><score>9</score></entry></highscores>";
+    const std::string goodBody = "<highscores><entry><name>A</name><score>9</score></entry></highscores>";
     ScriptedReply serverError = list(goodBody, 500);
     ScriptedReply otherRoot = list("<error><entry><name>A</name><score>9</score></entry></error>");
     ScriptedReply broken = list("<highscores><entry><name>A</name><score>9</score></entry>");
@@ -259,11 +261,9 @@ TEST_F(ScoreboardOnline, BadRepliesEndInError)
     const struct {
         const char* what;
         ScriptedReply reply;
-    } cases[] = {{"a 500 with a list as its body", serverError},
-                 {"a root other than highscores", otherRoot},
-                 {"a list without its end", broken},
-                 {"no XML at all", garbage},
-                 {"a reply cut short", cut}};
+    } cases[] = { { "a 500 with a list as its body", serverError },
+        { "a root other than highscores", otherRoot }, { "a list without its end", broken },
+        { "no XML at all", garbage }, { "a reply cut short", cut } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
         m_server.addReply(c.reply);
@@ -363,7 +363,7 @@ TEST_F(ScoreboardOnline, UploadCarriesNameCheckValueAndPoints)
     EXPECT_EQ(check, ScoreboardMgr::makeCheckValue(salt, "Jo & Al%+", "WBDO", 3, 12345));
 
     EXPECT_EQ(board->getStatus(), SB_READY);
-    EXPECT_EQ(players(*board), (std::vector<std::string>{"Jo & Al%+"}));
+    EXPECT_EQ(players(*board), (std::vector<std::string> { "Jo & Al%+" }));
     EXPECT_EQ(board->getHighlightIndex(), 0);
 }
 
@@ -372,11 +372,12 @@ TEST_F(ScoreboardOnline, LoadingBoardIsLeftAloneAndShowsNoRows)
     // Entries arrive in pieces while the main thread keeps asking the model.
     std::string body = "<highscores>";
     for (int i = 0; i < 40; ++i)
-        body += "<entry><name>P" + std::to_string(i) + "</name><score>" + std::to_string(1000 - i) + "</score></entry>";
+        body += "<entry><name>P" + std::to_string(i) + "</name><score>" + std::to_string(1000 - i)
+            + "</score></entry>";
     body += "</highscores>";
     ScriptedReply reply = list(body);
     reply.holdBody = true;
-    reply.bodyPieces = {200, 200, 200, 200, 200, 200};
+    reply.bodyPieces = { 200, 200, 200, 200, 200, 200 };
     m_server.addReply(reply);
 
     RefPtr<Board> board = new Board("S", 201);

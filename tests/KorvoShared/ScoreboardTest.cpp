@@ -4,10 +4,10 @@
 
 #include "Korvo/Mutex.h"
 #include "Korvo/Params.h"
+#include "Korvo/RefPtr.h"
 #include "Korvo/Thread.h"
 #include "Korvo/UrlConnection.h"
 #include "support/TestEngine.h"
-#include "Korvo/RefPtr.h"
 
 #include <gtest/gtest.h>
 
@@ -39,7 +39,7 @@ std::vector<Entry> entries(Scoreboard& board)
     std::vector<Entry> result;
     for (int i = 0; i < board.size(); ++i) {
         auto* score = static_cast<OnlineScore*>(board.getScore(i));
-        result.push_back({score->getPlayer(), score->getPoints(), score->getRank()});
+        result.push_back({ score->getPlayer(), score->getPoints(), score->getRank() });
     }
     return result;
 }
@@ -65,15 +65,17 @@ TEST(Scoreboard, RankingAndInsertion)
         std::vector<Entry> after;
         int highlight;
     } cases[] = {
-        {"a tie goes after the equal entry and the last one drops", 3, {{"A", 100}, {"B", 80}, {"C", 50}}, 80, 3,
-         {{"A", 100, 1}, {"B", 80, 2}, {"new", 80, 3}}, 2},
-        {"a new best moves everyone down", 3, {{"A", 100}, {"B", 80}, {"C", 50}}, 120, 1,
-         {{"new", 120, 1}, {"A", 100, 2}, {"B", 80, 3}}, 0},
-        {"a tie with the last place of a full board stays out", 3, {{"A", 100}, {"B", 80}, {"C", 50}}, 50, 0,
-         {{"A", 100, 1}, {"B", 80, 2}, {"C", 50, 3}}, -1},
-        {"a board with room appends", 3, {{"A", 100}, {"B", 80}}, 10, 3,
-         {{"A", 100, 1}, {"B", 80, 2}, {"new", 10, 3}}, 2},
-        {"an empty board gives rank 1", 25, {}, -7, 1, {{"new", -7, 1}}, 0},
+        { "a tie goes after the equal entry and the last one drops", 3,
+            { { "A", 100 }, { "B", 80 }, { "C", 50 } }, 80, 3,
+            { { "A", 100, 1 }, { "B", 80, 2 }, { "new", 80, 3 } }, 2 },
+        { "a new best moves everyone down", 3, { { "A", 100 }, { "B", 80 }, { "C", 50 } }, 120, 1,
+            { { "new", 120, 1 }, { "A", 100, 2 }, { "B", 80, 3 } }, 0 },
+        { "a tie with the last place of a full board stays out", 3,
+            { { "A", 100 }, { "B", 80 }, { "C", 50 } }, 50, 0,
+            { { "A", 100, 1 }, { "B", 80, 2 }, { "C", 50, 3 } }, -1 },
+        { "a board with room appends", 3, { { "A", 100 }, { "B", 80 } }, 10, 3,
+            { { "A", 100, 1 }, { "B", 80, 2 }, { "new", 10, 3 } }, 2 },
+        { "an empty board gives rank 1", 25, {}, -7, 1, { { "new", -7, 1 } }, 0 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -91,7 +93,8 @@ TEST(Scoreboard, RankingAndInsertion)
 TEST(Scoreboard, RecordsWithRanksAreInsertedByRank)
 {
     RefPtr<Board> board = new Board("online", 10);
-    const std::pair<const char*, int> arriving[] = {{"first", 1}, {"second", 2}, {"third", 2}, {"fourth", 4}};
+    const std::pair<const char*, int> arriving[]
+        = { { "first", 1 }, { "second", 2 }, { "third", 2 }, { "fourth", 4 } };
     for (const auto& a : arriving) {
         RefPtr<OnlineScore> score = new OnlineScore(a.first, 0, 0);
         score->setRank(a.second);
@@ -99,7 +102,8 @@ TEST(Scoreboard, RecordsWithRanksAreInsertedByRank)
     }
     // The second record of rank 2 goes before the first one.
     EXPECT_EQ(entries(*board),
-              (std::vector<Entry>{{"first", 0, 1}, {"third", 0, 2}, {"second", 0, 3}, {"fourth", 0, 4}}));
+        (std::vector<Entry> {
+            { "first", 0, 1 }, { "third", 0, 2 }, { "second", 0, 3 }, { "fourth", 0, 4 } }));
 
     board->setHighlightRank(3);
     EXPECT_EQ(board->getHighlightIndex(), 2);
@@ -109,7 +113,7 @@ TEST(Scoreboard, RecordsWithRanksAreInsertedByRank)
 
 TEST(Scoreboard, InsertBeyondTheLengthIsRefusedAndHugeRanksDoNotOverflow)
 {
-    RefPtr<Board> full = boardOf(2, {{"A", 100}, {"B", 80}});
+    RefPtr<Board> full = boardOf(2, { { "A", 100 }, { "B", 80 } });
     RefPtr<OnlineScore> late = new OnlineScore("late", 1, 1);
     late->setRank(7);
     EXPECT_FALSE(full->insert(late));
@@ -119,12 +123,12 @@ TEST(Scoreboard, InsertBeyondTheLengthIsRefusedAndHugeRanksDoNotOverflow)
     // A rank from the server at the top of the range renumbers the entries
     // after it without wrapping.
     RefPtr<Board> board = new Board("online", 5);
-    for (const char* name : {"x", "y"}) {
+    for (const char* name : { "x", "y" }) {
         RefPtr<OnlineScore> score = new OnlineScore(name, 0, 0);
         score->setRank(INT_MAX);
         EXPECT_TRUE(board->insert(score));
     }
-    EXPECT_EQ(entries(*board), (std::vector<Entry>{{"y", 0, INT_MAX}, {"x", 0, INT_MAX}}));
+    EXPECT_EQ(entries(*board), (std::vector<Entry> { { "y", 0, INT_MAX }, { "x", 0, INT_MAX } }));
 }
 
 TEST(Scoreboard, DownloadWithoutConnectionEndsInError)
@@ -139,7 +143,10 @@ TEST(Scoreboard, DownloadWithoutConnectionEndsInError)
 // completes at once.
 class InlineThread : public engine::Thread {
 public:
-    explicit InlineThread(engine::Runnable* body) : engine::Thread(body) {}
+    explicit InlineThread(engine::Runnable* body)
+        : engine::Thread(body)
+    {
+    }
     bool start() override
     {
         run();
@@ -225,17 +232,15 @@ TEST(OnlineScore, FieldMaps)
 
 TEST(ScoreboardTableModel, StatusTextsAndNoRowsUnlessReady)
 {
-    RefPtr<Board> board = boardOf(25, {{"A", 100}});
+    RefPtr<Board> board = boardOf(25, { { "A", 100 } });
     RefPtr<ScoreboardTableModel> model = new ScoreboardTableModel(board);
     const struct {
         ScoreboardStatus status;
         const char* text;
         bool ready;
-    } cases[] = {{SB_CREATED, "CREATED", false},
-                 {SB_LOADING, "LOADING", false},
-                 {SB_ERROR, "ERROR", false},
-                 {static_cast<ScoreboardStatus>(7), ">_<", false},
-                 {SB_READY, "READY", true}};
+    } cases[]
+        = { { SB_CREATED, "CREATED", false }, { SB_LOADING, "LOADING", false }, { SB_ERROR, "ERROR", false },
+              { static_cast<ScoreboardStatus>(7), ">_<", false }, { SB_READY, "READY", true } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.text);
         board->setStatus(c.status);
@@ -255,7 +260,7 @@ TEST(ScoreboardTableModel, StatusTextsAndNoRowsUnlessReady)
 
 TEST(ScoreboardTableModel, CellsAndTheirCache)
 {
-    RefPtr<Board> board = boardOf(25, {{"Ann", 12345}, {"Bo", 800}});
+    RefPtr<Board> board = boardOf(25, { { "Ann", 12345 }, { "Bo", 800 } });
     board->setStatus(SB_READY);
     RefPtr<ScoreboardTableModel> model = new ScoreboardTableModel(board);
 

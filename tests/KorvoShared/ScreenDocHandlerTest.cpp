@@ -1,5 +1,9 @@
 #include "KorvoShared/ScreenDocHandler.h"
 
+#include "Korvo/Exception.h"
+#include "Korvo/Image.h"
+#include "Korvo/ListBox.h"
+#include "Korvo/Table.h"
 #include "KorvoShared/CheckBox.h"
 #include "KorvoShared/EditBox.h"
 #include "KorvoShared/FadeContainer.h"
@@ -11,10 +15,6 @@
 #include "KorvoShared/Selector.h"
 #include "KorvoShared/TextButton.h"
 #include "KorvoShared/TextItem.h"
-#include "Korvo/Exception.h"
-#include "Korvo/Image.h"
-#include "Korvo/ListBox.h"
-#include "Korvo/Table.h"
 #include "ScreenTestSupport.h"
 #include "WidgetTestSupport.h"
 #include "support/MemorySurface.h"
@@ -32,17 +32,17 @@ using screentest::RecordingListener;
 
 std::array<float, 4> rgba(const engine::Color& c)
 {
-    return {c.red, c.green, c.blue, c.alpha};
+    return { c.red, c.green, c.blue, c.alpha };
 }
 
 std::array<float, 4> rgba(float r, float g, float b, float a)
 {
-    return {r, g, b, a};
+    return { r, g, b, a };
 }
 
 std::array<float, 4> edges(const engine::Rect<float>& r)
 {
-    return {r.left, r.top, r.right, r.bottom};
+    return { r.left, r.top, r.right, r.bottom };
 }
 
 // Layout files served from memory, over a font "f" and two images.
@@ -63,8 +63,7 @@ protected:
         return layout->load(path);
     }
 
-    template <class T>
-    T* item(const std::string& name)
+    template <class T> T* item(const std::string& name)
     {
         engine::Component* c = layout->findItem(name);
         EXPECT_NE(c, nullptr) << name;
@@ -85,7 +84,7 @@ TEST_F(ScreenXmlTest, ScreenSetsBothActionsAndAnOmittedOneIsCleared)
     ASSERT_TRUE(load("<screen defaultAction='newGame'/>"));
     layout->onKey(13);
     layout->onKey(27);
-    EXPECT_EQ(listener.actions, Actions{"newGame"});
+    EXPECT_EQ(listener.actions, Actions { "newGame" });
     EXPECT_TRUE(children().empty());
 
     ASSERT_TRUE(load("<screen cancelAction='back'/>", "second.xml"));
@@ -104,11 +103,11 @@ TEST_F(ScreenXmlTest, KeyActionsMapCharactersAndNumbersAndWarnOnDuplicates)
                      "<keyAction key='x'/>"
                      "<keyAction action='noKey'/>"
                      "</screen>"));
-    EXPECT_EQ(layout->getKeyActions(), (std::map<int32_t, std::string>{{13, "enter"}, {80, "pause"}}));
+    EXPECT_EQ(layout->getKeyActions(), (std::map<int32_t, std::string> { { 13, "enter" }, { 80, "pause" } }));
     EXPECT_EQ(e.debug(), "Warning: duplicate action for key code: 80\n");
     layout->onKey(13);
     layout->onKey('P');
-    EXPECT_EQ(listener.actions, (Actions{"enter", "pause"}));
+    EXPECT_EQ(listener.actions, (Actions { "enter", "pause" }));
 }
 
 TEST_F(ScreenXmlTest, ImagesTakeTheirDefaultsAndConfigureTheSharedSurface)
@@ -152,16 +151,17 @@ TEST_F(ScreenXmlTest, ImagesTakeTheirDefaultsAndConfigureTheSharedSurface)
 
 TEST_F(ScreenXmlTest, TextsTakeFontColourAlignmentStyleAndShadow)
 {
-    ASSERT_TRUE(load("<screen>"
-                     "<text string='no font'/>"
-                     "<text font='fonts/f.xml' name='' string=''/>"
-                     "<text font='fonts/f.xml' name='empty'/>"
-                     "<text font='fonts/f.xml' string='plain'/>"
-                     "<text font='fonts/f.xml' name='red' string='Hi' x='3' y='4' opacity='0.25' color='1,0,0'"
-                     " xAlign='center' yAlign='bottom' style='shadow+underline' shadowOffset='2' shadowOpacity='0.5'/>"
-                     "<text font='fonts/f.xml' name='white' string='W' color='1, 1, 1, 0.5' xAlign='right'"
-                     " yAlign='middle' style='strikethrough'/>"
-                     "</screen>"));
+    ASSERT_TRUE(load(
+        "<screen>"
+        "<text string='no font'/>"
+        "<text font='fonts/f.xml' name='' string=''/>"
+        "<text font='fonts/f.xml' name='empty'/>"
+        "<text font='fonts/f.xml' string='plain'/>"
+        "<text font='fonts/f.xml' name='red' string='Hi' x='3' y='4' opacity='0.25' color='1,0,0'"
+        " xAlign='center' yAlign='bottom' style='shadow+underline' shadowOffset='2' shadowOpacity='0.5'/>"
+        "<text font='fonts/f.xml' name='white' string='W' color='1, 1, 1, 0.5' xAlign='right'"
+        " yAlign='middle' style='strikethrough'/>"
+        "</screen>"));
     ASSERT_EQ(children().size(), 4u);
 
     auto* empty = item<TextItem>("empty");
@@ -209,20 +209,21 @@ TEST_F(ScreenXmlTest, TextsTakeFontColourAlignmentStyleAndShadow)
 
 TEST_F(ScreenXmlTest, ImageButtonsNeedAnUpImageAndSendTheirActionWhenClicked)
 {
-    ASSERT_TRUE(load("<screen>"
-                     "<imageButton/>"
-                     "<imageButton upImg='img/a.png'/>"
-                     "<imageButton name='go' upImg='img/a.png' overImg='img/b.png' x='7' y='8' opacity='0.5'"
-                     " scaleX='2' scaleY='3' action='newGame' upScale='0.5' overScale='1.5, 1.25' scaleTime='0.2'"
-                     " pivot='center'/>"
-                     "</screen>"));
+    ASSERT_TRUE(
+        load("<screen>"
+             "<imageButton/>"
+             "<imageButton upImg='img/a.png'/>"
+             "<imageButton name='go' upImg='img/a.png' overImg='img/b.png' x='7' y='8' opacity='0.5'"
+             " scaleX='2' scaleY='3' action='newGame' upScale='0.5' overScale='1.5, 1.25' scaleTime='0.2'"
+             " pivot='center'/>"
+             "</screen>"));
     ASSERT_EQ(children().size(), 2u);
     auto* plain = item<ImageButton>("_ImgButton_");
     ASSERT_NE(plain, nullptr);
     EXPECT_EQ(plain->getName(), "_ImgButton_");
     EXPECT_EQ(plain->getScale(), engine::Vector2<float>(1, 1));
     plain->notifyClicked();
-    EXPECT_EQ(listener.actions, Actions{"defaultAction"});
+    EXPECT_EQ(listener.actions, Actions { "defaultAction" });
 
     auto* go = item<ImageButton>("go");
     ASSERT_NE(go, nullptr);
@@ -233,7 +234,7 @@ TEST_F(ScreenXmlTest, ImageButtonsNeedAnUpImageAndSendTheirActionWhenClicked)
     // The pivot applies to the button's images, on the shared surfaces.
     EXPECT_EQ(e.findImage("img/b.png")->getPivot(), engine::Vector2<int>(4, 4));
     go->notifyClicked();
-    EXPECT_EQ(listener.actions, (Actions{"defaultAction", "newGame"}));
+    EXPECT_EQ(listener.actions, (Actions { "defaultAction", "newGame" }));
 }
 
 TEST_F(ScreenXmlTest, CheckBoxesNeedBothImagesAndStartAsTold)
@@ -257,21 +258,22 @@ TEST_F(ScreenXmlTest, CheckBoxesNeedBothImagesAndStartAsTold)
     sound->notifyClicked();
     EXPECT_FALSE(sound->isChecked());
     item<CheckBox>("music")->notifyClicked();
-    EXPECT_EQ(listener.actions, (Actions{"toggleSound", "defaultAction"}));
+    EXPECT_EQ(listener.actions, (Actions { "toggleSound", "defaultAction" }));
 }
 
 TEST_F(ScreenXmlTest, ARadioGroupSelectsItsInitialBoxAsAnActionAndSendsNamesNotActions)
 {
-    ASSERT_TRUE(load("<screen>"
-                     "<radioGroup name='speed' x='10' y='20' width='100' height='40' initialSelect='fast'>"
-                     "  <checkBox name='slow' action='ignored' uncheckedImg='img/a.png' checkedImg='img/b.png'/>"
-                     "  <checkBox name='fast' action='ignored' uncheckedImg='img/a.png' checkedImg='img/b.png' y='20'/>"
-                     "  <radioGroup name='nested'/>"
-                     "</radioGroup>"
-                     "<checkBox name='after' uncheckedImg='img/a.png' checkedImg='img/b.png'/>"
-                     "</screen>"));
+    ASSERT_TRUE(load(
+        "<screen>"
+        "<radioGroup name='speed' x='10' y='20' width='100' height='40' initialSelect='fast'>"
+        "  <checkBox name='slow' action='ignored' uncheckedImg='img/a.png' checkedImg='img/b.png'/>"
+        "  <checkBox name='fast' action='ignored' uncheckedImg='img/a.png' checkedImg='img/b.png' y='20'/>"
+        "  <radioGroup name='nested'/>"
+        "</radioGroup>"
+        "<checkBox name='after' uncheckedImg='img/a.png' checkedImg='img/b.png'/>"
+        "</screen>"));
     // The initial selection reached the listener once while the file loaded.
-    EXPECT_EQ(listener.actions, Actions{"fast"});
+    EXPECT_EQ(listener.actions, Actions { "fast" });
     auto* group = item<RadioGroup>("speed");
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->getName(), "speed");
@@ -286,7 +288,7 @@ TEST_F(ScreenXmlTest, ARadioGroupSelectsItsInitialBoxAsAnActionAndSendsNamesNotA
     EXPECT_EQ(item<CheckBox>("after")->getParent(), layout.get());
 
     slow->notifyClicked();
-    EXPECT_EQ(listener.actions, (Actions{"fast", "slow"}));
+    EXPECT_EQ(listener.actions, (Actions { "fast", "slow" }));
     EXPECT_TRUE(slow->isChecked());
     EXPECT_FALSE(fast->isChecked());
     EXPECT_EQ(group->getSelection(), "slow");
@@ -320,16 +322,17 @@ TEST_F(ScreenXmlTest, TextButtonsNeedBothFontsAndSendTheirAction)
     EXPECT_EQ(play->getTextItem()->getXAlign(), ALIGN_CENTER);
     EXPECT_EQ(play->getTextItem()->getYAlign(), ALIGN_MIDDLE);
     play->notifyClicked();
-    EXPECT_EQ(listener.actions, Actions{"play"});
+    EXPECT_EQ(listener.actions, Actions { "play" });
 }
 
 TEST_F(ScreenXmlTest, ParticleSystemsStartWarmedUpAndAreNotRegistered)
 {
     e.addImage("fx/spark0.png", 4, 4);
     e.addFile("fx/spark0.png", "img");
-    e.addFile("fx/puff.xml", "<particleSystem><particleStream emitRate='10'>"
-                             "<particleLife lifeTime='5'/><resource path='fx/spark'/>"
-                             "</particleStream></particleSystem>");
+    e.addFile("fx/puff.xml",
+        "<particleSystem><particleStream emitRate='10'>"
+        "<particleLife lifeTime='5'/><resource path='fx/spark'/>"
+        "</particleStream></particleSystem>");
     ASSERT_TRUE(load("<screen>"
                      "<particleSystem/>"
                      "<particleSystem file='fx/puff.xml' x='50' y='60' warmup='2'/>"
@@ -373,21 +376,22 @@ TEST_F(ScreenXmlTest, EditBoxesAreRegisteredButNeitherNamedNorWired)
 
 TEST_F(ScreenXmlTest, GroupsAndSelectorsHoldTheWidgetsUntilTheirEndTags)
 {
-    ASSERT_TRUE(load("<screen>"
-                     "<group x='10' y='20' opacity='0.5' scaleX='2' scaleY='2' width='100' height='50'>"
-                     "  <image file='img/a.png' name='inGroup'/>"
-                     "  <selector name='sel'><image file='img/a.png' name='s0'/><image file='img/b.png' name='s1'/>"
-                     "  </group>"
-                     "  <image file='img/a.png' name='afterSelector'/>"
-                     "</selector>"
-                     "<image file='img/a.png' name='top'/>"
-                     "</screen>"));
+    ASSERT_TRUE(
+        load("<screen>"
+             "<group x='10' y='20' opacity='0.5' scaleX='2' scaleY='2' width='100' height='50'>"
+             "  <image file='img/a.png' name='inGroup'/>"
+             "  <selector name='sel'><image file='img/a.png' name='s0'/><image file='img/b.png' name='s1'/>"
+             "  </group>"
+             "  <image file='img/a.png' name='afterSelector'/>"
+             "</selector>"
+             "<image file='img/a.png' name='top'/>"
+             "</screen>"));
     auto* group = item<FadeContainer>("_Group_");
     ASSERT_NE(group, nullptr);
     EXPECT_EQ(group->getPosition(), engine::Vector2<float>(10, 20));
     EXPECT_EQ(group->getScale(), engine::Vector2<float>(2, 2));
     EXPECT_EQ(group->getAlpha(), 0.5f);
-    EXPECT_EQ(edges(group->getRect()), (std::array<float, 4>{0, 0, 100, 50}));
+    EXPECT_EQ(edges(group->getRect()), (std::array<float, 4> { 0, 0, 100, 50 }));
 
     auto* sel = item<Selector>("sel");
     ASSERT_NE(sel, nullptr);
@@ -419,11 +423,12 @@ TEST_F(ScreenXmlTest, AnEndGroupWithoutAGroupIsAnError)
 
 TEST_F(ScreenXmlTest, AnIncludeInsideAGroupFillsTheLayoutAndTextSubRenamesItsTexts)
 {
-    e.addFile("res/shared.xml", "<screen cancelAction='back'>"
-                                "<text font='fonts/f.xml' name='title' string='Old'/>"
-                                "<group name='inner'><image file='img/a.png' name='deep'/>"
-                                "<keyAction key='s' action='shared'/>"
-                                "</screen>"); // the group is left open in the included file
+    e.addFile("res/shared.xml",
+        "<screen cancelAction='back'>"
+        "<text font='fonts/f.xml' name='title' string='Old'/>"
+        "<group name='inner'><image file='img/a.png' name='deep'/>"
+        "<keyAction key='s' action='shared'/>"
+        "</screen>"); // the group is left open in the included file
     ASSERT_TRUE(load("<screen>"
                      "<group name='outer'>"
                      "  <include file='res/shared.xml'/>"
@@ -447,8 +452,9 @@ TEST_F(ScreenXmlTest, AnIncludeInsideAGroupFillsTheLayoutAndTextSubRenamesItsTex
 
 TEST_F(ScreenXmlTest, AFailingIncludeEndsOnlyItsOwnFile)
 {
-    e.addFile("res/broken.xml", "<screen><image file='img/a.png' name='fromBroken'/><image file='img/none.png'/>"
-                                "<image file='img/a.png' name='neverRead'/></screen>");
+    e.addFile("res/broken.xml",
+        "<screen><image file='img/a.png' name='fromBroken'/><image file='img/none.png'/>"
+        "<image file='img/a.png' name='neverRead'/></screen>");
     ASSERT_TRUE(load("<screen><include file='res/broken.xml'/><include file='res/missing.xml'/>"
                      "<include/><image file='img/b.png' name='after'/></screen>"));
     EXPECT_NE(layout->findItem("fromBroken"), nullptr);
@@ -458,14 +464,17 @@ TEST_F(ScreenXmlTest, AFailingIncludeEndsOnlyItsOwnFile)
 
 TEST_F(ScreenXmlTest, SelfAndMutualIncludesAreSkippedWithAWarning)
 {
-    e.addFile("res/self.xml", "<screen><image file='img/a.png' name='self'/><include file='res/self.xml'/></screen>");
+    e.addFile("res/self.xml",
+        "<screen><image file='img/a.png' name='self'/><include file='res/self.xml'/></screen>");
     EXPECT_TRUE(layout->load("res/self.xml"));
     EXPECT_EQ(children().size(), 1u);
     EXPECT_NE(e.errors().find("res/self.xml includes itself"), std::string::npos) << e.errors();
 
     e.clearOutput();
-    e.addFile("res/ping.xml", "<screen><image file='img/a.png' name='ping'/><include file='res/pong.xml'/></screen>");
-    e.addFile("res/pong.xml", "<screen><image file='img/a.png' name='pong'/><include file='res/ping.xml'/></screen>");
+    e.addFile("res/ping.xml",
+        "<screen><image file='img/a.png' name='ping'/><include file='res/pong.xml'/></screen>");
+    e.addFile("res/pong.xml",
+        "<screen><image file='img/a.png' name='pong'/><include file='res/ping.xml'/></screen>");
     RefPtr<ScreenLayout> mutual = new ScreenLayout;
     EXPECT_TRUE(mutual->load("res/ping.xml"));
     // ping, pong, and nothing more.
@@ -476,8 +485,9 @@ TEST_F(ScreenXmlTest, SelfAndMutualIncludesAreSkippedWithAWarning)
     // as new, each such include would read the file again, and a few of them
     // multiply at every level.
     e.clearOutput();
-    e.addFile("res/nul.xml", "<screen><image file='img/a.png' name='nul'/>"
-                             "<include file='res/nul.xml&#0;a'/><include file='res/nul.xml&#0;b'/></screen>");
+    e.addFile("res/nul.xml",
+        "<screen><image file='img/a.png' name='nul'/>"
+        "<include file='res/nul.xml&#0;a'/><include file='res/nul.xml&#0;b'/></screen>");
     RefPtr<ScreenLayout> nul = new ScreenLayout;
     EXPECT_TRUE(nul->load("res/nul.xml"));
     EXPECT_EQ(nul->getChildren().size(), 1u);
@@ -486,8 +496,9 @@ TEST_F(ScreenXmlTest, SelfAndMutualIncludesAreSkippedWithAWarning)
     // The archive finds a name whatever its case and with "\\" for "/", so
     // such spellings name the file itself as well.
     e.clearOutput();
-    e.addFile("res/case.xml", "<screen><image file='img/a.png' name='case'/>"
-                              "<include file='RES/Case.XML'/><include file='res\\case.xml'/></screen>");
+    e.addFile("res/case.xml",
+        "<screen><image file='img/a.png' name='case'/>"
+        "<include file='RES/Case.XML'/><include file='res\\case.xml'/></screen>");
     RefPtr<ScreenLayout> spelled = new ScreenLayout;
     EXPECT_TRUE(spelled->load("res/case.xml"));
     EXPECT_NE(e.errors().find("RES/Case.XML includes itself"), std::string::npos) << e.errors();
@@ -499,9 +510,9 @@ TEST_F(ScreenXmlTest, IncludesNestAtMostEightDeep)
     // level0 includes level1, ... each adds one image.
     for (int i = 0; i <= 12; ++i) {
         const std::string n = std::to_string(i);
-        e.addFile("res/level" + n + ".xml", "<screen><image file='img/a.png' name='l" + n +
-                                                "'/><include file='res/level" + std::to_string(i + 1) +
-                                                ".xml'/></screen>");
+        e.addFile("res/level" + n + ".xml",
+            "<screen><image file='img/a.png' name='l" + n + "'/><include file='res/level"
+                + std::to_string(i + 1) + ".xml'/></screen>");
     }
     ASSERT_TRUE(layout->load("res/level0.xml"));
     EXPECT_NE(layout->findItem("l8"), nullptr);
@@ -512,13 +523,14 @@ TEST_F(ScreenXmlTest, IncludesNestAtMostEightDeep)
 
 TEST_F(ScreenXmlTest, ListBoxesTakeTheirSizeFontAndColourChain)
 {
-    ASSERT_TRUE(load("<screen>"
-                     "<listBox font='fonts/f.xml'/>"
-                     "<listBox name='users' font='fonts/f.xml' x='1' y='2' scaleX='2' opacity='0.5' width='200'"
-                     " height='100' indent='4' backgroundColor='0.1,0.2,0.3' textColor='0.4,0.5,0.6'"
-                     " highlightColor='0.7,0.8,0.9' selectionColor='1,0,0'/>"
-                     "<listBox name='own' font='fonts/f.xml' selectionBackgroundColor='0,1,0'/>"
-                     "</screen>"));
+    ASSERT_TRUE(
+        load("<screen>"
+             "<listBox font='fonts/f.xml'/>"
+             "<listBox name='users' font='fonts/f.xml' x='1' y='2' scaleX='2' opacity='0.5' width='200'"
+             " height='100' indent='4' backgroundColor='0.1,0.2,0.3' textColor='0.4,0.5,0.6'"
+             " highlightColor='0.7,0.8,0.9' selectionColor='1,0,0'/>"
+             "<listBox name='own' font='fonts/f.xml' selectionBackgroundColor='0,1,0'/>"
+             "</screen>"));
     RefPtr<engine::ListBox> fresh = new engine::ListBox;
     auto* plain = item<engine::ListBox>("_ListBox_");
     ASSERT_NE(plain, nullptr);

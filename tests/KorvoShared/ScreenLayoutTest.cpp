@@ -1,5 +1,5 @@
-#include "KorvoShared/CheckBox.h"
 #include "KorvoShared/ScreenLayout.h"
+#include "KorvoShared/CheckBox.h"
 
 #include "ScreenTestSupport.h"
 #include "support/TestComponent.h"
@@ -51,7 +51,8 @@ TEST_F(ScreenLayoutTest, EnterAndEscapeFallThroughToTheKeyMapWithoutTheirActions
     layout->onKey(kEscape);
     layout->onKey('P');
     layout->onKey('Q'); // unmapped
-    EXPECT_EQ(listener.actions, (Actions{"fromMapEnter", "fromMapEscape", "newGame", "fromMapEscape", "back", "pause"}));
+    EXPECT_EQ(listener.actions,
+        (Actions { "fromMapEnter", "fromMapEscape", "newGame", "fromMapEscape", "back", "pause" }));
 }
 
 TEST_F(ScreenLayoutTest, EveryRoadEndsAtTheListenerAndWithoutOneNothingHappens)
@@ -65,7 +66,7 @@ TEST_F(ScreenLayoutTest, EveryRoadEndsAtTheListenerAndWithoutOneNothingHappens)
     layout->onButtonOut("x");
     layout->onButtonPressed("x");
     layout->onButtonReleased("x");
-    EXPECT_EQ(listener.actions, (Actions{"click", "box2", "ok"}));
+    EXPECT_EQ(listener.actions, (Actions { "click", "box2", "ok" }));
 
     layout->setListener(nullptr);
     layout->onButtonClicked("click");
@@ -79,7 +80,7 @@ TEST_F(ScreenLayoutTest, ADuplicateKeyActionKeepsTheFirst)
     EXPECT_TRUE(layout->addKeyAction(65, "A"));
     EXPECT_FALSE(layout->addKeyAction(65, "B"));
     layout->onKey(65);
-    EXPECT_EQ(listener.actions, Actions{"A"});
+    EXPECT_EQ(listener.actions, Actions { "A" });
 
     layout->clearKeyActions();
     layout->onKey(65);
@@ -111,7 +112,7 @@ TEST_F(ScreenLayoutTest, KeysAndMouseReachTheLayoutOnlyWhileInputIsEnabled)
     layout->enableInput();
     EXPECT_EQ(layout->getMask() & engine::COMPONENT_MASK_MOUSE, 0u);
     press('K');
-    EXPECT_EQ(listener.actions, Actions{"key"});
+    EXPECT_EQ(listener.actions, Actions { "key" });
 
     layout->disableInput();
     EXPECT_NE(layout->getMask() & engine::COMPONENT_MASK_MOUSE, 0u);
@@ -119,7 +120,7 @@ TEST_F(ScreenLayoutTest, KeysAndMouseReachTheLayoutOnlyWhileInputIsEnabled)
     layout->disableInput();
     layout->enableInput();
     press('K');
-    EXPECT_EQ(listener.actions, (Actions{"key", "key"}));
+    EXPECT_EQ(listener.actions, (Actions { "key", "key" }));
 }
 
 TEST_F(ScreenLayoutTest, DestroyingAnEnabledLayoutDisconnectsItsKeys)
@@ -138,12 +139,12 @@ TEST_F(ScreenLayoutTest, AButtonThatOutlivesItsLayoutNoLongerCallsIt)
     layout->addChild(kept);
     layout->addButton(kept, "box", "go");
     kept->notifyClicked();
-    EXPECT_EQ(listener.actions, Actions{"go"});
+    EXPECT_EQ(listener.actions, Actions { "go" });
 
     layout = nullptr;
     kept->notifyReleased();
     kept->notifyClicked();
-    EXPECT_EQ(listener.actions, Actions{"go"});
+    EXPECT_EQ(listener.actions, Actions { "go" });
 }
 
 TEST_F(ScreenLayoutTest, TheMisspeltHelpPathIsMendedInAnyCase)
@@ -183,16 +184,18 @@ TEST_F(ScreenLayoutTest, AFailedLoadAnswersFalseKeepsTheLayoutButClearsItsKeys)
 TEST_F(ScreenLayoutTest, ASecondLoadKeepsTheItemsOfBothAndTheKeysOfTheSecond)
 {
     e.addImage("img/a.png", 4, 4);
-    e.addFile("one.xml", "<screen defaultAction='one'><image file='img/a.png' name='first'/>"
-                         "<keyAction key='a' action='fromOne'/></screen>");
-    e.addFile("two.xml", "<layout><image file='img/a.png' name='second'/>"
-                         "<keyAction key='b' action='fromTwo'/></layout>");
+    e.addFile("one.xml",
+        "<screen defaultAction='one'><image file='img/a.png' name='first'/>"
+        "<keyAction key='a' action='fromOne'/></screen>");
+    e.addFile("two.xml",
+        "<layout><image file='img/a.png' name='second'/>"
+        "<keyAction key='b' action='fromTwo'/></layout>");
     ASSERT_TRUE(layout->load("one.xml"));
     ASSERT_TRUE(layout->load("two.xml"));
     EXPECT_NE(layout->findItem("first"), nullptr);
     EXPECT_NE(layout->findItem("second"), nullptr);
     EXPECT_EQ(layout->getChildren().size(), 2u);
-    EXPECT_EQ(layout->getKeyActions(), (std::map<int32_t, std::string>{{'B', "fromTwo"}}));
+    EXPECT_EQ(layout->getKeyActions(), (std::map<int32_t, std::string> { { 'B', "fromTwo" } }));
     // No "screen" element in the second file: the actions of the first stay.
     EXPECT_EQ(layout->getDefaultAction(), "one");
     EXPECT_EQ(layout->getName(), "two.xml");

@@ -23,7 +23,7 @@ struct SoundMgrFixture : ::testing::Test {
     {
         engine.setUsePlainFiles(true);
         engine.setSoundSystem(&sound);
-        for (const char* name : {"boom", "zap", "pop"})
+        for (const char* name : { "boom", "zap", "pop" })
             engine.addFile(std::string("sfx/") + name + ".wav", "RIFF");
     }
 
@@ -74,7 +74,8 @@ TEST_F(SoundMgrFixture, AddSoundMakesAPoolOfVoicesInItsGroupOnce)
 TEST_F(SoundMgrFixture, SoundThatCannotBeLoadedIsSkippedWithAWarning)
 {
     EXPECT_FALSE(mgr->addSound("ghost", "sfx/ghost.wav", 2, 1.0f, 1.0f, 0));
-    EXPECT_NE(engine.debug().find("Warning: sound file ghost=sfx/ghost.wav missing or invalid\n"), std::string::npos);
+    EXPECT_NE(engine.debug().find("Warning: sound file ghost=sfx/ghost.wav missing or invalid\n"),
+        std::string::npos);
     EXPECT_EQ(mgr->findPool("ghost"), nullptr);
     EXPECT_FALSE(mgr->play("ghost", 1.0f, 1.0f));
     EXPECT_EQ(mgr->getSound("ghost"), nullptr);
@@ -83,7 +84,8 @@ TEST_F(SoundMgrFixture, SoundThatCannotBeLoadedIsSkippedWithAWarning)
     engine.setSoundSystem(nullptr);
     engine.clearOutput();
     EXPECT_FALSE(add("zap"));
-    EXPECT_NE(engine.debug().find("Warning: sound file zap=sfx/zap.wav missing or invalid\n"), std::string::npos);
+    EXPECT_NE(
+        engine.debug().find("Warning: sound file zap=sfx/zap.wav missing or invalid\n"), std::string::npos);
 }
 
 TEST_F(SoundMgrFixture, VoiceCountFromDataIsBounded)
@@ -142,7 +144,7 @@ TEST_F(SoundMgrFixture, WeightedPicksFollowTheWeights)
 
 TEST_F(SoundMgrFixture, WeightsOfZeroOrLessAreIgnored)
 {
-    for (float weight : {0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN()})
+    for (float weight : { 0.0f, -5.0f, std::numeric_limits<float>::quiet_NaN() })
         mgr->addRandomSound("hit", "zap", weight, 1.0f, 1.0f);
     // A group of only ignored members picks nothing and plays nothing.
     EXPECT_EQ(mgr->pickRandom("hit"), nullptr);
@@ -232,16 +234,16 @@ TEST_F(SoundMgrFixture, GroupsThatNameThemselvesEnd)
 TEST_F(SoundMgrFixture, LoadReadsSoundsAndGroups)
 {
     engine.addFile("sfx/set.xml",
-                   "<sounds>"
-                   "<sound name='boom' file='sfx/boom.wav' count='2' category='1' vol='0.5' pitch='2'/>"
-                   "<sound name='zap' file='sfx/zap.wav'/>"
-                   "<randomSound name='hit'>"
-                   "<sound name='boom' weight='3' vol='0.25' pitch='0.5' file='sfx/pop.wav'/>"
-                   "<sound name='zap'/>"
-                   "</randomSound>"
-                   "<randomSound><sound name='pop' file='sfx/pop.wav'/></randomSound>"
-                   "<sound name='ghost' file='sfx/ghost.wav'/>"
-                   "</sounds>");
+        "<sounds>"
+        "<sound name='boom' file='sfx/boom.wav' count='2' category='1' vol='0.5' pitch='2'/>"
+        "<sound name='zap' file='sfx/zap.wav'/>"
+        "<randomSound name='hit'>"
+        "<sound name='boom' weight='3' vol='0.25' pitch='0.5' file='sfx/pop.wav'/>"
+        "<sound name='zap'/>"
+        "</randomSound>"
+        "<randomSound><sound name='pop' file='sfx/pop.wav'/></randomSound>"
+        "<sound name='ghost' file='sfx/ghost.wav'/>"
+        "</sounds>");
     ASSERT_TRUE(mgr->load("sfx/set.xml"));
 
     const auto booms = voicesOf("boom");
@@ -254,7 +256,8 @@ TEST_F(SoundMgrFixture, LoadReadsSoundsAndGroups)
     EXPECT_EQ(mgr->findPool("hit"), nullptr);
     // The member's file attribute is not read.
     EXPECT_EQ(loadsIn(sound.log, "loadSound pop"), 1);
-    EXPECT_NE(engine.debug().find("Warning: sound file ghost=sfx/ghost.wav missing or invalid\n"), std::string::npos);
+    EXPECT_NE(engine.debug().find("Warning: sound file ghost=sfx/ghost.wav missing or invalid\n"),
+        std::string::npos);
 
     simplesound::SoundHandle* voice = mgr->getSound("boom");
     ASSERT_NE(voice, nullptr);

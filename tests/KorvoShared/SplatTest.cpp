@@ -99,7 +99,7 @@ TEST_F(SplatFixture, FadesOverItsLifeAndDiesOnceAtTheNextUpdate)
     RefPtr<Splat> hold = splat;
     step(factory, 0.1f);
     EXPECT_TRUE(factory->getChildren().empty());
-    EXPECT_EQ(deaths.log, (std::vector<std::string>{"callback", "signal 0"}));
+    EXPECT_EQ(deaths.log, (std::vector<std::string> { "callback", "signal 0" }));
     // However often it is told to die.
     hold->die();
     step(factory, 0.1f);
@@ -122,7 +122,8 @@ TEST_F(SplatFixture, OpacityAndScaleStayInRangeOverTheLife)
     const struct {
         float dt;
         float alpha, scale; // at t = 0.1, 0.25, 0.4, 0.5, 0.75
-    } steps[] = {{0.1f, 1.0f, 0.8f}, {0.15f, 1.0f, 0.5f}, {0.15f, 0.4f, 0.2f}, {0.1f, 0.0f, 0.0f}, {0.25f, 0.0f, 0.0f}};
+    } steps[] = { { 0.1f, 1.0f, 0.8f }, { 0.15f, 1.0f, 0.5f }, { 0.15f, 0.4f, 0.2f }, { 0.1f, 0.0f, 0.0f },
+        { 0.25f, 0.0f, 0.0f } };
     for (const auto& s : steps) {
         step(factory, s.dt);
         EXPECT_NEAR(splat->getAlpha(), s.alpha, 1e-5f);
@@ -143,7 +144,7 @@ TEST_F(SplatFixture, ScaleChangesOnlyInsideItsWindow)
     const struct {
         float dt;
         float scale;
-    } steps[] = {{0.1f, 0.0f}, {0.1f, 0.0f}, {0.2f, 1.0f}, {0.25f, 2.0f}, {0.3f, 2.0f}};
+    } steps[] = { { 0.1f, 0.0f }, { 0.1f, 0.0f }, { 0.2f, 1.0f }, { 0.25f, 2.0f }, { 0.3f, 2.0f } };
     for (const auto& s : steps) {
         step(factory, s.dt);
         EXPECT_NEAR(splat->getScale().x, s.scale, 1e-5f);
@@ -229,7 +230,7 @@ TEST_F(SplatFixture, TextSplatsStayOnTheDisplay)
 {
     RefPtr<SplatDef> def = new SplatDef;
     def->font = widgettest::fontName("digits");
-    def->text = "0123456789";  // 80 pixels wide
+    def->text = "0123456789"; // 80 pixels wide
     def->color = engine::Color(1.0f, 0.5f, 0.0f, 1.0f);
     def->textShadow = true;
     def->textShadowOpacity = 0.25f;
@@ -294,8 +295,7 @@ TEST_F(SplatFixture, KillAllEndsEverySplatOnce)
     factory->killAll();
     EXPECT_TRUE(factory->getChildren().empty());
     EXPECT_EQ(factory->getPendingCount(), 0u);
-    EXPECT_EQ(deaths.log,
-              (std::vector<std::string>{"callback", "signal 0", "callback", "signal 0"}));
+    EXPECT_EQ(deaths.log, (std::vector<std::string> { "callback", "signal 0", "callback", "signal 0" }));
     step(factory, 2.0f);
     EXPECT_EQ(deaths.log.size(), 4u);
 }
@@ -319,23 +319,23 @@ TEST_F(SplatFixture, JitterWobblesTheSplat)
 TEST_F(SplatFixture, LoadReadsDefinitions)
 {
     engine.addFile("fx/splats.xml",
-                   "<splats>"
-                   "<velocity startX='99'/>"
-                   "<splat name='plain'/>"
-                   "<splat name='full' lifeTime='(1, 2)'>"
-                   "<velocity startX='3' startY='(-5, 5)'/><acceleration rate='-7'/><extForce force='1, 2'/>"
-                   "<scale startAlpha='0.2' endAlpha='0.6' startScale='(0, 0.5)' endScale='2'/>"
-                   "<rotation degrees='1.5708'/><opacity startOp='0.5' endOp='0'/>"
-                   "<resource type='image' path='img/star.png' pivot='corner'/>"
-                   "<resource type='text' font='fonts/digits.xml' text='+10' color='1, 0, 0'"
-                   " textStyle='bold shadow' textShadowOffset='2, 3' textShadowOpacity='0.5'/>"
-                   "<resource type='sound' path='x'/>"
-                   "<destination pos='50, 60'/><jitter axis='X' amplitude='4'/><jitter axis='W' period='9'/>"
-                   "</splat>"
-                   "<splat name='defaults'><velocity/><scale/><opacity/><resource type='image'/>"
-                   "<resource type='text' textStyle='plain' textShadowOpacity='0.1'/><jitter axis='Y'/></splat>"
-                   "<splat name='plain' lifeTime='4'/>"
-                   "</splats>");
+        "<splats>"
+        "<velocity startX='99'/>"
+        "<splat name='plain'/>"
+        "<splat name='full' lifeTime='(1, 2)'>"
+        "<velocity startX='3' startY='(-5, 5)'/><acceleration rate='-7'/><extForce force='1, 2'/>"
+        "<scale startAlpha='0.2' endAlpha='0.6' startScale='(0, 0.5)' endScale='2'/>"
+        "<rotation degrees='1.5708'/><opacity startOp='0.5' endOp='0'/>"
+        "<resource type='image' path='img/star.png' pivot='corner'/>"
+        "<resource type='text' font='fonts/digits.xml' text='+10' color='1, 0, 0'"
+        " textStyle='bold shadow' textShadowOffset='2, 3' textShadowOpacity='0.5'/>"
+        "<resource type='sound' path='x'/>"
+        "<destination pos='50, 60'/><jitter axis='X' amplitude='4'/><jitter axis='W' period='9'/>"
+        "</splat>"
+        "<splat name='defaults'><velocity/><scale/><opacity/><resource type='image'/>"
+        "<resource type='text' textStyle='plain' textShadowOpacity='0.1'/><jitter axis='Y'/></splat>"
+        "<splat name='plain' lifeTime='4'/>"
+        "</splats>");
     ASSERT_TRUE(factory->load("fx/splats.xml"));
 
     const SplatDef* plain = factory->findDefinition("plain");

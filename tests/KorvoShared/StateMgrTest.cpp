@@ -1,6 +1,6 @@
+#include "KorvoShared/StateMgr.h"
 #include "KorvoShared/AbstractStateMgr.h"
 #include "KorvoShared/State.h"
-#include "KorvoShared/StateMgr.h"
 
 #include "Korvo/RefPtr.h"
 #include "Korvo/UpdateContext.h"
@@ -19,7 +19,11 @@ using Log = std::vector<std::string>;
 // Logs its hooks and its destruction; each hook may run an action.
 class LoggingState : public State {
 public:
-    LoggingState(std::string name, Log& log) : m_name(std::move(name)), m_log(log) {}
+    LoggingState(std::string name, Log& log)
+        : m_name(std::move(name))
+        , m_log(log)
+    {
+    }
     ~LoggingState() override { m_log.push_back(m_name + ".deleted"); }
 
     void enter() override
@@ -70,11 +74,11 @@ TEST(StateMgr, FirstChangeEntersWithoutExitAndHoldsOneReference)
     mgr.onEvent("blur");
     LoggingState* a = new LoggingState("A", log);
     EXPECT_TRUE(mgr.changeState(a));
-    EXPECT_EQ(log, (Log{"A.enter"}));
+    EXPECT_EQ(log, (Log { "A.enter" }));
     EXPECT_EQ(a->getRefCount(), 1);
     mgr.update(&context);
     mgr.onEvent("blur");
-    EXPECT_EQ(log, (Log{"A.enter", "A.update:20", "A.event:blur"}));
+    EXPECT_EQ(log, (Log { "A.enter", "A.update:20", "A.event:blur" }));
 }
 
 TEST(StateMgr, OldStateExitsAndIsReleasedBeforeTheNewOneEnters)
@@ -83,7 +87,7 @@ TEST(StateMgr, OldStateExitsAndIsReleasedBeforeTheNewOneEnters)
     StateMgr mgr;
     mgr.changeState(new LoggingState("A", log));
     EXPECT_TRUE(mgr.setState(new LoggingState("B", log)));
-    EXPECT_EQ(log, (Log{"A.enter", "A.exit", "A.deleted", "B.enter"}));
+    EXPECT_EQ(log, (Log { "A.enter", "A.exit", "A.deleted", "B.enter" }));
 }
 
 TEST(StateMgr, ChangingToTheCurrentStateExitsAndReentersIt)
@@ -93,7 +97,7 @@ TEST(StateMgr, ChangingToTheCurrentStateExitsAndReentersIt)
     LoggingState* a = new LoggingState("A", log);
     mgr.changeState(a);
     mgr.changeState(a);
-    EXPECT_EQ(log, (Log{"A.enter", "A.exit", "A.enter"}));
+    EXPECT_EQ(log, (Log { "A.enter", "A.exit", "A.enter" }));
     EXPECT_EQ(a->getRefCount(), 1);
 }
 
@@ -108,9 +112,9 @@ TEST(StateMgr, DestructionReleasesWithoutExit)
         EXPECT_EQ(kept->getRefCount(), 2);
     }
     EXPECT_EQ(kept->getRefCount(), 1);
-    EXPECT_EQ(log, (Log{"A.enter"}));
+    EXPECT_EQ(log, (Log { "A.enter" }));
     kept = nullptr;
-    EXPECT_EQ(log, (Log{"A.enter", "A.deleted"}));
+    EXPECT_EQ(log, (Log { "A.enter", "A.deleted" }));
 }
 
 // A change made from update or onEvent is complete when the manager's call
@@ -135,8 +139,8 @@ TEST(StateMgr, StateChangesFromUpdateAndOnEvent)
         Drive drive;
         Log expected;
     } cases[] = {
-        {"update", onUpdate, update, {"A.enter", "A.update:100", "A.exit", "B.enter", "A.deleted"}},
-        {"onEvent", onEvent, event, {"A.enter", "A.event:go", "A.exit", "B.enter", "A.deleted"}},
+        { "update", onUpdate, update, { "A.enter", "A.update:100", "A.exit", "B.enter", "A.deleted" } },
+        { "onEvent", onEvent, event, { "A.enter", "A.event:go", "A.exit", "B.enter", "A.deleted" } },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.label);
@@ -158,7 +162,7 @@ TEST(StateMgr, StateChangesFromUpdateAndOnEvent)
         // The manager now forwards to B.
         log.clear();
         mgr.onEvent("x");
-        EXPECT_EQ(log, (Log{"B.event:x"}));
+        EXPECT_EQ(log, (Log { "B.event:x" }));
     }
 }
 
@@ -166,7 +170,7 @@ TEST(StateMgr, StateChangesFromUpdateAndOnEvent)
 // within the call, and each state lives until nothing holds it.
 TEST(StateMgr, TwoStateChangesFromOneUpdateOrEvent)
 {
-    for (const bool fromUpdate : {true, false}) {
+    for (const bool fromUpdate : { true, false }) {
         SCOPED_TRACE(fromUpdate ? "update" : "onEvent");
         Log log;
         StateMgr mgr;
@@ -187,8 +191,9 @@ TEST(StateMgr, TwoStateChangesFromOneUpdateOrEvent)
             mgr.onEvent("go");
         }
         const std::string hook = fromUpdate ? "A.update:0" : "A.event:go";
-        EXPECT_EQ(log, (Log{"A.enter", hook, "A.exit", "B.enter", "B.exit", "B.deleted", "C.enter", "A.after:1",
-                            "A.deleted"}));
+        EXPECT_EQ(log,
+            (Log { "A.enter", hook, "A.exit", "B.enter", "B.exit", "B.deleted", "C.enter", "A.after:1",
+                "A.deleted" }));
         EXPECT_EQ(c->getRefCount(), 1);
     }
 }
@@ -202,7 +207,7 @@ TEST(StateMgr, ChangeFromEnterRunsInsideTheOuterChange)
     a->onEnter = [&mgr, b] { mgr.changeState(b); };
     mgr.changeState(a);
     // The outer change still held A while B entered; it lets go last.
-    EXPECT_EQ(log, (Log{"A.enter", "A.exit", "B.enter", "A.deleted"}));
+    EXPECT_EQ(log, (Log { "A.enter", "A.exit", "B.enter", "A.deleted" }));
     EXPECT_EQ(b->getRefCount(), 1);
 }
 
@@ -217,20 +222,23 @@ TEST(StateMgr, ChangeFromExitIsRefusedAndExitRunsOnce)
     mgr.changeState(a);
     mgr.changeState(new LoggingState("B", log));
     EXPECT_FALSE(answer);
-    EXPECT_EQ(log, (Log{"A.enter", "A.exit", "C.deleted", "A.deleted", "B.enter"}));
+    EXPECT_EQ(log, (Log { "A.enter", "A.exit", "C.deleted", "A.deleted", "B.enter" }));
     EXPECT_NE(engine.errors().find("refused"), std::string::npos) << engine.errors();
 
     // The manager works normally afterwards.
     log.clear();
     mgr.changeState(new LoggingState("D", log));
-    EXPECT_EQ(log, (Log{"B.exit", "B.deleted", "D.enter"}));
+    EXPECT_EQ(log, (Log { "B.exit", "B.deleted", "D.enter" }));
 }
 
 class Owner;
 
 class OwnerState : public AbstractState<Owner> {
 public:
-    explicit OwnerState(int id_) : id(id_) {}
+    explicit OwnerState(int id_)
+        : id(id_)
+    {
+    }
     int id;
 };
 
@@ -256,7 +264,7 @@ TEST(AbstractStateMgr, UntypedChangeIsRefused)
     StateMgr& untyped = mgr;
     EXPECT_FALSE(untyped.setState(new LoggingState("X", log)));
     EXPECT_FALSE(untyped.changeState(new LoggingState("Y", log)));
-    EXPECT_EQ(log, (Log{"X.deleted", "Y.deleted"}));
+    EXPECT_EQ(log, (Log { "X.deleted", "Y.deleted" }));
     EXPECT_EQ(mgr.getCurrentState(), current);
     EXPECT_EQ(current->getRefCount(), 1);
     EXPECT_NE(engine.errors().find("refused"), std::string::npos) << engine.errors();
@@ -269,7 +277,7 @@ TEST(StateMgr, NullStateIsRefused)
     StateMgr mgr;
     mgr.changeState(new LoggingState("A", log));
     EXPECT_FALSE(mgr.changeState(nullptr));
-    EXPECT_EQ(log, (Log{"A.enter"}));
+    EXPECT_EQ(log, (Log { "A.enter" }));
     EXPECT_NE(engine.errors().find("refused"), std::string::npos) << engine.errors();
 }
 

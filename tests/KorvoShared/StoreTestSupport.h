@@ -95,8 +95,8 @@ public:
         engine::UrlConnection* connection = EngineImpl::openUrl(url);
         urls.push_back(url);
         if (transferTimeoutMs > 0)
-            static_cast<sdldriver::UnixInetUrlConnection*>(connection)->setTimeouts(transferTimeoutMs,
-                                                                                    transferTimeoutMs);
+            static_cast<sdldriver::UnixInetUrlConnection*>(connection)
+                ->setTimeouts(transferTimeoutMs, transferTimeoutMs);
         return connection;
     }
 

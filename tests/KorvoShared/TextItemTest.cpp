@@ -47,14 +47,14 @@ TEST_F(TextItemTest, SplitsLinesAtBackslashNOnly)
         Lines lines;
     };
     const Case cases[] = {
-        {"one\\ntwo", {"one", "two"}},
-        {"one\ntwo", {"one\ntwo"}},
-        {"", {""}},
-        {"word\\n", {"word", ""}},
-        {"a\\n\\nb", {"a", "", "b"}},
-        {"\\nlead", {"", "lead"}},
-        {"back\\slash", {"back\\slash"}},
-        {"\\\\n", {"\\", ""}},
+        { "one\\ntwo", { "one", "two" } },
+        { "one\ntwo", { "one\ntwo" } },
+        { "", { "" } },
+        { "word\\n", { "word", "" } },
+        { "a\\n\\nb", { "a", "", "b" } },
+        { "\\nlead", { "", "lead" } },
+        { "back\\slash", { "back\\slash" } },
+        { "\\\\n", { "\\", "" } },
     };
     RefPtr<TextItem> t = new TextItem;
     for (const Case& k : cases) {
@@ -74,15 +74,21 @@ TEST_F(TextItemTest, FormatsNumbersWithThousandsCommasAndZeroFill)
         const char* text;
     };
     const Number numbers[] = {
-        {1000000, "x", "x1,000,000"}, {999, "x", "x999"},        {1234, "", "1,234"},
-        {0, "Score: ", "Score: 0"},   {-1234, "", "-1,234"},     {-999, "", "-999"},
-        {INT_MIN, "", "-2,147,483,648"}, {INT_MAX, "", "2,147,483,647"}, {1234567, "a\\nb", "a\\nb1,234,567"},
+        { 1000000, "x", "x1,000,000" },
+        { 999, "x", "x999" },
+        { 1234, "", "1,234" },
+        { 0, "Score: ", "Score: 0" },
+        { -1234, "", "-1,234" },
+        { -999, "", "-999" },
+        { INT_MIN, "", "-2,147,483,648" },
+        { INT_MAX, "", "2,147,483,647" },
+        { 1234567, "a\\nb", "a\\nb1,234,567" },
     };
     for (const Number& k : numbers) {
         SCOPED_TRACE(k.text);
         t->setNumber(k.value, k.prefix);
         EXPECT_EQ(t->getString(), k.text);
-        EXPECT_EQ(t->getLines(), Lines{k.text}); // never split
+        EXPECT_EQ(t->getLines(), Lines { k.text }); // never split
     }
 
     struct Padded {
@@ -91,15 +97,21 @@ TEST_F(TextItemTest, FormatsNumbersWithThousandsCommasAndZeroFill)
         const char* text;
     };
     const Padded padded[] = {
-        {5, 2, "000,000,005"},   {1234, 1, "001,234"},       {1234, 3, "000,000,001,234"},
-        {4294967295u, 3, "004,294,967,295"}, {1234, 0, "1,234"}, {1234, 7, "1,234"},
-        {123, 0, "123"},         {1234567, 1, "1,234,567"}, {4294967295u, 0, "4,294,967,295"},
+        { 5, 2, "000,000,005" },
+        { 1234, 1, "001,234" },
+        { 1234, 3, "000,000,001,234" },
+        { 4294967295u, 3, "004,294,967,295" },
+        { 1234, 0, "1,234" },
+        { 1234, 7, "1,234" },
+        { 123, 0, "123" },
+        { 1234567, 1, "1,234,567" },
+        { 4294967295u, 0, "4,294,967,295" },
     };
     for (const Padded& k : padded) {
         SCOPED_TRACE(k.text);
         t->setNumberPadded(k.value, k.style);
         EXPECT_EQ(t->getString(), k.text);
-        EXPECT_EQ(t->getLines(), Lines{k.text});
+        EXPECT_EQ(t->getLines(), Lines { k.text });
     }
 }
 
@@ -111,16 +123,25 @@ TEST_F(TextItemTest, FormatsClockReadings)
         const char* text;
     };
     const Case cases[] = {
-        {0, false, "0:00"},       {7, false, "0:07"},      {59, false, "0:59"},   {60, false, "01:00"},
-        {307, false, "05:07"},    {3599, false, "59:59"},  {3600, false, "1:00:00"}, {3909, false, "1:05:09"},
-        {42, true, "0:00:42"},    {123, true, "0:02:03"},  {36000, false, "10:00:00"}, {-5, false, "0:00"},
+        { 0, false, "0:00" },
+        { 7, false, "0:07" },
+        { 59, false, "0:59" },
+        { 60, false, "01:00" },
+        { 307, false, "05:07" },
+        { 3599, false, "59:59" },
+        { 3600, false, "1:00:00" },
+        { 3909, false, "1:05:09" },
+        { 42, true, "0:00:42" },
+        { 123, true, "0:02:03" },
+        { 36000, false, "10:00:00" },
+        { -5, false, "0:00" },
     };
     RefPtr<TextItem> t = new TextItem;
     for (const Case& k : cases) {
         SCOPED_TRACE(k.seconds);
         t->setTime(k.seconds, k.hours);
         EXPECT_EQ(t->getString(), k.text);
-        EXPECT_EQ(t->getLines(), Lines{k.text});
+        EXPECT_EQ(t->getLines(), Lines { k.text });
     }
 }
 
@@ -132,11 +153,15 @@ TEST_F(TextItemTest, BoundsFollowBothAlignments)
     };
     // Lines 40 and 60 wide, 20 high, anchored at (100, 50).
     const Case cases[] = {
-        {ALIGN_LEFT, ALIGN_TOP, {100, 50, 160, 90}},    {ALIGN_CENTER, ALIGN_TOP, {70, 50, 130, 90}},
-        {ALIGN_RIGHT, ALIGN_TOP, {40, 50, 100, 90}},    {ALIGN_LEFT, ALIGN_MIDDLE, {100, 30, 160, 70}},
-        {ALIGN_CENTER, ALIGN_MIDDLE, {70, 30, 130, 70}}, {ALIGN_RIGHT, ALIGN_MIDDLE, {40, 30, 100, 70}},
-        {ALIGN_LEFT, ALIGN_BOTTOM, {100, 10, 160, 50}}, {ALIGN_CENTER, ALIGN_BOTTOM, {70, 10, 130, 50}},
-        {ALIGN_RIGHT, ALIGN_BOTTOM, {40, 10, 100, 50}},
+        { ALIGN_LEFT, ALIGN_TOP, { 100, 50, 160, 90 } },
+        { ALIGN_CENTER, ALIGN_TOP, { 70, 50, 130, 90 } },
+        { ALIGN_RIGHT, ALIGN_TOP, { 40, 50, 100, 90 } },
+        { ALIGN_LEFT, ALIGN_MIDDLE, { 100, 30, 160, 70 } },
+        { ALIGN_CENTER, ALIGN_MIDDLE, { 70, 30, 130, 70 } },
+        { ALIGN_RIGHT, ALIGN_MIDDLE, { 40, 30, 100, 70 } },
+        { ALIGN_LEFT, ALIGN_BOTTOM, { 100, 10, 160, 50 } },
+        { ALIGN_CENTER, ALIGN_BOTTOM, { 70, 10, 130, 50 } },
+        { ALIGN_RIGHT, ALIGN_BOTTOM, { 40, 10, 100, 50 } },
     };
     TextItem* t = item("abcd\\nabcdef");
     for (const Case& k : cases) {
@@ -184,7 +209,7 @@ TEST_F(TextItemTest, ShadowIsDrawnFirstBlackAndFadedUnderTheText)
     EXPECT_EQ(shadow.text, "hi");
     EXPECT_FLOAT_EQ(shadow.state.alpha, 0.4f);
     EXPECT_EQ(shadow.state.getField(engine::DrawState::COLORMODE_MASK, engine::DrawState::COLORMODE_SHIFT),
-              static_cast<uint32_t>(engine::COLORMODE_TINT));
+        static_cast<uint32_t>(engine::COLORMODE_TINT));
     EXPECT_EQ(shadow.state.color.red, -1.0f);
     EXPECT_EQ(shadow.state.color.green, -1.0f);
     EXPECT_EQ(shadow.state.color.blue, -1.0f);
@@ -213,7 +238,7 @@ TEST_F(TextItemTest, LinesStackDownFromTheAlignedAnchor)
         int yAlign;
         float firstY;
     };
-    const Case cases[] = {{ALIGN_TOP, 50}, {ALIGN_MIDDLE, 30}, {ALIGN_BOTTOM, 10}};
+    const Case cases[] = { { ALIGN_TOP, 50 }, { ALIGN_MIDDLE, 30 }, { ALIGN_BOTTOM, 10 } };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.yAlign);
         dc.texts.clear();
@@ -225,10 +250,12 @@ TEST_F(TextItemTest, LinesStackDownFromTheAlignedAnchor)
         ASSERT_EQ(dc.texts.size(), 3u);
         for (size_t i = 0; i < 3; ++i) {
             EXPECT_EQ(dc.texts[i].at, engine::Vector2<float>(100, k.firstY + 20.0f * static_cast<float>(i)));
-            EXPECT_EQ(dc.texts[i].state.getField(engine::DrawState::HALIGN_MASK, engine::DrawState::HALIGN_SHIFT),
-                      static_cast<uint32_t>(ALIGN_RIGHT));
-            EXPECT_EQ(dc.texts[i].state.getField(engine::DrawState::VALIGN_MASK, engine::DrawState::VALIGN_SHIFT),
-                      static_cast<uint32_t>(k.yAlign));
+            EXPECT_EQ(
+                dc.texts[i].state.getField(engine::DrawState::HALIGN_MASK, engine::DrawState::HALIGN_SHIFT),
+                static_cast<uint32_t>(ALIGN_RIGHT));
+            EXPECT_EQ(
+                dc.texts[i].state.getField(engine::DrawState::VALIGN_MASK, engine::DrawState::VALIGN_SHIFT),
+                static_cast<uint32_t>(k.yAlign));
         }
     }
 }
@@ -243,8 +270,10 @@ TEST_F(TextItemTest, StrikethroughThenUnderlineUnderEachLine)
     };
     // The line "abcd" is 40 wide.
     const Case cases[] = {
-        {ALIGN_LEFT, ALIGN_TOP, 0, 10, 21},       {ALIGN_CENTER, ALIGN_MIDDLE, -20, 0, 10},
-        {ALIGN_RIGHT, ALIGN_BOTTOM, -40, -10, 0}, {ALIGN_CENTER, ALIGN_TOP, -20, 10, 21},
+        { ALIGN_LEFT, ALIGN_TOP, 0, 10, 21 },
+        { ALIGN_CENTER, ALIGN_MIDDLE, -20, 0, 10 },
+        { ALIGN_RIGHT, ALIGN_BOTTOM, -40, -10, 0 },
+        { ALIGN_CENTER, ALIGN_TOP, -20, 10, 21 },
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(std::to_string(k.xAlign) + "," + std::to_string(k.yAlign));

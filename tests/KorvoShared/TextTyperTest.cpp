@@ -60,14 +60,14 @@ TEST_F(TextTyperTest, TokensAreWordsSpacesAndLineBreaks)
         Tokens tokens;
     };
     const Case cases[] = {
-        {"", {""}},
-        {"one two", {"one", " ", "two"}},
-        {"a  b", {"a", " ", "", " ", "b"}},
-        {"end ", {"end", " ", ""}},
-        {"up\\ndown", {"up", "\n", "down"}},
-        {"\\n", {"", "\n", ""}},
-        {"a\\\\b\\.c", {"a\\b.c"}},
-        {"trail\\", {"trail\\"}},
+        { "", { "" } },
+        { "one two", { "one", " ", "two" } },
+        { "a  b", { "a", " ", "", " ", "b" } },
+        { "end ", { "end", " ", "" } },
+        { "up\\ndown", { "up", "\n", "down" } },
+        { "\\n", { "", "\n", "" } },
+        { "a\\\\b\\.c", { "a\\b.c" } },
+        { "trail\\", { "trail\\" } },
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.text);
@@ -99,7 +99,7 @@ TEST_F(TextTyperTest, EachStepRevealsTheCharactersItsFrameTimeCovers)
         frame(0.033f);
         revealed.push_back(typer->getRevealed());
     }
-    EXPECT_EQ(revealed, (std::vector<int>{1, 1, 1, 1, 2, 2, 2, 2, 3}));
+    EXPECT_EQ(revealed, (std::vector<int> { 1, 1, 1, 1, 2, 2, 2, 2, 3 }));
 }
 
 TEST_F(TextTyperTest, TypingHaltsAfterEachFullStop)
@@ -134,7 +134,7 @@ TEST_F(TextTyperTest, StopPausesAndRevealAllFinishes)
     EXPECT_TRUE(updatesMasked());
     typer->revealAll();
     EXPECT_TRUE(typer->isDone());
-    EXPECT_EQ(drawn(), (Drawn{{"abc", {0, 0}}, {" ", {30, 0}}, {"def", {40, 0}}}));
+    EXPECT_EQ(drawn(), (Drawn { { "abc", { 0, 0 } }, { " ", { 30, 0 } }, { "def", { 40, 0 } } }));
     typer->reset();
     EXPECT_EQ(typer->getRevealed(), 0);
     EXPECT_TRUE(drawn().empty());
@@ -150,24 +150,30 @@ TEST_F(TextTyperTest, WrapsWordByWord)
         Drawn drawn;
     };
     const Case cases[] = {
-        {"a word moves whole to the next line", "aaaa bbbb cccc", 0, 0, -1,
-         {{"aaaa", {0, 0}}, {" ", {40, 0}}, {"bbbb", {50, 0}}, {" ", {90, 0}}, {"cccc", {0, 20}}}},
-        {"a space that would start a line is swallowed", "aaaaaaaaaa bbbbb", 0, 0, -1,
-         {{"aaaaaaaaaa", {0, 0}}, {"bbbbb", {0, 20}}}},
-        {"a word wider than the line is an ellipsis", "a wwwwwwwwwwwww b", 0, 0, -1,
-         {{"a", {0, 0}}, {" ", {10, 0}}, {"...", {20, 0}}, {" ", {50, 0}}, {"b", {60, 0}}}},
-        {"the ellipsis counts the whole word", "a wwwwwwwwwwwww b", 0, 0, 16,
-         {{"a", {0, 0}}, {" ", {10, 0}}, {"...", {20, 0}}, {" ", {50, 0}}}},
-        {"a partly typed word keeps its place", "aaaa bbbb", 0, 0, 7, {{"aaaa", {0, 0}}, {" ", {40, 0}}, {"bb", {50, 0}}}},
-        {"line breaks start at the later indent", "ab\\ncd", 25, 15, -1, {{"ab", {25, 0}}, {"cd", {15, 20}}}},
-        {"wrapped lines start at the later indent", "aaaaaaa bbbb", 25, 15, -1,
-         {{"aaaaaaa", {25, 0}}, {"bbbb", {15, 20}}}},
+        { "a word moves whole to the next line", "aaaa bbbb cccc", 0, 0, -1,
+            { { "aaaa", { 0, 0 } }, { " ", { 40, 0 } }, { "bbbb", { 50, 0 } }, { " ", { 90, 0 } },
+                { "cccc", { 0, 20 } } } },
+        { "a space that would start a line is swallowed", "aaaaaaaaaa bbbbb", 0, 0, -1,
+            { { "aaaaaaaaaa", { 0, 0 } }, { "bbbbb", { 0, 20 } } } },
+        { "a word wider than the line is an ellipsis", "a wwwwwwwwwwwww b", 0, 0, -1,
+            { { "a", { 0, 0 } }, { " ", { 10, 0 } }, { "...", { 20, 0 } }, { " ", { 50, 0 } },
+                { "b", { 60, 0 } } } },
+        { "the ellipsis counts the whole word", "a wwwwwwwwwwwww b", 0, 0, 16,
+            { { "a", { 0, 0 } }, { " ", { 10, 0 } }, { "...", { 20, 0 } }, { " ", { 50, 0 } } } },
+        { "a partly typed word keeps its place", "aaaa bbbb", 0, 0, 7,
+            { { "aaaa", { 0, 0 } }, { " ", { 40, 0 } }, { "bb", { 50, 0 } } } },
+        { "line breaks start at the later indent", "ab\\ncd", 25, 15, -1,
+            { { "ab", { 25, 0 } }, { "cd", { 15, 20 } } } },
+        { "wrapped lines start at the later indent", "aaaaaaa bbbb", 25, 15, -1,
+            { { "aaaaaaa", { 25, 0 } }, { "bbbb", { 15, 20 } } } },
         // 90 pixels fit the line but never behind the 30-pixel indent: the
         // word is placed on the fresh line instead of wrapping for ever.
-        {"a word that fits no indented line is placed anyway", "x aaaaaaaaa y", 0, 30, -1,
-         {{"x", {0, 0}}, {" ", {10, 0}}, {"aaaaaaaaa", {30, 20}}, {"y", {30, 40}}}},
-        {"the same after a line break", "\\naaaaaaaaa", 0, 30, -1, {{"", {0, 0}}, {"aaaaaaaaa", {30, 20}}}},
-        {"a first indent past the line", "ab cd", 120, 0, -1, {{"ab", {0, 20}}, {" ", {20, 20}}, {"cd", {30, 20}}}},
+        { "a word that fits no indented line is placed anyway", "x aaaaaaaaa y", 0, 30, -1,
+            { { "x", { 0, 0 } }, { " ", { 10, 0 } }, { "aaaaaaaaa", { 30, 20 } }, { "y", { 30, 40 } } } },
+        { "the same after a line break", "\\naaaaaaaaa", 0, 30, -1,
+            { { "", { 0, 0 } }, { "aaaaaaaaa", { 30, 20 } } } },
+        { "a first indent past the line", "ab cd", 120, 0, -1,
+            { { "ab", { 0, 20 } }, { " ", { 20, 20 } }, { "cd", { 30, 20 } } } },
     };
     for (const Case& k : cases) {
         SCOPED_TRACE(k.what);

@@ -1,5 +1,5 @@
-#include "KorvoShared/UserListModel.h"
 #include "KorvoShared/UserMgr.h"
+#include "KorvoShared/UserListModel.h"
 
 #include "Korvo/RefPtr.h"
 
@@ -73,7 +73,7 @@ TEST_F(Users, SortedWithoutRegardToCaseAndNoDuplicates)
     EXPECT_FALSE(add("BOB"));
     EXPECT_TRUE(add("alice"));
     EXPECT_TRUE(add("Carl"));
-    EXPECT_EQ(names(), (std::vector<std::string>{"alice", "Bob", "Carl"}));
+    EXPECT_EQ(names(), (std::vector<std::string> { "alice", "Bob", "Carl" }));
     EXPECT_EQ(m_users->getActiveIndex(), 2);
     EXPECT_EQ(m_changes.count, 3);
 
@@ -94,7 +94,8 @@ TEST_F(Users, SortedWithoutRegardToCaseAndNoDuplicates)
 
 TEST_F(Users, RefusedNamesLeaveNoTrace)
 {
-    const std::string refused[] = {"", ".", "..", "a/b", "a\\b", std::string("a\0b", 3), "/", "\\", "activeUser"};
+    const std::string refused[]
+        = { "", ".", "..", "a/b", "a\\b", std::string("a\0b", 3), "/", "\\", "activeUser" };
     for (const std::string& name : refused)
         EXPECT_FALSE(add(name)) << name;
     EXPECT_EQ(m_users->getUserCount(), 0);
@@ -109,7 +110,7 @@ TEST_F(Users, RefusedNamesLeaveNoTrace)
 
 TEST_F(Users, ValuesRoundTrip)
 {
-    ASSERT_TRUE(add("Ann", {{"level", "7"}, {"signature", "abc"}}));
+    ASSERT_TRUE(add("Ann", { { "level", "7" }, { "signature", "abc" } }));
     m_users->getActiveUser()->getValues().set("level", "8");
     EXPECT_TRUE(m_users->saveUser(m_users->getActiveUser()));
     reopen();
@@ -143,7 +144,7 @@ TEST_F(Users, ActiveUserSurvivesARestart)
 
 TEST_F(Users, RemovalKeepsAndStoresTheActiveUser)
 {
-    for (const char* name : {"Ann", "Bob", "Cy", "Dee"})
+    for (const char* name : { "Ann", "Bob", "Cy", "Dee" })
         ASSERT_TRUE(add(name));
     m_users->setActiveUser(2); // Cy
     m_changes.count = 0;
@@ -153,7 +154,7 @@ TEST_F(Users, RemovalKeepsAndStoresTheActiveUser)
     EXPECT_EQ(activeName(), "Cy");
     EXPECT_GE(m_changes.count, 1);
     reopen();
-    EXPECT_EQ(names(), (std::vector<std::string>{"Bob", "Cy", "Dee"}));
+    EXPECT_EQ(names(), (std::vector<std::string> { "Bob", "Cy", "Dee" }));
     EXPECT_EQ(activeName(), "Cy");
 
     // The active one in the middle: the one after it takes over.
@@ -187,10 +188,10 @@ TEST_F(Users, RemovalKeepsAndStoresTheActiveUser)
 TEST_F(Users, WithoutAStoredActiveUserTheChoiceIsFixed)
 {
     // Profiles as another run left them, without "activeUser".
-    for (const char* name : {"Zed", "adam", "Mia"})
+    for (const char* name : { "Zed", "adam", "Mia" })
         writeFile(usersKey() / name / "level", "1");
     reopen();
-    EXPECT_EQ(names(), (std::vector<std::string>{"adam", "Mia", "Zed"}));
+    EXPECT_EQ(names(), (std::vector<std::string> { "adam", "Mia", "Zed" }));
     // Read in byte order ("Mia", "Zed", "adam"): the last read is active.
     EXPECT_EQ(activeName(), "adam");
     for (int i = 0; i < 3; ++i) {
@@ -212,13 +213,13 @@ TEST_F(Users, FailedSaveLeavesNoGhostUser)
     ASSERT_TRUE(add("Ann"));
     m_changes.count = 0;
     // "level" is written, then the bad value name fails.
-    EXPECT_FALSE(add("Eve", {{"level", "3"}, {"z/bad", "1"}}));
-    EXPECT_EQ(names(), (std::vector<std::string>{"Ann"}));
+    EXPECT_FALSE(add("Eve", { { "level", "3" }, { "z/bad", "1" } }));
+    EXPECT_EQ(names(), (std::vector<std::string> { "Ann" }));
     EXPECT_EQ(activeName(), "Ann");
     EXPECT_EQ(m_changes.count, 0);
     EXPECT_FALSE(fs::exists(usersKey() / "Eve"));
     reopen();
-    EXPECT_EQ(names(), (std::vector<std::string>{"Ann"}));
+    EXPECT_EQ(names(), (std::vector<std::string> { "Ann" }));
     EXPECT_EQ(activeName(), "Ann");
 }
 

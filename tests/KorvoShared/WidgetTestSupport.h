@@ -24,7 +24,7 @@ public:
     void drawText(const char* text, float x, float y) override
     {
         const engine::DrawState& s = currentState();
-        texts.push_back(Text{text, engine::Vector2<float>(s.position.x + x, s.position.y + y), s});
+        texts.push_back(Text { text, engine::Vector2<float>(s.position.x + x, s.position.y + y), s });
     }
 
     std::vector<Text> texts;
@@ -37,9 +37,9 @@ inline void addFont(testsupport::TestEngine& e, const std::string& name, int wid
 {
     e.setUsePlainFiles(true);
     e.addImage("img/" + name + ".png", 16, 16);
-    e.addFile("fonts/" + name + ".xml", "<font face='" + name + "' image='img/" + name + ".png' height='" +
-                                            std::to_string(height) + "' spaceWidth='" + std::to_string(width) +
-                                            "'/>");
+    e.addFile("fonts/" + name + ".xml",
+        "<font face='" + name + "' image='img/" + name + ".png' height='" + std::to_string(height)
+            + "' spaceWidth='" + std::to_string(width) + "'/>");
 }
 
 inline std::string fontName(const std::string& name)

@@ -86,22 +86,23 @@ struct FormatCase {
 TEST_F(XMLWriterTest, TypedAttributesHaveExactFormats)
 {
     const std::vector<FormatCase> cases = {
-        {"string", [](XMLWriter& w) { w.writeStringAttr("v", "plain words"); }, "plain words"},
-        {"int", [](XMLWriter& w) { w.writeIntAttr("v", -42); }, "-42"},
-        {"float", [](XMLWriter& w) { w.writeFloatAttr("v", 1.5f); }, "1.500000"},
-        {"float negative", [](XMLWriter& w) { w.writeFloatAttr("v", -0.25f); }, "-0.250000"},
-        {"bool true", [](XMLWriter& w) { w.writeBoolAttr("v", true); }, "true"},
-        {"bool false", [](XMLWriter& w) { w.writeBoolAttr("v", false); }, "false"},
-        {"int pair", [](XMLWriter& w) { w.writeIntPairAttr("v", engine::Vector2<int>(3, -4)); }, "3,-4"},
-        {"float pair", [](XMLWriter& w) { w.writeFloatPairAttr("v", engine::Vector2<float>(0.5f, 2.0f)); },
-            "0.500000,2.000000"},
-        {"char", [](XMLWriter& w) { w.writeCharAttr("v", 'x'); }, "x"},
-        {"int point", [](XMLWriter& w) { w.writeIntPointAttr("v", engine::Vector2<int>(3, 4)); }, "(3,4)"},
-        {"float point", [](XMLWriter& w) { w.writeFloatPointAttr("v", engine::Vector2<float>(1.25f, -3.0f)); },
-            "(1.250000,-3.000000)"},
-        {"time", [](XMLWriter& w) { w.writeTimeAttr("v", 65.7f); }, "1:5"},
-        {"time two minutes", [](XMLWriter& w) { w.writeTimeAttr("v", 125.0f); }, "2:5"},
-        {"time under a minute", [](XMLWriter& w) { w.writeTimeAttr("v", 59.99f); }, "0:59"},
+        { "string", [](XMLWriter& w) { w.writeStringAttr("v", "plain words"); }, "plain words" },
+        { "int", [](XMLWriter& w) { w.writeIntAttr("v", -42); }, "-42" },
+        { "float", [](XMLWriter& w) { w.writeFloatAttr("v", 1.5f); }, "1.500000" },
+        { "float negative", [](XMLWriter& w) { w.writeFloatAttr("v", -0.25f); }, "-0.250000" },
+        { "bool true", [](XMLWriter& w) { w.writeBoolAttr("v", true); }, "true" },
+        { "bool false", [](XMLWriter& w) { w.writeBoolAttr("v", false); }, "false" },
+        { "int pair", [](XMLWriter& w) { w.writeIntPairAttr("v", engine::Vector2<int>(3, -4)); }, "3,-4" },
+        { "float pair", [](XMLWriter& w) { w.writeFloatPairAttr("v", engine::Vector2<float>(0.5f, 2.0f)); },
+            "0.500000,2.000000" },
+        { "char", [](XMLWriter& w) { w.writeCharAttr("v", 'x'); }, "x" },
+        { "int point", [](XMLWriter& w) { w.writeIntPointAttr("v", engine::Vector2<int>(3, 4)); }, "(3,4)" },
+        { "float point",
+            [](XMLWriter& w) { w.writeFloatPointAttr("v", engine::Vector2<float>(1.25f, -3.0f)); },
+            "(1.250000,-3.000000)" },
+        { "time", [](XMLWriter& w) { w.writeTimeAttr("v", 65.7f); }, "1:5" },
+        { "time two minutes", [](XMLWriter& w) { w.writeTimeAttr("v", 125.0f); }, "2:5" },
+        { "time under a minute", [](XMLWriter& w) { w.writeTimeAttr("v", 59.99f); }, "0:59" },
     };
     for (const FormatCase& c : cases) {
         SCOPED_TRACE(c.label);
@@ -162,7 +163,7 @@ TEST_F(XMLWriterTest, EscapedValuesAndTextParseBackUnchanged)
     RefPtr<Recorder> recorder = new Recorder;
     RefPtr<engine::FileReader> reader = new engine::FileReader(file.c_str());
     engine::QDParser::parse(recorder, reader);
-    EXPECT_EQ(recorder->tags, (std::vector<std::string>{"root", "child"}));
+    EXPECT_EQ(recorder->tags, (std::vector<std::string> { "root", "child" }));
     EXPECT_EQ(recorder->values["root.s"], tricky);
     EXPECT_EQ(recorder->values["root.q"], "\"");
     EXPECT_EQ(recorder->values["root.amp"], "&");
@@ -235,7 +236,7 @@ public:
     bool ok() const { return m_ok; }
 
 private:
-    rlimit m_old{};
+    rlimit m_old {};
     void (*m_oldHandler)(int);
     bool m_ok = false;
 };
@@ -283,12 +284,12 @@ TEST_F(XMLWriterTest, UnbalancedTagsAreRefused)
     EXPECT_FALSE(fs::exists(path("a.xml.tmp")));
 
     EXPECT_EQ(written([](XMLWriter& w) {
-                  w.closeTag();
-                  w.openTag("a");
-                  w.closeTag();
-                  w.closeTag();
-              }),
-              "<a />\n");
+        w.closeTag();
+        w.openTag("a");
+        w.closeTag();
+        w.closeTag();
+    }),
+        "<a />\n");
 }
 
 } // namespace

@@ -1,5 +1,5 @@
-#include "SimpleSound/ISoundHandleListener.h"
 #include "SimpleSound/SimpleSound.h"
+#include "SimpleSound/ISoundHandleListener.h"
 #include "SimpleSound/SoundHandlePool.h"
 #include "support/RecordingSoundSystem.h"
 
@@ -37,8 +37,13 @@ TEST(SimpleSound, GroupVolumeClamps)
         float stored;
     };
     const Case cases[] = {
-        {0, 1.5f, 1.0f},  {1, -0.2f, 0.0f}, {2, 0.25f, 0.25f}, {63, 0.5f, 0.5f},
-        {5, 0.0f, 0.0f},  {6, 1.0f, 1.0f},  {7, std::numeric_limits<float>::quiet_NaN(), 0.0f},
+        { 0, 1.5f, 1.0f },
+        { 1, -0.2f, 0.0f },
+        { 2, 0.25f, 0.25f },
+        { 63, 0.5f, 0.5f },
+        { 5, 0.0f, 0.0f },
+        { 6, 1.0f, 1.0f },
+        { 7, std::numeric_limits<float>::quiet_NaN(), 0.0f },
     };
     for (const Case& c : cases) {
         RecordingSoundSystem sound;
@@ -52,7 +57,7 @@ TEST(SimpleSound, GroupVolumeClamps)
 TEST(SimpleSound, GroupsOutsideTheRangeAreIgnored)
 {
     RecordingSoundSystem sound;
-    for (int g : {64, -1, 1000, std::numeric_limits<int>::min(), std::numeric_limits<int>::max()}) {
+    for (int g : { 64, -1, 1000, std::numeric_limits<int>::min(), std::numeric_limits<int>::max() }) {
         sound.setGroupVolume(g, 0.5f);
         EXPECT_EQ(sound.getGroupVolume(g), 1.0f) << g;
     }
@@ -178,7 +183,7 @@ TEST_F(PoolFixture, PlayScalesVolumeAndPitch)
 
 TEST_F(PoolFixture, EmptyPoolNeverPlays)
 {
-    for (int count : {0, -3}) {
+    for (int count : { 0, -3 }) {
         SoundHandlePool pool(&sound, "boom", count, 1.0f, 1.0f, 0);
         EXPECT_TRUE(sound.handles().empty());
         pool.play(1.0f, 1.0f);

@@ -1,5 +1,5 @@
-#include "SimpleSound/ISoundHandleListener.h"
 #include "SimpleSound/SimpleSoundOpenAL/SimpleSoundOpenAL.h"
+#include "SimpleSound/ISoundHandleListener.h"
 #include "SimpleSound/SimpleSoundOpenAL/SoundConvert.h"
 #include "SimpleSound/SimpleSoundOpenAL/SoundHandleOpenAL.h"
 #include "SimpleSound/SoundHandlePool.h"
@@ -36,8 +36,8 @@ TEST(SimpleSoundOpenALDeathTest, NoDeviceMeansNoSoundSystem)
     EXPECT_EXIT(
         {
             setenv("ALSOFT_DRIVERS", "none-here", 1);
-            const bool none = SimpleSoundOpenAL::getInstance() == nullptr &&
-                              SimpleSoundOpenAL::getInstance() == nullptr;
+            const bool none
+                = SimpleSoundOpenAL::getInstance() == nullptr && SimpleSoundOpenAL::getInstance() == nullptr;
             std::error_code ignored;
             std::filesystem::remove_all(std::getenv("HOME"), ignored);
             std::exit(none ? 0 : 1);
@@ -171,7 +171,7 @@ TEST_F(OpenALFixture, LoadUnloadAndCreate)
     sound->unloadSound("boom");
     EXPECT_FALSE(sound->isLoaded("boom"));
     EXPECT_EQ(sound->getSoundCount(), 0);
-    sound->unloadSound("boom");  // not loaded: nothing
+    sound->unloadSound("boom"); // not loaded: nothing
 }
 
 TEST_F(OpenALFixture, LoadedStreamIsClosedAndReleasedOnce)
@@ -201,17 +201,17 @@ TEST_F(OpenALFixture, LoadedStreamIsClosedAndReleasedOnce)
 TEST_F(OpenALFixture, FailedDecodeClosesAndReleasesTheStreamOnce)
 {
     std::vector<unsigned char> cutWav = toneWav();
-    cutWav.resize(30);  // inside the format chunk
+    cutWav.resize(30); // inside the format chunk
     std::vector<unsigned char> badFormat = toneWav();
-    badFormat[20] = 0x55;  // an unknown WAVE encoding
+    badFormat[20] = 0x55; // an unknown WAVE encoding
     const struct {
         const char* what;
         std::vector<unsigned char> bytes;
     } cases[] = {
-        {"empty", {}},
-        {"text", std::vector<unsigned char>(40, 'x')},
-        {"cut header", cutWav},
-        {"unknown encoding", badFormat},
+        { "empty", {} },
+        { "text", std::vector<unsigned char>(40, 'x') },
+        { "cut header", cutWav },
+        { "unknown encoding", badFormat },
     };
     for (const auto& c : cases) {
         SoundStreamCounts counts;
@@ -231,9 +231,9 @@ TEST_F(OpenALFixture, EveryFormatBecomesMono16At44100)
     const struct {
         int channels, bits, rate, frames;
     } cases[] = {
-        {2, 8, 22050, 1000},
-        {1, 16, 44100, 1000},
-        {2, 16, 44100, 1000},
+        { 2, 8, 22050, 1000 },
+        { 1, 16, 44100, 1000 },
+        { 2, 16, 44100, 1000 },
     };
     for (const auto& c : cases) {
         const std::string name = std::to_string(c.channels) + "/" + std::to_string(c.bits);
@@ -274,14 +274,14 @@ TEST_F(OpenALFixture, HostileHeadersAndUnknownFormatsAreRefused)
         const char* type;
         Maker make;
     } types[] = {
-        {"WAV", [](int c, int b, uint32_t r, int f) { return makeWav(c, b, static_cast<int>(r), f); }},
-        {"AU", &testsupport::makeAu},
-        {"AIFF", &testsupport::makeAiff},
+        { "WAV", [](int c, int b, uint32_t r, int f) { return makeWav(c, b, static_cast<int>(r), f); } },
+        { "AU", &testsupport::makeAu },
+        { "AIFF", &testsupport::makeAiff },
     };
     const struct {
         int channels;
         uint32_t rate;
-    } headers[] = {{0, 44100}, {1, 0}, {1, 1}, {1, 999}, {1, 0xffffffffu}, {2, 400000}};
+    } headers[] = { { 0, 44100 }, { 1, 0 }, { 1, 1 }, { 1, 999 }, { 1, 0xffffffffu }, { 2, 400000 } };
     for (const auto& t : types) {
         for (const auto& h : headers) {
             const std::string what = std::string(t.type) + " " + std::to_string(h.channels) + " channels at "
@@ -299,11 +299,11 @@ TEST_F(OpenALFixture, HostileHeadersAndUnknownFormatsAreRefused)
         sound->unloadUnused();
     }
     // Only the formats the game uses reach a decoder: MP3, a module or raw bytes do not.
-    std::vector<unsigned char> mp3 = {'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0};
+    std::vector<unsigned char> mp3 = { 'I', 'D', '3', 3, 0, 0, 0, 0, 0, 0 };
     mp3.insert(mp3.end(), 400, 0xff);
     std::vector<unsigned char> module(1084, 0);
     module[1080] = 'M', module[1081] = '.', module[1082] = 'K', module[1083] = '.';
-    for (const auto& bytes : {mp3, module}) {
+    for (const auto& bytes : { mp3, module }) {
         SoundStreamCounts counts;
         EXPECT_FALSE(load("other", bytes, &counts));
         EXPECT_EQ(counts.closes, 1);
@@ -316,36 +316,37 @@ TEST(SoundConversion, ChannelsAreAveragedAndTheRateInterpolated)
     using simplesoundopenal::convertToMono16;
     std::vector<int16_t> out;
     // Stereo 16-bit: each frame becomes the mean of its two samples.
-    const int16_t stereo[] = {1000, 3000, -32768, 32767, -200, -100};
-    ASSERT_TRUE(convertToMono16(stereo, sizeof stereo, {AUDIO_S16LSB, 2, 44100}, 44100, 100, out));
-    EXPECT_EQ(out, (std::vector<int16_t>{2000, 0, -150}));
+    const int16_t stereo[] = { 1000, 3000, -32768, 32767, -200, -100 };
+    ASSERT_TRUE(convertToMono16(stereo, sizeof stereo, { AUDIO_S16LSB, 2, 44100 }, 44100, 100, out));
+    EXPECT_EQ(out, (std::vector<int16_t> { 2000, 0, -150 }));
     // Unsigned 8-bit, big-endian and unsigned 16-bit meet the same scale.
-    const unsigned char u8[] = {0x80, 0xff, 0x00};
-    ASSERT_TRUE(convertToMono16(u8, sizeof u8, {AUDIO_U8, 1, 44100}, 44100, 100, out));
-    EXPECT_EQ(out, (std::vector<int16_t>{0, 32512, -32768}));
-    const unsigned char be[] = {0x12, 0x34, 0x80, 0x00};
-    ASSERT_TRUE(convertToMono16(be, sizeof be, {AUDIO_S16MSB, 1, 44100}, 44100, 100, out));
-    EXPECT_EQ(out, (std::vector<int16_t>{0x1234, -32768}));
-    const unsigned char u16[] = {0x00, 0x80, 0xff, 0xff};
-    ASSERT_TRUE(convertToMono16(u16, sizeof u16, {AUDIO_U16LSB, 1, 44100}, 44100, 100, out));
-    EXPECT_EQ(out, (std::vector<int16_t>{0, 32767}));
+    const unsigned char u8[] = { 0x80, 0xff, 0x00 };
+    ASSERT_TRUE(convertToMono16(u8, sizeof u8, { AUDIO_U8, 1, 44100 }, 44100, 100, out));
+    EXPECT_EQ(out, (std::vector<int16_t> { 0, 32512, -32768 }));
+    const unsigned char be[] = { 0x12, 0x34, 0x80, 0x00 };
+    ASSERT_TRUE(convertToMono16(be, sizeof be, { AUDIO_S16MSB, 1, 44100 }, 44100, 100, out));
+    EXPECT_EQ(out, (std::vector<int16_t> { 0x1234, -32768 }));
+    const unsigned char u16[] = { 0x00, 0x80, 0xff, 0xff };
+    ASSERT_TRUE(convertToMono16(u16, sizeof u16, { AUDIO_U16LSB, 1, 44100 }, 44100, 100, out));
+    EXPECT_EQ(out, (std::vector<int16_t> { 0, 32767 }));
     // Doubling the rate puts the mean between neighbours; the last holds.
-    const int16_t ramp[] = {0, 100, 300};
-    ASSERT_TRUE(convertToMono16(ramp, sizeof ramp, {AUDIO_S16LSB, 1, 22050}, 44100, 100, out));
-    EXPECT_EQ(out, (std::vector<int16_t>{0, 50, 100, 200, 300, 300}));
+    const int16_t ramp[] = { 0, 100, 300 };
+    ASSERT_TRUE(convertToMono16(ramp, sizeof ramp, { AUDIO_S16LSB, 1, 22050 }, 44100, 100, out));
+    EXPECT_EQ(out, (std::vector<int16_t> { 0, 50, 100, 200, 300, 300 }));
     // A part frame at the end is dropped.
-    ASSERT_TRUE(convertToMono16(stereo, sizeof stereo - 2, {AUDIO_S16LSB, 2, 44100}, 44100, 100, out));
+    ASSERT_TRUE(convertToMono16(stereo, sizeof stereo - 2, { AUDIO_S16LSB, 2, 44100 }, 44100, 100, out));
     EXPECT_EQ(out.size(), 2u);
 
     // Refused, leaving nothing: too long, no channels, rates out of bounds, an unknown format.
-    const Sound_AudioInfo refused[] = {{AUDIO_S16LSB, 0, 44100}, {AUDIO_S16LSB, 1, 999}, {AUDIO_S16LSB, 1, 384001},
-        {AUDIO_S16LSB, 1, 0}, {0x8020, 1, 44100}};
+    const Sound_AudioInfo refused[] = { { AUDIO_S16LSB, 0, 44100 }, { AUDIO_S16LSB, 1, 999 },
+        { AUDIO_S16LSB, 1, 384001 }, { AUDIO_S16LSB, 1, 0 }, { 0x8020, 1, 44100 } };
     for (const Sound_AudioInfo& info : refused) {
-        EXPECT_FALSE(convertToMono16(ramp, sizeof ramp, info, 44100, 100, out)) << info.format << " " << info.rate;
+        EXPECT_FALSE(convertToMono16(ramp, sizeof ramp, info, 44100, 100, out))
+            << info.format << " " << info.rate;
         EXPECT_TRUE(out.empty());
     }
-    EXPECT_FALSE(convertToMono16(ramp, sizeof ramp, {AUDIO_S16LSB, 1, 22050}, 44100, 5, out));
-    EXPECT_TRUE(convertToMono16(ramp, sizeof ramp, {AUDIO_S16LSB, 1, 22050}, 44100, 6, out));
+    EXPECT_FALSE(convertToMono16(ramp, sizeof ramp, { AUDIO_S16LSB, 1, 22050 }, 44100, 5, out));
+    EXPECT_TRUE(convertToMono16(ramp, sizeof ramp, { AUDIO_S16LSB, 1, 22050 }, 44100, 6, out));
 }
 
 TEST_F(OpenALFixture, LendsAtMost32SourcesAndReusesTheLastReleased)
@@ -398,7 +399,7 @@ TEST_F(OpenALFixture, HandleKeepsItsSettingsAcrossSources)
     h->setPitch(1.5f);
     const struct {
         float set, stored;
-    } pans[] = {{3.0f, 1.0f}, {-5.0f, -1.0f}, {0.25f, 0.25f}};
+    } pans[] = { { 3.0f, 1.0f }, { -5.0f, -1.0f }, { 0.25f, 0.25f } };
     for (const auto& p : pans) {
         h->setPan(p.set);
         EXPECT_EQ(h->getPan(), p.stored);
@@ -500,7 +501,7 @@ TEST_F(OpenALFixture, ListenerToldOncePerStop)
     SoundHandleOpenAL* h = newHandle("hum");
     CountingListener listener;
     h->setListener(&listener);
-    h->stop();  // never played: nothing to tell
+    h->stop(); // never played: nothing to tell
     h->play();
     h->stop();
     h->stop();
@@ -543,7 +544,7 @@ TEST_F(OpenALFixture, FadeInRisesOnTheClock)
 TEST_F(OpenALFixture, ZeroOrNonsenseFadeCompletesAtTheNextUpdate)
 {
     ASSERT_TRUE(load("hum", toneWav()));
-    for (float seconds : {0.0f, -3.0f, std::numeric_limits<float>::quiet_NaN()}) {
+    for (float seconds : { 0.0f, -3.0f, std::numeric_limits<float>::quiet_NaN() }) {
         SoundHandleOpenAL* h = newHandle("hum");
         h->fadeIn(seconds);
         h->play();
@@ -566,7 +567,7 @@ TEST_F(OpenALFixture, ArmedFadeOutRunsOnStop)
     h->play();
     clockMs += 3000;
     sound->update(16);
-    EXPECT_EQ(gainOf(h), 1.0f);  // armed only: full volume
+    EXPECT_EQ(gainOf(h), 1.0f); // armed only: full volume
 
     h->stop();
     EXPECT_EQ(h->getFading(), SoundHandleOpenAL::FADE_OUT);
@@ -574,7 +575,7 @@ TEST_F(OpenALFixture, ArmedFadeOutRunsOnStop)
     clockMs += 500;
     sound->update(16);
     EXPECT_FLOAT_EQ(gainOf(h), 0.5f);
-    h->stop();  // does not restart the fade
+    h->stop(); // does not restart the fade
     clockMs += 250;
     sound->update(16);
     EXPECT_FLOAT_EQ(gainOf(h), 0.25f);
@@ -616,7 +617,7 @@ TEST_F(OpenALFixture, StopAllRunsArmedFadeOuts)
     SoundHandleOpenAL* plain = newHandle("hum");
     SoundHandleOpenAL* idle = newHandle("hum");
     CountingListener listener;
-    for (SoundHandleOpenAL* h : {fading, plain, idle})
+    for (SoundHandleOpenAL* h : { fading, plain, idle })
         h->setListener(&listener);
     fading->setFadeOut(0.2f);
     fading->play();
@@ -645,7 +646,7 @@ TEST_F(OpenALFixture, PlayDuringFadeOutFadesTheNewPlaybackOut)
     h->stop();
     clockMs += 900;
     sound->update(16);
-    h->play();  // the clock restarts: a full second to go
+    h->play(); // the clock restarts: a full second to go
     clockMs += 500;
     sound->update(16);
     EXPECT_TRUE(h->isPlaying());
@@ -675,7 +676,7 @@ TEST_F(OpenALFixture, MuteAndMasterVolumeOnTheListener)
 {
     const struct {
         float set, stored;
-    } volumes[] = {{0.5f, 0.5f}, {1.5f, 1.0f}, {-0.5f, 0.0f}, {0.75f, 0.75f}};
+    } volumes[] = { { 0.5f, 0.5f }, { 1.5f, 1.0f }, { -0.5f, 0.0f }, { 0.75f, 0.75f } };
     for (const auto& v : volumes) {
         sound->setMasterVolume(v.set);
         EXPECT_EQ(sound->getMasterVolume(), v.stored);
@@ -711,7 +712,7 @@ TEST_F(OpenALFixture, PoolOnOpenAL)
 TEST_F(OpenALFixture, StreamingHandleQueuesTwoBuffers)
 {
     const std::vector<unsigned char> wav = makeWav(1, 16, 44100, 8000);
-    Sound_AudioInfo wanted = {AUDIO_S16LSB, 1, 44100};
+    Sound_AudioInfo wanted = { AUDIO_S16LSB, 1, 44100 };
     SDL_RWops* rw = SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size()));
     ASSERT_NE(rw, nullptr);
     Sound_Sample* sample = Sound_NewSample(rw, "WAV", &wanted, 4096);
@@ -730,21 +731,21 @@ TEST_F(OpenALFixture, StreamingHandleQueuesTwoBuffers)
     h->stopNow();
     EXPECT_EQ(h->getSource(), 0u);
     EXPECT_EQ(listener.stopped.size(), 1u);
-    delete h;  // not registered with the sound system, so not destroy()
+    delete h; // not registered with the sound system, so not destroy()
 }
 
 TEST_F(OpenALFixture, RegisteredStreamPaths)
 {
     const std::vector<unsigned char> wav = makeWav(1, 16, 44100, 100);
-    Sound_AudioInfo wanted = {AUDIO_S16LSB, 2, 44100};
-    Sound_Sample* sample =
-        Sound_NewSample(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), "WAV", &wanted, 4096);
+    Sound_AudioInfo wanted = { AUDIO_S16LSB, 2, 44100 };
+    Sound_Sample* sample
+        = Sound_NewSample(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), "WAV", &wanted, 4096);
     ASSERT_NE(sample, nullptr);
     EXPECT_TRUE(sound->registerStream("tune", "/music/tune.wav", sample));
     EXPECT_STREQ(sound->findStreamPath("tune"), "/music/tune.wav");
     EXPECT_EQ(sound->findStreamPath("other"), nullptr);
 
-    Sound_AudioInfo odd = {AUDIO_S16MSB, 1, 44100};
+    Sound_AudioInfo odd = { AUDIO_S16MSB, 1, 44100 };
     sample = Sound_NewSample(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), "WAV", &odd, 4096);
     ASSERT_NE(sample, nullptr);
     EXPECT_FALSE(sound->registerStream("tune", "/elsewhere.wav", sample));
@@ -759,9 +760,9 @@ TEST_F(OpenALFixture, DestroyingAHandleItDidNotMakeIsAnInternalError)
 {
     GTEST_FLAG_SET(death_test_style, "threadsafe");
     const std::vector<unsigned char> wav = makeWav(1, 16, 44100, 100);
-    Sound_AudioInfo wanted = {AUDIO_S16LSB, 1, 44100};
-    Sound_Sample* sample = Sound_NewSample(
-        SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), "WAV", &wanted, 4096);
+    Sound_AudioInfo wanted = { AUDIO_S16LSB, 1, 44100 };
+    Sound_Sample* sample
+        = Sound_NewSample(SDL_RWFromConstMem(wav.data(), static_cast<int>(wav.size())), "WAV", &wanted, 4096);
     ASSERT_NE(sample, nullptr);
     auto* h = new simplesoundopenal::SoundHandleOpenALStreaming(sound, sample, AL_FORMAT_MONO16);
     // The child aborts, so it clears its own temporary HOME first.
@@ -772,7 +773,7 @@ TEST_F(OpenALFixture, DestroyingAHandleItDidNotMakeIsAnInternalError)
             h->destroy();
         },
         "SimpleSoundOpenAL.cpp:[0-9]+: failed assertion `0 && \"Deleting a "
-                               "SoundHandleOpenAL that isn't registered!\"'");
+        "SoundHandleOpenAL that isn't registered!\"'");
     delete h;
 }
 

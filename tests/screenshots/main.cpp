@@ -56,7 +56,7 @@ public:
 
     void keyDown(SDLKey sym, Uint16 unicode)
     {
-        SDL_Event e{};
+        SDL_Event e {};
         e.type = SDL_KEYDOWN;
         e.key.keysym.sym = sym;
         e.key.keysym.unicode = unicode;
@@ -65,7 +65,7 @@ public:
     }
     void keyUp(SDLKey sym)
     {
-        SDL_Event e{};
+        SDL_Event e {};
         e.type = SDL_KEYUP;
         e.key.keysym.sym = sym;
         keysDown.erase(sym);
@@ -79,8 +79,9 @@ public:
     void pointAt(engine::Component* item)
     {
         const engine::Rect<float>& b = item->getBounds();
-        mouse = engine::Vector2<int>(static_cast<int>((b.left + b.right) / 2), static_cast<int>((b.top + b.bottom) / 2));
-        SDL_Event e{};
+        mouse = engine::Vector2<int>(
+            static_cast<int>((b.left + b.right) / 2), static_cast<int>((b.top + b.bottom) / 2));
+        SDL_Event e {};
         e.type = SDL_MOUSEMOTION;
         e.motion.x = static_cast<Uint16>(mouse.x);
         e.motion.y = static_cast<Uint16>(mouse.y);
@@ -89,7 +90,7 @@ public:
     void click(engine::Component* item)
     {
         pointAt(item);
-        SDL_Event e{};
+        SDL_Event e {};
         e.type = SDL_MOUSEBUTTONDOWN;
         e.button.button = SDL_BUTTON_LEFT;
         e.button.x = static_cast<Uint16>(mouse.x);
@@ -120,7 +121,8 @@ bool saveScreen(const fs::path& path)
                 pixel = *reinterpret_cast<const Uint16*>(p);
                 break;
             case 3:
-                pixel = static_cast<Uint32>(p[0]) | static_cast<Uint32>(p[1]) << 8 | static_cast<Uint32>(p[2]) << 16;
+                pixel = static_cast<Uint32>(p[0]) | static_cast<Uint32>(p[1]) << 8
+                    | static_cast<Uint32>(p[2]) << 16;
                 break;
             default:
                 pixel = *reinterpret_cast<const Uint32*>(p);
@@ -188,7 +190,7 @@ int main(int argc, char** argv)
         int64_t playStart = 0;
         bool levelClearSent = false;
         auto quit = [](ScriptedPort& p) {
-            SDL_Event e{};
+            SDL_Event e {};
             e.type = SDL_QUIT;
             p.post(e, p.time);
         };
@@ -247,7 +249,8 @@ int main(int argc, char** argv)
                 }
                 break;
             case 2:
-                if (settled(inPopup && dialog == app->getUserSelect() && UserMgr::getInstance()->getUserCount() == 1,
+                if (settled(inPopup && dialog == app->getUserSelect()
+                            && UserMgr::getInstance()->getUserCount() == 1,
                         100)) {
                     p.click(app->getUserSelect()->findItem("ok"));
                     next();
@@ -282,7 +285,7 @@ int main(int argc, char** argv)
             case 7: {
                 GameMgr* mgr = app->getGameMgr();
                 if (settled(mgr && dynamic_cast<MimbleRumpusApp::GameplayState*>(state)
-                                && mgr->getCurrentState() == mgr->getPlayState(),
+                            && mgr->getCurrentState() == mgr->getPlayState(),
                         0)) {
                     // First Steps: the cage and its home lie straight east.
                     p.keyDown(SDLK_RIGHT, 0);
@@ -302,8 +305,9 @@ int main(int argc, char** argv)
                 if (!tally && !levelClearSent && p.time - playStart > kPlayLimitMs) {
                     // The level was not cleared by play: the tally is reached
                     // by the event the game's level-clear state sends.
-                    std::fprintf(stderr, "screenshots: the level was not cleared by play within %d s; ending it "
-                                         "with the game's level-clear event\n",
+                    std::fprintf(stderr,
+                        "screenshots: the level was not cleared by play within %d s; ending it "
+                        "with the game's level-clear event\n",
                         kPlayLimitMs / 1000);
                     levelClearSent = true;
                     app->onScreenEvent("gameLevelClear");
@@ -323,7 +327,7 @@ int main(int argc, char** argv)
         };
         char program[] = "wobbadoo";
         char software[] = "--software";
-        char* args[] = {program, software, nullptr};
+        char* args[] = { program, software, nullptr };
         status = engine.run(2, args);
     }
     SDL_Quit();
@@ -337,8 +341,8 @@ int main(int argc, char** argv)
         return 1;
     }
     if (saved.size() != 5) {
-        std::fprintf(stderr, "screenshots: the game ended after %zu of 5 pictures (status %d)\n", saved.size(),
-            status);
+        std::fprintf(stderr, "screenshots: the game ended after %zu of 5 pictures (status %d)\n",
+            saved.size(), status);
         return 1;
     }
     return 0;

@@ -13,9 +13,9 @@
 
 #include <cmath>
 #include <functional>
-#include <utility>
 #include <limits>
 #include <random>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -37,51 +37,51 @@ struct RuleCase {
     Pixel dst, src, expected;
 };
 
-const R::AlphaTestParam threshold128{128};
-const R::AlphaBlendParam blend255{255}, blend128{128}, blend200{200}, blend1{1}, blend0{0};
-const R::ColorParam white255{255, 255, 255, 255};
-const R::ColorParam black128{-255, -255, -255, 128};
-const R::ColorParam mixed200{0, -50, 25, 200}; // red, green, blue
-const R::ColorParam red255{255, 0, 0, 255};
-const R::ColorParam odd200{63, 255, 127, 200};
+const R::AlphaTestParam threshold128 { 128 };
+const R::AlphaBlendParam blend255 { 255 }, blend128 { 128 }, blend200 { 200 }, blend1 { 1 }, blend0 { 0 };
+const R::ColorParam white255 { 255, 255, 255, 255 };
+const R::ColorParam black128 { -255, -255, -255, 128 };
+const R::ColorParam mixed200 { 0, -50, 25, 200 }; // red, green, blue
+const R::ColorParam red255 { 255, 0, 0, 255 };
+const R::ColorParam odd200 { 63, 255, 127, 200 };
 
 const RuleCase ruleCases[] = {
-    {"copy keeps every byte", Rule::Copy, nullptr, Pixel(1, 2, 3, 4), Pixel(9, 8, 7, 6), Pixel(9, 8, 7, 6)},
-    {"test: alpha at threshold stays out", Rule::AlphaTest, &threshold128, Pixel(1, 2, 3, 4), Pixel(9, 8, 7, 128),
-     Pixel(1, 2, 3, 4)},
-    {"test: alpha above threshold copies", Rule::AlphaTest, &threshold128, Pixel(1, 2, 3, 4), Pixel(9, 8, 7, 129),
-     Pixel(9, 8, 7, 129)},
-    {"blend: opaque at 255 copies (f 4064)", Rule::AlphaBlend, &blend255, Pixel(1, 2, 3, 4), Pixel(9, 8, 7, 255),
-     Pixel(9, 8, 7, 255)},
-    {"blend: A 0 leaves the target", Rule::AlphaBlend, &blend0, Pixel(1, 2, 3, 4), Pixel(9, 8, 7, 255),
-     Pixel(1, 2, 3, 4)},
-    {"blend: f 0 from rounding leaves the target", Rule::AlphaBlend, &blend1, Pixel(10, 20, 30, 40),
-     Pixel(200, 150, 100, 15), Pixel(10, 20, 30, 40)},
-    {"blend: black over white at 128 (f 2040)", Rule::AlphaBlend, &blend128, Pixel(255, 255, 255, 255),
-     Pixel(0, 0, 0, 255), Pixel(127, 127, 127, 255)},
-    {"blend: f 4048 floors toward the source", Rule::AlphaBlend, &blend255, Pixel(0, 50, 255, 0),
-     Pixel(200, 100, 0, 254), Pixel(197, 99, 2, 251)},
-    {"blend: f 1600", Rule::AlphaBlend, &blend200, Pixel(10, 20, 30, 40), Pixel(200, 150, 100, 128),
-     Pixel(84, 70, 57, 74)},
-    {"add: white turns opaque pixels white", Rule::ColorAdd, &white255, Pixel(0, 0, 0, 0), Pixel(10, 20, 30, 255),
-     Pixel(255, 255, 255, 255)},
-    {"add: black offset clamps at 0, alpha kept", Rule::ColorAdd, &black128, Pixel(50, 50, 50, 255),
-     Pixel(100, 150, 200, 255), Pixel(0, 0, 0, 255)},
-    {"add: signed offsets, k 100, alpha max", Rule::ColorAdd, &mixed200, Pixel(40, 80, 120, 100),
-     Pixel(200, 100, 0, 128), Pixel(113, 68, 73, 100)},
-    {"multiply: red over white source", Rule::ColorMultiply, &red255, Pixel(9, 99, 199, 7),
-     Pixel(255, 255, 255, 255), Pixel(0, 0, 255, 255)},
-    {"multiply: k 100 toward source x colour", Rule::ColorMultiply, &odd200, Pixel(40, 80, 120, 100),
-     Pixel(200, 100, 50, 128), Pixel(64, 88, 78, 100)},
-    {"multiply: transparent source sets alpha 0", Rule::ColorMultiply, &odd200, Pixel(40, 80, 120, 100),
-     Pixel(200, 100, 50, 0), Pixel(40, 80, 120, 0)},
+    { "copy keeps every byte", Rule::Copy, nullptr, Pixel(1, 2, 3, 4), Pixel(9, 8, 7, 6), Pixel(9, 8, 7, 6) },
+    { "test: alpha at threshold stays out", Rule::AlphaTest, &threshold128, Pixel(1, 2, 3, 4),
+        Pixel(9, 8, 7, 128), Pixel(1, 2, 3, 4) },
+    { "test: alpha above threshold copies", Rule::AlphaTest, &threshold128, Pixel(1, 2, 3, 4),
+        Pixel(9, 8, 7, 129), Pixel(9, 8, 7, 129) },
+    { "blend: opaque at 255 copies (f 4064)", Rule::AlphaBlend, &blend255, Pixel(1, 2, 3, 4),
+        Pixel(9, 8, 7, 255), Pixel(9, 8, 7, 255) },
+    { "blend: A 0 leaves the target", Rule::AlphaBlend, &blend0, Pixel(1, 2, 3, 4), Pixel(9, 8, 7, 255),
+        Pixel(1, 2, 3, 4) },
+    { "blend: f 0 from rounding leaves the target", Rule::AlphaBlend, &blend1, Pixel(10, 20, 30, 40),
+        Pixel(200, 150, 100, 15), Pixel(10, 20, 30, 40) },
+    { "blend: black over white at 128 (f 2040)", Rule::AlphaBlend, &blend128, Pixel(255, 255, 255, 255),
+        Pixel(0, 0, 0, 255), Pixel(127, 127, 127, 255) },
+    { "blend: f 4048 floors toward the source", Rule::AlphaBlend, &blend255, Pixel(0, 50, 255, 0),
+        Pixel(200, 100, 0, 254), Pixel(197, 99, 2, 251) },
+    { "blend: f 1600", Rule::AlphaBlend, &blend200, Pixel(10, 20, 30, 40), Pixel(200, 150, 100, 128),
+        Pixel(84, 70, 57, 74) },
+    { "add: white turns opaque pixels white", Rule::ColorAdd, &white255, Pixel(0, 0, 0, 0),
+        Pixel(10, 20, 30, 255), Pixel(255, 255, 255, 255) },
+    { "add: black offset clamps at 0, alpha kept", Rule::ColorAdd, &black128, Pixel(50, 50, 50, 255),
+        Pixel(100, 150, 200, 255), Pixel(0, 0, 0, 255) },
+    { "add: signed offsets, k 100, alpha max", Rule::ColorAdd, &mixed200, Pixel(40, 80, 120, 100),
+        Pixel(200, 100, 0, 128), Pixel(113, 68, 73, 100) },
+    { "multiply: red over white source", Rule::ColorMultiply, &red255, Pixel(9, 99, 199, 7),
+        Pixel(255, 255, 255, 255), Pixel(0, 0, 255, 255) },
+    { "multiply: k 100 toward source x colour", Rule::ColorMultiply, &odd200, Pixel(40, 80, 120, 100),
+        Pixel(200, 100, 50, 128), Pixel(64, 88, 78, 100) },
+    { "multiply: transparent source sets alpha 0", Rule::ColorMultiply, &odd200, Pixel(40, 80, 120, 100),
+        Pixel(200, 100, 50, 0), Pixel(40, 80, 120, 0) },
 };
 
 TEST(BlitRules, HandComputedPixelsOnBothPaths)
 {
     for (const RuleCase& c : ruleCases) {
         SCOPED_TRACE(c.name);
-        for (Path path : {Path::Reference, Path::Fast}) {
+        for (Path path : { Path::Reference, Path::Fast }) {
             // Seven pixels: the fast path's four-pixel groups and its tail.
             std::vector<Pixel> dst(7, c.dst), src(7, c.src);
             sdldriver::BlitImpl::writeSpan(c.rule, path, dst.data(), src.data(), 7, c.param);
@@ -96,7 +96,7 @@ TEST(BlitRules, HandComputedPixelsOnBothPaths)
 void onEveryVectorWidth(const std::function<void()>& check)
 {
     namespace avx2 = sdldriver::BlitRules::avx2;
-    for (bool wide : {true, false}) {
+    for (bool wide : { true, false }) {
         SCOPED_TRACE(wide ? "AVX2 where available" : "SSE2");
         avx2::setEnabled(wide);
         check();
@@ -133,17 +133,17 @@ TEST(BlitRules, SpansMatchTheReferenceOnRandomPixels)
                 a[i] = Pixel(byte(), byte(), byte(), clear ? 0 : byte());
             }
             std::vector<Pixel> b = a;
-            const R::AlphaTestParam test{byte()};
-            const R::AlphaBlendParam blend{iteration % 7 == 0 ? 255 : byte()};
+            const R::AlphaTestParam test { byte() };
+            const R::AlphaBlendParam blend { iteration % 7 == 0 ? 255 : byte() };
             // Colours beyond 0..1 included: tints reach -1, and sums may exceed 1.
-            const R::ColorParam colorAdd{color(-600, 600), color(-600, 600), color(-600, 600), byte()};
-            const R::ColorParam colorMul{color(0, 255), color(0, 255), color(0, 255),
-                                         iteration % 3 == 0 ? uint8_t(255) : byte()};
+            const R::ColorParam colorAdd { color(-600, 600), color(-600, 600), color(-600, 600), byte() };
+            const R::ColorParam colorMul { color(0, 255), color(0, 255), color(0, 255),
+                iteration % 3 == 0 ? uint8_t(255) : byte() };
             const Rule rule = static_cast<Rule>(iteration % 5);
-            const void* param = rule == Rule::AlphaTest    ? static_cast<const void*>(&test)
-                                : rule == Rule::AlphaBlend ? static_cast<const void*>(&blend)
-                                : rule == Rule::ColorAdd   ? static_cast<const void*>(&colorAdd)
-                                                           : static_cast<const void*>(&colorMul);
+            const void* param = rule == Rule::AlphaTest ? static_cast<const void*>(&test)
+                : rule == Rule::AlphaBlend              ? static_cast<const void*>(&blend)
+                : rule == Rule::ColorAdd                ? static_cast<const void*>(&colorAdd)
+                                                        : static_cast<const void*>(&colorMul);
             sdldriver::BlitImpl::writeSpan(rule, Path::Reference, a.data(), src.data(), n, param);
             sdldriver::BlitImpl::writeSpan(rule, Path::Fast, b.data(), src.data(), n, param);
             for (int i = 0; i < n; ++i)
@@ -181,11 +181,11 @@ struct Placement {
 };
 
 void copy(GuardedSurface* target, EngineSurface* source, const Placement& p, Path path = Path::Fast,
-          engine::BltFx* fx = nullptr)
+    engine::BltFx* fx = nullptr)
 {
     sdldriver::BlitImpl::blit(Rule::Copy, path, target, p.clip, source,
-                              Rect<int>(0, 0, source->getWidth(), source->getHeight()), p.x, p.y, p.sx, p.sy,
-                              p.rotation, p.filter, nullptr, fx);
+        Rect<int>(0, 0, source->getWidth(), source->getHeight()), p.x, p.y, p.sx, p.sy, p.rotation, p.filter,
+        nullptr, fx);
 }
 
 // What the target holds: each pixel as the source texel it came from, or blank.
@@ -206,9 +206,8 @@ TEST(BlitGeometry, DirectCopyLandsThePivotOnThePosition)
     p.x = 5;
     p.y = 5;
     copy(t, src, p);
-    expectTarget(t, [](int x, int y) {
-        return (x >= 4 && x < 7 && y >= 4 && y < 6) ? texel(x - 4, y - 4) : blank;
-    });
+    expectTarget(
+        t, [](int x, int y) { return (x >= 4 && x < 7 && y >= 4 && y < 6) ? texel(x - 4, y - 4) : blank; });
 }
 
 TEST(BlitGeometry, ClippedToTargetAndClipRectangle)
@@ -221,12 +220,12 @@ TEST(BlitGeometry, ClippedToTargetAndClipRectangle)
         Rect<int> visible; // target pixels that take texel (x - x0, y - y0)
     };
     const Case cases[] = {
-        {"negative position", -2, -1, Rect<int>(-50, -50, 50, 50), Rect<int>(0, 0, 4, 5)},
-        {"past the right and bottom", 7, 5, Rect<int>(-50, -50, 50, 50), Rect<int>(7, 5, 10, 8)},
-        {"inside a clip rectangle", 1, 1, Rect<int>(3, 2, 5, 6), Rect<int>(3, 2, 5, 6)},
-        {"clip beyond the target", -3, -3, Rect<int>(-10, -10, 30, 30), Rect<int>(0, 0, 3, 3)},
-        {"clip misses the image", 0, 0, Rect<int>(7, 7, 9, 9), Rect<int>()},
-        {"wholly off the target", 20, 2, Rect<int>(-50, -50, 50, 50), Rect<int>()},
+        { "negative position", -2, -1, Rect<int>(-50, -50, 50, 50), Rect<int>(0, 0, 4, 5) },
+        { "past the right and bottom", 7, 5, Rect<int>(-50, -50, 50, 50), Rect<int>(7, 5, 10, 8) },
+        { "inside a clip rectangle", 1, 1, Rect<int>(3, 2, 5, 6), Rect<int>(3, 2, 5, 6) },
+        { "clip beyond the target", -3, -3, Rect<int>(-10, -10, 30, 30), Rect<int>(0, 0, 3, 3) },
+        { "clip misses the image", 0, 0, Rect<int>(7, 7, 9, 9), Rect<int>() },
+        { "wholly off the target", 20, 2, Rect<int>(-50, -50, 50, 50), Rect<int>() },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -237,7 +236,8 @@ TEST(BlitGeometry, ClippedToTargetAndClipRectangle)
         p.clip = c.clip;
         copy(t, src, p);
         const int x0 = static_cast<int>(c.x), y0 = static_cast<int>(c.y);
-        expectTarget(t, [&](int x, int y) { return c.visible.contains(x, y) ? texel(x - x0, y - y0) : blank; });
+        expectTarget(
+            t, [&](int x, int y) { return c.visible.contains(x, y) ? texel(x - x0, y - y0) : blank; });
     }
 }
 
@@ -273,18 +273,20 @@ TEST(BlitGeometry, NearestScaleDoublesAndMirrors)
         std::function<Pixel(int, int)> expected;
     };
     const Case cases[] = {
-        {"scale 2", 2, 2, 1, 1,
-         [](int x, int y) { return (x >= 1 && x < 7 && y >= 1 && y < 5) ? texel((x - 1) / 2, (y - 1) / 2) : blank; }},
-        {"mirrored left to right", -1, 1, 3, 0,
-         [](int x, int y) { return (x < 3 && y < 2) ? texel(2 - x, y) : blank; }},
-        {"mirrored both ways at scale 2", -2, -2, 6, 4,
-         [](int x, int y) { return (x < 6 && y < 4) ? texel(2 - x / 2, 1 - y / 2) : blank; }},
-        {"halved: every other texel", 0.5f, 0.5f, 0, 0,
-         [](int x, int y) { return (x < 1 && y < 1) ? texel(0, 0) : blank; }},
+        { "scale 2", 2, 2, 1, 1,
+            [](int x, int y) {
+                return (x >= 1 && x < 7 && y >= 1 && y < 5) ? texel((x - 1) / 2, (y - 1) / 2) : blank;
+            } },
+        { "mirrored left to right", -1, 1, 3, 0,
+            [](int x, int y) { return (x < 3 && y < 2) ? texel(2 - x, y) : blank; } },
+        { "mirrored both ways at scale 2", -2, -2, 6, 4,
+            [](int x, int y) { return (x < 6 && y < 4) ? texel(2 - x / 2, 1 - y / 2) : blank; } },
+        { "halved: every other texel", 0.5f, 0.5f, 0, 0,
+            [](int x, int y) { return (x < 1 && y < 1) ? texel(0, 0) : blank; } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
-        for (Path path : {Path::Reference, Path::Fast}) {
+        for (Path path : { Path::Reference, Path::Fast }) {
             RefPtr<GuardedSurface> t = new GuardedSurface(10, 6);
             Placement p;
             p.x = c.x;
@@ -311,10 +313,10 @@ TEST(BlitGeometry, BilinearEdgesSampleShortOfTheLastTexel)
         float sx, x;
         uint8_t columns[4];
     };
-    const Case cases[] = {{2, 0, {0, 64, 128, 192}}, {-2, 4, {255, 191, 127, 63}}};
+    const Case cases[] = { { 2, 0, { 0, 64, 128, 192 } }, { -2, 4, { 255, 191, 127, 63 } } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.sx);
-        for (Path path : {Path::Reference, Path::Fast}) {
+        for (Path path : { Path::Reference, Path::Fast }) {
             RefPtr<GuardedSurface> t = new GuardedSurface(6, 5);
             Placement p;
             p.x = c.x;
@@ -428,35 +430,47 @@ TEST(BlitGeometry, HostileArgumentsNeverReachOutside)
         int filter;
     };
     const Case cases[] = {
-        {-1e9f, 5, 1, 1, 0, 0},      {5, 5, 1e9f, 1e9f, 0, 0},   {5, 5, 1e9f, 1e9f, 0, 15},
-        {5, 5, -1e30f, 3, 0, 15},    {3, 3, 1e-30f, 1e-30f, 0, 0}, {0, 0, 1e-40f, 2, 0, 0},
-        {5, 5, 0, 0, 0, 0},          {5, 5, 0, 0, 1, 0},         {5, 5, 1e7f, 1e7f, 0.5f, 0},
-        {5, 5, 300, -200, 0.7f, 0},  {nan, 5, 1, 1, 0, 0},       {5, 5, nan, 1, 0, 15},
-        {5, 5, 1, 1, nan, 0},        {inf, 5, 1, 1, 0, 0},       {5, 5, 1, 1, inf, 0},
-        {-7.25f, -3.5f, 1, 1, 0, 15}, {9.75f, 7.5f, 1, 1, 0, 15}, {-2.5f, 1, -0.3f, 7, 0, 15},
-        {4, 4, 1, 1, 1e-8f, 0},      {4, 4, 1, 1, 3.14159f, 0},
+        { -1e9f, 5, 1, 1, 0, 0 },
+        { 5, 5, 1e9f, 1e9f, 0, 0 },
+        { 5, 5, 1e9f, 1e9f, 0, 15 },
+        { 5, 5, -1e30f, 3, 0, 15 },
+        { 3, 3, 1e-30f, 1e-30f, 0, 0 },
+        { 0, 0, 1e-40f, 2, 0, 0 },
+        { 5, 5, 0, 0, 0, 0 },
+        { 5, 5, 0, 0, 1, 0 },
+        { 5, 5, 1e7f, 1e7f, 0.5f, 0 },
+        { 5, 5, 300, -200, 0.7f, 0 },
+        { nan, 5, 1, 1, 0, 0 },
+        { 5, 5, nan, 1, 0, 15 },
+        { 5, 5, 1, 1, nan, 0 },
+        { inf, 5, 1, 1, 0, 0 },
+        { 5, 5, 1, 1, inf, 0 },
+        { -7.25f, -3.5f, 1, 1, 0, 15 },
+        { 9.75f, 7.5f, 1, 1, 0, 15 },
+        { -2.5f, 1, -0.3f, 7, 0, 15 },
+        { 4, 4, 1, 1, 1e-8f, 0 },
+        { 4, 4, 1, 1, 3.14159f, 0 },
     };
     // A source rectangle reaching past the source (a glyph wider than its image).
-    const Rect<int> sourceRects[] = {Rect<int>(0, 0, 6, 5), Rect<int>(2, 1, 12, 9), Rect<int>(-3, -2, 4, 3),
-                                     Rect<int>(3, 3, 3, 9), Rect<int>(40, 40, 50, 50)};
+    const Rect<int> sourceRects[] = { Rect<int>(0, 0, 6, 5), Rect<int>(2, 1, 12, 9), Rect<int>(-3, -2, 4, 3),
+        Rect<int>(3, 3, 3, 9), Rect<int>(40, 40, 50, 50) };
     RefPtr<EngineSurface> src = numbered(6, 5);
     RefPtr<EngineSurface> empty = new EngineSurface;
     empty->allocate(-1, -1);
     for (const Case& c : cases)
         for (const Rect<int>& rect : sourceRects)
             for (int rule = 0; rule < 5; ++rule) {
-                SCOPED_TRACE(::testing::Message() << c.x << "," << c.y << " scale " << c.sx << "," << c.sy
-                                                  << " rot " << c.rotation << " rect " << rect.left << ","
-                                                  << rect.top << " rule " << rule);
+                SCOPED_TRACE(::testing::Message()
+                    << c.x << "," << c.y << " scale " << c.sx << "," << c.sy << " rot " << c.rotation
+                    << " rect " << rect.left << "," << rect.top << " rule " << rule);
                 RefPtr<GuardedSurface> t = new GuardedSurface(12, 9);
-                const R::ColorParam color{255, 128, 0, 200};
-                const R::AlphaBlendParam blend{200};
-                const R::AlphaTestParam test{10};
-                const void* params[] = {nullptr, &test, &blend, &color, &color};
-                for (EngineSurface* s : {src.get(), empty.get()})
-                    sdldriver::BlitImpl::blit(static_cast<Rule>(rule), Path::Fast, t, Rect<int>(1, 1, 11, 8), s,
-                                              rect, c.x, c.y, c.sx, c.sy, c.rotation, c.filter, params[rule],
-                                              nullptr);
+                const R::ColorParam color { 255, 128, 0, 200 };
+                const R::AlphaBlendParam blend { 200 };
+                const R::AlphaTestParam test { 10 };
+                const void* params[] = { nullptr, &test, &blend, &color, &color };
+                for (EngineSurface* s : { src.get(), empty.get() })
+                    sdldriver::BlitImpl::blit(static_cast<Rule>(rule), Path::Fast, t, Rect<int>(1, 1, 11, 8),
+                        s, rect, c.x, c.y, c.sx, c.sy, c.rotation, c.filter, params[rule], nullptr);
                 ASSERT_TRUE(t->guardsIntact());
             }
 }
@@ -467,9 +481,10 @@ TEST(BlitGeometry, SourceRectangleEdgesCutAtTheSurfaceKeepThePlacement)
     // would have been: the missing two columns and one row stay empty.
     RefPtr<EngineSurface> src = numbered(3, 2);
     RefPtr<GuardedSurface> t = new GuardedSurface(10, 6);
-    sdldriver::BlitImpl::blit(Rule::Copy, Path::Fast, t, Rect<int>(0, 0, 10, 6), src, Rect<int>(-2, -1, 3, 2), 1, 1,
-                              1, 1, 0, 0, nullptr, nullptr);
-    expectTarget(t, [](int x, int y) { return (x >= 3 && x < 6 && y >= 2 && y < 4) ? texel(x - 3, y - 2) : blank; });
+    sdldriver::BlitImpl::blit(Rule::Copy, Path::Fast, t, Rect<int>(0, 0, 10, 6), src, Rect<int>(-2, -1, 3, 2),
+        1, 1, 1, 1, 0, 0, nullptr, nullptr);
+    expectTarget(
+        t, [](int x, int y) { return (x >= 3 && x < 6 && y >= 2 && y < 4) ? texel(x - 3, y - 2) : blank; });
 }
 
 // ---- The fast path against the reference, over random blits.
@@ -480,7 +495,7 @@ TEST(BlitDifferential, FastPathMatchesReferenceByteForByte)
         std::mt19937 rng(20240607);
         auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
         auto real = [&](float lo, float hi) { return std::uniform_real_distribution<float>(lo, hi)(rng); };
-        const float scales[] = {1, 1, 1, -1, 2, 0.5f, 3, -2, 0.75f, 1.5f};
+        const float scales[] = { 1, 1, 1, -1, 2, 0.5f, 3, -2, 0.75f, 1.5f };
         int changedTargets = 0;
         for (int iteration = 0; iteration < 2500; ++iteration) {
             const int sw = uni(1, 70), sh = uni(1, 40);
@@ -492,7 +507,9 @@ TEST(BlitDifferential, FastPathMatchesReferenceByteForByte)
             for (int i = 0; i < sw * sh; ++i) {
                 const int glyphAlpha = uni(0, 7) < 5 ? 0 : uni(0, 3) ? 255 : uni(0, 255);
                 sp[i] = Pixel(uni(0, 255), uni(0, 255), uni(0, 255),
-                              kind == 0 ? 255 : kind == 1 ? glyphAlpha : uni(0, 255));
+                    kind == 0       ? 255
+                        : kind == 1 ? glyphAlpha
+                                    : uni(0, 255));
             }
             src->Unlock();
             src->setPivot(uni(0, 3) == 0 ? uni(-5, sw + 5) : 0, uni(0, 3) == 0 ? uni(-5, sh + 5) : 0);
@@ -503,8 +520,8 @@ TEST(BlitDifferential, FastPathMatchesReferenceByteForByte)
             const bool clear = uni(0, 2) == 0;
             for (int y = 0; y < th; ++y)
                 for (int x = 0; x < tw; ++x)
-                    a->at(x, y) = b->at(x, y) =
-                        Pixel(uni(0, 255), uni(0, 255), uni(0, 255), clear ? 0 : uni(0, 255));
+                    a->at(x, y) = b->at(x, y)
+                        = Pixel(uni(0, 255), uni(0, 255), uni(0, 255), clear ? 0 : uni(0, 255));
             std::vector<Pixel> before;
             for (int y = 0; y < th; ++y)
                 for (int x = 0; x < tw; ++x)
@@ -512,7 +529,8 @@ TEST(BlitDifferential, FastPathMatchesReferenceByteForByte)
 
             const int l = uni(0, sw - 1), tp = uni(0, sh - 1);
             const Rect<int> rect(l, tp, uni(l + 1, sw), uni(tp + 1, sh));
-            float x = static_cast<float>(uni(-rect.getWidth(), tw)), y = static_cast<float>(uni(-rect.getHeight(), th));
+            float x = static_cast<float>(uni(-rect.getWidth(), tw)),
+                  y = static_cast<float>(uni(-rect.getHeight(), th));
             if (uni(0, 1))
                 x += real(0, 1);
             if (uni(0, 1))
@@ -524,19 +542,22 @@ TEST(BlitDifferential, FastPathMatchesReferenceByteForByte)
             }
             const float rotation = uni(0, 9) == 0 ? real(-3.2f, 3.2f) : 0.0f;
             const int filter = uni(0, 1) ? 15 : 0;
-            const Rect<int> clip = uni(0, 2) == 0 ? Rect<int>(uni(-5, tw), uni(-5, th), uni(0, tw + 5), uni(0, th + 5))
-                                                   : Rect<int>(0, 0, tw, th);
-            const R::AlphaTestParam test{static_cast<uint8_t>(uni(0, 255))};
-            const R::AlphaBlendParam blend{uni(0, 5) == 0 ? 255 : uni(0, 255)};
-            const R::ColorParam add{uni(-300, 300), uni(-300, 300), uni(-300, 300), static_cast<uint8_t>(uni(0, 255))};
-            const R::ColorParam mul{uni(0, 255), uni(0, 255), uni(0, 255),
-                                    static_cast<uint8_t>(uni(0, 2) == 0 ? 255 : uni(0, 255))};
-            const void* params[] = {nullptr, &test, &blend, &add, &mul};
+            const Rect<int> clip = uni(0, 2) == 0
+                ? Rect<int>(uni(-5, tw), uni(-5, th), uni(0, tw + 5), uni(0, th + 5))
+                : Rect<int>(0, 0, tw, th);
+            const R::AlphaTestParam test { static_cast<uint8_t>(uni(0, 255)) };
+            const R::AlphaBlendParam blend { uni(0, 5) == 0 ? 255 : uni(0, 255) };
+            const R::ColorParam add { uni(-300, 300), uni(-300, 300), uni(-300, 300),
+                static_cast<uint8_t>(uni(0, 255)) };
+            const R::ColorParam mul { uni(0, 255), uni(0, 255), uni(0, 255),
+                static_cast<uint8_t>(uni(0, 2) == 0 ? 255 : uni(0, 255)) };
+            const void* params[] = { nullptr, &test, &blend, &add, &mul };
             const int rule = uni(0, 4);
 
-            for (auto& [target, path] : {std::pair<GuardedSurface*, Path>(a, Path::Reference), {b, Path::Fast}})
-                sdldriver::BlitImpl::blit(static_cast<Rule>(rule), path, target, clip, src, rect, x, y, sx, sy,
-                                          rotation, filter, params[rule], nullptr);
+            for (auto& [target, path] :
+                { std::pair<GuardedSurface*, Path>(a, Path::Reference), { b, Path::Fast } })
+                sdldriver::BlitImpl::blit(static_cast<Rule>(rule), path, target, clip, src, rect, x, y, sx,
+                    sy, rotation, filter, params[rule], nullptr);
 
             ASSERT_TRUE(a->guardsIntact());
             ASSERT_TRUE(b->guardsIntact());
@@ -545,8 +566,8 @@ TEST(BlitDifferential, FastPathMatchesReferenceByteForByte)
                 for (int xx = 0; xx < tw; ++xx) {
                     changed = changed || a->at(xx, yy) != before[static_cast<size_t>(yy) * tw + xx];
                     ASSERT_EQ(a->at(xx, yy), b->at(xx, yy))
-                        << "iteration " << iteration << " rule " << rule << " at " << xx << "," << yy << " pos " << x
-                        << "," << y << " scale " << sx << "," << sy << " filter " << filter;
+                        << "iteration " << iteration << " rule " << rule << " at " << xx << "," << yy
+                        << " pos " << x << "," << y << " scale " << sx << "," << sy << " filter " << filter;
                 }
             changedTargets += changed;
         }

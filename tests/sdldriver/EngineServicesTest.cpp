@@ -34,13 +34,20 @@ namespace {
 // The engine with its configuration open to the test.
 class ConfigurableEngine : public EngineImpl {
 public:
-    explicit ConfigurableEngine(std::unique_ptr<sdldriver::SystemPort> port) : EngineImpl(std::move(port)) {}
+    explicit ConfigurableEngine(std::unique_ptr<sdldriver::SystemPort> port)
+        : EngineImpl(std::move(port))
+    {
+    }
     engine::EngineConfig& config() { return m_config; }
 };
 
 class EngineServices : public ::testing::Test {
 protected:
-    EngineServices() : m_port(new FakePort), m_engine(std::unique_ptr<sdldriver::SystemPort>(m_port)) {}
+    EngineServices()
+        : m_port(new FakePort)
+        , m_engine(std::unique_ptr<sdldriver::SystemPort>(m_port))
+    {
+    }
 
     static std::filesystem::path makeTempDir()
     {
@@ -70,7 +77,7 @@ TEST_F(EngineServices, TextsVersionAndTimer)
     const struct {
         int id;
         const char* text;
-    } texts[] = {{500, "Zentarium"}, {501, "Wobbadoo!"}, {502, ""}, {499, ""}, {-1, ""}};
+    } texts[] = { { 500, "Zentarium" }, { 501, "Wobbadoo!" }, { 502, "" }, { 499, "" }, { -1, "" } };
     for (const auto& t : texts)
         EXPECT_EQ(m_engine.getString(t.id), t.text) << t.id;
     EXPECT_EQ(m_engine.getVersion(), "Linux 1.0");
@@ -170,15 +177,15 @@ TEST_F(EngineServices, ImagesAndFontsFromTheArchiveAndFromDisk)
     red.height = 2;
     red.colourType = testsupport::kPngRgb;
     for (int i = 0; i < 6; ++i)
-        red.data.insert(red.data.end(), {255, 0, 0});
+        red.data.insert(red.data.end(), { 255, 0, 0 });
     testsupport::PngImage glyphs;
     glyphs.width = 40;
     glyphs.height = 10;
     glyphs.data.assign(40 * 10 * 4, 255);
     std::ofstream(dir / "red.png", std::ios::binary) << testsupport::encodePng(red);
     std::ofstream(dir / "data.rzq", std::ios::binary)
-        << testsupport::buildArchive({{"img/red.png", testsupport::encodePng(red)},
-                                      {"img/font.png", testsupport::encodePng(glyphs)}});
+        << testsupport::buildArchive({ { "img/red.png", testsupport::encodePng(red) },
+               { "img/font.png", testsupport::encodePng(glyphs) } });
     std::ofstream(dir / "font.xml") << "<font face='Test' image='img/font.png' height='10' gap='1'>"
                                        "<glyph char='65' a='0' b='8' c='1'/></font>";
     ASSERT_TRUE(m_engine.addArchive((dir / "data.rzq").c_str()));
@@ -342,7 +349,10 @@ TEST(SetVideoMode, SetsTheCaptionWithTheMode)
 // A download body: connects, then reads until the body ends.
 class DownloadBody : public engine::Object, public engine::Runnable {
 public:
-    explicit DownloadBody(engine::UrlConnection* connection) : m_connection(connection) {}
+    explicit DownloadBody(engine::UrlConnection* connection)
+        : m_connection(connection)
+    {
+    }
 
     int32_t run() override
     {
@@ -350,8 +360,7 @@ public:
             return -1;
         engine::InputStream* stream = m_connection->getInputStream();
         char buffer[256];
-        while (stream && stream->read(buffer, sizeof buffer) > 0) {
-        }
+        while (stream && stream->read(buffer, sizeof buffer) > 0) { }
         finished.raise();
         return 0;
     }

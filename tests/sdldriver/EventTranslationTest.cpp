@@ -18,7 +18,8 @@ namespace {
 class TestableEngine : public EngineImpl {
 public:
     TestableEngine(std::unique_ptr<sdldriver::SystemPort> port, std::vector<std::string>& log)
-        : EngineImpl(std::move(port)), m_log(log)
+        : EngineImpl(std::move(port))
+        , m_log(log)
     {
     }
 
@@ -38,7 +39,8 @@ private:
 // Logs every signal of the engine as a line of text.
 class SignalLog : public sigslot::HasSlots {
 public:
-    SignalLog(engine::Engine& e, std::vector<std::string>& log) : m_log(log)
+    SignalLog(engine::Engine& e, std::vector<std::string>& log)
+        : m_log(log)
     {
         e.m_focusSignal.connect(this, &SignalLog::onFocus);
         e.m_keyDownSignal.connect(this, &SignalLog::onKeyDown);
@@ -57,8 +59,8 @@ public:
     void onFocus(bool gained)
     {
         const auto* sound = static_cast<testsupport::RecordingSoundSystem*>(engine::Engine::getSoundSystem());
-        m_log.push_back(std::string("focus ") + (gained ? "1" : "0") +
-                        (sound ? (sound->isMuted() ? " muted" : " unmuted") : ""));
+        m_log.push_back(std::string("focus ") + (gained ? "1" : "0")
+            + (sound ? (sound->isMuted() ? " muted" : " unmuted") : ""));
     }
     void onKeyDown(int code) { m_log.push_back("keydown " + std::to_string(code)); }
     void onKeyUp(int code) { m_log.push_back("keyup " + std::to_string(code)); }
@@ -83,7 +85,7 @@ private:
 
 SDL_Event keyEvent(Uint8 type, SDLKey sym, Uint16 unicode = 0)
 {
-    SDL_Event e{};
+    SDL_Event e {};
     e.type = type;
     e.key.keysym.sym = sym;
     e.key.keysym.unicode = unicode;
@@ -92,7 +94,7 @@ SDL_Event keyEvent(Uint8 type, SDLKey sym, Uint16 unicode = 0)
 
 SDL_Event buttonEvent(Uint8 type, Uint8 button, Uint16 x, Uint16 y)
 {
-    SDL_Event e{};
+    SDL_Event e {};
     e.type = type;
     e.button.button = button;
     e.button.x = x;
@@ -102,7 +104,7 @@ SDL_Event buttonEvent(Uint8 type, Uint8 button, Uint16 x, Uint16 y)
 
 SDL_Event activeEvent(Uint8 state, Uint8 gain)
 {
-    SDL_Event e{};
+    SDL_Event e {};
     e.type = SDL_ACTIVEEVENT;
     e.active.state = state;
     e.active.gain = gain;
@@ -112,7 +114,9 @@ SDL_Event activeEvent(Uint8 state, Uint8 gain)
 class EventTranslation : public ::testing::Test {
 protected:
     EventTranslation()
-        : m_port(new FakePort), m_engine(std::unique_ptr<sdldriver::SystemPort>(m_port), m_log), m_signals(m_engine, m_log)
+        : m_port(new FakePort)
+        , m_engine(std::unique_ptr<sdldriver::SystemPort>(m_port), m_log)
+        , m_signals(m_engine, m_log)
     {
     }
 
@@ -140,116 +144,118 @@ TEST_F(EventTranslation, KeysAndTypedCharacters)
         int code;
         int ch;
     } cases[] = {
-        {SDLK_a, 'a', 65, 'a'},
-        {SDLK_a, 'A', 65, 'A'},
-        {SDLK_z, 'z', 90, 'z'},
-        {SDLK_RETURN, 13, 13, 13},
-        {SDLK_KP_ENTER, 13, 13, 13},
-        {SDLK_BACKSPACE, 8, 8, 8},
-        {SDLK_LEFT, 0, 37, 0},
-        {SDLK_UP, 0, 38, 0},
-        {SDLK_RIGHT, 0, 39, 0},
-        {SDLK_DOWN, 0, 40, 0},
-        {SDLK_ESCAPE, 27, 27, 27},
-        {SDLK_SPACE, ' ', 32, ' '},
-        {SDLK_5, '5', 53, '5'},
-        {SDLK_TAB, 9, 9, 9},
-        {SDLK_F1, 0, SDLK_F1, 0},
+        { SDLK_a, 'a', 65, 'a' },
+        { SDLK_a, 'A', 65, 'A' },
+        { SDLK_z, 'z', 90, 'z' },
+        { SDLK_RETURN, 13, 13, 13 },
+        { SDLK_KP_ENTER, 13, 13, 13 },
+        { SDLK_BACKSPACE, 8, 8, 8 },
+        { SDLK_LEFT, 0, 37, 0 },
+        { SDLK_UP, 0, 38, 0 },
+        { SDLK_RIGHT, 0, 39, 0 },
+        { SDLK_DOWN, 0, 40, 0 },
+        { SDLK_ESCAPE, 27, 27, 27 },
+        { SDLK_SPACE, ' ', 32, ' ' },
+        { SDLK_5, '5', 53, '5' },
+        { SDLK_TAB, 9, 9, 9 },
+        { SDLK_F1, 0, SDLK_F1, 0 },
         // The low byte of the character, as a signed char.
-        {SDLK_WORLD_73, 0xE9, SDLK_WORLD_73, -23},
-        {SDLK_e, 0x20AC, 69, -84},
+        { SDLK_WORLD_73, 0xE9, SDLK_WORLD_73, -23 },
+        { SDLK_e, 0x20AC, 69, -84 },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(handle(keyEvent(SDL_KEYDOWN, c.sym, c.unicode)),
-                  (Lines{"keydown " + std::to_string(c.code), "char " + std::to_string(c.ch)}))
+            (Lines { "keydown " + std::to_string(c.code), "char " + std::to_string(c.ch) }))
             << c.sym;
-        EXPECT_EQ(handle(keyEvent(SDL_KEYUP, c.sym)), (Lines{"keyup " + std::to_string(c.code)})) << c.sym;
+        EXPECT_EQ(handle(keyEvent(SDL_KEYUP, c.sym)), (Lines { "keyup " + std::to_string(c.code) })) << c.sym;
     }
 }
 
 TEST_F(EventTranslation, LeftCmdQEndsTheLoopWithoutAKey)
 {
-    for (SDLKey cmd : {SDLK_LMETA, SDLK_LSUPER}) {
-        m_port->keysDown = {cmd};
-        EXPECT_EQ(handle(keyEvent(SDL_KEYDOWN, SDLK_q, 'q'), true), (Lines{"quitrequest"})) << cmd;
+    for (SDLKey cmd : { SDLK_LMETA, SDLK_LSUPER }) {
+        m_port->keysDown = { cmd };
+        EXPECT_EQ(handle(keyEvent(SDL_KEYDOWN, SDLK_q, 'q'), true), (Lines { "quitrequest" })) << cmd;
     }
     // The right Cmd key, another modifier or none: an ordinary Q.
-    for (SDLKey other : {SDLK_RMETA, SDLK_RSUPER, SDLK_LALT, SDLK_LCTRL, SDLK_UNKNOWN}) {
-        m_port->keysDown = {other};
-        EXPECT_EQ(handle(keyEvent(SDL_KEYDOWN, SDLK_q, 'q')), (Lines{"keydown 81", "char 113"})) << other;
+    for (SDLKey other : { SDLK_RMETA, SDLK_RSUPER, SDLK_LALT, SDLK_LCTRL, SDLK_UNKNOWN }) {
+        m_port->keysDown = { other };
+        EXPECT_EQ(handle(keyEvent(SDL_KEYDOWN, SDLK_q, 'q')), (Lines { "keydown 81", "char 113" })) << other;
     }
     // Releasing Q is always an ordinary key-up.
-    m_port->keysDown = {SDLK_LMETA};
-    EXPECT_EQ(handle(keyEvent(SDL_KEYUP, SDLK_q)), (Lines{"keyup 81"}));
+    m_port->keysDown = { SDLK_LMETA };
+    EXPECT_EQ(handle(keyEvent(SDL_KEYUP, SDLK_q)), (Lines { "keyup 81" }));
 }
 
 TEST_F(EventTranslation, LeftAltReturnTogglesFullScreen)
 {
-    SDL_Surface screen{};
+    SDL_Surface screen {};
     ASSERT_TRUE(m_engine.openDisplay(false));
     RecordingDisplay* display = m_engine.display;
-    m_port->keysDown = {SDLK_LALT};
+    m_port->keysDown = { SDLK_LALT };
 
     // No video surface: the key is swallowed and nothing changes.
-    EXPECT_EQ(handle(keyEvent(SDL_KEYDOWN, SDLK_RETURN, 13)), Lines{});
+    EXPECT_EQ(handle(keyEvent(SDL_KEYDOWN, SDLK_RETURN, 13)), Lines {});
 
     m_port->videoSurface = &screen;
-    EXPECT_EQ(handle(keyEvent(SDL_KEYDOWN, SDLK_RETURN, 13)), (Lines{"setFullscreen 1", "entered"}));
+    EXPECT_EQ(handle(keyEvent(SDL_KEYDOWN, SDLK_RETURN, 13)), (Lines { "setFullscreen 1", "entered" }));
     EXPECT_TRUE(display->isFullscreen());
     screen.flags = SDL_FULLSCREEN;
-    EXPECT_EQ(handle(keyEvent(SDL_KEYDOWN, SDLK_KP_ENTER, 13)), (Lines{"setFullscreen 0", "left"}));
+    EXPECT_EQ(handle(keyEvent(SDL_KEYDOWN, SDLK_KP_ENTER, 13)), (Lines { "setFullscreen 0", "left" }));
     // Releasing the keys afterwards still sends the key-ups.
-    EXPECT_EQ(handle(keyEvent(SDL_KEYUP, SDLK_RETURN)), (Lines{"keyup 13"}));
-    EXPECT_EQ(handle(keyEvent(SDL_KEYUP, SDLK_LALT)), (Lines{"keyup 308"}));
+    EXPECT_EQ(handle(keyEvent(SDL_KEYUP, SDLK_RETURN)), (Lines { "keyup 13" }));
+    EXPECT_EQ(handle(keyEvent(SDL_KEYUP, SDLK_LALT)), (Lines { "keyup 308" }));
 
     // A mode the display refuses announces nothing.
     screen.flags = 0;
     display->refuseModeChange = true;
-    EXPECT_EQ(handle(keyEvent(SDL_KEYDOWN, SDLK_RETURN, 13)), (Lines{"setFullscreen 1"}));
+    EXPECT_EQ(handle(keyEvent(SDL_KEYDOWN, SDLK_RETURN, 13)), (Lines { "setFullscreen 1" }));
 
     // Without left Alt, Return is a key.
-    m_port->keysDown = {SDLK_RALT};
-    EXPECT_EQ(handle(keyEvent(SDL_KEYDOWN, SDLK_RETURN, 13)), (Lines{"keydown 13", "char 13"}));
+    m_port->keysDown = { SDLK_RALT };
+    EXPECT_EQ(handle(keyEvent(SDL_KEYDOWN, SDLK_RETURN, 13)), (Lines { "keydown 13", "char 13" }));
 }
 
 TEST_F(EventTranslation, LeftCtrlIsTheRightButtonAtThePointer)
 {
     m_port->mouse = engine::Vector2<int>(5, 6);
-    EXPECT_EQ(handle(keyEvent(SDL_KEYDOWN, SDLK_LCTRL)), (Lines{"rightdown 5,6"}));
+    EXPECT_EQ(handle(keyEvent(SDL_KEYDOWN, SDLK_LCTRL)), (Lines { "rightdown 5,6" }));
     EXPECT_EQ(m_engine.getMousePosition().x, 5);
     EXPECT_EQ(m_engine.getMousePosition().y, 6);
     EXPECT_EQ(m_engine.mouseButtons(), 0u);
     m_port->mouse = engine::Vector2<int>(7, 8);
-    EXPECT_EQ(handle(keyEvent(SDL_KEYUP, SDLK_LCTRL)), (Lines{"rightup 7,8"}));
+    EXPECT_EQ(handle(keyEvent(SDL_KEYUP, SDLK_LCTRL)), (Lines { "rightup 7,8" }));
     EXPECT_EQ(m_engine.mouseButtons(), 0u);
     // The right Ctrl key is an ordinary key.
-    EXPECT_EQ(handle(keyEvent(SDL_KEYDOWN, SDLK_RCTRL)), (Lines{"keydown 305", "char 0"}));
+    EXPECT_EQ(handle(keyEvent(SDL_KEYDOWN, SDLK_RCTRL)), (Lines { "keydown 305", "char 0" }));
 }
 
 TEST_F(EventTranslation, MouseButtonsAndMotion)
 {
-    EXPECT_EQ(handle(buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20)), (Lines{"leftdown 10,20"}));
+    EXPECT_EQ(
+        handle(buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_LEFT, 10, 20)), (Lines { "leftdown 10,20" }));
     EXPECT_EQ(m_engine.mouseButtons(), 1u);
-    EXPECT_EQ(handle(buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 11, 21)), (Lines{"rightdown 11,21"}));
+    EXPECT_EQ(
+        handle(buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_RIGHT, 11, 21)), (Lines { "rightdown 11,21" }));
     EXPECT_EQ(m_engine.mouseButtons(), 3u);
 
     // Middle button and wheel: the position moves, nothing is sent.
-    EXPECT_EQ(handle(buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 30, 40)), Lines{});
+    EXPECT_EQ(handle(buttonEvent(SDL_MOUSEBUTTONDOWN, SDL_BUTTON_MIDDLE, 30, 40)), Lines {});
     EXPECT_EQ(m_engine.getMousePosition().x, 30);
     EXPECT_EQ(m_engine.getMousePosition().y, 40);
-    EXPECT_EQ(handle(buttonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_WHEELDOWN, 31, 41)), Lines{});
+    EXPECT_EQ(handle(buttonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_WHEELDOWN, 31, 41)), Lines {});
     EXPECT_EQ(m_engine.mouseButtons(), 3u);
 
-    EXPECT_EQ(handle(buttonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 12, 22)), (Lines{"leftup 12,22"}));
+    EXPECT_EQ(handle(buttonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_LEFT, 12, 22)), (Lines { "leftup 12,22" }));
     EXPECT_EQ(m_engine.mouseButtons(), 2u);
-    EXPECT_EQ(handle(buttonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 13, 23)), (Lines{"rightup 13,23"}));
+    EXPECT_EQ(handle(buttonEvent(SDL_MOUSEBUTTONUP, SDL_BUTTON_RIGHT, 13, 23)), (Lines { "rightup 13,23" }));
     EXPECT_EQ(m_engine.mouseButtons(), 0u);
 
-    SDL_Event motion{};
+    SDL_Event motion {};
     motion.type = SDL_MOUSEMOTION;
     motion.motion.x = 639;
     motion.motion.y = 479;
-    EXPECT_EQ(handle(motion), (Lines{"move 639,479"}));
+    EXPECT_EQ(handle(motion), (Lines { "move 639,479" }));
     EXPECT_EQ(m_engine.getMousePosition().x, 639);
     EXPECT_EQ(m_engine.getMousePosition().y, 479);
 }
@@ -260,36 +266,36 @@ TEST_F(EventTranslation, FocusFollowsTheInputFocusBitOnce)
     m_engine.setSoundSystem(&sound);
 
     // The window starts focused: a gain changes nothing.
-    EXPECT_EQ(handle(activeEvent(SDL_APPINPUTFOCUS, 1)), Lines{});
+    EXPECT_EQ(handle(activeEvent(SDL_APPINPUTFOCUS, 1)), Lines {});
     // Visibility alone is not focus.
-    EXPECT_EQ(handle(activeEvent(SDL_APPACTIVE, 0)), Lines{});
+    EXPECT_EQ(handle(activeEvent(SDL_APPACTIVE, 0)), Lines {});
     EXPECT_FALSE(sound.isMuted());
     // Muted before the application hears of it.
-    EXPECT_EQ(handle(activeEvent(SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS, 0)), (Lines{"focus 0 muted"}));
-    EXPECT_EQ(handle(activeEvent(SDL_APPINPUTFOCUS, 0)), Lines{});
-    EXPECT_EQ(handle(activeEvent(SDL_APPINPUTFOCUS, 1)), (Lines{"focus 1 unmuted"}));
+    EXPECT_EQ(handle(activeEvent(SDL_APPINPUTFOCUS | SDL_APPMOUSEFOCUS, 0)), (Lines { "focus 0 muted" }));
+    EXPECT_EQ(handle(activeEvent(SDL_APPINPUTFOCUS, 0)), Lines {});
+    EXPECT_EQ(handle(activeEvent(SDL_APPINPUTFOCUS, 1)), (Lines { "focus 1 unmuted" }));
 
     // Without a sound system the signal still goes out.
     m_engine.setSoundSystem(nullptr);
-    EXPECT_EQ(handle(activeEvent(SDL_APPINPUTFOCUS, 0)), (Lines{"focus 0"}));
+    EXPECT_EQ(handle(activeEvent(SDL_APPINPUTFOCUS, 0)), (Lines { "focus 0" }));
 }
 
 TEST_F(EventTranslation, QuitExposeAndOthers)
 {
-    SDL_Event quit{};
+    SDL_Event quit {};
     quit.type = SDL_QUIT;
     // Without an application the loop still ends.
-    EXPECT_EQ(handle(quit, true), Lines{});
+    EXPECT_EQ(handle(quit, true), Lines {});
 
-    SDL_Event expose{};
+    SDL_Event expose {};
     expose.type = SDL_VIDEOEXPOSE;
-    EXPECT_EQ(handle(expose), Lines{});
+    EXPECT_EQ(handle(expose), Lines {});
     ASSERT_TRUE(m_engine.openDisplay(false));
-    EXPECT_EQ(handle(expose), (Lines{"expose"}));
+    EXPECT_EQ(handle(expose), (Lines { "expose" }));
 
-    SDL_Event resize{};
+    SDL_Event resize {};
     resize.type = SDL_VIDEORESIZE;
-    EXPECT_EQ(handle(resize), Lines{});
+    EXPECT_EQ(handle(resize), Lines {});
 }
 
 } // namespace

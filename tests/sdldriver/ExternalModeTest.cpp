@@ -1,7 +1,7 @@
+#include "Korvo/sdldriver/ExternalMode.h"
 #include "Korvo/Application.h"
 #include "Korvo/DrawContext.h"
 #include "Korvo/UpdateContext.h"
-#include "Korvo/sdldriver/ExternalMode.h"
 #include "Korvo/sdldriver/OpenGLDisplay.h"
 
 #include "sdldriver/FakePort.h"
@@ -52,7 +52,7 @@ public:
         engine->m_updateSignal.connect(this, &HostedApp::onUpdate);
         engine->m_drawSignal.connect(this, &HostedApp::onDraw);
     }
-    void embeddedHook() override {}
+    void embeddedHook() override { }
     void shutdown() override { s_record->calls.push_back("shutdown"); }
 
     void onUpdate(engine::UpdateContext* context) { s_record->steps.push_back(context->dt); }
@@ -110,7 +110,7 @@ TEST_F(ExternalModeTest, StartFramesStopAndASecondStart)
     EXPECT_TRUE(sdldriver::s_externalMode);
     ASSERT_NE(EngineImpl::s_instance, nullptr);
     EXPECT_EQ(engine::Engine::getInstance(), EngineImpl::s_instance);
-    EXPECT_EQ(record.calls, (std::vector<std::string>{"initEmbedded", "opened"}));
+    EXPECT_EQ(record.calls, (std::vector<std::string> { "initEmbedded", "opened" }));
     // Started already: nothing new is made.
     EXPECT_TRUE(sdldriver::startExternal(&makeHostedApp));
     EXPECT_EQ(record.made, 1);
@@ -121,7 +121,7 @@ TEST_F(ExternalModeTest, StartFramesStopAndASecondStart)
         int64_t now;
         int64_t due;
         float step;
-    } frames[] = {{1010, 1050, 0.01f}, {1060, 1100, 0.05f}, {3000, 3040, 0.33f}};
+    } frames[] = { { 1010, 1050, 0.01f }, { 1060, 1100, 0.05f }, { 3000, 3040, 0.33f } };
     for (const auto& f : frames) {
         port->time = f.now;
         EXPECT_EQ(sdldriver::runExternalFrame(&makeHostedApp), f.due);
@@ -134,7 +134,7 @@ TEST_F(ExternalModeTest, StartFramesStopAndASecondStart)
     EXPECT_EQ(SDL_GetVideoSurface(), window);
 
     sdldriver::stopExternal();
-    EXPECT_EQ(record.calls, (std::vector<std::string>{"initEmbedded", "opened", "shutdown"}));
+    EXPECT_EQ(record.calls, (std::vector<std::string> { "initEmbedded", "opened", "shutdown" }));
     EXPECT_EQ(EngineImpl::s_instance, nullptr);
     EXPECT_EQ(engine::Engine::getInstance(), nullptr);
     EXPECT_FALSE(sdldriver::s_externalMode);
@@ -178,7 +178,7 @@ TEST_F(ExternalModeTest, AnInvalidConfigurationLeavesNoEngine)
 
     record.fps = 25;
     EXPECT_EQ(sdldriver::runExternalFrame(&makeHostedApp), 1);
-    EXPECT_EQ(record.calls, (std::vector<std::string>{"initEmbedded", "opened"}));
+    EXPECT_EQ(record.calls, (std::vector<std::string> { "initEmbedded", "opened" }));
 }
 
 } // namespace

@@ -22,7 +22,7 @@ public:
     std::deque<Timed> queue;
     std::vector<SDL_Event> pushed;
     std::set<int> keysDown;
-    engine::Vector2<int> mouse{0, 0};
+    engine::Vector2<int> mouse { 0, 0 };
     SDL_Surface* videoSurface = nullptr;
     std::vector<engine::Vector2<int>> warps;
     int cursorVisible = -1;
@@ -30,7 +30,7 @@ public:
     // Set by the test when pushed events should also join the queue.
     bool pushedJoinQueue = true;
 
-    void post(const SDL_Event& event, int64_t at = 0) { queue.push_back(Timed{at, event}); }
+    void post(const SDL_Event& event, int64_t at = 0) { queue.push_back(Timed { at, event }); }
 
     int64_t now() override { return time; }
     void pause() override
@@ -50,7 +50,7 @@ public:
     {
         pushed.push_back(event);
         if (pushedJoinQueue)
-            queue.push_back(Timed{0, event});
+            queue.push_back(Timed { 0, event });
         return true;
     }
     bool isKeyDown(SDLKey key) override { return keysDown.count(key) != 0; }

@@ -1,6 +1,6 @@
+#include "Korvo/sdldriver/FileInputStream.h"
 #include "Korvo/Exception.h"
 #include "Korvo/RefPtr.h"
-#include "Korvo/sdldriver/FileInputStream.h"
 #include "support/TestEngine.h"
 
 #include <gtest/gtest.h>

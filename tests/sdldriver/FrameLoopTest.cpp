@@ -41,7 +41,9 @@ struct Record {
 class ScriptedApp : public engine::Application {
 public:
     ScriptedApp(Record& record, engine::EngineConfig config, std::function<void(engine::Engine*)> init)
-        : m_record(record), m_config(std::move(config)), m_init(std::move(init))
+        : m_record(record)
+        , m_config(std::move(config))
+        , m_init(std::move(init))
     {
     }
     ~ScriptedApp() override { m_record.events.push_back(std::string("deleted, display ") + displayState()); }
@@ -53,8 +55,8 @@ public:
         if (m_init)
             m_init(engine);
     }
-    void initEmbedded(engine::Engine*) override {}
-    void embeddedHook() override {}
+    void initEmbedded(engine::Engine*) override { }
+    void embeddedHook() override { }
     void shutdown() override
     {
         ++m_record.shutdowns;
@@ -95,7 +97,11 @@ engine::Application* makeApplication()
 // Observes the engine's update and mouse signals against the fake clock.
 class LoopObserver : public sigslot::HasSlots {
 public:
-    LoopObserver(Record& record, FakePort& port) : m_record(record), m_port(port) {}
+    LoopObserver(Record& record, FakePort& port)
+        : m_record(record)
+        , m_port(port)
+    {
+    }
 
     std::function<void(size_t tick)> onTick;
 
@@ -122,11 +128,15 @@ private:
 // was emptied first.
 class CacheCheckingDisplay : public sdldriver::SDLDisplay {
 public:
-    CacheCheckingDisplay(engine::Engine* engine, Record& record) : SDLDisplay(engine), m_record(record) {}
+    CacheCheckingDisplay(engine::Engine* engine, Record& record)
+        : SDLDisplay(engine)
+        , m_record(record)
+    {
+    }
     void close() override
     {
-        m_record.events.push_back(engine::Engine::getInstance()->findImage("cached") ? "close, cache full"
-                                                                                      : "close, cache empty");
+        m_record.events.push_back(
+            engine::Engine::getInstance()->findImage("cached") ? "close, cache full" : "close, cache empty");
         SDLDisplay::close();
     }
 
@@ -136,7 +146,11 @@ private:
 
 class LoopEngine : public EngineImpl {
 public:
-    LoopEngine(std::unique_ptr<sdldriver::SystemPort> port, Record& record) : EngineImpl(std::move(port)), m_record(record) {}
+    LoopEngine(std::unique_ptr<sdldriver::SystemPort> port, Record& record)
+        : EngineImpl(std::move(port))
+        , m_record(record)
+    {
+    }
     sdldriver::AbstractDisplay* createDisplay() override { return new CacheCheckingDisplay(this, m_record); }
 
 private:
@@ -145,7 +159,7 @@ private:
 
 SDL_Event eventOfType(Uint8 type)
 {
-    SDL_Event e{};
+    SDL_Event e {};
     e.type = type;
     return e;
 }
@@ -153,8 +167,9 @@ SDL_Event eventOfType(Uint8 type)
 class FrameLoop : public ::testing::Test {
 protected:
     FrameLoop()
-        : m_port(new FakePort), m_engine(std::unique_ptr<sdldriver::SystemPort>(m_port), m_record),
-          m_observer(m_record, *m_port)
+        : m_port(new FakePort)
+        , m_engine(std::unique_ptr<sdldriver::SystemPort>(m_port), m_record)
+        , m_observer(m_record, *m_port)
     {
         m_port->time = 1000;
         m_engine.setApplicationFactory(makeApplication);
@@ -177,7 +192,7 @@ protected:
     int run()
     {
         char name[] = "wobbadoo";
-        char* argv[] = {name, nullptr};
+        char* argv[] = { name, nullptr };
         return m_engine.run(1, argv);
     }
 
@@ -201,12 +216,12 @@ TEST_F(FrameLoop, AStallGivesOneClampedTickAndNoBurst)
 
     EXPECT_EQ(run(), 0);
 
-    EXPECT_EQ(m_record.tickTimes, (std::vector<int64_t>{1000, 1033, 1066, 2266, 2299, 2332}));
-    const std::vector<float> steps{0.0f, 0.033f, 0.033f, 0.33f, 0.033f, 0.033f};
+    EXPECT_EQ(m_record.tickTimes, (std::vector<int64_t> { 1000, 1033, 1066, 2266, 2299, 2332 }));
+    const std::vector<float> steps { 0.0f, 0.033f, 0.033f, 0.33f, 0.033f, 0.033f };
     ASSERT_EQ(m_record.steps.size(), steps.size());
     for (size_t i = 0; i < steps.size(); ++i)
         EXPECT_FLOAT_EQ(m_record.steps[i], steps[i]) << i;
-    EXPECT_EQ(m_record.moveTimes, (std::vector<int64_t>{1010}));
+    EXPECT_EQ(m_record.moveTimes, (std::vector<int64_t> { 1010 }));
     EXPECT_GT(m_port->pauses, 60);
 
     // 1000 / 33 ms, as 6 of the 30 samples: the rest are still 0.
@@ -222,15 +237,15 @@ TEST_F(FrameLoop, WindowCloseShutsDownOnceInOrder)
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(m_record.shutdowns, 1);
     EXPECT_EQ(m_record.events,
-              (std::vector<std::string>{"init", "shutdown, display open", "close, cache empty",
-                                        "deleted, display closed"}));
+        (std::vector<std::string> {
+            "init", "shutdown, display open", "close, cache empty", "deleted, display closed" }));
     EXPECT_EQ(m_record.tickTimes.size(), 2u);
     EXPECT_EQ(SDL_WasInit(SDL_INIT_VIDEO), 0u);
 }
 
 TEST_F(FrameLoop, LeftCmdQShutsDownOnceAndItsQuitEventIsNeverRead)
 {
-    m_port->keysDown = {SDLK_LMETA};
+    m_port->keysDown = { SDLK_LMETA };
     SDL_Event q = eventOfType(SDL_KEYDOWN);
     q.key.keysym.sym = SDLK_q;
     q.key.keysym.unicode = 'q';
@@ -240,8 +255,9 @@ TEST_F(FrameLoop, LeftCmdQShutsDownOnceAndItsQuitEventIsNeverRead)
 
     EXPECT_EQ(run(), 0);
     EXPECT_EQ(m_record.shutdowns, 1);
-    EXPECT_EQ(m_record.events, (std::vector<std::string>{"init", "shutdown, display open", "close, cache empty",
-                                                         "deleted, display closed"}));
+    EXPECT_EQ(m_record.events,
+        (std::vector<std::string> {
+            "init", "shutdown, display open", "close, cache empty", "deleted, display closed" }));
     // The quit request posted one quit event; it and the later event are
     // still queued.
     ASSERT_EQ(m_port->pushed.size(), 1u);
@@ -274,7 +290,7 @@ TEST_F(FrameLoop, VideoThatCannotStartIsReported)
     EXPECT_NE(status, 0);
     EXPECT_NE(errors.find("Unable to start SDL video"), std::string::npos) << errors;
     // The application never started: deleted without a shutdown.
-    EXPECT_EQ(m_record.events, (std::vector<std::string>{"deleted, display none"}));
+    EXPECT_EQ(m_record.events, (std::vector<std::string> { "deleted, display none" }));
 }
 
 TEST(Renderer, TheLastChoiceWinsInAnyCase)
@@ -284,13 +300,13 @@ TEST(Renderer, TheLastChoiceWinsInAnyCase)
         std::vector<std::string> args;
         Renderer renderer;
     } cases[] = {
-        {{}, Renderer::OpenGL},
-        {{"--software"}, Renderer::Software},
-        {{"--opengl"}, Renderer::OpenGL},
-        {{"--software", "-x", "--opengl"}, Renderer::OpenGL},
-        {{"--OPENGL", "--SOFTWARE"}, Renderer::Software},
-        {{"--Software", "level3"}, Renderer::Software},
-        {{"software", "-software", "--soft"}, Renderer::OpenGL},
+        { {}, Renderer::OpenGL },
+        { { "--software" }, Renderer::Software },
+        { { "--opengl" }, Renderer::OpenGL },
+        { { "--software", "-x", "--opengl" }, Renderer::OpenGL },
+        { { "--OPENGL", "--SOFTWARE" }, Renderer::Software },
+        { { "--Software", "level3" }, Renderer::Software },
+        { { "software", "-software", "--soft" }, Renderer::OpenGL },
     };
     for (const auto& c : cases) {
         std::vector<std::string> args = c.args;
@@ -299,7 +315,8 @@ TEST(Renderer, TheLastChoiceWinsInAnyCase)
         for (std::string& a : args)
             argv.push_back(a.data());
         argv.push_back(nullptr);
-        EXPECT_EQ(sdldriver::chooseRenderer(int(args.size()), argv.data()), c.renderer) << ::testing::PrintToString(c.args);
+        EXPECT_EQ(sdldriver::chooseRenderer(int(args.size()), argv.data()), c.renderer)
+            << ::testing::PrintToString(c.args);
     }
 }
 
@@ -319,13 +336,14 @@ TEST(CommandLine, UnknownOptionsAreReportedAndHelpEndsAtOnce)
         return status;
     };
     std::string out, err;
-    EXPECT_EQ(check({"--SOFTWARE", "--opengl"}, out, err), -1);
+    EXPECT_EQ(check({ "--SOFTWARE", "--opengl" }, out, err), -1);
     EXPECT_EQ(out + err, "");
-    EXPECT_EQ(check({"--sofware", "level3", "--software"}, out, err), -1);
+    EXPECT_EQ(check({ "--sofware", "level3", "--software" }, out, err), -1);
     EXPECT_EQ(out, "");
-    EXPECT_EQ(err, "Ignoring unknown option: --sofware (see --help)\nIgnoring unknown option: level3 (see --help)\n");
-    for (const char* help : {"--help", "-h", "--HELP"}) {
-        EXPECT_EQ(check({"--bogus", help}, out, err), 0) << help;
+    EXPECT_EQ(err,
+        "Ignoring unknown option: --sofware (see --help)\nIgnoring unknown option: level3 (see --help)\n");
+    for (const char* help : { "--help", "-h", "--HELP" }) {
+        EXPECT_EQ(check({ "--bogus", help }, out, err), 0) << help;
         EXPECT_EQ(out.rfind("Usage: wobbadoo [--software | --opengl]\n", 0), 0u) << out;
         EXPECT_EQ(err, "") << "help is not an error";
     }
@@ -338,7 +356,7 @@ TEST(TextModeDriver, RefusedUnlessAskedFor)
     EXPECT_TRUE(sdldriver::isUnrequestedTextDriver("caca", "x11"));
     EXPECT_FALSE(sdldriver::isUnrequestedTextDriver("caca", "CACA"));
     EXPECT_FALSE(sdldriver::isUnrequestedTextDriver("aalib", "aalib"));
-    for (const char* driver : {"x11", "dummy", "fbcon", ""})
+    for (const char* driver : { "x11", "dummy", "fbcon", "" })
         EXPECT_FALSE(sdldriver::isUnrequestedTextDriver(driver, nullptr)) << driver;
 }
 
@@ -346,7 +364,10 @@ TEST(TextModeDriver, RefusedUnlessAskedFor)
 // directory is put back afterwards.
 class StartFunction : public ::testing::Test {
 protected:
-    StartFunction() : m_cwd(std::filesystem::current_path()) {}
+    StartFunction()
+        : m_cwd(std::filesystem::current_path())
+    {
+    }
     ~StartFunction() override
     {
         // An escaped exception leaves the engine to the process's end.
@@ -360,7 +381,7 @@ protected:
     {
         char name[] = "wobbadoo";
         char software[] = "--software";
-        char* argv[] = {name, software, nullptr};
+        char* argv[] = { name, software, nullptr };
         testing::internal::CaptureStderr();
         const int status = sdldriver::sdlMain(2, argv, makeApplication);
         errors = testing::internal::GetCapturedStderr();
@@ -373,7 +394,7 @@ protected:
 
 TEST_F(StartFunction, InvalidConfiguration)
 {
-    for (int fps : {0, 30}) {
+    for (int fps : { 0, 30 }) {
         engine::EngineConfig config = validConfig();
         config.fps = fps;
         if (fps)

@@ -16,7 +16,7 @@ Frame readFrame(int width, int height)
     std::vector<Pixel> topDown(bottomUp.size());
     for (int y = 0; y < height; ++y)
         std::copy_n(bottomUp.begin() + static_cast<ptrdiff_t>(height - 1 - y) * width, width,
-                    topDown.begin() + static_cast<ptrdiff_t>(y) * width);
+            topDown.begin() + static_cast<ptrdiff_t>(y) * width);
     for (Pixel& p : topDown)
         p.a = 255;
     return Frame(std::move(topDown), width);
@@ -32,7 +32,7 @@ int Frame::countDiffering(const Pixel& from) const
 
 int colorDistance(const Pixel& a, const Pixel& b)
 {
-    return std::max({std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b)});
+    return std::max({ std::abs(a.r - b.r), std::abs(a.g - b.g), std::abs(a.b - b.b) });
 }
 
 } // namespace testgl

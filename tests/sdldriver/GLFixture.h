@@ -50,13 +50,18 @@ inline bool useX11()
 #define TESTGL_REQUIRE_X11()                                                                                 \
     do {                                                                                                     \
         if (!::testgl::useX11())                                                                             \
-            GTEST_SKIP() << "No X display (DISPLAY is unset): the OpenGL tests need one; run under xvfb-run"; \
+            GTEST_SKIP()                                                                                     \
+                << "No X display (DISPLAY is unset): the OpenGL tests need one; run under xvfb-run";         \
     } while (0)
 
 // One frame read back, indexed from the top left.
 class Frame {
 public:
-    Frame(std::vector<Pixel> pixels, int width) : m_pixels(std::move(pixels)), m_width(width) {}
+    Frame(std::vector<Pixel> pixels, int width)
+        : m_pixels(std::move(pixels))
+        , m_width(width)
+    {
+    }
     const Pixel& at(int x, int y) const { return m_pixels[static_cast<size_t>(y) * m_width + x]; }
     int width() const { return m_width; }
     int height() const { return static_cast<int>(m_pixels.size()) / m_width; }
@@ -98,10 +103,11 @@ protected:
     }
 
     // A new surface of the engine whose pixels come from paint.
-    RefPtr<sdldriver::OpenGLSurface> makeSurface(int width, int height, const std::function<Pixel(int, int)>& paint)
+    RefPtr<sdldriver::OpenGLSurface> makeSurface(
+        int width, int height, const std::function<Pixel(int, int)>& paint)
     {
-        RefPtr<sdldriver::OpenGLSurface> surface =
-            static_cast<sdldriver::OpenGLSurface*>(engine->createSurface(width, height));
+        RefPtr<sdldriver::OpenGLSurface> surface
+            = static_cast<sdldriver::OpenGLSurface*>(engine->createSurface(width, height));
         sdldriver::LockInfo* lock = surface->Lock();
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)

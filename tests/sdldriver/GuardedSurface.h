@@ -25,8 +25,10 @@ public:
     static constexpr int GUARD = 8;
 
     GuardedSurface(int width, int height)
-        : m_width(width), m_height(height), m_pitch(width + 2 * GUARD + 3),
-          m_block(static_cast<size_t>(m_pitch) * (height + 2 * GUARD), guardPixel())
+        : m_width(width)
+        , m_height(height)
+        , m_pitch(width + 2 * GUARD + 3)
+        , m_block(static_cast<size_t>(m_pitch) * (height + 2 * GUARD), guardPixel())
     {
         for (int y = 0; y < height; ++y)
             for (int x = 0; x < width; ++x)

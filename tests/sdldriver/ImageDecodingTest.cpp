@@ -32,8 +32,8 @@ struct Rgba {
 
 Rgba patternAt(int x, int y)
 {
-    return Rgba{static_cast<unsigned char>(x * 19 + y * 3), static_cast<unsigned char>(255 - y * 23),
-                static_cast<unsigned char>((x * y * 7) & 0xFF), static_cast<unsigned char>(40 + x * 11 + y * 5)};
+    return Rgba { static_cast<unsigned char>(x * 19 + y * 3), static_cast<unsigned char>(255 - y * 23),
+        static_cast<unsigned char>((x * y * 7) & 0xFF), static_cast<unsigned char>(40 + x * 11 + y * 5) };
 }
 
 // A PNG of the pattern in one colour type and depth. 16-bit samples carry the
@@ -87,8 +87,8 @@ PngImage palettePng(int width, int height)
     image.width = width;
     image.height = height;
     image.colourType = testsupport::kPngPalette;
-    image.palette = {255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30, 200, 100, 50, 7, 8, 9};
-    image.paletteAlpha = {0, 64, 128, 200};
+    image.palette = { 255, 0, 0, 0, 255, 0, 0, 0, 255, 10, 20, 30, 200, 100, 50, 7, 8, 9 };
+    image.paletteAlpha = { 0, 64, 128, 200 };
     for (int y = 0; y < height; ++y)
         for (int x = 0; x < width; ++x)
             image.data.push_back(static_cast<unsigned char>((x + y) % 6));
@@ -218,21 +218,22 @@ TEST_F(ImageDecodingTest, PngOfEveryColourTypeDecodesToBlueGreenRedAlpha)
         std::function<Pixel(int, int)> expected;
     };
     const Case cases[] = {
-        {"RGBA", patternPng(w, h, testsupport::kPngRgba), 2, rgba},
-        {"RGB", patternPng(w, h, testsupport::kPngRgb), 0, rgb},
-        {"grey", patternPng(w, h, testsupport::kPngGrey), 0, grey},
-        {"grey with alpha", patternPng(w, h, testsupport::kPngGreyAlpha), 2, greyAlpha},
+        { "RGBA", patternPng(w, h, testsupport::kPngRgba), 2, rgba },
+        { "RGB", patternPng(w, h, testsupport::kPngRgb), 0, rgb },
+        { "grey", patternPng(w, h, testsupport::kPngGrey), 0, grey },
+        { "grey with alpha", patternPng(w, h, testsupport::kPngGreyAlpha), 2, greyAlpha },
         // The transparency chunk reaches the alpha bytes, but the colour type has
         // no alpha bit.
-        {"palette with tRNS", palettePng(w, h), 0, paletteColour},
-        {"16-bit RGBA", patternPng(w, h, testsupport::kPngRgba, 16), 2, rgba},
-        {"16-bit grey", patternPng(w, h, testsupport::kPngGrey, 16), 0, grey},
-        {"interlaced RGBA", patternPng(w, h, testsupport::kPngRgba, 8, true), 2, rgba},
-        {"interlaced 16-bit RGB", patternPng(w, h, testsupport::kPngRgb, 16, true), 0, rgb},
-        {"1-bit grey", oneBit, 0, [](int x, int y) {
-             const unsigned char v = ((x + y) & 1) ? 255 : 0;
-             return Pixel(v, v, v, 255);
-         }},
+        { "palette with tRNS", palettePng(w, h), 0, paletteColour },
+        { "16-bit RGBA", patternPng(w, h, testsupport::kPngRgba, 16), 2, rgba },
+        { "16-bit grey", patternPng(w, h, testsupport::kPngGrey, 16), 0, grey },
+        { "interlaced RGBA", patternPng(w, h, testsupport::kPngRgba, 8, true), 2, rgba },
+        { "interlaced 16-bit RGB", patternPng(w, h, testsupport::kPngRgb, 16, true), 0, rgb },
+        { "1-bit grey", oneBit, 0,
+            [](int x, int y) {
+                const unsigned char v = ((x + y) & 1) ? 255 : 0;
+                return Pixel(v, v, v, 255);
+            } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -266,7 +267,8 @@ TEST_F(ImageDecodingTest, JpegDecodesOpaqueWithinTolerance)
             const Pixel p = at(s, x, y);
             const unsigned char* want = &rgb[(static_cast<size_t>(y) * w + x) * 3];
             ASSERT_EQ(p.a, 255);
-            worst = std::max({worst, std::abs(p.r - want[0]), std::abs(p.g - want[1]), std::abs(p.b - want[2])});
+            worst = std::max(
+                { worst, std::abs(p.r - want[0]), std::abs(p.g - want[1]), std::abs(p.b - want[2]) });
         }
     EXPECT_LE(worst, 8);
 }
@@ -283,16 +285,16 @@ TEST_F(ImageDecodingTest, DecoderAndMaskNameFollowThePath)
         bool decoded;
     };
     const Case cases[] = {
-        {"foo.png", &png, "_foo.png", true},
-        {"res/images/foo.jpg", &jpg, "res/images/_foo.png", true},
-        {"res/images/foo.bar.png", &png, "res/images/_foo.bar.png", true},
+        { "foo.png", &png, "_foo.png", true },
+        { "res/images/foo.jpg", &jpg, "res/images/_foo.png", true },
+        { "res/images/foo.bar.png", &png, "res/images/_foo.bar.png", true },
         // ".jpg" is looked for first, anywhere in the path.
-        {"x.png/pic.jpg", &jpg, "x.png/_pic.png", true},
-        {"res/a.jpg.d/pic.png", &jpg, "res/a.jpg.d/_pic.png", true},
+        { "x.png/pic.jpg", &jpg, "x.png/_pic.png", true },
+        { "res/a.jpg.d/pic.png", &jpg, "res/a.jpg.d/_pic.png", true },
         // The test is case-sensitive: nothing is decoded, and the mask is
         // not applied to a surface without pixels.
-        {"pic.JPG", &jpg, "_pic.png", false},
-        {"res/noext", &png, "res/_noext.png", false},
+        { "pic.JPG", &jpg, "_pic.png", false },
+        { "res/noext", &png, "res/_noext.png", false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.path);
@@ -307,7 +309,8 @@ TEST_F(ImageDecodingTest, DecoderAndMaskNameFollowThePath)
             EXPECT_EQ(s->getWidth(), -1);
             EXPECT_EQ(s->Lock()->pixels, nullptr);
             // Not silently: the name is reported.
-            EXPECT_NE(m_engine.errors().find(std::string("Unable to decode image ") + c.path), std::string::npos)
+            EXPECT_NE(
+                m_engine.errors().find(std::string("Unable to decode image ") + c.path), std::string::npos)
                 << m_engine.errors();
         }
         m_engine.removeFile(c.maskPath);
@@ -317,10 +320,11 @@ TEST_F(ImageDecodingTest, DecoderAndMaskNameFollowThePath)
 TEST_F(ImageDecodingTest, BackslashPathFindsItsMaskInTheArchive)
 {
     m_engine.setUsePlainFiles(false);
-    m_engine.addFile("data.rzq", testsupport::buildArchive({
-                                     {"res/a/b.png", testsupport::encodePng(patternPng(4, 3, testsupport::kPngRgba))},
-                                     {"res/a/_b.png", testsupport::encodePng(greyMask(4, 3))},
-                                 }));
+    m_engine.addFile("data.rzq",
+        testsupport::buildArchive({
+            { "res/a/b.png", testsupport::encodePng(patternPng(4, 3, testsupport::kPngRgba)) },
+            { "res/a/_b.png", testsupport::encodePng(greyMask(4, 3)) },
+        }));
     ASSERT_TRUE(m_engine.addArchive("data.rzq"));
     RefPtr<EngineSurface> s = load("res\\a\\b.png");
     ASSERT_EQ(s->getWidth(), 4);
@@ -342,28 +346,29 @@ TEST_F(ImageDecodingTest, MaskBecomesTheAlphaOfEveryKindOfImage)
     };
     const std::vector<unsigned char> rgb = patternRgb(w, h);
     const Image images[] = {
-        {"JPEG", "res/m/pic.jpg", testsupport::encodeJpeg(w, h, rgb),
-         [&](const Pixel& p, int x, int y) {
-             const unsigned char* want = &rgb[(static_cast<size_t>(y) * w + x) * 3];
-             return std::abs(p.r - want[0]) <= 8 && std::abs(p.g - want[1]) <= 8 && std::abs(p.b - want[2]) <= 8;
-         }},
+        { "JPEG", "res/m/pic.jpg", testsupport::encodeJpeg(w, h, rgb),
+            [&](const Pixel& p, int x, int y) {
+                const unsigned char* want = &rgb[(static_cast<size_t>(y) * w + x) * 3];
+                return std::abs(p.r - want[0]) <= 8 && std::abs(p.g - want[1]) <= 8
+                    && std::abs(p.b - want[2]) <= 8;
+            } },
         // The image's own alpha gives way to the mask.
-        {"RGBA PNG", "res/m/pic.png", testsupport::encodePng(patternPng(w, h, testsupport::kPngRgba)),
-         [](const Pixel& p, int x, int y) {
-             const Rgba want = patternAt(x, y);
-             return p.r == want.r && p.g == want.g && p.b == want.b;
-         }},
-        {"interlaced 16-bit grey PNG", "res/m/pic.png",
-         testsupport::encodePng(patternPng(w, h, testsupport::kPngGrey, 16, true)),
-         [](const Pixel& p, int x, int y) {
-             const Rgba want = patternAt(x, y);
-             return p.r == want.r && p.g == want.r && p.b == want.r;
-         }},
-        {"palette PNG with tRNS", "res/m/pic.png", testsupport::encodePng(palettePng(w, h)),
-         [](const Pixel& p, int x, int y) {
-             const Pixel want = paletteColour(x, y);
-             return p.r == want.r && p.g == want.g && p.b == want.b;
-         }},
+        { "RGBA PNG", "res/m/pic.png", testsupport::encodePng(patternPng(w, h, testsupport::kPngRgba)),
+            [](const Pixel& p, int x, int y) {
+                const Rgba want = patternAt(x, y);
+                return p.r == want.r && p.g == want.g && p.b == want.b;
+            } },
+        { "interlaced 16-bit grey PNG", "res/m/pic.png",
+            testsupport::encodePng(patternPng(w, h, testsupport::kPngGrey, 16, true)),
+            [](const Pixel& p, int x, int y) {
+                const Rgba want = patternAt(x, y);
+                return p.r == want.r && p.g == want.r && p.b == want.r;
+            } },
+        { "palette PNG with tRNS", "res/m/pic.png", testsupport::encodePng(palettePng(w, h)),
+            [](const Pixel& p, int x, int y) {
+                const Pixel want = paletteColour(x, y);
+                return p.r == want.r && p.g == want.g && p.b == want.b;
+            } },
     };
 
     PngImage rgbMask = patternPng(w, h, testsupport::kPngRgb);
@@ -379,7 +384,7 @@ TEST_F(ImageDecodingTest, MaskBecomesTheAlphaOfEveryKindOfImage)
     paletteMask.height = h;
     paletteMask.colourType = testsupport::kPngPalette;
     for (int v = 0; v < 256; ++v)
-        paletteMask.palette.insert(paletteMask.palette.end(), {0, 0, 0});
+        paletteMask.palette.insert(paletteMask.palette.end(), { 0, 0, 0 });
     for (int v = 0; v < 256; ++v)
         paletteMask.paletteAlpha.push_back(static_cast<unsigned char>(v));
     for (int y = 0; y < h; ++y)
@@ -390,12 +395,12 @@ TEST_F(ImageDecodingTest, MaskBecomesTheAlphaOfEveryKindOfImage)
         PngImage image;
     };
     const Mask masks[] = {
-        {"grey", greyMask(w, h)},
-        {"16-bit grey", greyMask(w, h, 16)},
-        {"interlaced grey", greyMask(w, h, 8, true)},
-        {"grey RGB", rgbMask},
-        {"grey with alpha", greyAlphaMask},
-        {"palette with tRNS", paletteMask},
+        { "grey", greyMask(w, h) },
+        { "16-bit grey", greyMask(w, h, 16) },
+        { "interlaced grey", greyMask(w, h, 8, true) },
+        { "grey RGB", rgbMask },
+        { "grey with alpha", greyAlphaMask },
+        { "palette with tRNS", paletteMask },
     };
 
     for (const Image& image : images) {
@@ -422,16 +427,18 @@ TEST_F(ImageDecodingTest, MaskOfAnotherSizeStaysInsideBothImages)
 {
     // Under AddressSanitizer any read or write past either block fails here.
     const int w = 10, h = 8;
-    const std::pair<int, int> sizes[] = {{6, 5}, {14, 12}, {10, 1}, {1, 8}, {30, 2}, {2, 30}};
-    for (const char* path : {"res/s/pic.png", "res/s/pic.jpg"}) {
+    const std::pair<int, int> sizes[] = { { 6, 5 }, { 14, 12 }, { 10, 1 }, { 1, 8 }, { 30, 2 }, { 2, 30 } };
+    for (const char* path : { "res/s/pic.png", "res/s/pic.jpg" }) {
         for (const auto& size : sizes) {
-            SCOPED_TRACE(std::string(path) + " " + std::to_string(size.first) + "x" + std::to_string(size.second));
+            SCOPED_TRACE(
+                std::string(path) + " " + std::to_string(size.first) + "x" + std::to_string(size.second));
             const bool jpeg = std::string(path).find(".jpg") != std::string::npos;
-            m_engine.addFile(path, jpeg ? testsupport::encodeJpeg(w, h, patternRgb(w, h))
-                                        : testsupport::encodePng(patternPng(w, h, testsupport::kPngRgb)));
-            for (bool interlaced : {false, true}) {
+            m_engine.addFile(path,
+                jpeg ? testsupport::encodeJpeg(w, h, patternRgb(w, h))
+                     : testsupport::encodePng(patternPng(w, h, testsupport::kPngRgb)));
+            for (bool interlaced : { false, true }) {
                 m_engine.addFile("res/s/_pic.png",
-                                 testsupport::encodePng(greyMask(size.first, size.second, 8, interlaced)));
+                    testsupport::encodePng(greyMask(size.first, size.second, 8, interlaced)));
                 RefPtr<EngineSurface> s = load(path);
                 ASSERT_EQ(s->getWidth(), w);
                 ASSERT_EQ(s->getHeight(), h);
@@ -465,16 +472,16 @@ TEST_F(ImageDecodingTest, BrokenFilesThrowAndNeverEndTheProcess)
         const char* reason; // part of the message after the name, or null
     };
     const Case cases[] = {
-        {"empty PNG", "res/e/x.png", "", "Not a PNG file"},
-        {"text as PNG", "res/e/x.png", "just some text, not an image", "Not a PNG file"},
-        {"JPEG as PNG", "res/e/x.png", jpg, "Not a PNG file"},
-        {"PNG cut after its signature", "res/e/x.png", png.substr(0, 8), nullptr},
-        {"PNG cut in its data", "res/e/x.png", png.substr(0, idat + 20), nullptr},
-        {"PNG with a damaged chunk", "res/e/x.png", badCrc, nullptr},
-        {"empty JPEG", "res/e/x.jpg", "", nullptr},
-        {"text as JPEG", "res/e/x.jpg", "just some text, not an image", nullptr},
-        {"PNG as JPEG", "res/e/x.jpg", png, nullptr},
-        {"JPEG with a damaged header", "res/e/x.jpg", badJpegHeader, nullptr},
+        { "empty PNG", "res/e/x.png", "", "Not a PNG file" },
+        { "text as PNG", "res/e/x.png", "just some text, not an image", "Not a PNG file" },
+        { "JPEG as PNG", "res/e/x.png", jpg, "Not a PNG file" },
+        { "PNG cut after its signature", "res/e/x.png", png.substr(0, 8), nullptr },
+        { "PNG cut in its data", "res/e/x.png", png.substr(0, idat + 20), nullptr },
+        { "PNG with a damaged chunk", "res/e/x.png", badCrc, nullptr },
+        { "empty JPEG", "res/e/x.jpg", "", nullptr },
+        { "text as JPEG", "res/e/x.jpg", "just some text, not an image", nullptr },
+        { "PNG as JPEG", "res/e/x.jpg", png, nullptr },
+        { "JPEG with a damaged header", "res/e/x.jpg", badJpegHeader, nullptr },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);
@@ -531,14 +538,14 @@ TEST_F(ImageDecodingTest, ImagesLargerThan8192AreRefused)
         int width, height;
         bool accepted;
     };
-    const Case cases[] = {{8192, 2, true}, {2, 8192, true}, {8193, 1, false}, {1, 8193, false}};
+    const Case cases[] = { { 8192, 2, true }, { 2, 8192, true }, { 8193, 1, false }, { 1, 8193, false } };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::to_string(c.width) + "x" + std::to_string(c.height));
         m_engine.addFile("res/big.png", testsupport::encodePng(wideGrey(c.width, c.height)));
         m_engine.addFile("res/big.jpg",
-                         testsupport::encodeJpeg(c.width, c.height,
-                                                 std::vector<unsigned char>(size_t(c.width) * c.height * 3, 90)));
-        for (const char* path : {"res/big.png", "res/big.jpg"}) {
+            testsupport::encodeJpeg(
+                c.width, c.height, std::vector<unsigned char>(size_t(c.width) * c.height * 3, 90)));
+        for (const char* path : { "res/big.png", "res/big.jpg" }) {
             SCOPED_TRACE(path);
             if (c.accepted) {
                 RefPtr<EngineSurface> s = load(path);
@@ -551,7 +558,8 @@ TEST_F(ImageDecodingTest, ImagesLargerThan8192AreRefused)
     }
     EXPECT_EQ(loadError("res/big.jpg"), "Unable to decode image res/big.jpg: Image too large: 1x8193");
     // libpng's own error says only that the header is bad; its warning says why.
-    EXPECT_NE(loadError("res/big.png").find("exceeds user limit"), std::string::npos) << loadError("res/big.png");
+    EXPECT_NE(loadError("res/big.png").find("exceeds user limit"), std::string::npos)
+        << loadError("res/big.png");
 
     // A mask is held to the same limit.
     m_engine.addFile("res/masked.png", testsupport::encodePng(patternPng(2, 2, testsupport::kPngRgb)));
@@ -569,16 +577,16 @@ TEST(ImageArchive, DamagedEntryIsAnExceptionNotALateReport)
         const char* damaged;
     };
     const Case cases[] = {
-        {"res/d/a.png", "res/d/a.png"},
-        {"res/d/b.jpg", "res/d/b.jpg"},
-        {"res/d/b.jpg", "res/d/_b.png"},
+        { "res/d/a.png", "res/d/a.png" },
+        { "res/d/b.jpg", "res/d/b.jpg" },
+        { "res/d/b.jpg", "res/d/_b.png" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(std::string(c.load) + ", damaged " + c.damaged);
         std::string archive = testsupport::buildArchive({
-            {"res/d/a.png", png},
-            {"res/d/b.jpg", jpg},
-            {"res/d/_b.png", mask},
+            { "res/d/a.png", png },
+            { "res/d/b.jpg", jpg },
+            { "res/d/_b.png", mask },
         });
         // The entry's digest in the table no longer matches its bytes: the
         // decoder reads good data, and only the close can tell.
@@ -605,12 +613,17 @@ TEST(ImageArchive, DamagedEntryIsAnExceptionNotALateReport)
 // A stream that fails part way, as a disk or an archive might.
 class FailingStream : public engine::RandomAccessInputStream {
 public:
-    FailingStream(std::string bytes, size_t failAt) : m_bytes(std::move(bytes)), m_failAt(failAt) {}
+    FailingStream(std::string bytes, size_t failAt)
+        : m_bytes(std::move(bytes))
+        , m_failAt(failAt)
+    {
+    }
     int read(void* buffer, int count) override
     {
         if (m_position >= m_failAt)
             throw engine::Exception("disk gone");
-        const size_t n = std::min({static_cast<size_t>(count), m_failAt - m_position, m_bytes.size() - m_position});
+        const size_t n
+            = std::min({ static_cast<size_t>(count), m_failAt - m_position, m_bytes.size() - m_position });
         std::memcpy(buffer, m_bytes.data() + m_position, n);
         m_position += n;
         return static_cast<int>(n);
@@ -653,9 +666,9 @@ TEST(ImageReaders, ReadFromStreamsThatDeliverLittleOrFail)
     }
 
     // A stream that throws becomes the reader's exception, at any point.
-    for (bool jpeg : {false, true}) {
+    for (bool jpeg : { false, true }) {
         const std::string& bytes = jpeg ? jpg : png;
-        for (size_t failAt : {size_t(0), size_t(8), size_t(40), bytes.size() - 20}) {
+        for (size_t failAt : { size_t(0), size_t(8), size_t(40), bytes.size() - 20 }) {
             SCOPED_TRACE(std::string(jpeg ? "JPEG" : "PNG") + " failing at " + std::to_string(failAt));
             RefPtr<EngineSurface> s = new EngineSurface;
             s->allocate(w, h);

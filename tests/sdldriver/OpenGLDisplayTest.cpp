@@ -1,5 +1,5 @@
-#include "Korvo/DrawContext.h"
 #include "Korvo/sdldriver/OpenGLDisplay.h"
+#include "Korvo/DrawContext.h"
 #include "Korvo/sdldriver/OpenGLDrawContext.h"
 #include "Korvo/sdldriver/SDLDrawContext.h"
 
@@ -50,7 +50,10 @@ protected:
 
 class SteeredEngine : public testgl::GLEngine {
 public:
-    SteeredEngine() : testgl::GLEngine(64, 48) {}
+    SteeredEngine()
+        : testgl::GLEngine(64, 48)
+    {
+    }
     std::function<void(SteeredDisplay&)> prepare;
 
     sdldriver::AbstractDisplay* createDisplay() override

@@ -1,6 +1,6 @@
+#include "Korvo/sdldriver/OpenGLDrawContext.h"
 #include "Korvo/MathConst.h"
 #include "Korvo/WaveFx.h"
-#include "Korvo/sdldriver/OpenGLDrawContext.h"
 #include "Korvo/sdldriver/SDLDrawContext.h"
 
 #include "sdldriver/GLFixture.h"
@@ -75,7 +75,7 @@ TEST_F(OpenGLDrawContextTest, AlphaZeroLeavesTheFrameUntouched)
 {
     fillFrame(blue);
     RefPtr<OpenGLSurface> image = makeSolid(16, 16, white);
-    for (float alpha : {0.0f, 1e-8f, -1e-8f}) {
+    for (float alpha : { 0.0f, 1e-8f, -1e-8f }) {
         dc->setAlpha(alpha);
         dc->drawImage(image, 4, 4);
     }
@@ -113,7 +113,8 @@ TEST_F(OpenGLDrawContextTest, TheStateClipCutsImages)
 
 TEST_F(OpenGLDrawContextTest, ANegativeScaleMirrorsAboutThePivot)
 {
-    RefPtr<OpenGLSurface> image = makeSurface(8, 4, [](int x, int y) { return rgb(20 * x + 10, 40 * y + 10, 0); });
+    RefPtr<OpenGLSurface> image
+        = makeSurface(8, 4, [](int x, int y) { return rgb(20 * x + 10, 40 * y + 10, 0); });
     image->setPivotMode(engine::Surface::PIVOT_CENTER);
     dc->setPosition(20, 10);
     dc->setScale(-1, 1);
@@ -122,7 +123,8 @@ TEST_F(OpenGLDrawContextTest, ANegativeScaleMirrorsAboutThePivot)
     EXPECT_EQ(f.countDiffering(black), 32);
     for (int j = 0; j < 4; ++j)
         for (int i = 0; i < 8; ++i)
-            EXPECT_LE(colorDistance(f.at(16 + i, 8 + j), rgb(20 * (7 - i) + 10, 40 * j + 10, 0)), 1) << i << "," << j;
+            EXPECT_LE(colorDistance(f.at(16 + i, 8 + j), rgb(20 * (7 - i) + 10, 40 * j + 10, 0)), 1)
+                << i << "," << j;
 }
 
 TEST_F(OpenGLDrawContextTest, TintAddsTheSignedColourAndClamps)
@@ -132,10 +134,9 @@ TEST_F(OpenGLDrawContextTest, TintAddsTheSignedColourAndClamps)
         Pixel expected;
     };
     const Case cases[] = {
-        {1, 1, 1, 1, white},                   // to white
-        {-1, -1, -1, 1, black},                // to black
-        {0.25f, -0.25f, 0, 1, rgb(192, 64, 128)},
-        {1, 1, 1, 0.5f, rgb(128, 128, 128)},   // over black, half
+        { 1, 1, 1, 1, white }, // to white
+        { -1, -1, -1, 1, black }, // to black
+        { 0.25f, -0.25f, 0, 1, rgb(192, 64, 128) }, { 1, 1, 1, 0.5f, rgb(128, 128, 128) }, // over black, half
     };
     RefPtr<OpenGLSurface> grey = makeSolid(8, 8, rgb(128, 128, 128));
     for (const Case& c : cases) {
@@ -181,13 +182,15 @@ TEST_F(OpenGLDrawContextTest, AdditiveColourTurnsWhiteGlyphsRed)
 TEST_F(OpenGLDrawContextTest, AlphaTestDrawsOnlyAboveTheThreshold)
 {
     // Left half alpha 100, right half opaque.
-    RefPtr<OpenGLSurface> image = makeSurface(8, 4, [](int x, int) { return Pixel(255, 255, 255, x < 4 ? 100 : 255); });
+    RefPtr<OpenGLSurface> image
+        = makeSurface(8, 4, [](int x, int) { return Pixel(255, 255, 255, x < 4 ? 100 : 255); });
     struct Case {
         int threshold;
         bool leftDrawn;
         bool rightDrawn;
     };
-    const Case cases[] = {{128, false, true}, {99, true, true}, {100, false, true}, {255, false, false}};
+    const Case cases[]
+        = { { 128, false, true }, { 99, true, true }, { 100, false, true }, { 255, false, false } };
     for (const Case& c : cases) {
         SCOPED_TRACE(testing::Message() << "threshold " << c.threshold);
         fillFrame(blue);
@@ -212,14 +215,14 @@ TEST_F(OpenGLDrawContextTest, RectanglesAreCutToTheTargetOnly)
     Frame f = frame();
     std::set<std::pair<int, int>> edges;
     for (int i = 15; i < 25; ++i) {
-        edges.insert({i, 15});
-        edges.insert({i, 24});
-        edges.insert({15, i});
-        edges.insert({24, i});
+        edges.insert({ i, 15 });
+        edges.insert({ i, 24 });
+        edges.insert({ 15, i });
+        edges.insert({ 24, i });
     }
     for (int y = 0; y < kHeight; ++y)
         for (int x = 0; x < kWidth; ++x)
-            ASSERT_EQ(f.at(x, y), edges.count({x, y}) ? green : black) << x << "," << y;
+            ASSERT_EQ(f.at(x, y), edges.count({ x, y }) ? green : black) << x << "," << y;
 
     fillFrame(black);
     dc->fillRect(Rect<int>(10, 10, 20, 20));
@@ -316,7 +319,7 @@ void expectSetupState(const char* after)
     sdldriver::OpenGLImpl::activeTexture(GL_TEXTURE0);
     EXPECT_FALSE(glIsEnabled(GL_ALPHA_TEST));
     EXPECT_TRUE(glIsEnabled(GL_BLEND));
-    GLfloat color[4] = {0, 0, 0, 0};
+    GLfloat color[4] = { 0, 0, 0, 0 };
     glGetFloatv(GL_CURRENT_COLOR, color);
     EXPECT_EQ(color[0], 1.0f);
     EXPECT_EQ(color[1], 1.0f);
@@ -335,31 +338,38 @@ TEST_F(OpenGLDrawContextTest, EveryOperationRestoresTheGLState)
     tested->setAlphaMode(engine::Surface::ALPHA_TEST, 10);
     using Op = std::function<void(OpenGLDrawContext&)>;
     const std::pair<const char*, Op> ops[] = {
-        {"plain image", [&](OpenGLDrawContext& c) { c.drawImage(image, 3, 3); }},
-        {"tint", [&](OpenGLDrawContext& c) {
-             c.setColorMode(engine::COLORMODE_TINT);
-             c.setColor(0.5f, -0.5f, 0.2f);
-             c.drawImage(image, 3, 3);
-         }},
-        {"additive colour", [&](OpenGLDrawContext& c) {
-             c.setColorMode(engine::COLORMODE_ADD);
-             c.setColor(0.5f, 0.5f, 0.2f);
-             c.drawImage(image, 3, 3);
-         }},
-        {"alpha test", [&](OpenGLDrawContext& c) { c.drawImage(tested, 3, 3); }},
-        {"wave", [&](OpenGLDrawContext& c) {
-             c.setBltFx(new engine::WaveFx);
-             c.drawImage(image, 3, 3);
-         }},
-        {"rotated, scaled, mirrored", [&](OpenGLDrawContext& c) {
-             c.rotate(0.3f);
-             c.setScale(-2, 1.5f);
-             c.drawImage(image, 30, 20);
-         }},
-        {"clipped away", [&](OpenGLDrawContext& c) { c.drawImage(image, -100, 3); }},
-        {"outline", [](OpenGLDrawContext& c) { c.drawRect(Rect<int>(1, 1, 20, 20)); }},
-        {"fill", [](OpenGLDrawContext& c) { c.fillRect(Rect<int>(1, 1, 20, 20)); }},
-        {"line", [](OpenGLDrawContext& c) { c.drawLine({1, 1}, {30, 20}); }},
+        { "plain image", [&](OpenGLDrawContext& c) { c.drawImage(image, 3, 3); } },
+        { "tint",
+            [&](OpenGLDrawContext& c) {
+                c.setColorMode(engine::COLORMODE_TINT);
+                c.setColor(0.5f, -0.5f, 0.2f);
+                c.drawImage(image, 3, 3);
+            } },
+        { "additive colour",
+            [&](OpenGLDrawContext& c) {
+                c.setColorMode(engine::COLORMODE_ADD);
+                c.setColor(0.5f, 0.5f, 0.2f);
+                c.drawImage(image, 3, 3);
+            } },
+        { "alpha test", [&](OpenGLDrawContext& c) { c.drawImage(tested, 3, 3); } },
+        { "wave",
+            [&](OpenGLDrawContext& c) {
+                c.setBltFx(new engine::WaveFx);
+                c.drawImage(image, 3, 3);
+            } },
+        { "rotated, scaled, mirrored",
+            [&](OpenGLDrawContext& c) {
+                c.rotate(0.3f);
+                c.setScale(-2, 1.5f);
+                c.drawImage(image, 30, 20);
+            } },
+        { "clipped away", [&](OpenGLDrawContext& c) { c.drawImage(image, -100, 3); } },
+        { "outline", [](OpenGLDrawContext& c) { c.drawRect(Rect<int>(1, 1, 20, 20)); } },
+        { "fill", [](OpenGLDrawContext& c) { c.fillRect(Rect<int>(1, 1, 20, 20)); } },
+        { "line",
+            [](OpenGLDrawContext& c) {
+                c.drawLine({ 1, 1 }, { 30, 20 });
+            } },
     };
     expectSetupState("set-up");
     for (const auto& op : ops) {
@@ -419,17 +429,19 @@ struct Scene {
         c.setColor(0.0f, 1.0f, 1.0f, 0.5f);
         c.fillRect(Rect<int>(38, 35, 44, 40));
         c.setColor(1.0f, 0.0f, 1.0f, 1.0f);
-        c.drawLine({1, 47}, {60, 47});
-        c.drawLine({62, 1}, {62, 30});
+        c.drawLine({ 1, 47 }, { 60, 47 });
+        c.drawLine({ 62, 1 }, { 62, 30 });
     }
 };
 
 TEST_F(OpenGLDrawContextTest, DrawsTheSameSceneAsTheSoftwareContext)
 {
     Scene scene;
-    scene.opaque = makeSurface(16, 12, [](int x, int y) { return rgb(15 * x + 10, 20 * y + 5, 200 - 8 * x); });
+    scene.opaque
+        = makeSurface(16, 12, [](int x, int y) { return rgb(15 * x + 10, 20 * y + 5, 200 - 8 * x); });
     scene.blended = makeSurface(16, 12, [](int x, int y) {
-        return Pixel(static_cast<uint8_t>(90 + 5 * y), 220, static_cast<uint8_t>(12 * x), static_cast<uint8_t>(16 * x + 8 * y));
+        return Pixel(static_cast<uint8_t>(90 + 5 * y), 220, static_cast<uint8_t>(12 * x),
+            static_cast<uint8_t>(16 * x + 8 * y));
     });
     scene.blended->setAlphaMode(engine::Surface::ALPHA_BLEND, 0);
     scene.tested = makeSurface(16, 12, [](int x, int y) {
@@ -456,8 +468,8 @@ TEST_F(OpenGLDrawContextTest, DrawsTheSameSceneAsTheSoftwareContext)
         for (int x = 0; x < kWidth; ++x) {
             const Pixel& want = expected[static_cast<size_t>(y) * kWidth + x];
             if (colorDistance(f.at(x, y), want) > 3 && ++mismatches <= 10)
-                ADD_FAILURE() << "at " << x << "," << y << ": software " << testing::PrintToString(want) << ", OpenGL "
-                              << testing::PrintToString(f.at(x, y));
+                ADD_FAILURE() << "at " << x << "," << y << ": software " << testing::PrintToString(want)
+                              << ", OpenGL " << testing::PrintToString(f.at(x, y));
         }
     EXPECT_EQ(mismatches, 0);
 }

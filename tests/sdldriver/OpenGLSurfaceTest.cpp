@@ -1,6 +1,6 @@
+#include "Korvo/sdldriver/OpenGLSurface.h"
 #include "Korvo/PixelFx.h"
 #include "Korvo/sdldriver/OpenGLDrawContext.h"
-#include "Korvo/sdldriver/OpenGLSurface.h"
 
 #include "sdldriver/GLFixture.h"
 
@@ -12,8 +12,8 @@ namespace {
 
 using sdldriver::OpenGLDrawContext;
 using sdldriver::OpenGLSurface;
-using sdldriver::Pixel;
 using sdldriver::packTextureBlock;
+using sdldriver::Pixel;
 using sdldriver::textureSide;
 
 TEST(TextureSize, PowerOfTwoHalvedToTheLimit)
@@ -25,11 +25,21 @@ TEST(TextureSize, PowerOfTwoHalvedToTheLimit)
         int halvings;
     };
     const Case cases[] = {
-        {640, 4096, 1024, 0}, {640, 1024, 1024, 0}, {640, 512, 512, 1}, {480, 512, 512, 0},
-        {480, 256, 256, 1},   {2048, 512, 512, 2},  {513, 512, 512, 1}, {512, 512, 512, 0},
-        {3, 512, 4, 0},       {2, 512, 2, 0},       {1, 512, 1, 0},     {0, 512, 1, 0},
-        {-1, 512, 1, 0},      {5, 0, 1, 3}, // a limit below 1 counts as 1
-        {5, -7, 1, 3},
+        { 640, 4096, 1024, 0 },
+        { 640, 1024, 1024, 0 },
+        { 640, 512, 512, 1 },
+        { 480, 512, 512, 0 },
+        { 480, 256, 256, 1 },
+        { 2048, 512, 512, 2 },
+        { 513, 512, 512, 1 },
+        { 512, 512, 512, 0 },
+        { 3, 512, 4, 0 },
+        { 2, 512, 2, 0 },
+        { 1, 512, 1, 0 },
+        { 0, 512, 1, 0 },
+        { -1, 512, 1, 0 },
+        { 5, 0, 1, 3 }, // a limit below 1 counts as 1
+        { 5, -7, 1, 3 },
     };
     for (const Case& c : cases) {
         int halvings = -1;
@@ -75,8 +85,8 @@ TEST(TextureBlock, HalvedTextureKeepsEverySecondPixelOfEachRow)
     ASSERT_EQ(tw, 512);
     ASSERT_EQ(th, 512);
     const std::vector<Pixel> block = packTextureBlock(image.data(), w, h, tw, th, sx, sy);
-    for (int y : {0, 1, 479})
-        for (int x : {0, 1, 100, 319}) {
+    for (int y : { 0, 1, 479 })
+        for (int x : { 0, 1, 100, 319 }) {
             SCOPED_TRACE(testing::Message() << x << "," << y);
             EXPECT_EQ(block[static_cast<size_t>(y) * tw + x], code(2 * x, y));
         }
@@ -92,16 +102,16 @@ TEST(TextureBlock, HalvedTextureKeepsEverySecondPixelOfEachRow)
 
 TEST(TextureBlock, AnImageWithoutPixelsIsOneTransparentTexel)
 {
-    const std::vector<Pixel> block = packTextureBlock(nullptr, -1, -1, textureSide(-1, 512, nullptr),
-                                                      textureSide(-1, 512, nullptr), 0, 0);
+    const std::vector<Pixel> block = packTextureBlock(
+        nullptr, -1, -1, textureSide(-1, 512, nullptr), textureSide(-1, 512, nullptr), 0, 0);
     ASSERT_EQ(block.size(), 1u);
     EXPECT_EQ(block[0], Pixel(0, 0, 0, 0));
 }
 
 // Keeps every pixel as it is.
 struct KeepFx : engine::Object, engine::PixelFx {
-    void apply(int, int, uint8_t r, uint8_t g, uint8_t b, uint8_t a, uint8_t* outR, uint8_t* outG, uint8_t* outB,
-               uint8_t* outA) override
+    void apply(int, int, uint8_t r, uint8_t g, uint8_t b, uint8_t a, uint8_t* outR, uint8_t* outG,
+        uint8_t* outB, uint8_t* outA) override
     {
         *outR = r;
         *outG = g;
@@ -131,17 +141,19 @@ TEST_F(OpenGLSurfaceTest, TextureIsMadeAtTheFirstDrawAndDroppedByEveryPixelAcces
     };
     KeepFx fx;
     const Access accesses[] = {
-        {"fill", [](OpenGLSurface& s) { s.fill(engine::Color(0, 1, 0, 1)); }},
-        {"lock", [](OpenGLSurface& s) {
-             s.Lock();
-             s.Unlock();
-         }},
-        {"lock of a rectangle", [](OpenGLSurface& s) {
-             s.Lock(engine::Rect<int>(1, 1, 2, 2));
-             s.Unlock();
-         }},
-        {"pixel effect", [&fx](OpenGLSurface& s) { s.applyPixelFx(&fx); }},
-        {"allocate", [](OpenGLSurface& s) { s.allocate(8, 8); }},
+        { "fill", [](OpenGLSurface& s) { s.fill(engine::Color(0, 1, 0, 1)); } },
+        { "lock",
+            [](OpenGLSurface& s) {
+                s.Lock();
+                s.Unlock();
+            } },
+        { "lock of a rectangle",
+            [](OpenGLSurface& s) {
+                s.Lock(engine::Rect<int>(1, 1, 2, 2));
+                s.Unlock();
+            } },
+        { "pixel effect", [&fx](OpenGLSurface& s) { s.applyPixelFx(&fx); } },
+        { "allocate", [](OpenGLSurface& s) { s.allocate(8, 8); } },
     };
     for (const Access& access : accesses) {
         SCOPED_TRACE(access.name);

@@ -26,7 +26,11 @@ const Pixel black(0, 0, 0, 255);
 
 // A white region with guard bands, the primitives drawing black.
 struct Canvas {
-    Canvas(int w, int h) : surface(new GuardedSurface(w, h)) { surface->fillWith(white); }
+    Canvas(int w, int h)
+        : surface(new GuardedSurface(w, h))
+    {
+        surface->fillWith(white);
+    }
     LockInfo lock() { return *surface->Lock(); }
     Points changed()
     {
@@ -94,9 +98,9 @@ TEST(Primitives, FillBlendIsTheBlendRuleOnEveryPixel)
             std::vector<Pixel> row(static_cast<size_t>(w)), colorRow(static_cast<size_t>(w), color);
             for (int x = 0; x < w; ++x)
                 row[static_cast<size_t>(x)] = s->at(x, y);
-            const R::AlphaBlendParam param{A};
-            sdldriver::BlitImpl::writeSpan(sdldriver::BlitImpl::Rule::AlphaBlend, sdldriver::BlitImpl::Path::Reference,
-                                           row.data(), colorRow.data(), w, &param);
+            const R::AlphaBlendParam param { A };
+            sdldriver::BlitImpl::writeSpan(sdldriver::BlitImpl::Rule::AlphaBlend,
+                sdldriver::BlitImpl::Path::Reference, row.data(), colorRow.data(), w, &param);
             expected.insert(expected.end(), row.begin(), row.end());
         }
         R::fillRectBlend(*s->Lock(), color, A);
@@ -113,9 +117,9 @@ TEST(Primitives, CirclePointsAndClipping)
     Canvas c(11, 11);
     R::drawCircleBlend(c.lock(), black, engine::Vector2<float>(5.9f, 5.2f), 3.7f, 255);
     const Points p = c.changed();
-    for (const auto& point : Points{{5, 8}, {8, 5}, {5, 2}, {2, 5}})
+    for (const auto& point : Points { { 5, 8 }, { 8, 5 }, { 5, 2 }, { 2, 5 } })
         EXPECT_TRUE(p.count(point)) << point.first << "," << point.second;
-    EXPECT_FALSE(p.count({5, 5}));
+    EXPECT_FALSE(p.count({ 5, 5 }));
     for (const auto& point : p) {
         const int dx = point.first - 5, dy = point.second - 5;
         EXPECT_NEAR(dx * dx + dy * dy, 9, 4);
@@ -132,8 +136,8 @@ TEST(Primitives, CirclePointsAndClipping)
     R::drawCircleCopy(edge.lock(), black, engine::Vector2<float>(0, 0), 4);
     R::drawCircleBlend(edge.lock(), black, engine::Vector2<float>(-3, 7), 30, 255);
     R::drawCircleBlend(edge.lock(), black, engine::Vector2<float>(3, 3), 1e30f, 255);
-    EXPECT_TRUE(edge.changed().count({4, 0}));
-    EXPECT_TRUE(edge.changed().count({0, 4}));
+    EXPECT_TRUE(edge.changed().count({ 4, 0 }));
+    EXPECT_TRUE(edge.changed().count({ 0, 4 }));
     EXPECT_TRUE(edge.surface->guardsIntact());
 }
 
@@ -144,18 +148,18 @@ TEST(Primitives, LinesStopBeforeTheirEnd)
         Points expected;
     };
     const Case cases[] = {
-        {0, 0, 4, 0, {{0, 0}, {1, 0}, {2, 0}, {3, 0}}},
-        {4, 1, 0, 1, {{4, 1}, {3, 1}, {2, 1}, {1, 1}}},
-        {2, 2, 2, 2, {}},
-        {0, 0, 2, 5, {{0, 0}, {0, 1}, {1, 2}, {1, 3}, {2, 4}}},
-        {0, 0, 3, 3, {{0, 0}, {1, 1}, {2, 2}}},
-        {0, 5, 4, 3, {{0, 5}, {1, 4}, {2, 4}, {3, 3}}},
+        { 0, 0, 4, 0, { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 3, 0 } } },
+        { 4, 1, 0, 1, { { 4, 1 }, { 3, 1 }, { 2, 1 }, { 1, 1 } } },
+        { 2, 2, 2, 2, {} },
+        { 0, 0, 2, 5, { { 0, 0 }, { 0, 1 }, { 1, 2 }, { 1, 3 }, { 2, 4 } } },
+        { 0, 0, 3, 3, { { 0, 0 }, { 1, 1 }, { 2, 2 } } },
+        { 0, 5, 4, 3, { { 0, 5 }, { 1, 4 }, { 2, 4 }, { 3, 3 } } },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(::testing::Message() << c.x0 << "," << c.y0 << " -> " << c.x1 << "," << c.y1);
         Canvas canvas(6, 6);
-        R::drawLineBlend(canvas.lock(), black, engine::Vector2<float>(c.x0, c.y0), engine::Vector2<float>(c.x1, c.y1),
-                         255);
+        R::drawLineBlend(canvas.lock(), black, engine::Vector2<float>(c.x0, c.y0),
+            engine::Vector2<float>(c.x1, c.y1), 255);
         EXPECT_EQ(canvas.changed(), c.expected);
         EXPECT_TRUE(canvas.surface->guardsIntact());
     }
@@ -166,8 +170,8 @@ TEST(Primitives, FloorDivMod)
     struct Case {
         int32_t n, d, q, r;
     };
-    const Case cases[] = {{-7, 2, -4, 1}, {7, 2, 3, 1}, {-8, 2, -4, 0}, {0, 5, 0, 0}, {-1, 5, -1, 4},
-                          {INT32_MIN, 3, -715827883, 1}};
+    const Case cases[] = { { -7, 2, -4, 1 }, { 7, 2, 3, 1 }, { -8, 2, -4, 0 }, { 0, 5, 0, 0 },
+        { -1, 5, -1, 4 }, { INT32_MIN, 3, -715827883, 1 } };
     for (const Case& c : cases) {
         int32_t q = 0, r = 0;
         R::floorDivMod(c.n, c.d, &q, &r);
@@ -242,8 +246,8 @@ TEST_F(TimerTest, BlitRateFromPixelsAndTime)
     RefPtr<GuardedSurface> target = new GuardedSurface(20, 20);
     // Every clock reading advances 1000 us: the blit starts and stops once.
     s_tick = 1000;
-    R::blitCopy(target, engine::Rect<int>(0, 0, 20, 20), src, engine::Rect<int>(0, 0, 10, 10), 0, 0, 1, 1, 0, 0,
-                nullptr, nullptr);
+    R::blitCopy(target, engine::Rect<int>(0, 0, 20, 20), src, engine::Rect<int>(0, 0, 10, 10), 0, 0, 1, 1, 0,
+        0, nullptr, nullptr);
     s_tick = 0;
     EXPECT_EQ(R::getBlitTimer().getPixels(), 100);
     EXPECT_DOUBLE_EQ(R::getPixelsPerSecond(), 100000.0);
@@ -264,8 +268,8 @@ TEST_F(TimerTest, BlitsReadTheClockOnlyWhileTheRateIsRead)
     src->allocate(10, 10);
     RefPtr<GuardedSurface> target = new GuardedSurface(20, 20);
     auto blit = [&] {
-        R::blitCopy(target, engine::Rect<int>(0, 0, 20, 20), src, engine::Rect<int>(0, 0, 10, 10), 0, 0, 1, 1, 0,
-                    0, nullptr, nullptr);
+        R::blitCopy(target, engine::Rect<int>(0, 0, 20, 20), src, engine::Rect<int>(0, 0, 10, 10), 0, 0, 1, 1,
+            0, 0, nullptr, nullptr);
     };
     // Two frames without a reader: the second draws untimed, but counts.
     R::resetBlitTimer();

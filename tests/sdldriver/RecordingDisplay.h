@@ -8,7 +8,10 @@
 // A display without a screen that logs what the engine asks of it.
 class RecordingDisplay : public sdldriver::AbstractDisplay {
 public:
-    explicit RecordingDisplay(std::vector<std::string>& log) : m_log(log) {}
+    explicit RecordingDisplay(std::vector<std::string>& log)
+        : m_log(log)
+    {
+    }
 
     // When set, a change of the full-screen mode is refused and nothing changes.
     bool refuseModeChange = false;
@@ -16,7 +19,7 @@ public:
 
     sdldriver::LockInfo* Lock() override { return nullptr; }
     sdldriver::LockInfo* Lock(const engine::Rect<int>&) override { return nullptr; }
-    void Unlock() override {}
+    void Unlock() override { }
     int getWidth() override { return opened ? 64 : 0; }
     int getHeight() override { return opened ? 48 : 0; }
 
@@ -41,9 +44,9 @@ public:
         m_log.push_back("close");
         opened = false;
     }
-    void onSpareSignal() override {}
-    void onFullscreenEntered() override {}
-    void onFullscreenLeft() override {}
+    void onSpareSignal() override { }
+    void onFullscreenEntered() override { }
+    void onFullscreenLeft() override { }
 
 private:
     std::vector<std::string>& m_log;

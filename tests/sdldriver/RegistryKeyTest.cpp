@@ -1,5 +1,5 @@
-#include "Korvo/RefPtr.h"
 #include "Korvo/sdldriver/RegistryKey.h"
+#include "Korvo/RefPtr.h"
 
 #include <gtest/gtest.h>
 
@@ -12,8 +12,8 @@
 #include <iterator>
 #include <optional>
 #include <pwd.h>
-#include <sys/stat.h>
 #include <string>
+#include <sys/stat.h>
 #include <unistd.h>
 #include <vector>
 
@@ -25,7 +25,8 @@ namespace {
 // Restores one environment variable when it goes out of scope.
 class EnvGuard {
 public:
-    explicit EnvGuard(const char* name) : m_name(name)
+    explicit EnvGuard(const char* name)
+        : m_name(name)
     {
         if (const char* value = std::getenv(name))
             m_saved = value;
@@ -96,8 +97,8 @@ protected:
         return key;
     }
 
-    EnvGuard m_home{"HOME"};
-    EnvGuard m_xdg{"XDG_CONFIG_HOME"};
+    EnvGuard m_home { "HOME" };
+    EnvGuard m_xdg { "XDG_CONFIG_HOME" };
     fs::path m_dir;
 };
 
@@ -114,15 +115,15 @@ TEST_F(RegistryKeyTest, RootFollowsXdgThenHomeThenPasswd)
         std::string root;
     };
     const Case cases[] = {
-        {"/x/cfg", "/h", "/x/cfg/Wobbadoo/Registry/"},
-        {"/x/cfg/", "/h", "/x/cfg/Wobbadoo/Registry/"},
-        {"relative/cfg", "/h", "/h/.config/Wobbadoo/Registry/"},
-        {"", "/h", "/h/.config/Wobbadoo/Registry/"},
-        {nullptr, "/h", "/h/.config/Wobbadoo/Registry/"},
-        {nullptr, "/h/", "/h/.config/Wobbadoo/Registry/"},
-        {nullptr, "/h//deep\\er/", "/h/deep/er/.config/Wobbadoo/Registry/"},
-        {nullptr, nullptr, (passwdHome == "/" ? "" : passwdHome) + "/.config/Wobbadoo/Registry/"},
-        {nullptr, longHome.c_str(), ""},
+        { "/x/cfg", "/h", "/x/cfg/Wobbadoo/Registry/" },
+        { "/x/cfg/", "/h", "/x/cfg/Wobbadoo/Registry/" },
+        { "relative/cfg", "/h", "/h/.config/Wobbadoo/Registry/" },
+        { "", "/h", "/h/.config/Wobbadoo/Registry/" },
+        { nullptr, "/h", "/h/.config/Wobbadoo/Registry/" },
+        { nullptr, "/h/", "/h/.config/Wobbadoo/Registry/" },
+        { nullptr, "/h//deep\\er/", "/h/deep/er/.config/Wobbadoo/Registry/" },
+        { nullptr, nullptr, (passwdHome == "/" ? "" : passwdHome) + "/.config/Wobbadoo/Registry/" },
+        { nullptr, longHome.c_str(), "" },
     };
     for (const Case& c : cases) {
         m_xdg.set(c.xdg);
@@ -154,8 +155,8 @@ TEST_F(RegistryKeyTest, OpenCreatesEveryLevelOwnerOnly)
 {
     RefPtr<RegistryKey> key = openUserKey("Zentarium\\Wobbadoo!\\scoreboards");
     fs::path level = m_dir / "config";
-    for (const char* part : {"Wobbadoo", "Registry", "HKEY_CURRENT_USER", "Software", "Zentarium", "Wobbadoo!",
-                             "scoreboards"}) {
+    for (const char* part : { "Wobbadoo", "Registry", "HKEY_CURRENT_USER", "Software", "Zentarium",
+             "Wobbadoo!", "scoreboards" }) {
         level /= part;
         ASSERT_TRUE(fs::is_directory(level)) << level;
         EXPECT_EQ(fs::status(level).permissions(), fs::perms::owner_all) << level;
@@ -169,7 +170,8 @@ TEST_F(RegistryKeyTest, OpenCreatesEveryLevelOwnerOnly)
 TEST_F(RegistryKeyTest, MixedAndDoubledSeparatorsOpenTheCleanFolder)
 {
     RefPtr<RegistryKey> clean = openUserKey("Zentarium\\Wobbadoo!\\users");
-    for (const char* messy : {"Zentarium\\\\Wobbadoo!/users", "Zentarium//Wobbadoo!\\/users\\", "\\Zentarium/Wobbadoo!/users"}) {
+    for (const char* messy :
+        { "Zentarium\\\\Wobbadoo!/users", "Zentarium//Wobbadoo!\\/users\\", "\\Zentarium/Wobbadoo!/users" }) {
         fs::remove_all(store());
         RefPtr<RegistryKey> key = openUserKey(messy);
         EXPECT_TRUE(fs::is_directory(userSoftware() / "Zentarium" / "Wobbadoo!" / "users")) << messy;
@@ -179,13 +181,13 @@ TEST_F(RegistryKeyTest, MixedAndDoubledSeparatorsOpenTheCleanFolder)
         std::vector<std::string> entries;
         for (const auto& e : fs::directory_iterator(userSoftware()))
             entries.push_back(e.path().filename());
-        EXPECT_EQ(entries, std::vector<std::string>{"Zentarium"}) << messy;
+        EXPECT_EQ(entries, std::vector<std::string> { "Zentarium" }) << messy;
     }
 }
 
 TEST_F(RegistryKeyTest, UnknownRootAnswersFalseAndCreatesNothing)
 {
-    for (int root : {2, -1, 3}) {
+    for (int root : { 2, -1, 3 }) {
         RegistryKey key;
         EXPECT_FALSE(key.open(root, "Zentarium\\Wobbadoo!")) << root;
         EXPECT_FALSE(key.setString("a", "b"));
@@ -247,7 +249,7 @@ TEST_F(RegistryKeyTest, ValuesAreBareTextAndRoundTripWhole)
     EXPECT_EQ(key->getString("big", ""), "short");
     std::vector<std::string> names;
     ASSERT_TRUE(key->getValueNames(names));
-    EXPECT_EQ(sorted(names), (std::vector<std::string>{"big", "n"}));
+    EXPECT_EQ(sorted(names), (std::vector<std::string> { "big", "n" }));
 
     // The text is stored up to its first zero byte.
     ASSERT_TRUE(key->setString("z", std::string("ab\0cd", 5)));
@@ -277,14 +279,14 @@ TEST_F(RegistryKeyTest, GetIntReadsLeadingDigits)
         int expected;
     };
     const Case cases[] = {
-        {"letters", std::string("12abc"), 12},
-        {"missing", std::nullopt, 77},
-        {"empty", std::string(""), 0},
-        {"negative", std::string("-7"), -7},
-        {"spaces", std::string("  9"), 9},
-        {"word", std::string("abc"), 0},
-        {"huge", std::string("99999999999999999999"), INT_MAX},
-        {"tiny", std::string("-99999999999"), INT_MIN},
+        { "letters", std::string("12abc"), 12 },
+        { "missing", std::nullopt, 77 },
+        { "empty", std::string(""), 0 },
+        { "negative", std::string("-7"), -7 },
+        { "spaces", std::string("  9"), 9 },
+        { "word", std::string("abc"), 0 },
+        { "huge", std::string("99999999999999999999"), INT_MAX },
+        { "tiny", std::string("-99999999999"), INT_MIN },
     };
     for (const Case& c : cases) {
         if (c.text)
@@ -302,23 +304,23 @@ TEST_F(RegistryKeyTest, ListingsAppendAndSeparateKeysFromValues)
     ASSERT_TRUE(key->setString("v1", "a"));
     ASSERT_TRUE(key->setInt("v2", 2));
 
-    std::vector<std::string> values{"kept"};
+    std::vector<std::string> values { "kept" };
     ASSERT_TRUE(key->getValueNames(values));
     ASSERT_EQ(values.size(), 3u);
     EXPECT_EQ(values[0], "kept");
-    EXPECT_EQ(sorted({values[1], values[2]}), (std::vector<std::string>{"v1", "v2"}));
+    EXPECT_EQ(sorted({ values[1], values[2] }), (std::vector<std::string> { "v1", "v2" }));
 
-    std::vector<std::string> keys{"kept"};
+    std::vector<std::string> keys { "kept" };
     ASSERT_TRUE(key->getSubKeyNames(keys));
     ASSERT_EQ(keys.size(), 3u);
     EXPECT_EQ(keys[0], "kept");
-    EXPECT_EQ(sorted({keys[1], keys[2]}), (std::vector<std::string>{"s1", "s2"}));
+    EXPECT_EQ(sorted({ keys[1], keys[2] }), (std::vector<std::string> { "s1", "s2" }));
 
     // A temporary that an interrupted write left behind is not listed.
     writeFile(userSoftware() / "List" / ".tmp-abc123", "half");
     std::vector<std::string> afterCrash;
     ASSERT_TRUE(key->getValueNames(afterCrash));
-    EXPECT_EQ(sorted(afterCrash), (std::vector<std::string>{"v1", "v2"}));
+    EXPECT_EQ(sorted(afterCrash), (std::vector<std::string> { "v1", "v2" }));
 
     RegistryKey closed;
     EXPECT_FALSE(closed.getValueNames(values));
@@ -399,14 +401,14 @@ TEST_F(RegistryKeyTest, OnlyPlainFilesAreReadAsValues)
     ASSERT_TRUE(key->setString("plain", "ok"));
 
     // Each of these used to hang, grow without bound or read outside the store.
-    for (const char* name : {"zero", "random", "link", "fifo", "big"}) {
+    for (const char* name : { "zero", "random", "link", "fifo", "big" }) {
         EXPECT_EQ(key->getString(name, "default"), "default") << name;
         EXPECT_EQ(key->getInt(name, 3), 3) << name;
     }
     EXPECT_EQ(key->getString("edge", "").size(), std::size_t(1) << 20);
     std::vector<std::string> names;
     ASSERT_TRUE(key->getValueNames(names));
-    EXPECT_EQ(sorted(names), (std::vector<std::string>{"big", "edge", "plain"}));
+    EXPECT_EQ(sorted(names), (std::vector<std::string> { "big", "edge", "plain" }));
     EXPECT_EQ(readFile(outside), "secret");
 }
 
@@ -460,7 +462,7 @@ TEST_F(RegistryKeyTest, StaleTemporariesGoAndTemporaryNamesAreRefused)
     ASSERT_TRUE(key->setString("a", "2"));
     std::vector<std::string> names;
     ASSERT_TRUE(key->getValueNames(names));
-    EXPECT_EQ(names, std::vector<std::string>{"a"});
+    EXPECT_EQ(names, std::vector<std::string> { "a" });
     std::size_t files = 0;
     for ([[maybe_unused]] const auto& entry : fs::directory_iterator(userSoftware() / "Temp"))
         ++files;
@@ -474,7 +476,7 @@ TEST_F(RegistryKeyTest, NamesThatLeaveTheKeyAreRefused)
     RegistryKey outerSub;
     ASSERT_TRUE(outerSub.openSubKey(key.get(), "sibling"));
 
-    const std::string bad[] = {"", ".", "..", "a/b", "a\\b", "../outerValue", std::string("x\0y", 3)};
+    const std::string bad[] = { "", ".", "..", "a/b", "a\\b", "../outerValue", std::string("x\0y", 3) };
     for (const std::string& name : bad) {
         EXPECT_FALSE(key->setString(name, "evil")) << name;
         EXPECT_FALSE(key->setInt(name, 1)) << name;
@@ -484,7 +486,7 @@ TEST_F(RegistryKeyTest, NamesThatLeaveTheKeyAreRefused)
         RegistryKey sub;
         EXPECT_FALSE(sub.openSubKey(key.get(), name)) << name;
     }
-    for (const char* path : {"..", "Safe\\..\\..", "a/./b", "Safe\\..", "."}) {
+    for (const char* path : { "..", "Safe\\..\\..", "a/./b", "Safe\\..", "." }) {
         RegistryKey other;
         EXPECT_FALSE(other.open(1, path)) << path;
     }
@@ -492,7 +494,7 @@ TEST_F(RegistryKeyTest, NamesThatLeaveTheKeyAreRefused)
     EXPECT_EQ(readFile(userSoftware() / "Safe" / "Inner" / "outerValue"), "untouched");
     std::vector<std::string> names;
     ASSERT_TRUE(key->getValueNames(names));
-    EXPECT_EQ(names, std::vector<std::string>{"outerValue"});
+    EXPECT_EQ(names, std::vector<std::string> { "outerValue" });
     EXPECT_FALSE(fs::exists(userSoftware() / "a"));
 }
 

@@ -1,5 +1,5 @@
-#include "Korvo/RefPtr.h"
 #include "Korvo/sdldriver/SDLDisplay.h"
+#include "Korvo/RefPtr.h"
 
 #include "support/TestEngine.h"
 
@@ -23,7 +23,10 @@ const int kHeight = 48;
 // A display whose mode changes can be refused and are recorded.
 class ScriptedDisplay : public SDLDisplay {
 public:
-    explicit ScriptedDisplay(engine::Engine* engine) : SDLDisplay(engine) {}
+    explicit ScriptedDisplay(engine::Engine* engine)
+        : SDLDisplay(engine)
+    {
+    }
 
     bool refuseFullscreen = false;
     std::vector<uint32_t> modeFlags;
@@ -59,10 +62,7 @@ protected:
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
     }
 
-    void open()
-    {
-        ASSERT_EQ(m_display->open(kWidth, kHeight, 0, 0), 0);
-    }
+    void open() { ASSERT_EQ(m_display->open(kWidth, kHeight, 0, 0), 0); }
 
     // The screen's colour at a point as 0xRRGGBB, whatever its depth.
     static uint32_t screenColor(int x, int y)
@@ -122,8 +122,8 @@ protected:
     }
 
     // What the screen should show: the marker with the given rectangles.
-    static std::vector<uint32_t> expected(uint32_t background,
-                                          const std::vector<std::pair<engine::Rect<int>, uint32_t>>& rects)
+    static std::vector<uint32_t> expected(
+        uint32_t background, const std::vector<std::pair<engine::Rect<int>, uint32_t>>& rects)
     {
         std::vector<uint32_t> colors(kWidth * kHeight, background);
         for (const auto& r : rects)
@@ -180,7 +180,7 @@ TEST_F(SDLDisplayTest, OnlyTheLockedRectanglesReachTheScreen)
     fill(b, 0x00FF00);
     fill(c, 0x0000FF);
     m_display->present();
-    EXPECT_EQ(screenColors(), expected(kMarker, {{a, 0xFF0000}, {b, 0x00FF00}, {c, 0x0000FF}}));
+    EXPECT_EQ(screenColors(), expected(kMarker, { { a, 0xFF0000 }, { b, 0x00FF00 }, { c, 0x0000FF } }));
 
     // The next frame starts with nothing recorded.
     paintScreen(kMarker);
@@ -197,7 +197,7 @@ TEST_F(SDLDisplayTest, ALockLeftOpenIsClosedAndShown)
     fill(a, 0xFF0000, false);
     fill(b, 0x00FF00, false);
     m_display->present();
-    EXPECT_EQ(screenColors(), expected(kMarker, {{a, 0xFF0000}, {b, 0x00FF00}}));
+    EXPECT_EQ(screenColors(), expected(kMarker, { { a, 0xFF0000 }, { b, 0x00FF00 } }));
 }
 
 TEST_F(SDLDisplayTest, TwentyFiveLocksCopyTheWholeBackBuffer)
@@ -236,7 +236,7 @@ TEST_F(SDLDisplayTest, FullScreenToggle)
     // The new mode shows the whole back buffer, not only the next frame's changes.
     paintScreen(kMarker);
     m_display->present();
-    EXPECT_EQ(screenColors(), expected(0, {{engine::Rect<int>(0, 0, 2, 2), 0xFF0000}}));
+    EXPECT_EQ(screenColors(), expected(0, { { engine::Rect<int>(0, 0, 2, 2), 0xFF0000 } }));
 
     m_display->setFullscreen(false);
     ASSERT_EQ(m_display->modeFlags.size(), 3u);
@@ -260,7 +260,7 @@ TEST_F(SDLDisplayTest, ARefusedModeChangeRestoresThePreviousMode)
     // Still a working display, showing all of the back buffer.
     paintScreen(kMarker);
     m_display->present();
-    EXPECT_EQ(screenColors(), expected(0, {{engine::Rect<int>(5, 5, 7, 7), 0x00FF00}}));
+    EXPECT_EQ(screenColors(), expected(0, { { engine::Rect<int>(5, 5, 7, 7), 0x00FF00 } }));
     EXPECT_NE(m_display->Lock(engine::Rect<int>(0, 0, 1, 1)), nullptr);
     m_display->Unlock();
 }

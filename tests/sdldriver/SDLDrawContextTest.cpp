@@ -1,6 +1,6 @@
+#include "Korvo/sdldriver/SDLDrawContext.h"
 #include "Korvo/RefPtr.h"
 #include "Korvo/sdldriver/EngineSurface.h"
-#include "Korvo/sdldriver/SDLDrawContext.h"
 
 #include "sdldriver/GuardedSurface.h"
 #include "support/TestFont.h"
@@ -31,19 +31,19 @@ TEST(SDLDrawContext, BlitKindSelection)
         Kind kind;
     };
     const Case cases[] = {
-        {0, 1.0f, 0, Kind::Copy},
-        {0, 1.0f, 1, Kind::AlphaTest},
-        {0, 1.0f, 2, Kind::AlphaBlend},
-        {0, 1.0f, 7, Kind::Copy},
-        {0, 1.0f + 1e-7f, 1, Kind::AlphaTest}, // within epsilon of 1
-        {0, 0.999f, 0, Kind::AlphaBlend},
-        {0, 0.999f, 1, Kind::AlphaBlend},
-        {0, nan, 0, Kind::AlphaBlend},
-        {1, 1.0f, 0, Kind::ColorAdd},
-        {1, 0.5f, 2, Kind::ColorAdd},
-        {2, 1.0f, 1, Kind::ColorMultiply},
-        {3, 1.0f, 1, Kind::AlphaTest}, // the unused mode draws as mode 0
-        {3, 0.5f, 0, Kind::AlphaBlend},
+        { 0, 1.0f, 0, Kind::Copy },
+        { 0, 1.0f, 1, Kind::AlphaTest },
+        { 0, 1.0f, 2, Kind::AlphaBlend },
+        { 0, 1.0f, 7, Kind::Copy },
+        { 0, 1.0f + 1e-7f, 1, Kind::AlphaTest }, // within epsilon of 1
+        { 0, 0.999f, 0, Kind::AlphaBlend },
+        { 0, 0.999f, 1, Kind::AlphaBlend },
+        { 0, nan, 0, Kind::AlphaBlend },
+        { 1, 1.0f, 0, Kind::ColorAdd },
+        { 1, 0.5f, 2, Kind::ColorAdd },
+        { 2, 1.0f, 1, Kind::ColorMultiply },
+        { 3, 1.0f, 1, Kind::AlphaTest }, // the unused mode draws as mode 0
+        { 3, 0.5f, 0, Kind::AlphaBlend },
     };
     for (const Case& c : cases) {
         engine::DrawState state;
@@ -239,20 +239,20 @@ TEST_F(SoftwareContextTest, NonFinitePositionScaleOrAlphaDrawsNothing)
     const float nan = std::numeric_limits<float>::quiet_NaN();
     const float inf = std::numeric_limits<float>::infinity();
     enum Field { X, Y, SCALE_X, SCALE_Y, ALPHA, ROTATION };
-    const char* names[] = {"x", "y", "scale x", "scale y", "alpha", "rotation"};
+    const char* names[] = { "x", "y", "scale x", "scale y", "alpha", "rotation" };
     const Pixel ground(10, 20, 30, 40);
     RefPtr<EngineSurface> img = solid(6, 5, Pixel(200, 100, 50, 255));
     img->setPivot(2, 2);
     for (int field = X; field <= ROTATION; ++field)
-        for (float bad : {nan, inf, -inf})
+        for (float bad : { nan, inf, -inf })
             for (int colorMode = 0; colorMode < 3; ++colorMode)
                 for (int surfaceMode = 0; surfaceMode < 3; ++surfaceMode)
-                    for (bool smoothing : {false, true})
-                        for (float rotation : {0.0f, 0.3f}) {
+                    for (bool smoothing : { false, true })
+                        for (float rotation : { 0.0f, 0.3f }) {
                             SCOPED_TRACE(::testing::Message()
-                                         << names[field] << " " << bad << " colour mode " << colorMode
-                                         << " surface mode " << surfaceMode << " smoothing " << smoothing
-                                         << " rotation " << rotation);
+                                << names[field] << " " << bad << " colour mode " << colorMode
+                                << " surface mode " << surfaceMode << " smoothing " << smoothing
+                                << " rotation " << rotation);
                             target->fillWith(ground);
                             img->setAlphaMode(surfaceMode, 0);
                             dc->pushState();

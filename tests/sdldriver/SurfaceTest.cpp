@@ -19,7 +19,7 @@ TEST(EngineSurface, AllocateKeepsSizesAndOnlyRealSizesGetABlock)
     EXPECT_EQ(s->getWidth(), 0);
     EXPECT_EQ(s->getAlphaMode(), 0);
     EXPECT_EQ(s->getAlphaThreshold(), 0);
-    const std::pair<int, int> empty[] = {{0, 5}, {-1, -1}, {5, 0}};
+    const std::pair<int, int> empty[] = { { 0, 5 }, { -1, -1 }, { 5, 0 } };
     for (const auto& size : empty) {
         s->allocate(size.first, size.second);
         EXPECT_EQ(s->getWidth(), size.first);
@@ -86,8 +86,8 @@ TEST(EngineSurface, PivotModes)
 
 // Records the visiting order and writes bytes derived from the position.
 struct VisitFx : engine::Object, engine::PixelFx {
-    void apply(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a, uint8_t* outR, uint8_t* outG, uint8_t* outB,
-               uint8_t* outA) override
+    void apply(int x, int y, uint8_t r, uint8_t g, uint8_t b, uint8_t a, uint8_t* outR, uint8_t* outG,
+        uint8_t* outB, uint8_t* outA) override
     {
         visits.emplace_back(x, y);
         *outR = static_cast<uint8_t>(b + 1);
@@ -108,7 +108,8 @@ TEST(EngineSurface, ApplyPixelFxVisitsRowByRowAndStoresEachByte)
     s->Unlock();
     RefPtr<VisitFx> fx = new VisitFx;
     s->applyPixelFx(fx);
-    const std::vector<std::pair<int, int>> order = {{0, 0}, {1, 0}, {2, 0}, {0, 1}, {1, 1}, {2, 1}};
+    const std::vector<std::pair<int, int>> order
+        = { { 0, 0 }, { 1, 0 }, { 2, 0 }, { 0, 1 }, { 1, 1 }, { 2, 1 } };
     EXPECT_EQ(fx->visits, order);
     // (b 20, g 0, r 10) becomes r = b + 1, g = 10x + y, b = old r, a = a ^ g.
     EXPECT_EQ(s->Lock()->pixels[5], Pixel(10, 21, 21, 255));

@@ -1,5 +1,5 @@
-#include "Korvo/RefPtr.h"
 #include "Korvo/sdldriver/ThreadImpl.h"
+#include "Korvo/RefPtr.h"
 
 #include "support/WaitFlag.h"
 
@@ -21,14 +21,17 @@ struct BodyState {
     WaitFlag proceed;
     WaitFlag bodyGone;
     std::thread::id bodyThread;
-    std::atomic<bool> proceedTimedOut{false};
+    std::atomic<bool> proceedTimedOut { false };
 };
 
 // A body that reports where it runs, waits until the test lets it finish
 // and reports its own destruction.
 class BlockingBody : public engine::Object, public engine::Runnable {
 public:
-    explicit BlockingBody(std::shared_ptr<BodyState> shared) : m_shared(std::move(shared)) {}
+    explicit BlockingBody(std::shared_ptr<BodyState> shared)
+        : m_shared(std::move(shared))
+    {
+    }
     ~BlockingBody() override { m_shared->bodyGone.raise(); }
 
     int32_t run() override
@@ -48,7 +51,8 @@ private:
 class ObservedThread : public ThreadImpl {
 public:
     ObservedThread(engine::Runnable* runnable, std::shared_ptr<WaitFlag> gone)
-        : ThreadImpl(runnable), m_gone(std::move(gone))
+        : ThreadImpl(runnable)
+        , m_gone(std::move(gone))
     {
     }
     ~ObservedThread() override { m_gone->raise(); }
@@ -65,7 +69,7 @@ public:
         ++runs;
         return 42;
     }
-    std::atomic<int> runs{0};
+    std::atomic<int> runs { 0 };
 };
 
 TEST(ThreadImpl, HoldsItsRunnableUntilTheThreadObjectGoes)

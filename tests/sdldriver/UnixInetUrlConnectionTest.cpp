@@ -1,6 +1,6 @@
+#include "Korvo/sdldriver/UnixInetUrlConnection.h"
 #include "Korvo/InputStream.h"
 #include "Korvo/RefPtr.h"
-#include "Korvo/sdldriver/UnixInetUrlConnection.h"
 
 #include "support/ScriptedHttpServer.h"
 #include "support/WaitFlag.h"
@@ -57,7 +57,7 @@ TEST(UnixInetUrlConnection, ReadsASuccessfulBodyInSmallPieces)
         int piece;
         bool contentLength;
     };
-    for (const Case& c : {Case{10, 4, true}, Case{200000, 7, true}, Case{30000, 1000, false}}) {
+    for (const Case& c : { Case { 10, 4, true }, Case { 200000, 7, true }, Case { 30000, 1000, false } }) {
         SCOPED_TRACE(c.size);
         ScriptedHttpServer server;
         ScriptedReply reply;
@@ -65,7 +65,8 @@ TEST(UnixInetUrlConnection, ReadsASuccessfulBodyInSmallPieces)
         reply.contentLength = c.contentLength;
         server.addReply(reply);
 
-        RefPtr<UnixInetUrlConnection> connection = new UnixInetUrlConnection(server.url("/globalhs.jsp?game=WBDO"));
+        RefPtr<UnixInetUrlConnection> connection
+            = new UnixInetUrlConnection(server.url("/globalhs.jsp?game=WBDO"));
         engine::InputStream* stream = connection->getInputStream();
         ASSERT_NE(stream, nullptr);
         EXPECT_EQ(connection->getInputStream(), stream);
@@ -73,7 +74,7 @@ TEST(UnixInetUrlConnection, ReadsASuccessfulBodyInSmallPieces)
         std::vector<int> sizes;
         EXPECT_EQ(readAll(stream, c.piece, &sizes), reply.body);
         if (c.size == 10) {
-            EXPECT_EQ(sizes, (std::vector<int>{4, 4, 2, 0}));
+            EXPECT_EQ(sizes, (std::vector<int> { 4, 4, 2, 0 }));
         }
         // The end stays the end.
         char byte;
@@ -81,7 +82,7 @@ TEST(UnixInetUrlConnection, ReadsASuccessfulBodyInSmallPieces)
         EXPECT_TRUE(stream->close());
         EXPECT_EQ(connection->getError(), "");
         EXPECT_EQ(connection->getStatus(), 200);
-        EXPECT_EQ(server.requests(), (std::vector<std::string>{"GET /globalhs.jsp?game=WBDO HTTP/1.1"}));
+        EXPECT_EQ(server.requests(), (std::vector<std::string> { "GET /globalhs.jsp?game=WBDO HTTP/1.1" }));
     }
 }
 
@@ -99,11 +100,11 @@ TEST(UnixInetUrlConnection, FailedRepliesEndTheBodyAndCloseAnswersFalse)
     };
     const std::size_t all = static_cast<std::size_t>(-1);
     const Case cases[] = {
-        {"not found", 404, 300, true, all, "HTTP status 404", 0},
-        {"server error without body", 500, 0, true, all, "HTTP status 500", 0},
-        {"declared body over the cap", 200, kCap + 1, true, all, "larger than 1048576 bytes", 0},
-        {"undeclared body over the cap", 200, kCap + 1, false, all, "larger than 1048576 bytes", kCap},
-        {"cut short", 200, 100, true, 40, "", 40},
+        { "not found", 404, 300, true, all, "HTTP status 404", 0 },
+        { "server error without body", 500, 0, true, all, "HTTP status 500", 0 },
+        { "declared body over the cap", 200, kCap + 1, true, all, "larger than 1048576 bytes", 0 },
+        { "undeclared body over the cap", 200, kCap + 1, false, all, "larger than 1048576 bytes", kCap },
+        { "cut short", 200, 100, true, 40, "", 40 },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -137,7 +138,7 @@ TEST(UnixInetUrlConnection, FollowsUpToFiveHttpRedirects)
         ScriptedReply reply;
         reply.status = 302;
         reply.reason = "Found";
-        reply.headers.push_back({"Location", location});
+        reply.headers.push_back({ "Location", location });
         return reply;
     };
 
@@ -154,11 +155,11 @@ TEST(UnixInetUrlConnection, FollowsUpToFiveHttpRedirects)
         EXPECT_EQ(readAll(stream, 100), "<highscores/>");
         EXPECT_TRUE(stream->close());
         EXPECT_EQ(connection->getStatus(), 200);
-        EXPECT_EQ(moved.requests(), (std::vector<std::string>{"GET /new/globalhs.jsp HTTP/1.1"}));
+        EXPECT_EQ(moved.requests(), (std::vector<std::string> { "GET /new/globalhs.jsp HTTP/1.1" }));
     }
 
     // Five hops arrive; a sixth is one too many.
-    for (int hops : {5, 6}) {
+    for (int hops : { 5, 6 }) {
         SCOPED_TRACE(hops);
         ScriptedHttpServer server;
         for (int i = 1; i <= hops; ++i)
@@ -178,7 +179,7 @@ TEST(UnixInetUrlConnection, FollowsUpToFiveHttpRedirects)
     // A redirect to a local file is never followed.
     const std::filesystem::path secret = std::filesystem::temp_directory_path() / "wobbadoo-redirect-secret";
     std::ofstream(secret) << "private";
-    for (const std::string& location : {"file://" + secret.string(), std::string("ftp://127.0.0.1/x")}) {
+    for (const std::string& location : { "file://" + secret.string(), std::string("ftp://127.0.0.1/x") }) {
         SCOPED_TRACE(location);
         ScriptedHttpServer server;
         server.addReply(redirectTo(location));
@@ -194,7 +195,7 @@ TEST(UnixInetUrlConnection, FollowsUpToFiveHttpRedirects)
 
 TEST(UnixInetUrlConnection, BodyOfExactlyTheCapIsDelivered)
 {
-    for (bool contentLength : {true, false}) {
+    for (bool contentLength : { true, false }) {
         SCOPED_TRACE(contentLength);
         ScriptedHttpServer server;
         ScriptedReply reply;
@@ -264,7 +265,7 @@ TEST(UnixInetUrlConnection, CancelEndsABlockedReadPromptly)
     ASSERT_NE(stream.get(), nullptr);
 
     WaitFlag readReturned;
-    std::atomic<int> got{-1};
+    std::atomic<int> got { -1 };
     std::thread reader([&] {
         char buffer[16];
         got = stream->read(buffer, sizeof(buffer));
@@ -320,7 +321,7 @@ TEST(UnixInetUrlConnection, StreamOutlivingItsConnectionReadsNothing)
         ScriptedHttpServer server;
         ScriptedReply reply;
         reply.body = "0123456789";
-        reply.bodyPieces = {4};
+        reply.bodyPieces = { 4 };
         reply.holdPieces = true;
         server.addReply(reply);
 
@@ -379,13 +380,14 @@ TEST(UnixInetUrlConnection, ChunkedAndDrippedBodiesArriveWhole)
         bool complete;
     };
     const Case cases[] = {
-        {"chunked, one chunk", 3000, true, false, {}, milliseconds(0), all, true},
-        {"chunked, chunks of odd sizes", 9000, true, false, {1, 2, 4093, 10, 1}, milliseconds(0), all, true},
-        {"dripped with a length", 5000, false, true, {1, 1, 3, 50, 1000}, milliseconds(20), all, true},
-        {"dripped to the close", 5000, false, false, {1, 1, 3, 50, 1000}, milliseconds(20), all, true},
-        {"dripped chunks", 5000, true, false, {1, 1, 3, 50, 1000}, milliseconds(20), all, true},
+        { "chunked, one chunk", 3000, true, false, {}, milliseconds(0), all, true },
+        { "chunked, chunks of odd sizes", 9000, true, false, { 1, 2, 4093, 10, 1 }, milliseconds(0), all,
+            true },
+        { "dripped with a length", 5000, false, true, { 1, 1, 3, 50, 1000 }, milliseconds(20), all, true },
+        { "dripped to the close", 5000, false, false, { 1, 1, 3, 50, 1000 }, milliseconds(20), all, true },
+        { "dripped chunks", 5000, true, false, { 1, 1, 3, 50, 1000 }, milliseconds(20), all, true },
         // Without the closing chunk the body is not complete.
-        {"chunked, cut short", 5000, true, false, {1000, 1000}, milliseconds(0), 2000, false},
+        { "chunked, cut short", 5000, true, false, { 1000, 1000 }, milliseconds(0), 2000, false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
@@ -422,7 +424,7 @@ TEST(UnixInetUrlConnection, ReadHandsOverWhatHasArrivedWithoutWaitingForTheRest)
     ScriptedHttpServer server;
     ScriptedReply reply;
     reply.body = "first-second-third";
-    reply.bodyPieces = {6, 6};
+    reply.bodyPieces = { 6, 6 };
     reply.holdPieces = true; // each later piece waits for the test
     server.addReply(reply);
 
@@ -465,8 +467,8 @@ TEST(UnixInetUrlConnection, StalledServerEndsByTheTransferTimeOut)
         std::string delivered;
     };
     const Case cases[] = {
-        {"stalled after the head", true, {}, ""},
-        {"stalled part way through the body", false, {5}, "01234"},
+        { "stalled after the head", true, {}, "" },
+        { "stalled part way through the body", false, { 5 }, "01234" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);

@@ -14,8 +14,8 @@ namespace testsupport {
 
 std::string buildArchive(const ArchiveEntries& entries)
 {
-    const std::filesystem::path path =
-        std::filesystem::temp_directory_path() / ("fixture-" + std::to_string(getpid()) + ".rzq");
+    const std::filesystem::path path
+        = std::filesystem::temp_directory_path() / ("fixture-" + std::to_string(getpid()) + ".rzq");
     {
         rzqpack::ArchiveWriter writer(path.string());
         for (const auto& entry : entries)

@@ -22,7 +22,7 @@ bool waitForOutput(int fd, const std::string& text, std::string& output, Clock::
         const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(deadline - Clock::now());
         if (left.count() <= 0)
             return false;
-        pollfd p{fd, POLLIN, 0};
+        pollfd p { fd, POLLIN, 0 };
         const int ready = poll(&p, 1, static_cast<int>(left.count()));
         if (ready < 0 && errno == EINTR)
             continue;
@@ -58,8 +58,8 @@ std::string nameOf(const std::string& entry)
 } // namespace
 
 ChildRun runUntilOutput(const std::string& path, const std::vector<std::string>& arguments,
-                        const std::vector<std::string>& environment, const std::string& text, bool terminate,
-                        std::chrono::seconds timeout)
+    const std::vector<std::string>& environment, const std::string& text, bool terminate,
+    std::chrono::seconds timeout)
 {
     ChildRun run;
     int pipeFds[2];
@@ -89,7 +89,7 @@ ChildRun runUntilOutput(const std::string& path, const std::vector<std::string>&
         envp.push_back(e.data());
     envp.push_back(nullptr);
 
-    std::vector<std::string> args{path};
+    std::vector<std::string> args { path };
     args.insert(args.end(), arguments.begin(), arguments.end());
     std::vector<char*> argv;
     for (std::string& a : args)

@@ -6,7 +6,8 @@
 namespace testsupport {
 
 CountingSoundStream::CountingSoundStream(std::vector<unsigned char> bytes, SoundStreamCounts* counts)
-    : m_bytes(std::move(bytes)), m_counts(counts)
+    : m_bytes(std::move(bytes))
+    , m_counts(counts)
 {
 }
 

@@ -26,7 +26,9 @@ void onPngError(png_structp png, png_const_charp message)
     png_longjmp(png, 1);
 }
 
-void onPngWarning(png_structp, png_const_charp) {}
+void onPngWarning(png_structp, png_const_charp)
+{
+}
 
 void onPngWrite(png_structp png, png_bytep data, size_t length)
 {
@@ -34,25 +36,28 @@ void onPngWrite(png_structp png, png_bytep data, size_t length)
     out->bytes->append(reinterpret_cast<const char*>(data), length);
 }
 
-void onPngFlush(png_structp) {}
+void onPngFlush(png_structp)
+{
+}
 
 bool writePng(png_structp png, png_infop info, const PngImage* image, png_bytep* rows)
 {
     if (setjmp(png_jmpbuf(png)))
         return false;
     png_set_IHDR(png, info, static_cast<png_uint_32>(image->width), static_cast<png_uint_32>(image->height),
-                 image->bitDepth, image->colourType,
-                 image->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT,
-                 PNG_FILTER_TYPE_DEFAULT);
+        image->bitDepth, image->colourType, image->interlaced ? PNG_INTERLACE_ADAM7 : PNG_INTERLACE_NONE,
+        PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     if (!image->palette.empty()) {
         png_color colours[256];
         const int count = static_cast<int>(image->palette.size() / 3);
         for (int i = 0; i < count && i < 256; ++i)
-            colours[i] = png_color{image->palette[3 * i], image->palette[3 * i + 1], image->palette[3 * i + 2]};
+            colours[i]
+                = png_color { image->palette[3 * i], image->palette[3 * i + 1], image->palette[3 * i + 2] };
         png_set_PLTE(png, info, colours, count);
     }
     if (!image->paletteAlpha.empty())
-        png_set_tRNS(png, info, image->paletteAlpha.data(), static_cast<int>(image->paletteAlpha.size()), nullptr);
+        png_set_tRNS(
+            png, info, image->paletteAlpha.data(), static_cast<int>(image->paletteAlpha.size()), nullptr);
     png_write_info(png, info);
     png_write_image(png, rows);
     png_write_end(png, nullptr);
@@ -89,7 +94,8 @@ bool writeJpeg(JpegOutput* out, int width, int height, const unsigned char* rgb,
     jpeg_set_quality(&out->compress, quality, TRUE);
     jpeg_start_compress(&out->compress, TRUE);
     while (out->compress.next_scanline < out->compress.image_height) {
-        JSAMPROW row = const_cast<JSAMPROW>(rgb + static_cast<size_t>(out->compress.next_scanline) * width * 3);
+        JSAMPROW row
+            = const_cast<JSAMPROW>(rgb + static_cast<size_t>(out->compress.next_scanline) * width * 3);
         jpeg_write_scanlines(&out->compress, &row, 1);
     }
     jpeg_finish_compress(&out->compress);
@@ -122,7 +128,7 @@ std::string encodePng(const PngImage& image)
         rows[y] = const_cast<png_bytep>(image.data.data() + y * rowSize);
 
     std::string bytes;
-    PngOutput out{&bytes, {}};
+    PngOutput out { &bytes, {} };
     png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, &out, onPngError, onPngWarning);
     png_infop info = png ? png_create_info_struct(png) : nullptr;
     if (!info) {
@@ -141,7 +147,7 @@ std::string encodeJpeg(int width, int height, const std::vector<unsigned char>& 
 {
     if (rgb.size() != static_cast<size_t>(width) * height * 3)
         throw std::runtime_error("encodeJpeg: sample data does not match the size");
-    JpegOutput out{};
+    JpegOutput out {};
     out.compress.err = jpeg_std_error(&out.errors);
     out.errors.error_exit = onJpegError;
     out.compress.client_data = &out;

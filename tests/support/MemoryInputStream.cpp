@@ -5,7 +5,9 @@
 namespace testsupport {
 
 MemoryInputStream::MemoryInputStream(std::string bytes, int maxChunk, bool* destroyed)
-    : m_bytes(std::move(bytes)), m_maxChunk(maxChunk), m_destroyed(destroyed)
+    : m_bytes(std::move(bytes))
+    , m_maxChunk(maxChunk)
+    , m_destroyed(destroyed)
 {
 }
 

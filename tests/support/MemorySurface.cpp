@@ -12,8 +12,9 @@ uint8_t toByte(float component)
 } // namespace
 
 MemorySurface::MemorySurface(int width, int height)
-    : m_width(width > 0 && height > 0 ? width : 0), m_height(width > 0 && height > 0 ? height : 0),
-      m_bytes(static_cast<size_t>(m_width) * m_height * 4, 0)
+    : m_width(width > 0 && height > 0 ? width : 0)
+    , m_height(width > 0 && height > 0 ? height : 0)
+    , m_bytes(static_cast<size_t>(m_width) * m_height * 4, 0)
 {
 }
 
@@ -33,7 +34,8 @@ void MemorySurface::setAlphaMode(int mode, uint8_t threshold)
 
 void MemorySurface::fill(const engine::Color& color)
 {
-    const uint8_t bgra[4] = {toByte(color.blue), toByte(color.green), toByte(color.red), toByte(color.alpha)};
+    const uint8_t bgra[4]
+        = { toByte(color.blue), toByte(color.green), toByte(color.red), toByte(color.alpha) };
     for (size_t i = 0; i < m_bytes.size(); ++i)
         m_bytes[i] = bgra[i % 4];
 }

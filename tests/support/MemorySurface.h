@@ -33,7 +33,7 @@ public:
 private:
     int m_width;
     int m_height;
-    engine::Vector2<int> m_pivot{0, 0};
+    engine::Vector2<int> m_pivot { 0, 0 };
     int m_alphaMode = 0;
     uint8_t m_threshold = 0;
     std::vector<uint8_t> m_bytes;

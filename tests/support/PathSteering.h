@@ -50,7 +50,8 @@ public:
     // Frames at 1/30 s (steering along the path before each) until the
     // condition holds; false when it never did within the time.
     template <class Frame, class Condition>
-    bool playUntil(GameMgr* mgr, const std::vector<V2i>& path, Frame frame, Condition condition, float seconds)
+    bool playUntil(
+        GameMgr* mgr, const std::vector<V2i>& path, Frame frame, Condition condition, float seconds)
     {
         for (float t = 0.0f; t < seconds; t += 1.0f / 30) {
             if (condition())

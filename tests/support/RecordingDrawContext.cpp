@@ -35,8 +35,8 @@ RecordingDrawContext::RecordingDrawContext(int width, int height)
 
 RecordingDrawContext::Call& RecordingDrawContext::log(Op op)
 {
-    m_calls.push_back(Call{op, nullptr, engine::Rect<int>(), engine::Vector2<float>(0, 0),
-                           engine::Vector2<float>(0, 0), 0.0f, currentState()});
+    m_calls.push_back(Call { op, nullptr, engine::Rect<int>(), engine::Vector2<float>(0, 0),
+        engine::Vector2<float>(0, 0), 0.0f, currentState() });
     return m_calls.back();
 }
 
@@ -50,7 +50,8 @@ void RecordingDrawContext::drawImage(engine::Surface* surface, float x, float y)
     drawImage(surface, wholeSurface(surface), x, y);
 }
 
-void RecordingDrawContext::drawImage(engine::Surface* surface, const engine::Rect<int>& source, float x, float y)
+void RecordingDrawContext::drawImage(
+    engine::Surface* surface, const engine::Rect<int>& source, float x, float y)
 {
     Call& call = log(Op::Image);
     call.surface = surface;

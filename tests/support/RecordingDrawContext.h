@@ -18,10 +18,10 @@ public:
     struct Call {
         Op op;
         engine::Surface* surface; // Image
-        engine::Rect<int> rect;   // Image: source; Rect, FillRect: the rectangle
+        engine::Rect<int> rect; // Image: source; Rect, FillRect: the rectangle
         engine::Vector2<float> at; // Image: offset; Line: from; Circle: centre
         engine::Vector2<float> to; // Line
-        float radius;              // Circle
+        float radius; // Circle
         engine::DrawState state;
     };
 

@@ -7,9 +7,10 @@
 
 namespace testsupport {
 
-RecordingSoundHandle::RecordingSoundHandle(RecordingSoundSystem* owner, std::string soundName,
-                                           int number)
-    : name(std::move(soundName)), id(number), m_owner(owner)
+RecordingSoundHandle::RecordingSoundHandle(RecordingSoundSystem* owner, std::string soundName, int number)
+    : name(std::move(soundName))
+    , id(number)
+    , m_owner(owner)
 {
 }
 
@@ -78,8 +79,8 @@ bool RecordingSoundSystem::loadStream(const char* name, simplesound::ISoundInput
 
 bool RecordingSoundSystem::inUse(const std::string& name) const
 {
-    return std::any_of(m_handles.begin(), m_handles.end(),
-                       [&](const RecordingSoundHandle* h) { return h->name == name; });
+    return std::any_of(
+        m_handles.begin(), m_handles.end(), [&](const RecordingSoundHandle* h) { return h->name == name; });
 }
 
 void RecordingSoundSystem::unloadUnused()
@@ -100,8 +101,7 @@ void RecordingSoundSystem::unloadSound(const char* name)
 
 simplesound::SoundHandle* RecordingSoundSystem::createSound(const char* name, bool flag, int group)
 {
-    log.push_back(std::string("createSound ") + name + (flag ? " true " : " false ") +
-                  std::to_string(group));
+    log.push_back(std::string("createSound ") + name + (flag ? " true " : " false ") + std::to_string(group));
     if (!isLoaded(name))
         return nullptr;
     auto* handle = new RecordingSoundHandle(this, name, ++m_created);
@@ -114,7 +114,7 @@ void RecordingSoundSystem::destroyHandle(RecordingSoundHandle* handle)
 {
     auto it = std::find(m_handles.begin(), m_handles.end(), handle);
     if (it == m_handles.end())
-        std::abort();  // a handle destroyed twice or never made here
+        std::abort(); // a handle destroyed twice or never made here
     log.push_back("destroy " + std::to_string(handle->id));
     m_handles.erase(it);
     ++m_destroyed;

@@ -38,7 +38,7 @@ public:
     simplesound::ISoundHandleListener* listener() const { return m_listener; }
 
     const std::string name;
-    const int id;  // creation number within the owner, from 1
+    const int id; // creation number within the owner, from 1
     float volume = 1.0f;
     float pitch = 1.0f;
     float pan = 0.0f;
@@ -50,7 +50,7 @@ public:
     float fadeOutSeconds = -1.0f;
 
 private:
-    RecordingSoundSystem* m_owner;  // made this handle and deletes it in destroy()
+    RecordingSoundSystem* m_owner; // made this handle and deletes it in destroy()
 };
 
 // A sound system without audio: sounds are "loaded" by name, every call is

@@ -3,16 +3,16 @@
 #include "Korvo/Engine.h"
 #include "Korvo/Exception.h"
 #include "Korvo/UpdateContext.h"
-#include "level/GameMgr.h"
-#include "view/GameScreen.h"
-#include "progress/GameStats.h"
-#include "view/GameTheme.h"
 #include "io/MonsterManifest.h"
-#include "view/Theme.h"
-#include "objects/tail/FollowMimble.h"
-#include "objects/hero/HeroMimble.h"
+#include "level/GameMgr.h"
 #include "objects/board/MimbleHome.h"
+#include "objects/hero/HeroMimble.h"
+#include "objects/tail/FollowMimble.h"
+#include "progress/GameStats.h"
 #include "support/ScriptedPlayer.h"
+#include "view/GameScreen.h"
+#include "view/GameTheme.h"
+#include "view/Theme.h"
 
 #include <algorithm>
 #include <cstdio>

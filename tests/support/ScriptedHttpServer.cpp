@@ -18,7 +18,7 @@ constexpr int kRequestTimeoutMs = 5000;
 
 sockaddr_in loopback(uint16_t port)
 {
-    sockaddr_in address{};
+    sockaddr_in address {};
     address.sin_family = AF_INET;
     address.sin_port = htons(port);
     address.sin_addr.s_addr = htonl(INADDR_LOOPBACK);
@@ -27,7 +27,7 @@ sockaddr_in loopback(uint16_t port)
 
 uint16_t boundPort(int fd)
 {
-    sockaddr_in address{};
+    sockaddr_in address {};
     socklen_t length = sizeof(address);
     if (getsockname(fd, reinterpret_cast<sockaddr*>(&address), &length) != 0)
         throw std::runtime_error("getsockname failed");
@@ -135,7 +135,7 @@ ScriptedReply ScriptedHttpServer::nextReply()
 void ScriptedHttpServer::serve()
 {
     for (;;) {
-        pollfd fds[2] = {{m_listener, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
+        pollfd fds[2] = { { m_listener, POLLIN, 0 }, { m_wakePipe[0], POLLIN, 0 } };
         if (poll(fds, 2, -1) < 0) {
             if (errno == EINTR)
                 continue;
@@ -161,7 +161,7 @@ bool ScriptedHttpServer::readRequest(int client, std::string& requestLine)
 {
     std::string received;
     while (received.find("\r\n\r\n") == std::string::npos) {
-        pollfd fds[2] = {{client, POLLIN, 0}, {m_wakePipe[0], POLLIN, 0}};
+        pollfd fds[2] = { { client, POLLIN, 0 }, { m_wakePipe[0], POLLIN, 0 } };
         if (poll(fds, 2, kRequestTimeoutMs) <= 0 || fds[1].revents)
             return false;
         char chunk[1024];

@@ -33,7 +33,7 @@ struct ScriptedReply {
     // each written on its own.
     std::vector<std::size_t> bodyPieces;
     // Pacing: wait this long before every piece after the first.
-    std::chrono::milliseconds pieceDelay{0};
+    std::chrono::milliseconds pieceDelay { 0 };
     // Hold every piece after the first until one more releaseHeld() (counted
     // after the one a held body takes).
     bool holdPieces = false;
@@ -79,7 +79,7 @@ private:
     ScriptedReply nextReply();
 
     int m_listener = -1;
-    int m_wakePipe[2] = {-1, -1};
+    int m_wakePipe[2] = { -1, -1 };
     uint16_t m_port = 0;
     std::thread m_thread;
 

@@ -1,13 +1,13 @@
 #include "support/ScriptedPlayer.h"
 
+#include "level/GameMgr.h"
 #include "model/CollisionObj.h"
 #include "model/GameDefs.h"
-#include "level/GameMgr.h"
-#include "objects/tail/FollowMimble.h"
-#include "objects/monsters/GenericZoog.h"
-#include "objects/hero/HeroMimble.h"
 #include "objects/board/MimbleHome.h"
 #include "objects/board/WarpHole.h"
+#include "objects/hero/HeroMimble.h"
+#include "objects/monsters/GenericZoog.h"
+#include "objects/tail/FollowMimble.h"
 
 #include "objects/tail/FollowMimbleStates.h"
 #include <algorithm>

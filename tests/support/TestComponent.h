@@ -17,7 +17,9 @@ namespace testsupport {
 // and hooks through which a test runs code inside a pass.
 class TestComponent : public engine::Component {
 public:
-    TestComponent(std::string label, std::vector<std::string>* log = nullptr) : m_label(std::move(label)), m_log(log)
+    TestComponent(std::string label, std::vector<std::string>* log = nullptr)
+        : m_label(std::move(label))
+        , m_log(log)
     {
     }
 
@@ -113,8 +115,8 @@ private:
             target = t->label();
         else if (e.target)
             target = e.target->getClassName();
-        log.push_back(std::string(what) + " " + target + " " + e.position.toString() + " " +
-                      std::to_string(e.buttons));
+        log.push_back(
+            std::string(what) + " " + target + " " + e.position.toString() + " " + std::to_string(e.buttons));
     }
 };
 

@@ -45,7 +45,7 @@ void TestEngine::removeFile(const std::string& path)
 
 void TestEngine::addImage(const std::string& name, int width, int height, int alphaMode)
 {
-    m_images[name] = ImageSpec{width, height, alphaMode};
+    m_images[name] = ImageSpec { width, height, alphaMode };
 }
 
 engine::Surface* TestEngine::decode(const char* name)

@@ -1,8 +1,8 @@
 #pragma once
 
 #include "Korvo/Engine.h"
-#include "ToolEngine.h"
 #include "Korvo/Vector2.h"
+#include "ToolEngine.h"
 
 #include <map>
 #include <string>
@@ -13,11 +13,11 @@ namespace testsupport {
 class MemoryInputStream;
 
 // An engine for tests. On top of the tool engine (which registers itself as
-// the instance and refuses what a headless tool has no use for) it serves files from an in-memory map (falling back to the real file system,
-// e.g. a temporary folder) and captures the debug and error output. Images
-// "decode" into memory surfaces of the sizes a test declares; draw contexts
-// record; fonts load from font XML like the platform's. It has no settings store, threads or HTTP (those answer null).
-// Destroying it uninstalls any sound system a test installed.
+// the instance and refuses what a headless tool has no use for) it serves files from an in-memory map
+// (falling back to the real file system, e.g. a temporary folder) and captures the debug and error output.
+// Images "decode" into memory surfaces of the sizes a test declares; draw contexts record; fonts load from
+// font XML like the platform's. It has no settings store, threads or HTTP (those answer null). Destroying it
+// uninstalls any sound system a test installed.
 class TestEngine : public rzqpack::ToolEngine {
 public:
     TestEngine();
@@ -47,7 +47,7 @@ public:
     // Fonts made by createFont or createFontFromFile.
     int fontLoads = 0;
     // The pointer: warpMouse moves it and records the move.
-    engine::Vector2<int> mousePosition{0, 0};
+    engine::Vector2<int> mousePosition { 0, 0 };
     std::vector<engine::Vector2<int>> warps;
     // -1 until first asked; then 0 or 1.
     int cursorVisible = -1;

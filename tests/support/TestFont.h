@@ -10,7 +10,8 @@ namespace testsupport {
 // font XML or packing.
 class TestFont : public engine::Font {
 public:
-    TestFont(engine::Surface* image, int height, int spaceWidth) : engine::Font(nullptr)
+    TestFont(engine::Surface* image, int height, int spaceWidth)
+        : engine::Font(nullptr)
     {
         m_image = image;
         m_height = height;

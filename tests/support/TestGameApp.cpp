@@ -17,12 +17,12 @@ TestGameApp::~TestGameApp()
 
 void TestGameApp::onLevelComplete(GameStats* stats)
 {
-    completions.push_back(Completion{stats ? stats->getScore() : 0, stats ? stats->getLives() : 0});
+    completions.push_back(Completion { stats ? stats->getScore() : 0, stats ? stats->getLives() : 0 });
 }
 
 void TestGameApp::onGameContinued(GameStats* stats)
 {
-    continuations.push_back(Completion{stats ? stats->getScore() : 0, stats ? stats->getLives() : 0});
+    continuations.push_back(Completion { stats ? stats->getScore() : 0, stats ? stats->getLives() : 0 });
 }
 
 void TestGameApp::logGameEvent(int, int, const std::string& event, int, const std::string& monster)

@@ -27,7 +27,8 @@ public:
     void onScreenEvent(const std::string& event) override { events.push_back(event); }
     void onLevelComplete(GameStats* stats) override;
     void onGameContinued(GameStats* stats) override;
-    void logGameEvent(int level, int seconds, const std::string& event, int lives, const std::string& monster) override;
+    void logGameEvent(
+        int level, int seconds, const std::string& event, int lives, const std::string& monster) override;
     Theme* getBaseThemeForGame() const override { return baseTheme; }
     bool areHelperArrowsEnabled() const override { return helperArrows; }
     // The text under the key in strings, empty when it has none.

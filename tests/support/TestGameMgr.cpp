@@ -1,7 +1,7 @@
 #include "TestGameMgr.h"
 
-#include "view/Deco.h"
 #include "model/GameGrid.h"
+#include "view/Deco.h"
 
 #include <algorithm>
 

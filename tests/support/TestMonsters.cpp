@@ -47,10 +47,12 @@ const char* testManifestXml()
 {
     return "<monsterManifest>"
            "<monsterType name='Blob' aiClass='TestZoog' editorImg='blobEd' moveChangeFreq='(2,5)'>"
-           "<moveParams type='Wander' kind='wander' weight='1'/><moveParams type='SimpleChase' kind='chase' weight='3'/>"
+           "<moveParams type='Wander' kind='wander' weight='1'/><moveParams type='SimpleChase' kind='chase' "
+           "weight='3'/>"
            "<fleeParams kind='flee'/><classParams hp='3'/>"
            "</monsterType>"
-           "<monsterType name='Guard' aiClass='TestZoog' moveChangeFreq='3'><moveParams type='Slide' kind='patrol'/></monsterType>"
+           "<monsterType name='Guard' aiClass='TestZoog' moveChangeFreq='3'><moveParams type='Slide' "
+           "kind='patrol'/></monsterType>"
            "</monsterManifest>";
 }
 

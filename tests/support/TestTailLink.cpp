@@ -4,7 +4,7 @@
 
 namespace testsupport {
 
-const GameObjClassInfo TestTailLink::s_classInfo = {"TestTailLink", nullptr, CAT_FOLLOWER};
+const GameObjClassInfo TestTailLink::s_classInfo = { "TestTailLink", nullptr, CAT_FOLLOWER };
 
 TestTailLink::TestTailLink(MimbleColor color, GameMgr* owner)
     : MimbleBase(owner)

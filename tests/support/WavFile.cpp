@@ -58,7 +58,7 @@ std::vector<unsigned char> makeAu(int channels, int bitsPerSample, uint32_t rate
     putTag(out, ".snd");
     putBe32(out, 24);
     putBe32(out, static_cast<uint32_t>(data.size()));
-    putBe32(out, bitsPerSample == 8 ? 2 : 3);  // linear PCM
+    putBe32(out, bitsPerSample == 8 ? 2 : 3); // linear PCM
     putBe32(out, rate);
     putBe32(out, static_cast<uint32_t>(channels));
     out.insert(out.end(), data.begin(), data.end());
@@ -108,7 +108,7 @@ std::vector<unsigned char> makeWav(int channels, int bitsPerSample, int rate, in
     putTag(out, "WAVE");
     putTag(out, "fmt ");
     put32(out, 16);
-    put16(out, 1);  // PCM
+    put16(out, 1); // PCM
     put16(out, static_cast<uint32_t>(channels));
     put32(out, static_cast<uint32_t>(rate));
     put32(out, static_cast<uint32_t>(rate) * blockAlign);

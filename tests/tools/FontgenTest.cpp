@@ -26,12 +26,12 @@ protected:
 
     // Renders the font into the test's folder and loads it with the engine's
     // font reader; the XML names its sheet by the absolute path.
-    RefPtr<engine::Font> make(const std::string& file, int pixels, const std::string& name,
-                              const std::string& options = "")
+    RefPtr<engine::Font> make(
+        const std::string& file, int pixels, const std::string& name, const std::string& options = "")
     {
-        const tooltest::ToolRun run =
-            tooltest::run(FONTGEN_PATH, std::string(kFonts) + file + " " + std::to_string(pixels) + " / " +
-                                            (m_dir / (name + ".xml")).string() + " " + options);
+        const tooltest::ToolRun run = tooltest::run(FONTGEN_PATH,
+            std::string(kFonts) + file + " " + std::to_string(pixels) + " / "
+                + (m_dir / (name + ".xml")).string() + " " + options);
         EXPECT_EQ(run.status, 0) << run.output;
         RefPtr<engine::Font> font = new engine::Font(&m_engine);
         font->loadFromDisk((m_dir / (name + ".xml")).c_str());
@@ -76,14 +76,15 @@ TEST_F(FontgenTest, GlyphsLieWithinTheSheet)
         const char* options;
         bool outlined;
     } cases[] = {
-        {"LiberationSansNarrow-Regular.ttf", 14, "", false},
-        {"LiberationSerif-Bold.ttf", 48, "outline=2", true},
-        {"LiberationSans-Regular.ttf", 16, "chars=65-90", false},
+        { "LiberationSansNarrow-Regular.ttf", 14, "", false },
+        { "LiberationSerif-Bold.ttf", 48, "outline=2", true },
+        { "LiberationSans-Regular.ttf", 16, "chars=65-90", false },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.file);
         // A name of its own: the engine caches sheets by name.
-        RefPtr<engine::Font> font = make(c.file, c.pixels, std::string("sheet") + std::to_string(c.pixels), c.options);
+        RefPtr<engine::Font> font
+            = make(c.file, c.pixels, std::string("sheet") + std::to_string(c.pixels), c.options);
         engine::Surface* sheet = font->getImage();
         ASSERT_NE(sheet, nullptr);
         const int width = sheet->getWidth();
@@ -137,12 +138,12 @@ TEST_F(FontgenTest, RefusesBadInputWithAMessage)
         std::string args;
         std::string message;
     } cases[] = {
-        {(m_dir / "missing.ttf").string() + " 14" + out, "cannot read the font file"},
-        {narrow + " 2" + out, "the size must be 6 to 200"},
-        {narrow + " 14 / " + (m_dir / "f.png").string(), "must end in .xml"},
-        {narrow + " 14" + out + " outline=9", "outline must be 0 to 4"},
-        {narrow + " 14" + out + " chars=90-65", "chars must be FIRST-LAST"},
-        {narrow + " 14" + out + " bold", "unknown option 'bold'"},
+        { (m_dir / "missing.ttf").string() + " 14" + out, "cannot read the font file" },
+        { narrow + " 2" + out, "the size must be 6 to 200" },
+        { narrow + " 14 / " + (m_dir / "f.png").string(), "must end in .xml" },
+        { narrow + " 14" + out + " outline=9", "outline must be 0 to 4" },
+        { narrow + " 14" + out + " chars=90-65", "chars must be FIRST-LAST" },
+        { narrow + " 14" + out + " bold", "unknown option 'bold'" },
     };
     for (const auto& c : cases) {
         const tooltest::ToolRun run = tooltest::run(FONTGEN_PATH, c.args);

@@ -32,10 +32,7 @@ namespace {
 // The data the build made: the archive and the splash files beside it.
 class GameDataTest : public ::testing::Test {
 protected:
-    void SetUp() override
-    {
-        ASSERT_TRUE(m_engine.addArchive(WOBBADOO_ARCHIVE)) << m_engine.errors();
-    }
+    void SetUp() override { ASSERT_TRUE(m_engine.addArchive(WOBBADOO_ARCHIVE)) << m_engine.errors(); }
 
     // The archive's entry names that start with `prefix` and end with `suffix`.
     static std::vector<std::string> entries(const std::string& prefix, const std::string& suffix)
@@ -45,8 +42,8 @@ protected:
         std::vector<std::string> names;
         for (const auto& item : loader->getToc()->getEntries()) {
             const std::string& name = item.second->name;
-            if (name.size() >= prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0 &&
-                name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
+            if (name.size() >= prefix.size() + suffix.size() && name.compare(0, prefix.size(), prefix) == 0
+                && name.compare(name.size() - suffix.size(), suffix.size(), suffix) == 0)
                 names.push_back(name);
         }
         std::sort(names.begin(), names.end());
@@ -75,8 +72,8 @@ protected:
         wanted.channels = 0; // as the file has them
         wanted.rate = 44100;
         const std::string ext = path.substr(path.rfind('.') + 1);
-        Sound_Sample* sample = Sound_NewSample(SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())),
-                                               ext.c_str(), &wanted, 65536);
+        Sound_Sample* sample = Sound_NewSample(
+            SDL_RWFromConstMem(data.data(), static_cast<int>(data.size())), ext.c_str(), &wanted, 65536);
         if (!sample) {
             ADD_FAILURE() << path << ": " << Sound_GetError();
             return samples;
@@ -117,9 +114,10 @@ int largestStep(const std::vector<int16_t>& samples, int channels)
 
 TEST_F(GameDataTest, TheArchiveHoldsTheFontsTheGameNames)
 {
-    for (const char* name : {"res/fonts/ArialNarrow14.xml", "res/fonts/dialog.xml", "res/fonts/levelClear.xml",
-                             "res/fonts/splat.xml", "res/fonts/bigHeader.xml", "res/fonts/menuTitle.xml",
-                             "res/fonts/menuButton.xml", "res/fonts/menuText.xml", "res/fonts/editor.xml"}) {
+    for (const char* name :
+        { "res/fonts/ArialNarrow14.xml", "res/fonts/dialog.xml", "res/fonts/levelClear.xml",
+            "res/fonts/splat.xml", "res/fonts/bigHeader.xml", "res/fonts/menuTitle.xml",
+            "res/fonts/menuButton.xml", "res/fonts/menuText.xml", "res/fonts/editor.xml" }) {
         engine::Font* font = m_engine.getFont(name);
         ASSERT_NE(font, nullptr) << name << ": " << m_engine.errors();
         ASSERT_NE(font->getImage(), nullptr) << name;
@@ -134,8 +132,8 @@ TEST_F(GameDataTest, TheArchiveHoldsTheFontsTheGameNames)
 // Each hero walks in four directions, one picture with its mask a frame.
 TEST_F(GameDataTest, TheHeroesWalkFramesAreInTheArchive)
 {
-    for (const char* hero : {"Dorid", "Vurov", "Zuzar", "Rezu", "Vaz"}) {
-        for (const char* dir : {"North", "East", "South", "West"}) {
+    for (const char* hero : { "Dorid", "Vurov", "Zuzar", "Rezu", "Vaz" }) {
+        for (const char* dir : { "North", "East", "South", "West" }) {
             const std::string prefix = std::string("res/themes/mimbles/") + hero + dir;
             RefPtr<AnimImage> walk = new AnimImage();
             EXPECT_EQ(walk->load(prefix.c_str(), ".jpg", 0), 6) << prefix << ": " << m_engine.errors();
@@ -228,7 +226,7 @@ TEST_F(GameDataTest, MusicLoopsCleanlyUnderTheEffects)
         // The seam's jump, each channel, against the song's own steps.
         for (int c = 0; c < channels; ++c)
             EXPECT_LE(std::abs(s[s.size() - static_cast<size_t>(channels - c)] - s[static_cast<size_t>(c)]),
-                      largestStep(s, channels));
+                largestStep(s, channels));
     }
     Sound_Quit();
 }
@@ -244,7 +242,7 @@ TEST_F(GameDataTest, EverySoundTheDataNamesIsInTheArchive)
     int mentions = 0;
     for (const std::string& file : entries("res/", ".xml")) {
         const std::string text = bytes(file);
-        for (const char* folder : {"\"res/sounds/", "\"res/music/"}) {
+        for (const char* folder : { "\"res/sounds/", "\"res/music/" }) {
             for (size_t at = text.find(folder); at != std::string::npos; at = text.find(folder, at + 1)) {
                 const size_t end = text.find('"', at + 1);
                 const std::string path = text.substr(at + 1, end - at - 1);

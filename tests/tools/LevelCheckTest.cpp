@@ -59,23 +59,26 @@ Files goodData()
     png.data.assign(16, 200);
     const std::string picture = testsupport::encodePng(png);
     const std::string tile = testsupport::encodeJpeg(8, 8, std::vector<unsigned char>(8 * 8 * 3, 90));
-    return Files{
-        {"res/Themes/baseTheme.xml", "<theme basePath='res/Themes/base'>"
-                                     "<image name='wallPost' file='wallPost.png'/>"
-                                     "</theme>"},
-        {"res/Themes/base/floorTile0.jpg", tile},
-        {"res/Themes/base/wallPost.png", picture},
-        {"res/Themes/mimbleTheme.xml", "<theme/>"},
-        {"res/levels/levelManifestNormal.xml", "<levelManifest>"
-                                               "<theme path='res/levels/set1/theme.xml'/>"
-                                               "<level path='res/levels/set1/level1.xml' mapPos='10, 10'/>"
-                                               "</levelManifest>"},
-        {"res/levels/set1/theme.xml", setTheme("<image name='bushDeco' file='bush.png'/>")},
-        {"res/levels/set1/floorTile0.jpg", tile},
-        {"res/levels/set1/bush.png", picture},
-        {"res/levels/set1/level1.xml", kGoodLevel},
-        {"res/menuAssets/panel.png", picture},
-        {"res/screenLayouts/menu.xml", "<screen><image name='panel' file='res/menuAssets/panel.png'/></screen>"},
+    return Files {
+        { "res/Themes/baseTheme.xml",
+            "<theme basePath='res/Themes/base'>"
+            "<image name='wallPost' file='wallPost.png'/>"
+            "</theme>" },
+        { "res/Themes/base/floorTile0.jpg", tile },
+        { "res/Themes/base/wallPost.png", picture },
+        { "res/Themes/mimbleTheme.xml", "<theme/>" },
+        { "res/levels/levelManifestNormal.xml",
+            "<levelManifest>"
+            "<theme path='res/levels/set1/theme.xml'/>"
+            "<level path='res/levels/set1/level1.xml' mapPos='10, 10'/>"
+            "</levelManifest>" },
+        { "res/levels/set1/theme.xml", setTheme("<image name='bushDeco' file='bush.png'/>") },
+        { "res/levels/set1/floorTile0.jpg", tile },
+        { "res/levels/set1/bush.png", picture },
+        { "res/levels/set1/level1.xml", kGoodLevel },
+        { "res/menuAssets/panel.png", picture },
+        { "res/screenLayouts/menu.xml",
+            "<screen><image name='panel' file='res/menuAssets/panel.png'/></screen>" },
     };
 }
 
@@ -124,14 +127,17 @@ TEST_F(LevelCheckTest, SmallGoodDataPassesIncludingLevelsThatNeedEveryWayThrough
         std::string level;
     };
     const Case cases[] = {
-        {"plain corridor", kGoodLevel},
-        {"one-way edge the hero's way", level("<edge dir='v' edgeIndex='1,0' edgeType='2'/>", "")},
-        {"secret wall", level("<edge dir='v' edgeIndex='1,0' edgeType='4'/>", "")},
+        { "plain corridor", kGoodLevel },
+        { "one-way edge the hero's way", level("<edge dir='v' edgeIndex='1,0' edgeType='2'/>", "") },
+        { "secret wall", level("<edge dir='v' edgeIndex='1,0' edgeType='4'/>", "") },
         // Walled off: the hole at (1,0) leads to its partner at (3,0), which
         // lets the hero out westwards onto the cage.
-        {"warp hole", level("<edge dir='v' edgeIndex='1,0' edgeType='0'/>",
-                          "<warpHole cellLoc='1,0' id='7' emergeDir='1'/><warpHole cellLoc='3,0' id='7' emergeDir='3'/>")},
-        {"decoration of the set's theme", level("", "", "<decoList><deco decoName='bushDeco' pos='20, 20'/></decoList>")},
+        { "warp hole",
+            level("<edge dir='v' edgeIndex='1,0' edgeType='0'/>",
+                "<warpHole cellLoc='1,0' id='7' emergeDir='1'/><warpHole cellLoc='3,0' id='7' "
+                "emergeDir='3'/>") },
+        { "decoration of the set's theme",
+            level("", "", "<decoList><deco decoName='bushDeco' pos='20, 20'/></decoList>") },
     };
     for (const Case& c : cases) {
         Files files = goodData();
@@ -150,50 +156,54 @@ TEST_F(LevelCheckTest, EachBrokenFixtureReportsItsFaultWithFileAndPlace)
         std::string expected; // the whole fault line
     };
     const Case cases[] = {
-        {"level that does not parse", levelFile, "<level><maze gridSize='5,1'>",
-            levelFile + ": : the level does not load: missing end tag"},
-        {"no player spawner", levelFile,
+        { "level that does not parse", levelFile, "<level><maze gridSize='5,1'>",
+            levelFile + ": : the level does not load: missing end tag" },
+        { "no player spawner", levelFile,
             "<level><maze gridSize='5,1'/><objectList><cageSpawner cellLoc='2,0' color='Green'/>"
             "<mimbleHome cellLoc='4,0' color='Green'/></objectList></level>",
-            levelFile + ": : no player spawner"},
-        {"cage behind a wall", levelFile, level("<edge dir='v' edgeIndex='1,0' edgeType='0'/>", ""),
-            levelFile + ": cell (2,0): Green cage cannot be reached from the player spawner at (0,0)"},
-        {"one-way edge against the hero", levelFile, level("<edge dir='v' edgeIndex='1,0' edgeType='3'/>", ""),
-            levelFile + ": cell (2,0): Green cage cannot be reached from the player spawner at (0,0)"},
+            levelFile + ": : no player spawner" },
+        { "cage behind a wall", levelFile, level("<edge dir='v' edgeIndex='1,0' edgeType='0'/>", ""),
+            levelFile + ": cell (2,0): Green cage cannot be reached from the player spawner at (0,0)" },
+        { "one-way edge against the hero", levelFile,
+            level("<edge dir='v' edgeIndex='1,0' edgeType='3'/>", ""),
+            levelFile + ": cell (2,0): Green cage cannot be reached from the player spawner at (0,0)" },
         // What the game's own readers complain of is filed under the file.
-        {"edge of an unknown type", levelFile, level("<edge dir='v' edgeIndex='3,0' edgeType='9'/>", ""),
-            levelFile + ": : level " + levelFile + ": edge 'v' at (3,0) has unknown type 9; skipped"},
-        {"cage without a home of its colour", levelFile,
+        { "edge of an unknown type", levelFile, level("<edge dir='v' edgeIndex='3,0' edgeType='9'/>", ""),
+            levelFile + ": : level " + levelFile + ": edge 'v' at (3,0) has unknown type 9; skipped" },
+        { "cage without a home of its colour", levelFile,
             level("", "<cageSpawner cellLoc='3,0' color='Blue'/>"),
-            levelFile + ": cell (3,0): Blue cage, and no Blue home"},
-        {"unpaired warp hole", levelFile, level("", "<warpHole cellLoc='3,0' id='4' emergeDir='1'/>"),
-            levelFile + ": cell (3,0): warp hole with id 4 has no partner"},
-        {"monster type without a manifest", levelFile,
+            levelFile + ": cell (3,0): Blue cage, and no Blue home" },
+        { "unpaired warp hole", levelFile, level("", "<warpHole cellLoc='3,0' id='4' emergeDir='1'/>"),
+            levelFile + ": cell (3,0): warp hole with id 4 has no partner" },
+        { "monster type without a manifest", levelFile,
             level("", "<monsterSpawner cellLoc='3,0' type='ghostZoog'/>"),
-            levelFile + ": cell (3,0): monster type \"ghostZoog\" is not in the monster manifest (there is none)"},
-        {"decoration no theme provides", levelFile,
+            levelFile
+                + ": cell (3,0): monster type \"ghostZoog\" is not in the monster manifest (there is none)" },
+        { "decoration no theme provides", levelFile,
             level("", "", "<decoList><deco decoName='rockDeco' pos='20, 20'/></decoList>"),
-            levelFile + ": decoration at (20,20): the picture \"rockDeco\" is in no theme"},
-        {"theme picture without its file", "res/levels/set1/theme.xml",
+            levelFile + ": decoration at (20,20): the picture \"rockDeco\" is in no theme" },
+        { "theme picture without its file", "res/levels/set1/theme.xml",
             setTheme("<image name='tree' file='tree.png'/>"),
-            "res/levels/set1/theme.xml: picture \"tree\": no archive entry res/levels/set1/tree.png"},
-        {"theme sound without its file", "res/levels/set1/theme.xml",
+            "res/levels/set1/theme.xml: picture \"tree\": no archive entry res/levels/set1/tree.png" },
+        { "theme sound without its file", "res/levels/set1/theme.xml",
             setTheme("<sound name='boing' fullPath='res/sounds/boing.wav'/>"),
-            "res/levels/set1/theme.xml: sound \"boing\": no archive entry res/sounds/boing.wav"},
-        {"theme effect without its file", "res/levels/set1/theme.xml",
+            "res/levels/set1/theme.xml: sound \"boing\": no archive entry res/sounds/boing.wav" },
+        { "theme effect without its file", "res/levels/set1/theme.xml",
             setTheme("<particleEffect name='sparkle' fullPath='res/Themes/Fx/sparkle.xml'/>"),
-            "res/levels/set1/theme.xml: effect \"sparkle\": no archive entry res/Themes/Fx/sparkle.xml"},
-        {"theme font without its file", "res/Themes/mimbleTheme.xml",
+            "res/levels/set1/theme.xml: effect \"sparkle\": no archive entry res/Themes/Fx/sparkle.xml" },
+        { "theme font without its file", "res/Themes/mimbleTheme.xml",
             "<theme><font name='label' fullPath='res/fonts/label.xml'/></theme>",
-            "res/Themes/mimbleTheme.xml: font \"label\": no archive entry res/fonts/label.xml"},
-        {"manifest naming a missing level", "res/levels/levelManifestNormal.xml",
+            "res/Themes/mimbleTheme.xml: font \"label\": no archive entry res/fonts/label.xml" },
+        { "manifest naming a missing level", "res/levels/levelManifestNormal.xml",
             "<levelManifest><theme path='res/levels/set1/theme.xml'/>"
-            "<level path='res/levels/set1/level1.xml'/><level path='res/levels/set1/level9.xml'/></levelManifest>",
-            "res/levels/levelManifestNormal.xml: entry 3 (level 2): names \"res/levels/set1/level9.xml\", which is "
-            "not in the archive"},
-        {"layout naming a missing picture", "res/screenLayouts/menu.xml",
+            "<level path='res/levels/set1/level1.xml'/><level "
+            "path='res/levels/set1/level9.xml'/></levelManifest>",
+            "res/levels/levelManifestNormal.xml: entry 3 (level 2): names \"res/levels/set1/level9.xml\", "
+            "which is "
+            "not in the archive" },
+        { "layout naming a missing picture", "res/screenLayouts/menu.xml",
             "<screen><image name='panel' file='res/menuAssets/gone.png'/></screen>",
-            "res/screenLayouts/menu.xml: : the screen layout does not load"},
+            "res/screenLayouts/menu.xml: : the screen layout does not load" },
     };
     for (const Case& c : cases) {
         Files files = goodData();
@@ -213,18 +223,21 @@ TEST_F(LevelCheckTest, AMonsterTypeTheManifestLacksIsReportedAndALevelWithoutMon
     EXPECT_EQ(joined(check(files)), "");
     files["res/levels/set1/level1.xml"] = level("", "<monsterSpawner cellLoc='1,0' type='slimeZoog'/>");
     EXPECT_EQ(joined(check(files)),
-        "res/levels/set1/level1.xml: cell (1,0): monster type \"slimeZoog\" is not in the monster manifest\n");
+        "res/levels/set1/level1.xml: cell (1,0): monster type \"slimeZoog\" is not in the monster "
+        "manifest\n");
 }
 
 TEST_F(LevelCheckTest, AChapterThemeNeedsItsLevelMapPicture)
 {
     Files files = goodData();
-    files["res/levels/levelManifestNormal.xml"] = "<levelManifest><theme path='res/levels/gardenTheme.xml'/>"
-                                                  "<level path='res/levels/set1/level1.xml'/></levelManifest>";
+    files["res/levels/levelManifestNormal.xml"]
+        = "<levelManifest><theme path='res/levels/gardenTheme.xml'/>"
+          "<level path='res/levels/set1/level1.xml'/></levelManifest>";
     files["res/levels/gardenTheme.xml"] = "<theme basePath='res/levels/garden'/>";
     files["res/levels/garden/floorTile0.jpg"] = files["res/levels/set1/floorTile0.jpg"];
     EXPECT_EQ(joined(check(files)),
-        "res/levels/levelManifestNormal.xml: entry 1: the level map's picture res/levels/garden/themeMap.jpg for "
+        "res/levels/levelManifestNormal.xml: entry 1: the level map's picture res/levels/garden/themeMap.jpg "
+        "for "
         "res/levels/gardenTheme.xml is not in the archive\n");
     files["res/levels/garden/themeMap.jpg"] = files["res/levels/set1/floorTile0.jpg"];
     EXPECT_EQ(joined(check(files)), "");
@@ -245,7 +258,8 @@ TEST_F(LevelCheckTest, TheToolPassesTheShippedDataAndFailsBrokenData)
     tooltest::writeFile(archive, testsupport::buildArchive(entries));
     const tooltest::ToolRun broken = tooltest::run(LEVELCHECK_PATH, archive.string());
     EXPECT_EQ(broken.status, 1) << broken.output;
-    EXPECT_NE(broken.output.find("res/levels/set1/level1.xml: cell (3,0): error: Yellow cage, and no Yellow home"),
+    EXPECT_NE(
+        broken.output.find("res/levels/set1/level1.xml: cell (3,0): error: Yellow cage, and no Yellow home"),
         std::string::npos)
         << broken.output;
 }

@@ -28,7 +28,7 @@ ToolRun rzqpack(const std::string& args)
 {
     const std::string command = std::string(RZQPACK_PATH) + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
-    ToolRun run{-1, ""};
+    ToolRun run { -1, "" };
     if (!pipe)
         return run;
     char buffer[4096];
@@ -55,7 +55,8 @@ class RzqpackTest : public ::testing::Test {
 protected:
     void SetUp() override
     {
-        m_root = fs::path(std::getenv("HOME")) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
+        m_root
+            = fs::path(std::getenv("HOME")) / ::testing::UnitTest::GetInstance()->current_test_info()->name();
         m_data = m_root / "data";
         m_out = m_root / "out.rzq";
         fs::create_directories(m_data);
@@ -87,7 +88,7 @@ TEST_F(RzqpackTest, PacksAFolderThatTheEngineReadsBack)
 
     const ToolRun pack = rzqpack(m_out.string() + " " + m_data.string());
     ASSERT_EQ(pack.status, 0) << pack.output;
-    EXPECT_EQ(leftovers(), std::vector<std::string>{"out.rzq"});
+    EXPECT_EQ(leftovers(), std::vector<std::string> { "out.rzq" });
 
     testsupport::TestEngine engine;
     RefPtr<engine::ArchiveLoader> loader = new engine::ArchiveLoader;
@@ -95,7 +96,8 @@ TEST_F(RzqpackTest, PacksAFolderThatTheEngineReadsBack)
     const struct {
         const char* name;
         std::string bytes;
-    } expected[] = {{"res/screenLayouts/mainMenu.xml", "<layout/>"}, {"res/Images/Hero.png", binary}, {"empty.txt", ""}};
+    } expected[] = { { "res/screenLayouts/mainMenu.xml", "<layout/>" }, { "res/Images/Hero.png", binary },
+        { "empty.txt", "" } };
     for (const auto& e : expected) {
         SCOPED_TRACE(e.name);
         ASSERT_TRUE(loader->contains(e.name));
@@ -127,9 +129,10 @@ TEST_F(RzqpackTest, PacksWhatAListNames)
     writeFile(m_data / "gen" / "sounds" / "zoogs" / "b.wav", "BB");
     writeFile(m_data / "gen" / "splash.png", "png");
     const fs::path list = m_root / "list.txt";
-    writeFile(list, "res/screenLayouts/menu.xml\t" + (m_data / "hand" / "menu.xml").string() + "\n" +
-                        "res/sounds\t" + (m_data / "gen" / "sounds").string() + "\n\n" +
-                        "res/images/splash.png\t" + (m_data / "gen" / "splash.png").string() + "\n");
+    writeFile(list,
+        "res/screenLayouts/menu.xml\t" + (m_data / "hand" / "menu.xml").string() + "\n" + "res/sounds\t"
+            + (m_data / "gen" / "sounds").string() + "\n\n" + "res/images/splash.png\t"
+            + (m_data / "gen" / "splash.png").string() + "\n");
     const ToolRun pack = rzqpack(m_out.string() + " @" + list.string());
     ASSERT_EQ(pack.status, 0) << pack.output;
 
@@ -137,8 +140,8 @@ TEST_F(RzqpackTest, PacksWhatAListNames)
     RefPtr<engine::ArchiveLoader> loader = new engine::ArchiveLoader;
     loader->openArchive(m_out.string());
     EXPECT_EQ(loader->getToc()->getEntries().size(), 4u);
-    for (const char* name : {"res/screenLayouts/menu.xml", "res/sounds/a.wav", "res/sounds/zoogs/b.wav",
-                             "res/images/splash.png"})
+    for (const char* name : { "res/screenLayouts/menu.xml", "res/sounds/a.wav", "res/sounds/zoogs/b.wav",
+             "res/images/splash.png" })
         EXPECT_TRUE(loader->contains(name)) << name;
     RefPtr<engine::ArchiveInputStream> s = loader->getInputStream("res/sounds/zoogs/b.wav");
     char got[8] = {};
@@ -157,12 +160,14 @@ TEST_F(RzqpackTest, PacksWhatAListNames)
         std::string text;
         std::string message;
     } bad[] = {
-        {"res/a.xml " + (m_data / "hand" / "menu.xml").string() + "\n", "list.txt:1: expected NAME<tab>PATH"},
-        {"res/a.xml\t" + (m_data / "hand" / "menu.xml").string() + "\nres/b.xml\t\n", "list.txt:2: expected NAME<tab>PATH"},
-        {"res/a.xml\t" + (m_data / "none.xml").string() + "\n", "list.txt:1: no file"},
-        {"res/sounds/A.wav\t" + (m_data / "hand" / "menu.xml").string() + "\nres/sounds\t" +
-             (m_data / "gen" / "sounds").string() + "\n",
-         "differ only in case"},
+        { "res/a.xml " + (m_data / "hand" / "menu.xml").string() + "\n",
+            "list.txt:1: expected NAME<tab>PATH" },
+        { "res/a.xml\t" + (m_data / "hand" / "menu.xml").string() + "\nres/b.xml\t\n",
+            "list.txt:2: expected NAME<tab>PATH" },
+        { "res/a.xml\t" + (m_data / "none.xml").string() + "\n", "list.txt:1: no file" },
+        { "res/sounds/A.wav\t" + (m_data / "hand" / "menu.xml").string() + "\nres/sounds\t"
+                + (m_data / "gen" / "sounds").string() + "\n",
+            "differ only in case" },
     };
     for (const auto& c : bad) {
         writeFile(list, c.text);
@@ -192,7 +197,8 @@ TEST_F(RzqpackTest, ListFindsDamage)
     writeFile(m_out, bytes);
     list = rzqpack("--list " + m_out.string());
     EXPECT_NE(list.status, 0);
-    EXPECT_NE(list.output.find("ArchiveLoader::readToc - unable to read TOC"), std::string::npos) << list.output;
+    EXPECT_NE(list.output.find("ArchiveLoader::readToc - unable to read TOC"), std::string::npos)
+        << list.output;
 }
 
 TEST_F(RzqpackTest, RefusalsLeaveNoArchiveBehind)
@@ -204,8 +210,10 @@ TEST_F(RzqpackTest, RefusalsLeaveNoArchiveBehind)
         fs::path file;
         const char* message;
     } cases[] = {
-        {"names that differ only in case", m_data / "Res" / "A.txt", "differ only in case"},
-        {"name over the limit", m_data / longDir / longDir / longDir / longDir / "long-enough-to-pass-the-limit.txt", "longer than"},
+        { "names that differ only in case", m_data / "Res" / "A.txt", "differ only in case" },
+        { "name over the limit",
+            m_data / longDir / longDir / longDir / longDir / "long-enough-to-pass-the-limit.txt",
+            "longer than" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -216,7 +224,7 @@ TEST_F(RzqpackTest, RefusalsLeaveNoArchiveBehind)
         EXPECT_NE(pack.status, 0);
         EXPECT_NE(pack.output.find(c.message), std::string::npos) << pack.output;
         EXPECT_EQ(readFile(m_out), "previous archive");
-        EXPECT_EQ(leftovers(), std::vector<std::string>{"out.rzq"});
+        EXPECT_EQ(leftovers(), std::vector<std::string> { "out.rzq" });
     }
 
     fs::remove_all(m_data);
@@ -233,7 +241,7 @@ TEST_F(RzqpackTest, WriterRefusesBadNames)
 {
     rzqpack::ArchiveWriter writer(m_out.string());
     EXPECT_THROW(writer.commit(), engine::Exception); // no entries
-    writer.addEntry(std::string(1023, 'n'), "x", 1);  // 1024 bytes with the NUL: allowed
+    writer.addEntry(std::string(1023, 'n'), "x", 1); // 1024 bytes with the NUL: allowed
     EXPECT_THROW(writer.addEntry(std::string(1024, 'm'), "x", 1), engine::Exception);
     EXPECT_THROW(writer.addEntry("", "x", 1), engine::Exception);
     EXPECT_THROW(writer.addEntry(std::string("a\0b", 3), "x", 1), engine::Exception);

@@ -22,23 +22,23 @@ using sdldriver::Pixel;
 
 TEST(SvgTemplateTest, ExpandsFields)
 {
-    const std::map<std::string, std::string> values = {
-        {"frame", "3"}, {"t", "0.5"}, {"fill", "#ffb347"}, {"size", "40"}};
+    const std::map<std::string, std::string> values
+        = { { "frame", "3" }, { "t", "0.5" }, { "fill", "#ffb347" }, { "size", "40" } };
     const struct {
         const char* source;
         const char* expected;
     } cases[] = {
-        {"<a x='${1 + 2 * 3}'/>", "<a x='7'/>"},
-        {"${-frame / 2}", "-1.5"},
-        {"${(frame + 1) % 3}", "1"},
-        {"${sin(pi / 2)} ${cos(0)} ${abs(-2)} ${floor(2.7)}", "1 1 2 2"},
-        {"${min(2, 3)} ${max(2, t * 10)}", "2 5"},
-        {"${size * 0.25}px", "10px"},
-        {"fill='${fill}'", "fill='#ffb347'"},
-        {"${ fill }", "#ffb347"},
-        {"${sin(pi) * 0}", "0"}, // no "-0"
-        {"${1/3}", "0.333333"},
-        {"cost: $$5, $x, $", "cost: $5, $x, $"},
+        { "<a x='${1 + 2 * 3}'/>", "<a x='7'/>" },
+        { "${-frame / 2}", "-1.5" },
+        { "${(frame + 1) % 3}", "1" },
+        { "${sin(pi / 2)} ${cos(0)} ${abs(-2)} ${floor(2.7)}", "1 1 2 2" },
+        { "${min(2, 3)} ${max(2, t * 10)}", "2 5" },
+        { "${size * 0.25}px", "10px" },
+        { "fill='${fill}'", "fill='#ffb347'" },
+        { "${ fill }", "#ffb347" },
+        { "${sin(pi) * 0}", "0" }, // no "-0"
+        { "${1/3}", "0.333333" },
+        { "cost: $$5, $x, $", "cost: $5, $x, $" },
     };
     for (const auto& c : cases) {
         std::string out, error;
@@ -49,20 +49,20 @@ TEST(SvgTemplateTest, ExpandsFields)
 
 TEST(SvgTemplateTest, ErrorsNameTheLine)
 {
-    const std::map<std::string, std::string> values = {{"frame", "1"}, {"fill", "red"}};
+    const std::map<std::string, std::string> values = { { "frame", "1" }, { "fill", "red" } };
     const struct {
         const char* source;
         const char* error;
     } cases[] = {
-        {"<svg>\n\n<a x='${step}'/>", "line 3: unknown name 'step'"},
-        {"${1 / (frame - 1)}", "line 1: division by zero"},
-        {"\n${(1 + 2}", "line 2: expected ')'"},
-        {"${1 +}", "line 1: expression ends too soon"},
-        {"${2 2}", "line 1: unexpected '2'"},
-        {"${fill * 2}", "line 1: 'fill' is not a number"},
-        {"${tan(1)}", "line 1: unknown function 'tan'"},
-        {"a\n${frame\n}", "line 2: '${' without a closing '}'"},
-        {"${}", "line 1: expression ends too soon"},
+        { "<svg>\n\n<a x='${step}'/>", "line 3: unknown name 'step'" },
+        { "${1 / (frame - 1)}", "line 1: division by zero" },
+        { "\n${(1 + 2}", "line 2: expected ')'" },
+        { "${1 +}", "line 1: expression ends too soon" },
+        { "${2 2}", "line 1: unexpected '2'" },
+        { "${fill * 2}", "line 1: 'fill' is not a number" },
+        { "${tan(1)}", "line 1: unknown function 'tan'" },
+        { "a\n${frame\n}", "line 2: '${' without a closing '}'" },
+        { "${}", "line 1: expression ends too soon" },
     };
     for (const auto& c : cases) {
         std::string out, error;
@@ -160,10 +160,10 @@ TEST_F(SvgRenderTest, FramesComeFromOneSourceAndRepeatByteForByte)
     // A dot that moves with the frame, and a colour from the command line.
     const std::string svg = "<svg xmlns='http://www.w3.org/2000/svg' viewBox='0 0 16 8'>"
                             "<circle cx='${2 + frame * 4}' cy='4' r='${1.5 + t}' fill='${ink}'/></svg>";
-    for (const char* folder : {"a", "b"}) {
+    for (const char* folder : { "a", "b" }) {
         fs::create_directories(m_dir / folder);
-        const tooltest::ToolRun run =
-            render(svg, (m_dir / folder / "walk#.png").string() + " 16 8 frames=3 ink=#3355ff");
+        const tooltest::ToolRun run
+            = render(svg, (m_dir / folder / "walk#.png").string() + " 16 8 frames=3 ink=#3355ff");
         ASSERT_EQ(run.status, 0) << run.output;
     }
     for (int f = 0; f < 3; ++f) {
@@ -192,15 +192,16 @@ TEST_F(SvgRenderTest, RefusesBadInputWithAMessage)
         std::string args;
         std::string message;
     } cases[] = {
-        {kHalfRed, out + " 0 8", "the size must be 1 to 4096"},
-        {kHalfRed, (m_dir / "x.gif").string() + " 8 8", "must end in .png or .jpg"},
-        {kHalfRed, out + " 8 8 frames=2", "needs one '#'"},
-        {kHalfRed, (m_dir / "x#.png").string() + " 8 8", "needs frames=N"},
-        {kHalfRed, out + " 8 8 quality=0", "quality must be 1 to 100"},
-        {kHalfRed, out + " 8 8 colour", "expected NAME=VALUE"},
-        {kHalfRed, out + " 8 8 mask=no", "mask must be 0 or 1"},
-        {"<svg xmlns='http://www.w3.org/2000/svg'>\n<rect width='${w}'/></svg>", out + " 8 8", "line 2: unknown name 'w'"},
-        {"this is not SVG", out + " 8 8", "in.svg"},
+        { kHalfRed, out + " 0 8", "the size must be 1 to 4096" },
+        { kHalfRed, (m_dir / "x.gif").string() + " 8 8", "must end in .png or .jpg" },
+        { kHalfRed, out + " 8 8 frames=2", "needs one '#'" },
+        { kHalfRed, (m_dir / "x#.png").string() + " 8 8", "needs frames=N" },
+        { kHalfRed, out + " 8 8 quality=0", "quality must be 1 to 100" },
+        { kHalfRed, out + " 8 8 colour", "expected NAME=VALUE" },
+        { kHalfRed, out + " 8 8 mask=no", "mask must be 0 or 1" },
+        { "<svg xmlns='http://www.w3.org/2000/svg'>\n<rect width='${w}'/></svg>", out + " 8 8",
+            "line 2: unknown name 'w'" },
+        { "this is not SVG", out + " 8 8", "in.svg" },
     };
     for (const auto& c : cases) {
         const tooltest::ToolRun run = render(c.svg, c.args);

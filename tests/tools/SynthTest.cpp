@@ -1,5 +1,5 @@
-#include "Score.h"
 #include "Synth.h"
+#include "Score.h"
 #include "ToolRun.h"
 
 #include <SDL/SDL_sound.h>
@@ -45,14 +45,14 @@ Wav readWav(const fs::path& path)
 {
     const std::string bytes = tooltest::readFile(path);
     Wav wav;
-    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 8, "WAVEfmt ") != 0 ||
-        bytes.compare(36, 4, "data") != 0) {
+    if (bytes.size() < 44 || bytes.compare(0, 4, "RIFF") != 0 || bytes.compare(8, 8, "WAVEfmt ") != 0
+        || bytes.compare(36, 4, "data") != 0) {
         ADD_FAILURE() << path << " is not a plain WAV file";
         return wav;
     }
     auto u16 = [&](size_t at) {
-        return static_cast<int>(static_cast<unsigned char>(bytes[at]) |
-                                (static_cast<unsigned char>(bytes[at + 1]) << 8));
+        return static_cast<int>(
+            static_cast<unsigned char>(bytes[at]) | (static_cast<unsigned char>(bytes[at + 1]) << 8));
     };
     wav.channels = u16(22);
     wav.rate = u16(24) | (u16(26) << 16);
@@ -71,20 +71,20 @@ TEST(SynthRecipeTest, ErrorsNameTheLine)
         int line;
         const char* message;
     } cases[] = {
-        {"wave sine\n", 1, "'wave' before the first 'sound'"},
-        {"sound a\n  wave sine\n\n  wave organ\n", 4, "unknown wave 'organ'"},
-        {"sound a\n  freq fast\n", 2, "'fast' is not a number"},
-        {"sound a\n  freq 0\n", 2, "freq must be 1 to 20000"},
-        {"sound a\n  sustain 1.5\n", 2, "sustain must be 0 to 1"},
-        {"sound a\n  attack\n", 2, "attack takes 1 value"},
-        {"sound a\n  vibrato 5\n", 2, "vibrato takes 2 values"},
-        {"sound a\n  arpeggio 0.05\n", 2, "arpeggio takes a step in seconds and one or more semitones"},
-        {"sound a\n  sparkle 3\n", 2, "unknown setting 'sparkle'"},
-        {"sound a\n  pan 0.5\n", 2, "sounds are mono: pan belongs to a song's instruments"},
-        {"sound a\nsound a  # again\n", 2, "sound 'a' again (first on line 1)"},
-        {"sound b like a\n", 1, "no sound 'a' before this line"},
-        {"sound a/b\n", 1, "a sound name is letters, digits, '_' and '-': 'a/b'"},
-        {"sound a extra\n", 1, "expected 'sound NAME' or 'sound NAME like OTHER'"},
+        { "wave sine\n", 1, "'wave' before the first 'sound'" },
+        { "sound a\n  wave sine\n\n  wave organ\n", 4, "unknown wave 'organ'" },
+        { "sound a\n  freq fast\n", 2, "'fast' is not a number" },
+        { "sound a\n  freq 0\n", 2, "freq must be 1 to 20000" },
+        { "sound a\n  sustain 1.5\n", 2, "sustain must be 0 to 1" },
+        { "sound a\n  attack\n", 2, "attack takes 1 value" },
+        { "sound a\n  vibrato 5\n", 2, "vibrato takes 2 values" },
+        { "sound a\n  arpeggio 0.05\n", 2, "arpeggio takes a step in seconds and one or more semitones" },
+        { "sound a\n  sparkle 3\n", 2, "unknown setting 'sparkle'" },
+        { "sound a\n  pan 0.5\n", 2, "sounds are mono: pan belongs to a song's instruments" },
+        { "sound a\nsound a  # again\n", 2, "sound 'a' again (first on line 1)" },
+        { "sound b like a\n", 1, "no sound 'a' before this line" },
+        { "sound a/b\n", 1, "a sound name is letters, digits, '_' and '-': 'a/b'" },
+        { "sound a extra\n", 1, "expected 'sound NAME' or 'sound NAME like OTHER'" },
     };
     for (const auto& c : cases) {
         try {
@@ -219,18 +219,19 @@ TEST(SynthScoreTest, ErrorsNameTheLine)
         int line;
         const char* message;
     } cases[] = {
-        {"tempo 10\n", 1, "tempo must be 20 to 400"},
-        {"stereo 2\n", 1, "stereo takes no value"},
-        {std::string(head) + "  lead C4 H4\norder a\n", 4, "'H4' is not a note (C4, F#3, Bb2, x), '-' or '.'"},
-        {std::string(head) + "  lead . - C4\norder a\n", 4, "'-' holds a note, but no note sounds here"},
-        {std::string(head) + "  bass C4\norder a\n", 4, "no instrument 'bass' before this line"},
-        {std::string(head) + "  lead C4\norder a b\n", 5, "no pattern 'b'"},
-        {std::string(head) + "  lead C4\n", 0, "the score has no order"},
-        {std::string(head) + "  lead C4\norder a\nloop 1\n", 6, "the loop starts beyond the order"},
-        {std::string(head) + "order a\n", 4, "pattern 'a' is empty"},
-        {"instrument a\n  hold 1\n", 2, "an instrument's notes take their timing from the steps"},
-        {"instrument a\ninstrument a\n", 2, "the name 'a' is taken"},
-        {"instrument a\n  chorus 2\n", 2, "unknown setting 'chorus'"},
+        { "tempo 10\n", 1, "tempo must be 20 to 400" },
+        { "stereo 2\n", 1, "stereo takes no value" },
+        { std::string(head) + "  lead C4 H4\norder a\n", 4,
+            "'H4' is not a note (C4, F#3, Bb2, x), '-' or '.'" },
+        { std::string(head) + "  lead . - C4\norder a\n", 4, "'-' holds a note, but no note sounds here" },
+        { std::string(head) + "  bass C4\norder a\n", 4, "no instrument 'bass' before this line" },
+        { std::string(head) + "  lead C4\norder a b\n", 5, "no pattern 'b'" },
+        { std::string(head) + "  lead C4\n", 0, "the score has no order" },
+        { std::string(head) + "  lead C4\norder a\nloop 1\n", 6, "the loop starts beyond the order" },
+        { std::string(head) + "order a\n", 4, "pattern 'a' is empty" },
+        { "instrument a\n  hold 1\n", 2, "an instrument's notes take their timing from the steps" },
+        { "instrument a\ninstrument a\n", 2, "the name 'a' is taken" },
+        { "instrument a\n  chorus 2\n", 2, "unknown setting 'chorus'" },
     };
     for (const auto& c : cases) {
         try {
@@ -260,7 +261,8 @@ TEST(SynthScoreTest, NotesFallOnTheirStepsAndTailsWrapToTheLoop)
 
     size_t loopStart = 99;
     // A4 on step 2 of 8, held one more step; nothing rings at the end.
-    const std::vector<float> plain = render("  release 0.01\npattern a\n  beep . . A4 - . . . .\norder a a\n", loopStart);
+    const std::vector<float> plain
+        = render("  release 0.01\npattern a\n  beep . . A4 - . . . .\norder a a\n", loopStart);
     EXPECT_EQ(loopStart, 0u);
     ASSERT_EQ(plain.size(), 88200u); // two bars of a second
     EXPECT_EQ(loudest(plain, 0, 11000), 0.0f);
@@ -269,10 +271,10 @@ TEST(SynthScoreTest, NotesFallOnTheirStepsAndTailsWrapToTheLoop)
 
     // The last step's note rings for half a second past the end: that tail
     // is heard at the loop's start (the second pattern), not cut off.
-    const std::vector<float> tail =
-        render("  release 0.5\npattern a\n  beep . . . . . . . .\npattern b\n  beep . . . . . . . A4\n"
-               "order a b\nloop 1\n",
-               loopStart);
+    const std::vector<float> tail
+        = render("  release 0.5\npattern a\n  beep . . . . . . . .\npattern b\n  beep . . . . . . . A4\n"
+                 "order a b\nloop 1\n",
+            loopStart);
     EXPECT_EQ(loopStart, 44100u);
     ASSERT_EQ(tail.size(), 88200u);
     EXPECT_EQ(loudest(tail, 0, 44100), 0.0f);
@@ -302,18 +304,19 @@ TEST(MusicgenTest, OggDecodesWithSDLSoundToTheSongsLength)
 {
     const fs::path dir = tooltest::testFolder();
     ASSERT_NE(Sound_Init(), 0) << Sound_GetError();
-    for (const int channels : {1, 2}) {
+    for (const int channels : { 1, 2 }) {
         SCOPED_TRACE(channels);
         // Three bars of eight steps at 120 beats a minute: 3 s.
-        const std::string score = std::string("tempo 120\n") + (channels == 2 ? "stereo\n" : "") +
-                                  "instrument lead\n  wave square\n  pan -0.5\n"
-                                  "instrument drum\n  wave noise\n  freq 4000\n  sustain 0\n"
-                                  "pattern a\n  lead C5 - E5 - G5 - C6 .\n  drum x . x . x . x x\n"
-                                  "pattern b\n  lead Bb4 - - - | F#4 - - .\n"
-                                  "order a b a\n";
+        const std::string score = std::string("tempo 120\n") + (channels == 2 ? "stereo\n" : "")
+            + "instrument lead\n  wave square\n  pan -0.5\n"
+              "instrument drum\n  wave noise\n  freq 4000\n  sustain 0\n"
+              "pattern a\n  lead C5 - E5 - G5 - C6 .\n  drum x . x . x . x x\n"
+              "pattern b\n  lead Bb4 - - - | F#4 - - .\n"
+              "order a b a\n";
         tooltest::writeFile(dir / "s.song", score);
-        for (const char* name : {"one.ogg", "two.ogg"}) {
-            const tooltest::ToolRun run = tooltest::run(MUSICGEN_PATH, (dir / "s.song").string() + " " + (dir / name).string());
+        for (const char* name : { "one.ogg", "two.ogg" }) {
+            const tooltest::ToolRun run
+                = tooltest::run(MUSICGEN_PATH, (dir / "s.song").string() + " " + (dir / name).string());
             ASSERT_EQ(run.status, 0) << run.output;
         }
         EXPECT_EQ(decodedFrames(dir / "one.ogg", channels), 132300u);
@@ -325,7 +328,8 @@ TEST(MusicgenTest, OggDecodesWithSDLSoundToTheSongsLength)
     Sound_Quit();
 
     tooltest::writeFile(dir / "bad.song", "tempo 120\n\norder nothing\n");
-    const tooltest::ToolRun bad = tooltest::run(MUSICGEN_PATH, (dir / "bad.song").string() + " " + (dir / "bad.ogg").string());
+    const tooltest::ToolRun bad
+        = tooltest::run(MUSICGEN_PATH, (dir / "bad.song").string() + " " + (dir / "bad.ogg").string());
     EXPECT_EQ(bad.status, 1);
     EXPECT_NE(bad.output.find("bad.song: line 3: no pattern 'nothing'"), std::string::npos) << bad.output;
     EXPECT_FALSE(fs::exists(dir / "bad.ogg"));

@@ -22,7 +22,7 @@ inline ToolRun run(const std::string& tool, const std::string& args)
 {
     const std::string command = tool + " " + args + " 2>&1";
     FILE* pipe = popen(command.c_str(), "r");
-    ToolRun result{-1, ""};
+    ToolRun result { -1, "" };
     if (!pipe)
         return result;
     char buffer[4096];
@@ -48,8 +48,8 @@ inline std::string readFile(const std::filesystem::path& path)
 // A fresh folder for each test below the test process's own HOME.
 inline std::filesystem::path testFolder()
 {
-    const std::filesystem::path dir = std::filesystem::path(std::getenv("HOME")) /
-                                      ::testing::UnitTest::GetInstance()->current_test_info()->name();
+    const std::filesystem::path dir = std::filesystem::path(std::getenv("HOME"))
+        / ::testing::UnitTest::GetInstance()->current_test_info()->name();
     std::filesystem::create_directories(dir);
     return dir;
 }

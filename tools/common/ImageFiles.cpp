@@ -15,7 +15,7 @@ namespace toolfiles {
 namespace {
 
 bool writePng(const std::string& path, int width, int height, int colorType, int channels,
-              const std::vector<unsigned char>& pixels)
+    const std::vector<unsigned char>& pixels)
 {
     if (width <= 0 || height <= 0 || pixels.size() != static_cast<size_t>(width) * height * channels)
         return false;
@@ -31,7 +31,7 @@ bool writePng(const std::string& path, int width, int height, int colorType, int
     }
     png_init_io(png, file);
     png_set_IHDR(png, info, static_cast<png_uint_32>(width), static_cast<png_uint_32>(height), 8, colorType,
-                 PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+        PNG_INTERLACE_NONE, PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
     png_set_compression_level(png, 9);
     png_write_info(png, info);
     for (int y = 0; y < height; ++y)
@@ -63,7 +63,8 @@ bool writePngGrey(const std::string& path, int width, int height, const std::vec
     return writePng(path, width, height, PNG_COLOR_TYPE_GRAY, 1, grey);
 }
 
-bool writeJpeg(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba, int quality)
+bool writeJpeg(
+    const std::string& path, int width, int height, const std::vector<unsigned char>& rgba, int quality)
 {
     if (width <= 0 || height <= 0 || rgba.size() != static_cast<size_t>(width) * height * 4)
         return false;

@@ -13,7 +13,8 @@ bool writePngRgba(const std::string& path, int width, int height, const std::vec
 // 8-bit grey, one byte a pixel: the engine's alpha masks.
 bool writePngGrey(const std::string& path, int width, int height, const std::vector<unsigned char>& grey);
 // Baseline RGB JPEG from RGBA (alpha ignored) at quality 1 to 100.
-bool writeJpeg(const std::string& path, int width, int height, const std::vector<unsigned char>& rgba, int quality);
+bool writeJpeg(
+    const std::string& path, int width, int height, const std::vector<unsigned char>& rgba, int quality);
 
 bool writeBytes(const std::string& path, const std::string& bytes);
 bool readBytes(const std::string& path, std::string& bytes);

@@ -37,13 +37,13 @@ namespace {
 
 const int kGap = 1;
 // The outline's ink: the dark navy of the game's panels.
-const unsigned char kOutline[3] = {0x14, 0x16, 0x30};
+const unsigned char kOutline[3] = { 0x14, 0x16, 0x30 };
 
 struct Bitmap {
     int width = 0;
     int rows = 0;
     int left = 0; // from the pen to the first column
-    int top = 0;  // from the baseline up to the first row
+    int top = 0; // from the baseline up to the first row
     std::vector<unsigned char> coverage;
 };
 
@@ -106,8 +106,8 @@ bool renderGlyph(FT_Face face, FT_Stroker stroker, int code, Glyph& out)
         return false;
     FT_Glyph ring = nullptr;
     if (stroker && FT_Glyph_Copy(glyph, &ring) == 0) {
-        if (FT_Glyph_StrokeBorder(&ring, stroker, 0, 1) != 0 ||
-            FT_Glyph_To_Bitmap(&ring, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0) {
+        if (FT_Glyph_StrokeBorder(&ring, stroker, 0, 1) != 0
+            || FT_Glyph_To_Bitmap(&ring, FT_RENDER_MODE_NORMAL, nullptr, 1) != 0) {
             FT_Done_Glyph(ring);
             ring = nullptr;
         }
@@ -123,7 +123,7 @@ bool renderGlyph(FT_Face face, FT_Stroker stroker, int code, Glyph& out)
     if (!drawn)
         return false;
     // The box that holds both bitmaps.
-    const Bitmap* parts[2] = {&out.fill, &out.ring};
+    const Bitmap* parts[2] = { &out.fill, &out.ring };
     int left = 1 << 20, right = -(1 << 20), top = -(1 << 20), bottom = 1 << 20;
     for (const Bitmap* part : parts) {
         if (part->width == 0 || part->rows == 0)
@@ -196,12 +196,23 @@ std::string xmlEscape(const std::string& text)
     std::string out;
     for (const char ch : text) {
         switch (ch) {
-        case '&': out += "&amp;"; break;
-        case '<': out += "&lt;"; break;
-        case '>': out += "&gt;"; break;
-        case '\'': out += "&apos;"; break;
-        case '"': out += "&quot;"; break;
-        default: out += ch;
+        case '&':
+            out += "&amp;";
+            break;
+        case '<':
+            out += "&lt;";
+            break;
+        case '>':
+            out += "&gt;";
+            break;
+        case '\'':
+            out += "&apos;";
+            break;
+        case '"':
+            out += "&quot;";
+            break;
+        default:
+            out += ch;
         }
     }
     return out;
@@ -235,8 +246,8 @@ int main(int argc, char** argv)
                 return fail("outline must be 0 to 4");
         } else if (arg.compare(0, 6, "chars=") == 0) {
             const size_t dash = arg.find('-', 6);
-            if (dash == std::string::npos || !parseInt(arg.substr(6, dash - 6).c_str(), 33, 255, first) ||
-                !parseInt(arg.c_str() + dash + 1, first, 255, last))
+            if (dash == std::string::npos || !parseInt(arg.substr(6, dash - 6).c_str(), 33, 255, first)
+                || !parseInt(arg.c_str() + dash + 1, first, 255, last))
                 return fail("chars must be FIRST-LAST within 33-255");
         } else {
             return fail("unknown option '" + arg + "'");
@@ -307,13 +318,13 @@ int main(int argc, char** argv)
     for (const Glyph& g : glyphs)
         drawGlyph(g, ascent, sheetWidth, rgba);
 
-    std::string xml = "<font face='" + xmlEscape(faceName) + "' image='" + xmlEscape(imageName) + "' height='" +
-                      std::to_string(cellHeight) + "' spaceWidth='" + std::to_string(spaceWidth) + "' gap='" +
-                      std::to_string(kGap) + "' topOverlap='" + std::to_string(topOverlap) + "' bottomOverlap='" +
-                      std::to_string(bottomOverlap) + "'>\n";
+    std::string xml = "<font face='" + xmlEscape(faceName) + "' image='" + xmlEscape(imageName) + "' height='"
+        + std::to_string(cellHeight) + "' spaceWidth='" + std::to_string(spaceWidth) + "' gap='"
+        + std::to_string(kGap) + "' topOverlap='" + std::to_string(topOverlap) + "' bottomOverlap='"
+        + std::to_string(bottomOverlap) + "'>\n";
     for (const Glyph& g : glyphs) {
-        xml += "  <glyph char='" + std::to_string(g.code) + "' a='" + std::to_string(g.left) + "' b='" +
-               std::to_string(g.width) + "' c='" + std::to_string(g.advance - g.left - g.width) + "'/>\n";
+        xml += "  <glyph char='" + std::to_string(g.code) + "' a='" + std::to_string(g.left) + "' b='"
+            + std::to_string(g.width) + "' c='" + std::to_string(g.advance - g.left - g.width) + "'/>\n";
     }
     xml += "</font>\n";
 

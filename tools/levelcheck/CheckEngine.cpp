@@ -60,7 +60,8 @@ int CheckEngine::errorPrintf(const char* format, ...)
     const int n = std::vsnprintf(buffer, sizeof buffer, format, args);
     va_end(args);
     if (n > 0)
-        m_errors.append(buffer, static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n) : sizeof buffer - 1);
+        m_errors.append(
+            buffer, static_cast<size_t>(n) < sizeof buffer ? static_cast<size_t>(n) : sizeof buffer - 1);
     return n;
 }
 

@@ -8,17 +8,17 @@
 #include "Korvo/Params.h"
 #include "KorvoShared/BaseDocHandler.h"
 #include "KorvoShared/ScreenLayout.h"
-#include "view/Deco.h"
-#include "model/GameDefs.h"
-#include "model/GameGrid.h"
-#include "level/GameMgrBase.h"
-#include "view/GameTheme.h"
 #include "io/LevelManifest.h"
 #include "io/MonsterManifest.h"
-#include "view/Theme.h"
+#include "level/GameMgrBase.h"
+#include "model/GameDefs.h"
+#include "model/GameGrid.h"
 #include "objects/board/CageSpawner.h"
 #include "objects/board/MimbleHome.h"
 #include "objects/board/WarpHole.h"
+#include "view/Deco.h"
+#include "view/GameTheme.h"
+#include "view/Theme.h"
 
 #include <algorithm>
 #include <deque>
@@ -41,7 +41,8 @@ bool startsWith(const std::string& text, const std::string& prefix)
 
 bool endsWith(const std::string& text, const std::string& suffix)
 {
-    return text.size() >= suffix.size() && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
+    return text.size() >= suffix.size()
+        && text.compare(text.size() - suffix.size(), suffix.size(), suffix) == 0;
 }
 
 // Directly in the folder, not in one below it.
@@ -74,10 +75,8 @@ struct ThemeProblems {
     std::vector<Problem> problems;
 };
 
-template <class Base>
-class CheckedTheme : public Base, public ThemeProblems {
+template <class Base> class CheckedTheme : public Base, public ThemeProblems {
 public:
-
     void addImage(const std::string& name, const std::string& path, bool centered) override
     {
         if (present("picture", name, path))
@@ -94,8 +93,8 @@ public:
         if (present("sound", name, path))
             Base::addSound(name, path, count, volume, pitch, category);
     }
-    bool addMusic(const std::string& name, const std::string& path, float fadeIn, float fadeOut,
-        float volume) override
+    bool addMusic(
+        const std::string& name, const std::string& path, float fadeIn, float fadeOut, float volume) override
     {
         if (!present("music", name, path))
             return false;
@@ -107,7 +106,7 @@ public:
             return false;
         if (Base::addFont(name, path))
             return true;
-        problems.push_back({"font " + quoted(name), path + " does not load as a font"});
+        problems.push_back({ "font " + quoted(name), path + " does not load as a font" });
         return false;
     }
 
@@ -115,11 +114,11 @@ private:
     bool present(const char* kind, const std::string& name, const std::string& path)
     {
         if (name.empty())
-            problems.push_back({kind, "an entry without a name (" + path + ")"});
+            problems.push_back({ kind, "an entry without a name (" + path + ")" });
         if (!path.empty() && engine::Engine::getInstance()->exists(path.c_str()))
             return true;
-        problems.push_back({std::string(kind) + " " + quoted(name),
-            path.empty() ? "names no file" : "no archive entry " + path});
+        problems.push_back({ std::string(kind) + " " + quoted(name),
+            path.empty() ? "names no file" : "no archive entry " + path });
         return false;
     }
 };
@@ -180,8 +179,8 @@ bool heroCrosses(int edgeType)
 // The cells the hero can get to from the start cell: over the edges, and
 // through each warp hole with a partner to the cell beside the partner that
 // the partner's exit direction names.
-std::vector<bool> reachableCells(GameGrid& grid, const std::vector<RefPtr<GameObj>>& objects,
-    const engine::Vector2<int>& start)
+std::vector<bool> reachableCells(
+    GameGrid& grid, const std::vector<RefPtr<GameObj>>& objects, const engine::Vector2<int>& start)
 {
     const int cols = grid.getNumCols();
     const int rows = grid.getNumRows();
@@ -219,7 +218,7 @@ std::vector<bool> reachableCells(GameGrid& grid, const std::vector<RefPtr<GameOb
 // Reader messages the checker reports itself, with the cell.
 bool reportedByChecker(const std::string& line)
 {
-    for (const char* text : {"has no partner", "UNKNOWN MONSTER TYPE", "no player spawner"})
+    for (const char* text : { "has no partner", "UNKNOWN MONSTER TYPE", "no player spawner" })
         if (line.find(text) != std::string::npos)
             return true;
     return false;
@@ -227,7 +226,10 @@ bool reportedByChecker(const std::string& line)
 
 } // namespace
 
-LevelChecker::LevelChecker(CheckEngine& engine) : m_engine(engine) {}
+LevelChecker::LevelChecker(CheckEngine& engine)
+    : m_engine(engine)
+{
+}
 
 LevelChecker::~LevelChecker() = default;
 
@@ -249,7 +251,7 @@ std::vector<std::string> LevelChecker::archiveEntries(const std::string& path)
 
 void LevelChecker::fault(const std::string& file, const std::string& where, const std::string& message)
 {
-    m_faults.push_back(Fault{file, where, message});
+    m_faults.push_back(Fault { file, where, message });
 }
 
 void LevelChecker::collectReaderErrors(const std::string& file)
@@ -259,7 +261,7 @@ void LevelChecker::collectReaderErrors(const std::string& file)
         if (line.empty() || reportedByChecker(line))
             continue;
         // The report says "error" itself.
-        for (const char* prefix : {"ERROR: ", "WARNING: ", "Warning: "})
+        for (const char* prefix : { "ERROR: ", "WARNING: ", "Warning: " })
             if (startsWith(line, prefix))
                 line.erase(0, std::char_traits<char>::length(prefix));
         fault(file, "", line);
@@ -288,7 +290,8 @@ void LevelChecker::checkAll(const std::vector<std::string>& entries)
         checkTheme(*m_mimbleTheme, kMimbleTheme);
 
     for (const std::string& name : entries) {
-        if (inFolder(name, "res/Themes/") && endsWith(name, ".xml") && name != kBaseTheme && name != kMimbleTheme) {
+        if (inFolder(name, "res/Themes/") && endsWith(name, ".xml") && name != kBaseTheme
+            && name != kMimbleTheme) {
             RefPtr<CheckedTheme<Theme>> theme = new CheckedTheme<Theme>;
             checkTheme(*theme, name);
         }
@@ -413,7 +416,8 @@ void LevelChecker::checkLevelManifest(const std::string& path)
     }
 }
 
-void LevelChecker::checkMapPicture(const std::string& manifest, const std::string& where, const std::string& theme)
+void LevelChecker::checkMapPicture(
+    const std::string& manifest, const std::string& where, const std::string& theme)
 {
     // The level map shows "<prefix>/themeMap.jpg" for a theme file
     // "<prefix>Theme.xml"; a theme named otherwise gets no picture.
@@ -426,7 +430,8 @@ void LevelChecker::checkMapPicture(const std::string& manifest, const std::strin
     }
     const std::string picture = theme.substr(0, end) + "/themeMap.jpg";
     if (!m_engine.exists(picture.c_str()))
-        fault(manifest, where, "the level map's picture " + picture + " for " + theme + " is not in the archive");
+        fault(manifest, where,
+            "the level map's picture " + picture + " for " + theme + " is not in the archive");
 }
 
 void LevelChecker::checkLevel(const std::string& path, GameTheme* theme, bool homesMatter)
@@ -499,7 +504,8 @@ void LevelChecker::checkLevel(const std::string& path, GameTheme* theme, bool ho
                         << start.y << ")";
                 fault(path, cellText(cell), message.str());
             }
-            if (homesMatter && cage->getColor() >= 0 && cage->getColor() < MC_NONE && !homes[cage->getColor()])
+            if (homesMatter && cage->getColor() >= 0 && cage->getColor() < MC_NONE
+                && !homes[cage->getColor()])
                 fault(path, cellText(cell), colour + " cage, and no " + colour + " home");
         } else if (auto* hole = dynamic_cast<WarpHole*>(obj.get())) {
             if (!WarpHole::findPartner(hole, objects)) {

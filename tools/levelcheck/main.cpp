@@ -30,7 +30,8 @@ int main(int argc, char** argv)
         if (fault.where.empty())
             std::printf("%s: error: %s\n", fault.file.c_str(), fault.message.c_str());
         else
-            std::printf("%s: %s: error: %s\n", fault.file.c_str(), fault.where.c_str(), fault.message.c_str());
+            std::printf(
+                "%s: %s: error: %s\n", fault.file.c_str(), fault.where.c_str(), fault.message.c_str());
     }
     const size_t faults = checker.getFaults().size();
     std::printf("%s: %d levels checked, %zu fault%s\n", archive.c_str(), checker.getLevelCount(), faults,

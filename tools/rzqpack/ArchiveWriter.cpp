@@ -47,11 +47,16 @@ std::string foldCase(const std::string& name)
 } // namespace
 
 ArchiveWriter::ArchiveWriter(const std::string& path)
-    : m_path(path), m_tempPath(path + ".XXXXXX"), m_file(nullptr), m_offset(0), m_committed(false)
+    : m_path(path)
+    , m_tempPath(path + ".XXXXXX")
+    , m_file(nullptr)
+    , m_offset(0)
+    , m_committed(false)
 {
     const int fd = mkstemp(m_tempPath.data());
     if (fd < 0)
-        throw engine::Exception("cannot create a temporary file beside " + path + ": " + std::strerror(errno));
+        throw engine::Exception(
+            "cannot create a temporary file beside " + path + ": " + std::strerror(errno));
     fchmod(fd, 0644);
     m_file = fdopen(fd, "wb");
     if (!m_file) {
@@ -98,12 +103,13 @@ void ArchiveWriter::checkName(const std::string& name)
     if (name.find('\0') != std::string::npos)
         throw engine::Exception("entry name contains a NUL byte");
     if (name.size() + 1 > engine::archive::kMaxNameLength)
-        throw engine::Exception("entry name longer than " + std::to_string(engine::archive::kMaxNameLength - 1) +
-                                " bytes: " + name);
+        throw engine::Exception("entry name longer than "
+            + std::to_string(engine::archive::kMaxNameLength - 1) + " bytes: " + name);
     if (!m_foldedNames.insert(foldCase(name)).second) {
         for (const Entry& entry : m_entries) {
             if (foldCase(entry.name) == foldCase(name))
-                throw engine::Exception("entry names differ only in case: '" + entry.name + "' and '" + name + "'");
+                throw engine::Exception(
+                    "entry names differ only in case: '" + entry.name + "' and '" + name + "'");
         }
     }
 }
@@ -119,7 +125,7 @@ void ArchiveWriter::addEntry(const std::string& name, const void* data, size_t s
     checkName(name);
     if (size >= kAlignFrom)
         align();
-    Entry entry{name, static_cast<uint32_t>(m_offset), 0, {}};
+    Entry entry { name, static_cast<uint32_t>(m_offset), 0, {} };
     write(data, size);
     entry.size = static_cast<uint32_t>(size);
     SeededDigest digest;
@@ -138,7 +144,7 @@ void ArchiveWriter::addFile(const std::string& name, const std::string& sourcePa
     struct stat info;
     if (fstat(fileno(in), &info) == 0 && uint64_t(info.st_size) >= kAlignFrom)
         align();
-    Entry entry{name, static_cast<uint32_t>(m_offset), 0, {}};
+    Entry entry { name, static_cast<uint32_t>(m_offset), 0, {} };
     SeededDigest digest;
     digest.init(engine::archive::kDigestSeed);
     const uint64_t start = m_offset;
@@ -203,7 +209,8 @@ void ArchiveWriter::commit()
     putU16(header, engine::archive::kMajorVersion);
     putU16(header, engine::archive::kMinorVersion);
     putU32(header, tocOffset);
-    if (std::fseek(m_file, 0, SEEK_SET) != 0 || std::fwrite(header.data(), 1, header.size(), m_file) != header.size())
+    if (std::fseek(m_file, 0, SEEK_SET) != 0
+        || std::fwrite(header.data(), 1, header.size(), m_file) != header.size())
         fail("cannot write");
     if (std::fflush(m_file) != 0 || fsync(fileno(m_file)) != 0)
         fail("cannot write");
@@ -212,7 +219,8 @@ void ArchiveWriter::commit()
     if (std::fclose(file) != 0)
         fail("cannot write");
     if (std::rename(m_tempPath.c_str(), m_path.c_str()) != 0)
-        throw engine::Exception("cannot rename " + m_tempPath + " to " + m_path + ": " + std::strerror(errno));
+        throw engine::Exception(
+            "cannot rename " + m_tempPath + " to " + m_path + ": " + std::strerror(errno));
     m_committed = true;
 }
 

@@ -30,7 +30,9 @@ bool ToolEngine::openDisplay(bool)
     return false;
 }
 
-void ToolEngine::setFullscreen(bool) {}
+void ToolEngine::setFullscreen(bool)
+{
+}
 
 bool ToolEngine::isFullscreen()
 {
@@ -169,14 +171,18 @@ int64_t ToolEngine::getBlitRate()
     return 0;
 }
 
-void ToolEngine::quit(int) {}
+void ToolEngine::quit(int)
+{
+}
 
 const engine::Vector2<int>& ToolEngine::getMousePosition()
 {
     return m_mousePosition;
 }
 
-void ToolEngine::reservedHook() {}
+void ToolEngine::reservedHook()
+{
+}
 
 engine::Font* ToolEngine::createFont(const char* name)
 {

@@ -48,7 +48,7 @@ public:
     engine::Font* createFontFromFile(const char* path) override;
 
 private:
-    engine::Vector2<int> m_mousePosition{0, 0};
+    engine::Vector2<int> m_mousePosition { 0, 0 };
 };
 
 } // namespace rzqpack

@@ -33,7 +33,8 @@ namespace {
 
 int usage()
 {
-    std::fprintf(stderr, "usage: rzqpack OUT.rzq DIR\n       rzqpack OUT.rzq @LIST\n       rzqpack --list ARCHIVE\n");
+    std::fprintf(
+        stderr, "usage: rzqpack OUT.rzq DIR\n       rzqpack OUT.rzq @LIST\n       rzqpack --list ARCHIVE\n");
     return 2;
 }
 
@@ -107,7 +108,8 @@ int pack(const std::string& out, const std::string& source)
     // Collect first and sort, so the archive does not depend on the order in
     // which the file system lists the folder.
     FileList files;
-    if (source[0] == '@' ? !collectList(source.substr(1), outPath, files) : !collectFolder("", source, outPath, files))
+    if (source[0] == '@' ? !collectList(source.substr(1), outPath, files)
+                         : !collectFolder("", source, outPath, files))
         return 1;
     std::sort(files.begin(), files.end());
     if (files.empty()) {
@@ -159,7 +161,8 @@ int list(const std::string& archive)
         ++count;
     }
     if (bad > 0) {
-        std::fprintf(stderr, "rzqpack: %s: %d of %d entries failed verification\n", archive.c_str(), bad, count);
+        std::fprintf(
+            stderr, "rzqpack: %s: %d of %d entries failed verification\n", archive.c_str(), bad, count);
         return 1;
     }
     std::printf("%d entries, all verified\n", count);

@@ -27,7 +27,8 @@ bool parseNumber(const std::string& text, double& value)
 class Expression {
 public:
     Expression(const std::string& text, const std::map<std::string, std::string>& values)
-        : m_text(text), m_values(values)
+        : m_text(text)
+        , m_values(values)
     {
     }
 
@@ -128,7 +129,8 @@ private:
         if (!std::isalpha(static_cast<unsigned char>(ch)) && ch != '_')
             throw Failure(std::string("unexpected '") + ch + "'");
         const size_t start = m_at;
-        while (m_at < m_text.size() && (std::isalnum(static_cast<unsigned char>(m_text[m_at])) || m_text[m_at] == '_'))
+        while (m_at < m_text.size()
+            && (std::isalnum(static_cast<unsigned char>(m_text[m_at])) || m_text[m_at] == '_'))
             ++m_at;
         const std::string name = m_text.substr(start, m_at - start);
         if (accept('('))
@@ -193,7 +195,7 @@ std::string expandField(const std::string& field, const std::map<std::string, st
 } // namespace
 
 bool expandTemplate(const std::string& source, const std::map<std::string, std::string>& values,
-                    std::string& out, std::string& error)
+    std::string& out, std::string& error)
 {
     out.clear();
     int line = 1;

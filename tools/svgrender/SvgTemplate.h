@@ -15,6 +15,6 @@ namespace svgrender {
 // Answers false with `error` naming the line ("line 12: unknown name 'step'")
 // for an unknown name, a malformed expression or an unclosed field.
 bool expandTemplate(const std::string& source, const std::map<std::string, std::string>& values,
-                    std::string& out, std::string& error);
+    std::string& out, std::string& error);
 
 } // namespace svgrender

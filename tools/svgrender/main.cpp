@@ -50,11 +50,12 @@ bool parseInt(const char* text, int low, int high, int& value)
 }
 
 // Renders one expanded document; answers the RGBA pixels, not premultiplied.
-bool render(const std::string& svg, int width, int height, std::vector<unsigned char>& rgba, std::string& error)
+bool render(
+    const std::string& svg, int width, int height, std::vector<unsigned char>& rgba, std::string& error)
 {
     GError* gerror = nullptr;
-    RsvgHandle* handle =
-        rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &gerror);
+    RsvgHandle* handle
+        = rsvg_handle_new_from_data(reinterpret_cast<const guint8*>(svg.data()), svg.size(), &gerror);
     if (!handle) {
         error = gerror ? gerror->message : "not an SVG document";
         if (gerror)
@@ -63,7 +64,7 @@ bool render(const std::string& svg, int width, int height, std::vector<unsigned 
     }
     cairo_surface_t* surface = cairo_image_surface_create(CAIRO_FORMAT_ARGB32, width, height);
     cairo_t* cr = cairo_create(surface);
-    const RsvgRectangle viewport = {0.0, 0.0, static_cast<double>(width), static_cast<double>(height)};
+    const RsvgRectangle viewport = { 0.0, 0.0, static_cast<double>(width), static_cast<double>(height) };
     const bool drawn = rsvg_handle_render_document(handle, cr, &viewport, &gerror);
     if (!drawn) {
         error = gerror ? gerror->message : "cannot render the document";
@@ -86,7 +87,7 @@ bool render(const std::string& svg, int width, int height, std::vector<unsigned 
                 unsigned char* out = &rgba[(static_cast<size_t>(y) * width + x) * 4];
                 if (a == 0)
                     continue;
-                const unsigned channel[3] = {(pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff};
+                const unsigned channel[3] = { (pixel >> 16) & 0xff, (pixel >> 8) & 0xff, pixel & 0xff };
                 for (int c = 0; c < 3; ++c)
                     out[c] = static_cast<unsigned char>((channel[c] * 255 + a / 2) / a);
                 out[3] = static_cast<unsigned char>(a);
@@ -110,7 +111,7 @@ int main(int argc, char** argv)
 {
     if (argc < 5) {
         std::fprintf(stderr,
-                     "usage: svgrender SOURCE.svg OUTPUT WIDTH HEIGHT [frames=N] [quality=Q] [NAME=VALUE...]\n");
+            "usage: svgrender SOURCE.svg OUTPUT WIDTH HEIGHT [frames=N] [quality=Q] [NAME=VALUE...]\n");
         return 2;
     }
     const std::string sourcePath = argv[1];

@@ -14,7 +14,7 @@ namespace {
 // "C4", "F#3", "Bb2": semitones from A4, or false. Octaves start at C.
 bool parseNoteName(const std::string& word, double& semis)
 {
-    static const int kFromC[7] = {9, 11, 0, 2, 4, 5, 7}; // A B C D E F G
+    static const int kFromC[7] = { 9, 11, 0, 2, 4, 5, 7 }; // A B C D E F G
     if (word.size() < 2 || word[0] < 'A' || word[0] > 'G')
         return false;
     int semitone = kFromC[word[0] - 'A'];
@@ -55,7 +55,7 @@ Score::Track parseTrack(const Line& line, const Voice& voice)
             } else {
                 throw ParseError(line.number, "'" + word + "' is not a note (C4, F#3, Bb2, x), '-' or '.'");
             }
-            track.notes.push_back(Score::Note{step, 1, pitch});
+            track.notes.push_back(Score::Note { step, 1, pitch });
             open = &track.notes.back();
         }
         ++step;
@@ -115,7 +115,7 @@ Score parseScore(const std::string& text)
                 pattern = nullptr;
             } else {
                 patternIndex[name] = score.patterns.size();
-                score.patterns.push_back(Score::Pattern{name, 0, {}});
+                score.patterns.push_back(Score::Pattern { name, 0, {} });
                 pattern = &score.patterns.back();
                 instrument = nullptr;
             }
@@ -194,7 +194,7 @@ std::vector<float> renderScore(const Score& score, size_t& loopStartFrame)
 }
 
 bool writeOgg(const std::string& path, const std::vector<float>& samples, int channels, double quality,
-              const std::vector<std::string>& comments)
+    const std::vector<std::string>& comments)
 {
     vorbis_info info;
     vorbis_info_init(&info);

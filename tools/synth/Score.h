@@ -12,9 +12,9 @@ namespace synth {
 // order in which the patterns play and the point where the loop begins.
 struct Score {
     struct Note {
-        size_t step;     // from the start of the pattern
-        size_t length;   // in steps
-        double pitch;    // frequency factor against the instrument's own freq
+        size_t step; // from the start of the pattern
+        size_t length; // in steps
+        double pitch; // frequency factor against the instrument's own freq
     };
     struct Track {
         std::string instrument;
@@ -26,15 +26,15 @@ struct Score {
         std::vector<Track> tracks;
     };
 
-    double tempo = 120.0;  // beats per minute
+    double tempo = 120.0; // beats per minute
     int stepsPerBeat = 4;
     int channels = 1;
-    double quality = 0.0;  // Vorbis quality, -0.1 to 1
-    double volume = 0.45;  // the peak: about 6 dB under the effects
+    double quality = 0.0; // Vorbis quality, -0.1 to 1
+    double volume = 0.45; // the peak: about 6 dB under the effects
     std::map<std::string, Voice> instruments;
     std::vector<Pattern> patterns;
     std::vector<size_t> order; // indices into patterns
-    size_t loop = 0;           // index into order
+    size_t loop = 0; // index into order
 
     double stepSeconds() const { return 60.0 / tempo / stepsPerBeat; }
 };
@@ -51,6 +51,6 @@ std::vector<float> renderScore(const Score& score, size_t& loopStartFrame);
 // comment header ("LOOPSTART=..."). The stream's serial number is fixed, so
 // the same samples give the same bytes.
 bool writeOgg(const std::string& path, const std::vector<float>& samples, int channels, double quality,
-              const std::vector<std::string>& comments);
+    const std::vector<std::string>& comments);
 
 } // namespace synth

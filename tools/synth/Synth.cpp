@@ -42,7 +42,10 @@ double envelope(const Voice& v, double t, double held)
 
 // A small xorshift: the same seed gives the same noise on every machine.
 struct Noise {
-    explicit Noise(uint32_t seed) : state(seed ? seed : 0x9e3779b9u) {}
+    explicit Noise(uint32_t seed)
+        : state(seed ? seed : 0x9e3779b9u)
+    {
+    }
     double next()
     {
         state ^= state << 13;
@@ -55,11 +58,8 @@ struct Noise {
 
 Wave parseWave(const Line& line)
 {
-    static const std::map<std::string, Wave> waves = {{"sine", Wave::Sine},
-                                                      {"square", Wave::Square},
-                                                      {"triangle", Wave::Triangle},
-                                                      {"saw", Wave::Saw},
-                                                      {"noise", Wave::Noise}};
+    static const std::map<std::string, Wave> waves = { { "sine", Wave::Sine }, { "square", Wave::Square },
+        { "triangle", Wave::Triangle }, { "saw", Wave::Saw }, { "noise", Wave::Noise } };
     if (line.words.size() != 2)
         throw ParseError(line.number, "wave takes one of sine, square, triangle, saw, noise");
     const auto it = waves.find(line.words[1]);
@@ -71,8 +71,8 @@ Wave parseWave(const Line& line)
 void expectCount(const Line& line, size_t count)
 {
     if (line.words.size() != count + 1)
-        throw ParseError(line.number, line.words[0] + " takes " + std::to_string(count) +
-                                          (count == 1 ? " value" : " values"));
+        throw ParseError(line.number,
+            line.words[0] + " takes " + std::to_string(count) + (count == 1 ? " value" : " values"));
 }
 
 } // namespace
@@ -95,7 +95,7 @@ std::vector<Line> splitLines(const std::string& text)
                 break;
             }
         }
-        Line line{number, {}};
+        Line line { number, {} };
         size_t p = 0;
         while (p < body.size()) {
             while (p < body.size() && std::isspace(static_cast<unsigned char>(body[p])))
@@ -195,11 +195,13 @@ std::vector<Sound> parseRecipes(const std::string& text)
             const std::string& name = line.words[1];
             for (const char ch : name) {
                 if (!std::isalnum(static_cast<unsigned char>(ch)) && ch != '_' && ch != '-')
-                    throw ParseError(line.number, "a sound name is letters, digits, '_' and '-': '" + name + "'");
+                    throw ParseError(
+                        line.number, "a sound name is letters, digits, '_' and '-': '" + name + "'");
             }
             if (byName.count(name))
-                throw ParseError(line.number, "sound '" + name + "' again (first on line " +
-                                                  std::to_string(sounds[byName[name]].line) + ")");
+                throw ParseError(line.number,
+                    "sound '" + name + "' again (first on line " + std::to_string(sounds[byName[name]].line)
+                        + ")");
             Sound sound;
             if (line.words.size() == 4) {
                 const auto base = byName.find(line.words[3]);
@@ -252,7 +254,8 @@ double voiceLength(const Voice& v, double held)
     return held + std::max(v.release, kMinRamp);
 }
 
-void renderVoice(const Voice& v, double pitch, double held, int channels, size_t start, std::vector<float>& out)
+void renderVoice(
+    const Voice& v, double pitch, double held, int channels, size_t start, std::vector<float>& out)
 {
     const double length = voiceLength(v, held);
     // Rounded up, but not for the last bit of a sum of decimal seconds.
@@ -261,7 +264,7 @@ void renderVoice(const Voice& v, double pitch, double held, int channels, size_t
         out.resize((start + frames) * channels, 0.0f);
     const double slideRatio = v.slide > 0.0 ? v.slide / v.freq : 1.0;
     const double panAngle = (v.pan + 1.0) * kPi / 4.0;
-    const double panGain[2] = {std::cos(panAngle) * std::sqrt(2.0), std::sin(panAngle) * std::sqrt(2.0)};
+    const double panGain[2] = { std::cos(panAngle) * std::sqrt(2.0), std::sin(panAngle) * std::sqrt(2.0) };
     const double smoothing = v.lowpass > 0.0 ? 1.0 - std::exp(-2.0 * kPi * v.lowpass / kRate) : 1.0;
     Noise noise(v.seed);
     double noiseValue = noise.next();
@@ -284,11 +287,21 @@ void renderVoice(const Voice& v, double pitch, double held, int channels, size_t
         }
         double sample = 0.0;
         switch (v.wave) {
-        case Wave::Sine: sample = std::sin(2.0 * kPi * phase); break;
-        case Wave::Square: sample = phase < v.duty ? 1.0 : -1.0; break;
-        case Wave::Triangle: sample = phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase; break;
-        case Wave::Saw: sample = 2.0 * phase - 1.0; break;
-        case Wave::Noise: sample = noiseValue; break;
+        case Wave::Sine:
+            sample = std::sin(2.0 * kPi * phase);
+            break;
+        case Wave::Square:
+            sample = phase < v.duty ? 1.0 : -1.0;
+            break;
+        case Wave::Triangle:
+            sample = phase < 0.5 ? 4.0 * phase - 1.0 : 3.0 - 4.0 * phase;
+            break;
+        case Wave::Saw:
+            sample = 2.0 * phase - 1.0;
+            break;
+        case Wave::Noise:
+            sample = noiseValue;
+            break;
         }
         filtered += (sample - filtered) * smoothing;
         const double level = filtered * envelope(v, t, held) * v.gain;

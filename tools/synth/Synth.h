@@ -19,23 +19,23 @@ enum class Wave { Sine, Square, Triangle, Saw, Noise };
 // One voice. A sound layers several; an instrument of a song is one.
 struct Voice {
     Wave wave = Wave::Square;
-    double freq = 440.0;   // Hz at the start
-    double slide = 0.0;    // Hz at the end of the voice; 0 keeps the pitch
-    double duty = 0.5;     // square: the share of each cycle that is high
+    double freq = 440.0; // Hz at the start
+    double slide = 0.0; // Hz at the end of the voice; 0 keeps the pitch
+    double duty = 0.5; // square: the share of each cycle that is high
     double attack = 0.005; // seconds from silence to full level
-    double decay = 0.05;   // seconds from full level down to the sustain level
-    double sustain = 0.7;  // level held until the note ends
-    double hold = 0.1;     // seconds at the sustain level (effects; a song's notes last their steps)
-    double release = 0.1;  // seconds from the note's end to silence
-    double vibratoRate = 0.0;  // Hz
+    double decay = 0.05; // seconds from full level down to the sustain level
+    double sustain = 0.7; // level held until the note ends
+    double hold = 0.1; // seconds at the sustain level (effects; a song's notes last their steps)
+    double release = 0.1; // seconds from the note's end to silence
+    double vibratoRate = 0.0; // Hz
     double vibratoDepth = 0.0; // semitones either way
     double arpeggioStep = 0.0; // seconds per arpeggio note
     std::vector<double> arpeggio; // semitone offsets, repeated
-    double lowpass = 0.0;  // cut-off in Hz of a gentle one-pole filter; 0 is off
-    double gain = 1.0;     // level of this voice in its mix
-    double delay = 0.0;    // seconds before the voice starts (effects)
-    double pan = 0.0;      // -1 left to 1 right (stereo songs)
-    uint32_t seed = 1;     // the noise's sequence
+    double lowpass = 0.0; // cut-off in Hz of a gentle one-pole filter; 0 is off
+    double gain = 1.0; // level of this voice in its mix
+    double delay = 0.0; // seconds before the voice starts (effects)
+    double pan = 0.0; // -1 left to 1 right (stereo songs)
+    uint32_t seed = 1; // the noise's sequence
 };
 
 struct Sound {
@@ -52,7 +52,8 @@ struct Sound {
 class ParseError : public std::runtime_error {
 public:
     ParseError(int line, const std::string& message)
-        : std::runtime_error("line " + std::to_string(line) + ": " + message), m_line(line)
+        : std::runtime_error("line " + std::to_string(line) + ": " + message)
+        , m_line(line)
     {
     }
     int line() const { return m_line; }
@@ -87,8 +88,8 @@ double voiceLength(const Voice& voice, double held);
 // Mixes one note of the voice into `out` (interleaved, 1 or 2 channels)
 // from sample frame `start`, growing `out` as needed. `pitch` scales every
 // frequency of the voice; the note is released after `held` seconds.
-void renderVoice(const Voice& voice, double pitch, double held, int channels, size_t start,
-                 std::vector<float>& out);
+void renderVoice(
+    const Voice& voice, double pitch, double held, int channels, size_t start, std::vector<float>& out);
 
 // A whole sound, mono, scaled so that its peak is kEffectPeak x volume. A
 // loop's tails wrap round to its start.

@@ -61,8 +61,8 @@ int main(int argc, char** argv)
     size_t loopStart = 0;
     const std::vector<float> samples = synth::renderScore(score, loopStart);
     const size_t frames = samples.size() / score.channels;
-    const std::vector<std::string> comments = {"LOOPSTART=" + std::to_string(loopStart),
-                                               "LOOPLENGTH=" + std::to_string(frames - loopStart)};
+    const std::vector<std::string> comments
+        = { "LOOPSTART=" + std::to_string(loopStart), "LOOPLENGTH=" + std::to_string(frames - loopStart) };
     if (!synth::writeOgg(out, samples, score.channels, score.quality, comments)) {
         std::fprintf(stderr, "musicgen: cannot write %s\n", out.c_str());
         return 1;

@@ -6,7 +6,11 @@
 #include "KorvoShared/TextItem.h"
 
 BurstingLetterFx::BurstingLetterFx()
-    : m_timer(0.0f), m_growTime(0.2f), m_delay(0.0f), m_blank(false), m_state(STATE_IDLE)
+    : m_timer(0.0f)
+    , m_growTime(0.2f)
+    , m_delay(0.0f)
+    , m_blank(false)
+    , m_state(STATE_IDLE)
 {
 }
 

@@ -5,12 +5,15 @@
 #include "KorvoShared/WaveModifier.h"
 #include "fx/BurstingLetterFx.h"
 
-BurstingStringFx::BurstingStringFx() : m_spacing(0.0f) {}
+BurstingStringFx::BurstingStringFx()
+    : m_spacing(0.0f)
+{
+}
 
 BurstingStringFx::~BurstingStringFx() = default;
 
 void BurstingStringFx::setText(const std::string& text, float delayStep, float spacing, engine::Font* font,
-                               ParticleSystemDef* burstDef, float firstDelay)
+    ParticleSystemDef* burstDef, float firstDelay)
 {
     for (size_t i = 0; i < text.size(); ++i) {
         RefPtr<BurstingLetterFx> letter = new BurstingLetterFx;

@@ -24,7 +24,7 @@ public:
     // Letter i waits firstDelay + i * delayStep before growing. Adds to the
     // letters already present; callers set the text once.
     void setText(const std::string& text, float delayStep, float spacing, engine::Font* font,
-                 ParticleSystemDef* burstDef, float firstDelay);
+        ParticleSystemDef* burstDef, float firstDelay);
     // Letter k (from 1) stands k spacings right of the position.
     void start(const engine::Vector2<float>& position);
     void burst();

@@ -4,7 +4,14 @@
 
 #include <algorithm>
 
-InOutFx::InOutFx() : m_keyed(0), m_holdTime(0.0f), m_hold(false), m_state(STATE_READY), m_done(false) {}
+InOutFx::InOutFx()
+    : m_keyed(0)
+    , m_holdTime(0.0f)
+    , m_hold(false)
+    , m_state(STATE_READY)
+    , m_done(false)
+{
+}
 
 InOutFx::~InOutFx() = default;
 
@@ -47,14 +54,15 @@ void InOutFx::addOutPositionKey(const VectorKey& key)
 void InOutFx::beginIn()
 {
     // The driver's value is the phase time in seconds.
-    const float length = std::max(m_inScale.getEndTime(), std::max(m_inOpacity.getEndTime(), m_inPosition.getEndTime()));
+    const float length
+        = std::max(m_inScale.getEndTime(), std::max(m_inOpacity.getEndTime(), m_inPosition.getEndTime()));
     m_driver.set(length, length);
 }
 
 void InOutFx::beginOut()
 {
-    const float length =
-        std::max(m_outScale.getEndTime(), std::max(m_outOpacity.getEndTime(), m_outPosition.getEndTime()));
+    const float length
+        = std::max(m_outScale.getEndTime(), std::max(m_outOpacity.getEndTime(), m_outPosition.getEndTime()));
     m_driver.set(length, length);
 }
 

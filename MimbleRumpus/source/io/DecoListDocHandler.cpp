@@ -3,8 +3,8 @@
 #include "Korvo/Engine.h"
 #include "Korvo/Params.h"
 #include "Korvo/Surface.h"
-#include "view/Deco.h"
 #include "level/GameMgrBase.h"
+#include "view/Deco.h"
 #include "view/GameTheme.h"
 
 #include <cmath>
@@ -20,7 +20,8 @@ engine::Surface* themeImage(GameMgrBase* gameMgr, const std::string& name)
 
 } // namespace
 
-DecoListDocHandler::DecoListDocHandler(const std::string& tagName, MasterDocHandler* master, GameMgrBase* gameMgr)
+DecoListDocHandler::DecoListDocHandler(
+    const std::string& tagName, MasterDocHandler* master, GameMgrBase* gameMgr)
     : SubDocHandler(tagName, master)
     , m_gameMgr(gameMgr)
 {
@@ -34,8 +35,8 @@ void DecoListDocHandler::startElement(const std::string& tag, engine::Params& at
     const engine::Vector2<float> pos = attributes.getFloatPair("pos", engine::Vector2<float>(0.0f, 0.0f));
     if (!std::isfinite(pos.x) || !std::isfinite(pos.y)) {
         engine::Engine::getInstance()->errorPrintf(
-            "ERROR: level %s: deco \"%s\" has no usable position; skipped\n", m_gameMgr->getLevelFile().c_str(),
-            name.c_str());
+            "ERROR: level %s: deco \"%s\" has no usable position; skipped\n",
+            m_gameMgr->getLevelFile().c_str(), name.c_str());
         return;
     }
     engine::Surface* surface = themeImage(m_gameMgr, name);

@@ -2,8 +2,8 @@
 
 #include "Korvo/Engine.h"
 #include "Korvo/Params.h"
-#include "model/GameDefs.h"
 #include "level/GameMgrBase.h"
+#include "model/GameDefs.h"
 
 #include <string>
 
@@ -19,8 +19,8 @@ void reportLevelColor(const engine::Params& attributes, const char* what, const 
     engine::Engine* eng = engine::Engine::getInstance();
     const char* file = gameMgr->getLevelFile().c_str();
     if (text && *text != "none" && *text != "None") {
-        eng->errorPrintf("ERROR: level %s: %s at (%d,%d) has unknown colour \"%s\"\n", file, what, cell.x, cell.y,
-            text->c_str());
+        eng->errorPrintf("ERROR: level %s: %s at (%d,%d) has unknown colour \"%s\"\n", file, what, cell.x,
+            cell.y, text->c_str());
     } else if (colorNeeded) {
         eng->errorPrintf("ERROR: level %s: %s at (%d,%d) has no colour\n", file, what, cell.x, cell.y);
     }

@@ -3,9 +3,9 @@
 #include "Korvo/Params.h"
 #include "KorvoShared/MasterDocHandler.h"
 #include "io/DecoListDocHandler.h"
-#include "level/GameMgrBase.h"
 #include "io/MazeDocHandler.h"
 #include "io/ObjectListDocHandler.h"
+#include "level/GameMgrBase.h"
 
 LevelDocHandler::LevelDocHandler(const std::string& tagName, MasterDocHandler* master, GameMgrBase* gameMgr)
     : SubDocHandler(tagName, master)

@@ -8,7 +8,7 @@
 
 namespace {
 
-const char* const kTags[] = {"theme", "level", "story", "helpScreen", "bonus"};
+const char* const kTags[] = { "theme", "level", "story", "helpScreen", "bonus" };
 const int kKindCount = 5;
 
 } // namespace
@@ -51,8 +51,8 @@ void LevelManifest::startElement(const std::string& tag, engine::Params& attribu
 bool LevelManifest::save()
 {
     if (m_savePath.empty()) {
-        engine::Engine::getInstance()->errorPrintf("Level manifest %s: no development path to save to\n",
-                                                   m_path.c_str());
+        engine::Engine::getInstance()->errorPrintf(
+            "Level manifest %s: no development path to save to\n", m_path.c_str());
         return false;
     }
     return saveTo(m_savePath);
@@ -78,8 +78,8 @@ bool LevelManifest::saveTo(const std::string& path) const
         if (writer.close())
             return true;
     } catch (const engine::Exception& e) {
-        engine::Engine::getInstance()->errorPrintf("Level manifest %s cannot be saved: %s\n", path.c_str(),
-                                                   e.what());
+        engine::Engine::getInstance()->errorPrintf(
+            "Level manifest %s cannot be saved: %s\n", path.c_str(), e.what());
         return false;
     }
     engine::Engine::getInstance()->errorPrintf("Level manifest %s cannot be saved\n", path.c_str());

@@ -13,7 +13,7 @@ struct LevelManifestEntry {
 
     int kind = THEME;
     std::string path;
-    engine::Vector2<float> mapPos{320.0f, 240.0f};
+    engine::Vector2<float> mapPos { 320.0f, 240.0f };
     std::string strParam;
 };
 

@@ -17,8 +17,8 @@ MazeDocHandler::MazeDocHandler(const std::string& tagName, MasterDocHandler* mas
     const engine::Vector2<int> offset = attributes.getIntPair("gridOffset", engine::Vector2<int>(6, 6));
     if (!m_grid->init(size.x, size.y, cellSize, offset)) {
         engine::Engine::getInstance()->errorPrintf(
-            "ERROR: level %s: maze of %d x %d cells of %d pixels refused; the maze is empty\n", m_fileName.c_str(),
-            size.x, size.y, cellSize);
+            "ERROR: level %s: maze of %d x %d cells of %d pixels refused; the maze is empty\n",
+            m_fileName.c_str(), size.x, size.y, cellSize);
     }
 }
 
@@ -36,8 +36,9 @@ void MazeDocHandler::readFloor(const engine::Params& attributes)
 {
     const engine::Vector2<int> cell = attributes.getIntPair("cell", engine::Vector2<int>(0, 0));
     if (!m_grid->isInside(cell)) {
-        engine::Engine::getInstance()->errorPrintf("ERROR: level %s: floor at (%d,%d) lies outside the maze; skipped\n",
-            m_fileName.c_str(), cell.x, cell.y);
+        engine::Engine::getInstance()->errorPrintf(
+            "ERROR: level %s: floor at (%d,%d) lies outside the maze; skipped\n", m_fileName.c_str(), cell.x,
+            cell.y);
         return;
     }
     m_grid->setFloorTile(cell, attributes.getInt("tile", 0));
@@ -57,13 +58,13 @@ void MazeDocHandler::readEdge(const engine::Params& attributes)
         return;
     engine::Engine* eng = engine::Engine::getInstance();
     if (!edge) {
-        eng->errorPrintf("ERROR: level %s: edge '%c' at (%d,%d) lies outside the maze; skipped\n", m_fileName.c_str(),
-            dir, index.x, index.y);
+        eng->errorPrintf("ERROR: level %s: edge '%c' at (%d,%d) lies outside the maze; skipped\n",
+            m_fileName.c_str(), dir, index.x, index.y);
         return;
     }
     if (type < EDGE_WALL || type > EDGE_CLOSED) {
-        eng->errorPrintf("ERROR: level %s: edge '%c' at (%d,%d) has unknown type %d; skipped\n", m_fileName.c_str(),
-            dir, index.x, index.y, type);
+        eng->errorPrintf("ERROR: level %s: edge '%c' at (%d,%d) has unknown type %d; skipped\n",
+            m_fileName.c_str(), dir, index.x, index.y, type);
         return;
     }
     edge->setType(type);

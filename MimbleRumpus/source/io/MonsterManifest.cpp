@@ -20,7 +20,8 @@ bool MonsterManifest::load(const std::string& path)
     {
         RefPtr<MasterDocHandler> master = new MasterDocHandler();
         try {
-            master->pushHandler(RefPtr<SubDocHandler>(new MonsterManifestDocHandler("monsterManifest", master, this)));
+            master->pushHandler(
+                RefPtr<SubDocHandler>(new MonsterManifestDocHandler("monsterManifest", master, this)));
             eng->parseXml(path, master);
         } catch (const engine::Exception& e) {
             eng->errorPrintf("ERROR: monster manifest %s: %s\n", path.c_str(), e.what());
@@ -36,8 +37,8 @@ bool MonsterManifest::load(const std::string& path)
         if (problem.empty()) {
             kept.push_back(entry);
         } else {
-            eng->errorPrintf("ERROR: monster manifest %s: monster type \"%s\" %s; type dropped\n", path.c_str(),
-                entry->getName().c_str(), problem.c_str());
+            eng->errorPrintf("ERROR: monster manifest %s: monster type \"%s\" %s; type dropped\n",
+                path.c_str(), entry->getName().c_str(), problem.c_str());
         }
     }
     m_entries.swap(kept);
@@ -95,11 +96,13 @@ MonsterManifest::MonsterManifestDocHandler::MonsterManifestDocHandler(
 {
 }
 
-void MonsterManifest::MonsterManifestDocHandler::startElement(const std::string& tag, engine::Params& attributes)
+void MonsterManifest::MonsterManifestDocHandler::startElement(
+    const std::string& tag, engine::Params& attributes)
 {
     if (tag != "monsterType")
         return;
     RefPtr<MonsterManifestEntry> entry = new MonsterManifestEntry();
     m_manifest->addEntry(entry);
-    m_master->pushHandler(RefPtr<SubDocHandler>(new MonsterManifestEntryDocHandler(tag, m_master, entry, attributes)));
+    m_master->pushHandler(
+        RefPtr<SubDocHandler>(new MonsterManifestEntryDocHandler(tag, m_master, entry, attributes)));
 }

@@ -36,7 +36,8 @@ public:
     // Reads the "monsterManifest" element: one entry per "monsterType".
     class MonsterManifestDocHandler : public SubDocHandler {
     public:
-        MonsterManifestDocHandler(const std::string& tagName, MasterDocHandler* master, MonsterManifest* manifest);
+        MonsterManifestDocHandler(
+            const std::string& tagName, MasterDocHandler* master, MonsterManifest* manifest);
 
         void startElement(const std::string& tag, engine::Params& attributes) override;
 

@@ -56,7 +56,7 @@ void MonsterManifestEntry::setClassParams(const engine::Params& params)
 
 const MonsterMoveParams& MonsterManifestEntry::getMoveParams(int index) const
 {
-    assert(index < (int)m_moveParams.size() && index >= 0);
+    assert(index < static_cast<int>(m_moveParams.size()) && index >= 0);
     return m_moveParams[static_cast<size_t>(index)];
 }
 

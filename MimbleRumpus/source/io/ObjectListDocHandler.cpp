@@ -2,24 +2,25 @@
 
 #include "Korvo/Params.h"
 #include "KorvoShared/MasterDocHandler.h"
-#include "objects/pickups/AutoSort.h"
 #include "objects/board/CageSpawner.h"
+#include "objects/board/MimbleHome.h"
+#include "objects/board/MonsterSpawner.h"
+#include "objects/board/PlayerSpawner.h"
+#include "objects/board/WarpHole.h"
+#include "objects/pickups/AutoSort.h"
 #include "objects/pickups/ChainCounter.h"
 #include "objects/pickups/ColorChanger.h"
 #include "objects/pickups/FallIn.h"
 #include "objects/pickups/FreezePickup.h"
-#include "objects/board/MimbleHome.h"
 #include "objects/pickups/MimblePop.h"
-#include "objects/board/MonsterSpawner.h"
-#include "objects/board/PlayerSpawner.h"
-#include "objects/board/WarpHole.h"
 #include "objects/pickups/ZoogZapper.h"
 
 #include <cstring>
 
 namespace {
 
-using ReaderFactory = SubDocHandler* (*)(const std::string&, MasterDocHandler*, const engine::Params&, GameMgrBase*);
+using ReaderFactory
+    = SubDocHandler* (*)(const std::string&, MasterDocHandler*, const engine::Params&, GameMgrBase*);
 
 template <class Reader>
 SubDocHandler* makeReader(
@@ -49,7 +50,8 @@ const struct {
 
 } // namespace
 
-ObjectListDocHandler::ObjectListDocHandler(const std::string& tagName, MasterDocHandler* master, GameMgrBase* gameMgr)
+ObjectListDocHandler::ObjectListDocHandler(
+    const std::string& tagName, MasterDocHandler* master, GameMgrBase* gameMgr)
     : SubDocHandler(tagName, master)
     , m_gameMgr(gameMgr)
 {

@@ -9,7 +9,8 @@ const char* const StringTable::MISSING_TEXT = "!!!MISSING STRING RESOURCE!!!";
 void StringTable::StringTableDocHandler::startElement(const std::string& tag, engine::Params& attributes)
 {
     if (tag == "string")
-        m_table->setString(attributes.getString("name", std::string()), attributes.getString("string", std::string()));
+        m_table->setString(
+            attributes.getString("name", std::string()), attributes.getString("string", std::string()));
 }
 
 StringTable::StringTable() = default;

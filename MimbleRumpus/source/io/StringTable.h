@@ -19,7 +19,10 @@ public:
     // during StringTable::load.
     class StringTableDocHandler : public BaseDocHandler {
     public:
-        explicit StringTableDocHandler(StringTable* table) : m_table(table) {}
+        explicit StringTableDocHandler(StringTable* table)
+            : m_table(table)
+        {
+        }
         void startElement(const std::string& tag, engine::Params& attributes) override;
 
     private:

@@ -15,29 +15,29 @@
 #include "KorvoShared/TextItem.h"
 #include "KorvoShared/WaveModifier.h"
 #include "SimpleSound/SoundHandle.h"
-#include "model/CollisionObj.h"
-#include "view/Deco.h"
-#include "model/GameGrid.h"
-#include "view/GameHudNormal.h"
-#include "model/GameObj.h"
-#include "view/GameScreen.h"
-#include "progress/GameStats.h"
-#include "view/GameTheme.h"
-#include "level/IGameApp.h"
-#include "io/MonsterManifestEntry.h"
-#include "objects/pickups/AutoSort.h"
-#include "objects/board/CageSpawner.h"
-#include "objects/tail/FollowMimble.h"
-#include "objects/monsters/GenericZoog.h"
-#include "objects/hero/HeroMimble.h"
-#include "objects/pickups/LetterPickup.h"
-#include "objects/board/MimbleHome.h"
-#include "objects/board/MonsterSpawner.h"
-#include "objects/pickups/Powerup.h"
-#include "objects/monsters/Projectile.h"
-#include "objects/board/WarpHole.h"
 #include "fx/BurstingStringFx.h"
 #include "fx/InOutFx.h"
+#include "io/MonsterManifestEntry.h"
+#include "level/IGameApp.h"
+#include "model/CollisionObj.h"
+#include "model/GameGrid.h"
+#include "model/GameObj.h"
+#include "objects/board/CageSpawner.h"
+#include "objects/board/MimbleHome.h"
+#include "objects/board/MonsterSpawner.h"
+#include "objects/board/WarpHole.h"
+#include "objects/hero/HeroMimble.h"
+#include "objects/monsters/GenericZoog.h"
+#include "objects/monsters/Projectile.h"
+#include "objects/pickups/AutoSort.h"
+#include "objects/pickups/LetterPickup.h"
+#include "objects/pickups/Powerup.h"
+#include "objects/tail/FollowMimble.h"
+#include "progress/GameStats.h"
+#include "view/Deco.h"
+#include "view/GameHudNormal.h"
+#include "view/GameScreen.h"
+#include "view/GameTheme.h"
 
 #include <algorithm>
 #include <cmath>
@@ -98,7 +98,7 @@ GameMgr::GameMgr(GameScreen* screen)
     , m_shakeAmplitude(0.0f)
     , m_fallIn(false)
     , m_fallInTime(0.0f)
-    , m_heldDirs{false, false, false, false}
+    , m_heldDirs { false, false, false, false }
     , m_killPending(false)
     , m_killPendingByMonster(false)
 {
@@ -207,7 +207,8 @@ void GameMgr::fileFollower(GameObj* obj)
 
 void GameMgr::removeFromLists(std::vector<RefPtr<GameObj>>& list, GameObj* obj)
 {
-    list.erase(std::remove_if(list.begin(), list.end(), [obj](const RefPtr<GameObj>& entry) { return entry.get() == obj; }),
+    list.erase(std::remove_if(list.begin(), list.end(),
+                   [obj](const RefPtr<GameObj>& entry) { return entry.get() == obj; }),
         list.end());
 }
 
@@ -408,13 +409,15 @@ float GameMgr::getTailSpacing() const
     return m_fallIn ? 6.0f : 23.0f;
 }
 
-void GameMgr::onPlayUpdate(engine::UpdateContext*) {}
+void GameMgr::onPlayUpdate(engine::UpdateContext*)
+{
+}
 
 int GameMgr::computeRating()
 {
     // Par: every plain mimble of a colour brought home in one run, colour
     // by colour, and every chain bonus.
-    int counts[4] = {0, 0, 0, 0};
+    int counts[4] = { 0, 0, 0, 0 };
     for (const RefPtr<GameObj>& obj : m_cageSpawners) {
         auto* cage = static_cast<CageSpawner*>(obj.get());
         const int type = cage->getType();
@@ -458,7 +461,7 @@ void GameMgr::update(engine::UpdateContext* context)
     // A start banner that has slid away would otherwise spring back once its
     // out transition lets go of it; it stays out of the picture until the
     // next count-in shows it again.
-    for (GenericScreen* banner : {m_normalLevelStartScreen.get(), m_bonusLevelStartScreen.get()})
+    for (GenericScreen* banner : { m_normalLevelStartScreen.get(), m_bonusLevelStartScreen.get() })
         if (banner && banner->getTransState() == SCREEN_HIDDEN)
             banner->setVisible(false);
     m_stateMgr.clearGuard();
@@ -475,8 +478,9 @@ void GameMgr::updateShake(float dt)
         if (m_shakeTime < 0.0f)
             m_screen->setScrollOffset(engine::Vector2<float>(0.0f, 0.0f));
         else
-            m_screen->setScrollOffset(engine::Vector2<float>(engine::randomFloat(-m_shakeAmplitude, m_shakeAmplitude),
-                engine::randomFloat(-m_shakeAmplitude, m_shakeAmplitude)));
+            m_screen->setScrollOffset(
+                engine::Vector2<float>(engine::randomFloat(-m_shakeAmplitude, m_shakeAmplitude),
+                    engine::randomFloat(-m_shakeAmplitude, m_shakeAmplitude)));
     }
     m_shakeTime -= dt;
 }
@@ -573,7 +577,8 @@ void GameMgr::releaseDirectionKey(int key)
     const int dir = directionOfKey(key);
     if (dir < 0)
         return;
-    m_directionQueue.erase(std::remove(m_directionQueue.begin(), m_directionQueue.end(), dir), m_directionQueue.end());
+    m_directionQueue.erase(
+        std::remove(m_directionQueue.begin(), m_directionQueue.end(), dir), m_directionQueue.end());
     m_heldDirs[dir] = false;
 }
 
@@ -748,7 +753,8 @@ void GameMgr::steerByMouse(float dt, bool hasHero, int heroDir)
         IGameApp* app = IGameApp::getInstance();
         if (app && app->areHelperArrowsEnabled()) {
             m_arrowContainer->setVisible(true);
-            for (engine::Image* arrow : {m_arrowNorth.get(), m_arrowSouth.get(), m_arrowEast.get(), m_arrowWest.get()})
+            for (engine::Image* arrow :
+                { m_arrowNorth.get(), m_arrowSouth.get(), m_arrowEast.get(), m_arrowWest.get() })
                 arrow->setSmoothing(1);
         } else {
             m_arrowContainer->setVisible(false);
@@ -804,7 +810,9 @@ void GameMgr::rebuildBoard()
 
 // The bomb's centre is its collision shape's, which comes with the bomb
 // itself; until then a bomb blasts nothing.
-void GameMgr::onBombExploded(ZoogBomb*) {}
+void GameMgr::onBombExploded(ZoogBomb*)
+{
+}
 
 void GameMgr::blastAt(const engine::Vector2<float>& centre, ZoogBomb* bomb)
 {
@@ -847,7 +855,8 @@ void GameMgr::sendAppEvent(const std::string& event)
 void GameMgr::logGameEvent(const std::string& event, const std::string& monster)
 {
     if (IGameApp* app = IGameApp::getInstance())
-        app->logGameEvent(app->getLevelNumber(), static_cast<int>(m_levelTime), event, m_stats->getLives(), monster);
+        app->logGameEvent(
+            app->getLevelNumber(), static_cast<int>(m_levelTime), event, m_stats->getLives(), monster);
 }
 
 void GameMgr::addToLayer(int layer, engine::Component* component)
@@ -857,7 +866,7 @@ void GameMgr::addToLayer(int layer, engine::Component* component)
 }
 
 BurstingStringFx* GameMgr::makeTitle(const std::string& text, float letterDelay, float spacing, int layer,
-                                     const engine::Vector2<float>& position)
+    const engine::Vector2<float>& position)
 {
     auto* title = new BurstingStringFx();
     GameTheme* theme = getTheme();
@@ -1112,10 +1121,10 @@ void GameMgr::onScoreSplatArrived(void* record)
     delete arrival;
 }
 
-Splat* GameMgr::spawnScoreSplat(const std::string& name, int points, const engine::Vector2<float>& position,
-                                const std::string& text)
+Splat* GameMgr::spawnScoreSplat(
+    const std::string& name, int points, const engine::Vector2<float>& position, const std::string& text)
 {
-    auto* arrival = new ScoreArrival {points, m_hud};
+    auto* arrival = new ScoreArrival { points, m_hud };
     Splat* splat = m_splatFactory
         ? m_splatFactory->spawn(name, position.x, position.y, &GameMgr::onScoreSplatArrived, arrival)
         : nullptr;
@@ -1128,9 +1137,11 @@ Splat* GameMgr::spawnScoreSplat(const std::string& name, int points, const engin
     return splat;
 }
 
-Splat* GameMgr::spawnSplat(const std::string& name, const engine::Vector2<float>& position, const std::string& text)
+Splat* GameMgr::spawnSplat(
+    const std::string& name, const engine::Vector2<float>& position, const std::string& text)
 {
-    Splat* splat = m_splatFactory ? m_splatFactory->spawn(name, position.x, position.y, nullptr, nullptr) : nullptr;
+    Splat* splat
+        = m_splatFactory ? m_splatFactory->spawn(name, position.x, position.y, nullptr, nullptr) : nullptr;
     if (splat && !text.empty())
         splat->setText(text);
     return splat;
@@ -1172,7 +1183,8 @@ void GameMgr::showChainCounterProgress(int count, int needed, const engine::Vect
 
 void GameMgr::awardChainBonus(int, int, const engine::Vector2<int>& cell)
 {
-    const engine::Vector2<float> centre = m_grid ? m_grid->getCellCenter(cell) : engine::Vector2<float>(0.0f, 0.0f);
+    const engine::Vector2<float> centre
+        = m_grid ? m_grid->getCellCenter(cell) : engine::Vector2<float>(0.0f, 0.0f);
     tintComboBackground(spawnSplat("comboBg", centre, std::string()), MC_YELLOW);
     spawnSplat("comboText", centre, "CHAIN BONUS!\\n500");
     m_stats->addScore(500, true);
@@ -1266,13 +1278,13 @@ bool loadStartLayout(GenericScreen* screen, const char* path)
 
 InOutFx::FloatKey floatKey(float time, float value, float outTime = 0.0f, float outSpeed = 1.0f)
 {
-    return InOutFx::FloatKey {time, value, 0.0f, 1.0f, outTime, outSpeed};
+    return InOutFx::FloatKey { time, value, 0.0f, 1.0f, outTime, outSpeed };
 }
 
 InOutFx::VectorKey vectorKey(float time, const engine::Vector2<float>& value, float inTime, float inSpeed,
-                             float outTime, float outSpeed)
+    float outTime, float outSpeed)
 {
-    return InOutFx::VectorKey {time, value, inTime, inSpeed, outTime, outSpeed};
+    return InOutFx::VectorKey { time, value, inTime, inSpeed, outTime, outSpeed };
 }
 
 } // namespace
@@ -1359,7 +1371,9 @@ void GameMgr::heroLevelFinished()
         m_hero->levelFinished();
 }
 
-void GameMgr::setOffSpecialFollower(GameObj*) {}
+void GameMgr::setOffSpecialFollower(GameObj*)
+{
+}
 
 GameMgr::GameState* GameMgr::makeSpawnPlayerState()
 {
@@ -1486,7 +1500,8 @@ void GameMgr::SetupBoardState::updateMimbles(engine::UpdateContext* context)
         }
         if (m_skip) {
             for (; m_cagePos < spawners.size(); ++m_cagePos)
-                m_curFollower = m_mgr->spawnFromDescriptor(static_cast<CageSpawner*>(spawners[m_cagePos].get()));
+                m_curFollower
+                    = m_mgr->spawnFromDescriptor(static_cast<CageSpawner*>(spawners[m_cagePos].get()));
             m_allSpawned = true;
         } else {
             m_curFollower = m_mgr->spawnFromDescriptor(static_cast<CageSpawner*>(spawners[m_cagePos].get()));
@@ -1992,13 +2007,14 @@ void GameMgr::freeMimbles(std::vector<MimbleBase*>& run)
         MimbleBase* member = members[static_cast<size_t>(i)].get();
         member->requestFree(0.0f, i, n);
         const CollisionObj* shape = member->getCollisionObj();
-        showPointsSplat(n * 100, shape ? shape->getPosition() : engine::Vector2<float>(0.0f, 0.0f),
-            member->getColor());
+        showPointsSplat(
+            n * 100, shape ? shape->getPosition() : engine::Vector2<float>(0.0f, 0.0f), member->getColor());
     }
     MimbleBase* middle = members[static_cast<size_t>(n / 2)].get();
     if (n > 1) {
         const CollisionObj* shape = middle->getCollisionObj();
-        showComboSplat(n, shape ? shape->getPosition() : engine::Vector2<float>(0.0f, 0.0f), middle->getColor());
+        showComboSplat(
+            n, shape ? shape->getPosition() : engine::Vector2<float>(0.0f, 0.0f), middle->getColor());
     }
 }
 
@@ -2156,7 +2172,9 @@ bool GameMgr::startMimblePop(int color)
     return m_stateMgr.changeStateGuarded(new MimblePopState(this, color));
 }
 
-void GameMgr::changeHeroColor(int) {}
+void GameMgr::changeHeroColor(int)
+{
+}
 
 void GameMgr::onOneUp()
 {
@@ -2220,12 +2238,12 @@ namespace {
 
 InOutFx::FloatKey titleKey(float time, float value)
 {
-    return InOutFx::FloatKey {time, value, 0.0f, 1.0f, 0.0f, 1.0f};
+    return InOutFx::FloatKey { time, value, 0.0f, 1.0f, 0.0f, 1.0f };
 }
 
 InOutFx::VectorKey titleKey(float time, const engine::Vector2<float>& value)
 {
-    return InOutFx::VectorKey {time, value, 0.0f, 1.0f, 0.0f, 1.0f};
+    return InOutFx::VectorKey { time, value, 0.0f, 1.0f, 0.0f, 1.0f };
 }
 
 engine::Vector2<float> above(const engine::Vector2<float>& at, float rise)
@@ -2350,7 +2368,8 @@ void GameMgr::MimblePopState::update(engine::UpdateContext* context)
         const engine::Vector2<int> heroCell = hero ? hero->getCellLoc() : engine::Vector2<int>(0, 0);
         for (const RefPtr<GameObj>& obj : m_mgr->getFollowers()) {
             auto* follower = dynamic_cast<FollowMimble*>(obj.get());
-            if (!follower || follower->getColor() != m_color || !follower->isCaged() || !follower->canReachTailEnd())
+            if (!follower || follower->getColor() != m_color || !follower->isCaged()
+                || !follower->canReachTailEnd())
                 continue;
             const engine::Vector2<int> cell = follower->getCellLoc();
             const int distance = std::abs(cell.x - heroCell.x) + std::abs(cell.y - heroCell.y);
@@ -2362,7 +2381,8 @@ void GameMgr::MimblePopState::update(engine::UpdateContext* context)
         if (farthest) {
             RefPtr<FollowMimble> popped(farthest);
             CollisionObj* shape = popped->getCollisionObj();
-            const engine::Vector2<float> at = shape ? shape->getPosition() : engine::Vector2<float>(0.0f, 0.0f);
+            const engine::Vector2<float> at
+                = shape ? shape->getPosition() : engine::Vector2<float>(0.0f, 0.0f);
             if (Theme* creatures = m_mgr->getMimbleTheme()) {
                 RefPtr<ParticleSystem> pop = creatures->createParticleEffect("bubblePop");
                 if (pop) {
@@ -2384,8 +2404,8 @@ void GameMgr::MimblePopState::update(engine::UpdateContext* context)
     for (const RefPtr<GameObj>& obj : followers) {
         obj->update(context);
         auto* follower = dynamic_cast<FollowMimble*>(obj.get());
-        if (follower && follower->getColor() == m_color && (follower->isCaged() || follower->isBreakingFree()) &&
-            follower->canReachTailEnd())
+        if (follower && follower->getColor() == m_color && (follower->isCaged() || follower->isBreakingFree())
+            && follower->canReachTailEnd())
             done = false;
     }
     m_popTimer -= dt;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "model/GameDefs.h"
 #include "level/GameMgrBase.h"
+#include "model/GameDefs.h"
 #include "model/IChaseTargets.h"
 
 #include "Korvo/RefPtr.h"
@@ -55,14 +55,17 @@ public:
     // state keeps only a plain pointer back to it.
     class GameState : public AbstractState<GameMgr> {
     public:
-        explicit GameState(GameMgr* mgr) : m_mgr(mgr) {}
+        explicit GameState(GameMgr* mgr)
+            : m_mgr(mgr)
+        {
+        }
 
-        virtual void onBombFreed() {}
-        virtual void onKeyDown(int) {}
-        virtual void onKeyUp(int) {}
-        virtual void onLeftButtonDown() {}
-        virtual void onLeftButtonUp() {}
-        virtual void onRightButtonDown() {}
+        virtual void onBombFreed() { }
+        virtual void onKeyDown(int) { }
+        virtual void onKeyUp(int) { }
+        virtual void onLeftButtonDown() { }
+        virtual void onLeftButtonUp() { }
+        virtual void onRightButtonDown() { }
         // Escape and P pause the game only in states that take game keys.
         virtual bool acceptsGameKeys() const { return true; }
 
@@ -536,7 +539,7 @@ public:
 
     // A title of the level's end, on a layer of the screen.
     BurstingStringFx* makeTitle(const std::string& text, float letterDelay, float spacing, int layer,
-                                const engine::Vector2<float>& position);
+        const engine::Vector2<float>& position);
     // Puts a component on a layer of the game screen, when there is one.
     void addToLayer(int layer, engine::Component* component);
     // A sound of the level theme, when there is one.
@@ -576,10 +579,11 @@ public:
 protected:
     // A splat that carries points to the HUD; without one the points go
     // there at once. Null when the splat could not be made.
-    Splat* spawnScoreSplat(const std::string& name, int points, const engine::Vector2<float>& position,
-                           const std::string& text);
+    Splat* spawnScoreSplat(
+        const std::string& name, int points, const engine::Vector2<float>& position, const std::string& text);
     // A splat that only shows; an empty text keeps the definition's.
-    Splat* spawnSplat(const std::string& name, const engine::Vector2<float>& position, const std::string& text);
+    Splat* spawnSplat(
+        const std::string& name, const engine::Vector2<float>& position, const std::string& text);
     // The screen shake of every frame: a random scroll offset while it runs.
     void updateShake(float dt);
     void removeFromLists(std::vector<RefPtr<GameObj>>& list, GameObj* obj);

@@ -3,13 +3,13 @@
 #include "Korvo/Engine.h"
 #include "Korvo/Exception.h"
 #include "KorvoShared/MasterDocHandler.h"
-#include "view/Deco.h"
-#include "model/GameGrid.h"
-#include "model/GameObj.h"
-#include "view/GameTheme.h"
 #include "io/LevelDocHandler.h"
 #include "io/MonsterManifest.h"
+#include "model/GameGrid.h"
+#include "model/GameObj.h"
 #include "objects/board/WarpHole.h"
+#include "view/Deco.h"
+#include "view/GameTheme.h"
 
 GameMgrBase::GameMgrBase()
     : m_type("normal")
@@ -170,8 +170,9 @@ std::string GameMgrBase::checkLoadedLevel()
             hasPlayerSpawner = true;
         auto* hole = dynamic_cast<WarpHole*>(obj.get());
         if (hole && !WarpHole::findPartner(hole, m_objects)) {
-            eng->errorPrintf("ERROR: level %s: warp hole at (%d,%d) with id %d has no partner; it stays inert\n",
-                file, hole->getCellLoc().x, hole->getCellLoc().y, hole->getId());
+            eng->errorPrintf(
+                "ERROR: level %s: warp hole at (%d,%d) with id %d has no partner; it stays inert\n", file,
+                hole->getCellLoc().x, hole->getCellLoc().y, hole->getId());
         }
     }
     if (!hasPlayerSpawner)

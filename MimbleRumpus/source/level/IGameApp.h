@@ -40,8 +40,9 @@ public:
     virtual void onGameContinued(GameStats* stats) = 0;
     // A line of the game's event log (level, seconds into it, what, lives,
     // which monster).
-    virtual void logGameEvent(int level, int seconds, const std::string& event, int lives,
-                              const std::string& monster) = 0;
+    virtual void logGameEvent(
+        int level, int seconds, const std::string& event, int lives, const std::string& monster)
+        = 0;
     // Fonts and base music; null before start-up has loaded it.
     virtual Theme* getBaseThemeForGame() const = 0;
     // The option that shows the mouse-steering arrows.

@@ -12,8 +12,7 @@ class GameGrid;
 // A found path: its turning points, goal first and start last. Every cell but
 // the start ends a straight slide (a junction, a corner, a dead end or the
 // goal); the cells walked between them are not listed.
-class Path : public engine::Object, public std::vector<engine::Vector2<int>> {
-};
+class Path : public engine::Object, public std::vector<engine::Vector2<int>> { };
 
 struct GridPathNode {
     GridPathNode* parent = nullptr;
@@ -62,8 +61,8 @@ private:
     // The node of a cell inside the grid, reset for this search on first use.
     GridPathNode& node(const engine::Vector2<int>& cell)
     {
-        GridPathNode& n
-            = m_nodes[static_cast<size_t>(cell.x) * static_cast<size_t>(m_numRows) + static_cast<size_t>(cell.y)];
+        GridPathNode& n = m_nodes[static_cast<size_t>(cell.x) * static_cast<size_t>(m_numRows)
+            + static_cast<size_t>(cell.y)];
         if (n.stamp != m_stamp)
             renew(n);
         return n;

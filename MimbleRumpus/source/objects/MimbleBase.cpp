@@ -1,7 +1,7 @@
 #include "objects/MimbleBase.h"
 
-#include "model/CollisionObj.h"
 #include "level/GameMgr.h"
+#include "model/CollisionObj.h"
 
 #include <cmath>
 

@@ -59,7 +59,8 @@ bool base64Decode(const std::string& text, std::vector<unsigned char>& out)
             if (v[k] < 0)
                 return false;
         }
-        const unsigned group = unsigned(v[0]) << 18 | unsigned(v[1]) << 12 | unsigned(v[2]) << 6 | unsigned(v[3]);
+        const unsigned group
+            = unsigned(v[0]) << 18 | unsigned(v[1]) << 12 | unsigned(v[2]) << 6 | unsigned(v[3]);
         out.push_back(static_cast<unsigned char>(group >> 16));
         if (padding < 2)
             out.push_back(static_cast<unsigned char>(group >> 8));

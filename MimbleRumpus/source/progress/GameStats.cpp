@@ -4,8 +4,18 @@
 #include "progress/UserGameData.h"
 
 GameStats::GameStats()
-    : m_score(0), m_levelStartScore(0), m_lives(START_LIVES), m_levelScore(0), m_letters{}, m_bestRunLength(0),
-      m_bestRunColor(MC_GREEN), m_medal(MEDAL_NONE), m_previousMedal(MEDAL_NONE), m_retroUnlocked(false), m_thresholds{}, m_levelTime(0.0f)
+    : m_score(0)
+    , m_levelStartScore(0)
+    , m_lives(START_LIVES)
+    , m_levelScore(0)
+    , m_letters {}
+    , m_bestRunLength(0)
+    , m_bestRunColor(MC_GREEN)
+    , m_medal(MEDAL_NONE)
+    , m_previousMedal(MEDAL_NONE)
+    , m_retroUnlocked(false)
+    , m_thresholds {}
+    , m_levelTime(0.0f)
 {
 }
 

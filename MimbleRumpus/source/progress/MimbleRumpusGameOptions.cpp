@@ -3,7 +3,10 @@
 #include "Korvo/PersistKey.h"
 
 MimbleRumpusGameOptions::MimbleRumpusGameOptions(const std::string& name)
-    : GenericGameOptions("Zentarium", name), m_mouseEnabled(true), m_tipsEnabled(true), m_helperArrowsEnabled(true)
+    : GenericGameOptions("Zentarium", name)
+    , m_mouseEnabled(true)
+    , m_tipsEnabled(true)
+    , m_helperArrowsEnabled(true)
 {
     // The link stays hidden until the settings say otherwise.
     setShowLink(false);

@@ -2,7 +2,8 @@
 
 RetroModeScore::RetroModeScore() = default;
 
-RetroModeScore::RetroModeScore(const std::string& player, int points, int level) : OnlineScore(player, points, level)
+RetroModeScore::RetroModeScore(const std::string& player, int points, int level)
+    : OnlineScore(player, points, level)
 {
 }
 

@@ -2,7 +2,8 @@
 
 StoryModeScore::StoryModeScore() = default;
 
-StoryModeScore::StoryModeScore(const std::string& player, int points, int level) : OnlineScore(player, points, level)
+StoryModeScore::StoryModeScore(const std::string& player, int points, int level)
+    : OnlineScore(player, points, level)
 {
 }
 

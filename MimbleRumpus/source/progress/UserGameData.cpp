@@ -26,7 +26,9 @@ uint8_t clampMedal(int medal)
 
 } // namespace
 
-UserGameData::UserGameData(UserMgr* users) : m_users(users), m_following(false)
+UserGameData::UserGameData(UserMgr* users)
+    : m_users(users)
+    , m_following(false)
 {
     setDefaults();
 }
@@ -126,12 +128,13 @@ bool UserGameData::readFrom(UserInfo& user)
         if (valid)
             continue;
         if (!m_signatureOverride.empty() && stored == m_signatureOverride) {
-            engine->errorPrintf("Progress of %s, mode %d: SaveGame hash didn't match, but cheat workaround allows it\n",
-                                m_userName.c_str(), mode);
+            engine->errorPrintf(
+                "Progress of %s, mode %d: SaveGame hash didn't match, but cheat workaround allows it\n",
+                m_userName.c_str(), mode);
             continue;
         }
         engine->errorPrintf("Progress of %s, mode %d: SaveGame hash didn't match - delete save game\n",
-                            m_userName.c_str(), mode);
+            m_userName.c_str(), mode);
         resetSavedGame(p);
         reset = true;
     }

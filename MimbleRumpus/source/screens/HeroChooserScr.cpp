@@ -6,8 +6,8 @@
 #include "Korvo/Engine.h"
 #include "KorvoShared/TextItem.h"
 #include "KorvoShared/TextTyper.h"
-#include "view/GameTheme.h"
 #include "io/TextFormat.h"
+#include "view/GameTheme.h"
 #include "view/Theme.h"
 
 namespace {
@@ -72,7 +72,8 @@ void HeroChooserScr::refresh()
         addChild(m_typer);
     }
 
-    static const char* const kHeroButtons[][2] = {{"VurovBtn", "Vurov"}, {"ZuzarBtn", "Zuzar"}, {"RezuBtn", "Rezu"}};
+    static const char* const kHeroButtons[][2]
+        = { { "VurovBtn", "Vurov" }, { "ZuzarBtn", "Zuzar" }, { "RezuBtn", "Rezu" } };
     for (const auto& row : kHeroButtons) {
         if (engine::Component* button = findItem(row[0]))
             button->setVisible(!heroLocked(row[1]));
@@ -113,7 +114,8 @@ void HeroChooserScr::onButtonOver(std::string action)
         m_typer->start();
         return;
     }
-    const std::string hero = action.size() > kChoosePrefixLength ? action.substr(kChoosePrefixLength) : std::string();
+    const std::string hero
+        = action.size() > kChoosePrefixLength ? action.substr(kChoosePrefixLength) : std::string();
     if (hero == "Vaz" && heroLocked("Rezu")) {
         onButtonOut(action);
         return;

@@ -19,7 +19,9 @@ const int kOnlineEntries = 201;
 } // namespace
 
 HighScoreScreen::HighScoreScreen(ScoreboardMgr* scores)
-    : m_scores(scores ? scores : ScoreboardMgr::getInstance()), m_global(false), m_mode(0)
+    : m_scores(scores ? scores : ScoreboardMgr::getInstance())
+    , m_global(false)
+    , m_mode(0)
 {
     m_localStory = new StoryModeScoreboard("storyModeScores", kLocalEntries);
     m_onlineStory = new StoryModeScoreboard("S", kOnlineEntries);
@@ -34,13 +36,16 @@ HighScoreScreen::~HighScoreScreen() = default;
 void HighScoreScreen::init(const std::string& layoutPath)
 {
     if (!load(layoutPath))
-        engine::Engine::getInstance()->errorPrintf("Unable to load the screen layout %s\n", layoutPath.c_str());
+        engine::Engine::getInstance()->errorPrintf(
+            "Unable to load the screen layout %s\n", layoutPath.c_str());
     m_title = dynamic_cast<TextItem*>(findItem("highScoreTitle"));
     m_onlineCaption = findItem("onlineScoreCaption");
     addDefaultScores();
 }
 
-void HighScoreScreen::onAction(const std::string&) {}
+void HighScoreScreen::onAction(const std::string&)
+{
+}
 
 Scoreboard* HighScoreScreen::getBoard(int mode, bool global) const
 {
@@ -135,8 +140,8 @@ void HighScoreScreen::uploadScore(int mode, int points, int level)
 {
     if (points <= 0 || (mode != 0 && mode != 1))
         return;
-    m_waitingUploads.emplace_back(RefPtr<Scoreboard>(getBoard(mode, true)),
-                                  RefPtr<Score>(makeScore(mode, points, level)));
+    m_waitingUploads.emplace_back(
+        RefPtr<Scoreboard>(getBoard(mode, true)), RefPtr<Score>(makeScore(mode, points, level)));
     sendWaitingUploads();
 }
 

@@ -5,15 +5,18 @@
 #include "Korvo/Container.h"
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/TextItem.h"
-#include "model/GameDefs.h"
 #include "level/GameMgr.h"
+#include "model/GameDefs.h"
 #include "progress/GameStats.h"
 #include "view/Theme.h"
 
 #include <algorithm>
 #include <cmath>
 
-LevelEndScrBonus::LevelEndScrBonus(MimbleRumpusApp* app) : TallyScreen(app) {}
+LevelEndScrBonus::LevelEndScrBonus(MimbleRumpusApp* app)
+    : TallyScreen(app)
+{
+}
 
 LevelEndScrBonus::~LevelEndScrBonus() = default;
 
@@ -36,9 +39,9 @@ void LevelEndScrBonus::start(GameMgr* mgr)
     m_totalScoreText = find<TextItem>("totalScoreText");
 
     showNumber(m_totalScoreText, m_stats ? m_stats->getScore() : 0);
-    for (engine::Component* item :
-         {static_cast<engine::Component*>(m_timeLeftText.get()), static_cast<engine::Component*>(m_timeBonusText.get()),
-          m_heroMedalGroup.get(), m_heroMedalHeader.get()})
+    for (engine::Component* item : { static_cast<engine::Component*>(m_timeLeftText.get()),
+             static_cast<engine::Component*>(m_timeBonusText.get()), m_heroMedalGroup.get(),
+             m_heroMedalHeader.get() })
         showItem(item, false);
 
     m_bonus = wholeSeconds(m_stats ? m_stats->getLevelTime() : 0.0f) * POINTS_PER_SECOND;

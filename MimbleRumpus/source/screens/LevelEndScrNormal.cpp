@@ -11,8 +11,8 @@
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/TextItem.h"
 #include "KorvoShared/WaveModifier.h"
-#include "model/GameDefs.h"
 #include "level/GameMgr.h"
+#include "model/GameDefs.h"
 #include "progress/GameStats.h"
 #include "view/Theme.h"
 
@@ -24,7 +24,10 @@ const char* const kBossHead = "res/monsters/gmZoog/gmzHeadNorth.jpg";
 
 } // namespace
 
-LevelEndScrNormal::LevelEndScrNormal(MimbleRumpusApp* app) : TallyScreen(app) {}
+LevelEndScrNormal::LevelEndScrNormal(MimbleRumpusApp* app)
+    : TallyScreen(app)
+{
+}
 
 LevelEndScrNormal::~LevelEndScrNormal() = default;
 
@@ -67,8 +70,9 @@ void LevelEndScrNormal::start(GameMgr* mgr)
     showItem(m_longChainBonusText, false);
     showItem(m_longChainCountText, true);
     showNumber(m_longChainCountText, 0);
-    for (engine::Component* item : {static_cast<engine::Component*>(m_heroRankText.get()), m_heroMedalGroup.get(), m_bestMedalGroup.get(),
-                                     m_heroMedalHeader.get(), m_newRecordTag.get(), m_perfectScoreTag.get()})
+    for (engine::Component* item :
+        { static_cast<engine::Component*>(m_heroRankText.get()), m_heroMedalGroup.get(),
+            m_bestMedalGroup.get(), m_heroMedalHeader.get(), m_newRecordTag.get(), m_perfectScoreTag.get() })
         showItem(item, false);
 
     if (mgr)
@@ -135,8 +139,9 @@ void LevelEndScrNormal::ChainCountState::addMimble(int runLength)
 {
     LevelEndScrNormal* screen = m_screen;
     Theme* mimbles = screen->m_gameMgr ? screen->m_gameMgr->getMimbleTheme() : nullptr;
-    engine::Surface* surface =
-        mimbles ? mimbles->getImage("follow" + mimbleColorName(screen->m_stats->getBestRunColor()) + "S") : nullptr;
+    engine::Surface* surface = mimbles
+        ? mimbles->getImage("follow" + mimbleColorName(screen->m_stats->getBestRunColor()) + "S")
+        : nullptr;
     if (!surface || !screen->m_longChainImageGroup)
         return;
     const float x = rowPosition(m_count, runLength, static_cast<float>(surface->getWidth()));

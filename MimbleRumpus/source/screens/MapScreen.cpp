@@ -1,8 +1,8 @@
 #include "screens/MapScreen.h"
 
-#include "shell/MimbleRumpusApp.h"
 #include "screens/MapScreenImages.h"
 #include "screens/MapScreenPin.h"
+#include "shell/MimbleRumpusApp.h"
 
 #include "Korvo/Container.h"
 #include "Korvo/Engine.h"
@@ -11,9 +11,9 @@
 #include "Korvo/Scene.h"
 #include "Korvo/Surface.h"
 #include "KorvoShared/TextItem.h"
-#include "model/GameDefs.h"
 #include "io/LevelManifest.h"
 #include "io/TextFormat.h"
+#include "model/GameDefs.h"
 #include "view/Theme.h"
 
 #include <algorithm>
@@ -26,8 +26,7 @@ const int kKeyRight = 39;
 // The highest level number paging asks for.
 const int kLastLevel = 101;
 
-template <class T>
-void bindItem(RefPtr<T>& member, ScreenLayout* layout, const char* name)
+template <class T> void bindItem(RefPtr<T>& member, ScreenLayout* layout, const char* name)
 {
     member = dynamic_cast<T*>(layout->findItem(name));
 }
@@ -40,7 +39,11 @@ MapScreenPin* pinOf(const engine::MouseEvent& event)
 } // namespace
 
 MapScreen::MapScreen()
-    : m_editMode(false), m_dragPin(nullptr), m_dragScene(nullptr), m_manifest(nullptr), m_level(1)
+    : m_editMode(false)
+    , m_dragPin(nullptr)
+    , m_dragScene(nullptr)
+    , m_manifest(nullptr)
+    , m_level(1)
 {
 }
 
@@ -105,8 +108,8 @@ void MapScreen::setup(int level, LevelManifest* manifest)
     m_pins.clear();
     if (m_pinGrp) {
         m_pinGrp->removeAllChildren();
-        const engine::Vector2<int> range =
-            manifest ? manifest->getThemeLevelRange(level) : engine::Vector2<int>(0, -1);
+        const engine::Vector2<int> range
+            = manifest ? manifest->getThemeLevelRange(level) : engine::Vector2<int>(0, -1);
         for (int n = range.x; n <= range.y; ++n) {
             RefPtr<MapScreenPin> pin = new MapScreenPin;
             pin->setup(n, manifest);
@@ -144,8 +147,8 @@ void MapScreen::updateStatusBar(int level)
         if (m_statusMedalGrp) {
             m_statusMedalGrp->removeAllChildren();
             MimbleRumpusApp* app = MimbleRumpusApp::getInstance();
-            if (engine::Surface* small =
-                    mapmedals::themeImage(app ? app->getMenuTheme() : nullptr, "medal" + medalName(medal) + "Sm"))
+            if (engine::Surface* small = mapmedals::themeImage(
+                    app ? app->getMenuTheme() : nullptr, "medal" + medalName(medal) + "Sm"))
                 m_statusMedalGrp->addChild(RefPtr<engine::Image>(new engine::Image(small)));
         }
         if (m_statusBarMedalGrp)

@@ -5,8 +5,8 @@
 #include "Korvo/Engine.h"
 #include "Korvo/Exception.h"
 #include "io/LevelManifest.h"
-#include "view/Theme.h"
 #include "progress/UserGameData.h"
+#include "view/Theme.h"
 
 namespace mapmedals {
 

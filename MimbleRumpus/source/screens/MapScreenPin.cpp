@@ -1,7 +1,7 @@
 #include "screens/MapScreenPin.h"
 
-#include "shell/MimbleRumpusApp.h"
 #include "screens/MapScreenImages.h"
+#include "shell/MimbleRumpusApp.h"
 
 #include "Korvo/Engine.h"
 #include "Korvo/Image.h"
@@ -10,10 +10,10 @@
 #include "KorvoShared/AnimImage.h"
 #include "KorvoShared/Selector.h"
 #include "KorvoShared/TextItem.h"
-#include "model/GameDefs.h"
-#include "view/GameTheme.h"
 #include "io/LevelManifest.h"
 #include "io/TextFormat.h"
+#include "model/GameDefs.h"
+#include "view/GameTheme.h"
 #include "view/Theme.h"
 
 #include <algorithm>
@@ -40,7 +40,12 @@ std::string levelText(int level)
 
 } // namespace
 
-MapScreenPin::MapScreenPin() : m_level(0), m_captionState(CAPTION_HIDDEN), m_captionAlpha(0.0f) {}
+MapScreenPin::MapScreenPin()
+    : m_level(0)
+    , m_captionState(CAPTION_HIDDEN)
+    , m_captionAlpha(0.0f)
+{
+}
 
 MapScreenPin::~MapScreenPin()
 {
@@ -61,7 +66,8 @@ void MapScreenPin::setup(int level, LevelManifest* manifest)
     m_selector = new Selector;
     addChild(m_selector);
     m_selector->addChild(RefPtr<engine::Image>(new engine::Image(mapmedals::themeImage(base, "mapPin"))));
-    m_selector->addChild(RefPtr<engine::Image>(new engine::Image(mapmedals::themeImage(base, "mapPinChecked"))));
+    m_selector->addChild(
+        RefPtr<engine::Image>(new engine::Image(mapmedals::themeImage(base, "mapPinChecked"))));
     RefPtr<AnimImage> marker = new AnimImage;
     marker->load("res/maps/dotPinCurrent", ".jpg", 0);
     marker->setPivot(1);
@@ -73,14 +79,17 @@ void MapScreenPin::setup(int level, LevelManifest* manifest)
         if (engine::Surface* dot = mapmedals::themeImage(menu, "dotPin" + medalName(medal)))
             medalPin->addChild(RefPtr<engine::Image>(new engine::Image(dot)));
     } else {
-        medalPin->addChild(RefPtr<engine::Image>(new engine::Image(mapmedals::themeImage(base, "mapPinChecked"))));
+        medalPin->addChild(
+            RefPtr<engine::Image>(new engine::Image(mapmedals::themeImage(base, "mapPinChecked"))));
     }
     m_selector->addChild(medalPin);
 
-    m_levelLabel = shadowedText(mapmedals::engineFont("res/fonts/ArialNarrow14.xml"), levelText(level), 0.0f, 15.0f);
+    m_levelLabel
+        = shadowedText(mapmedals::engineFont("res/fonts/ArialNarrow14.xml"), levelText(level), 0.0f, 15.0f);
     addChild(m_levelLabel);
 
-    const engine::Vector2<float> position = manifest ? manifest->getLevelMapPos(level) : engine::Vector2<float>(0.0f, 0.0f);
+    const engine::Vector2<float> position
+        = manifest ? manifest->getLevelMapPos(level) : engine::Vector2<float>(0.0f, 0.0f);
     setPosition(position);
 
     if (m_caption)
@@ -96,7 +105,8 @@ void MapScreenPin::setup(int level, LevelManifest* manifest)
     m_caption->addChild(shadowedText(dialogFont, levelText(level), 0.0f, -55.0f));
     std::string status;
     if (medal != 0) {
-        RefPtr<engine::Image> medalImage = new engine::Image(mapmedals::themeImage(menu, "medal" + medalName(medal)));
+        RefPtr<engine::Image> medalImage
+            = new engine::Image(mapmedals::themeImage(menu, "medal" + medalName(medal)));
         medalImage->setPosition(-63.0f, -30.0f);
         m_caption->addChild(medalImage);
         status = formatText(app ? app->getString("mapMedalFormat") : std::string(), medalName(medal));

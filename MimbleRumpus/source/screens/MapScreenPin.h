@@ -14,7 +14,12 @@ class TextItem;
 // map's caption layer so that it is drawn above every pin.
 class MapScreenPin : public engine::Container {
 public:
-    enum CaptionState { CAPTION_HIDDEN = 0, CAPTION_FADING_OUT = 1, CAPTION_FADING_IN = 2, CAPTION_SHOWN = 3 };
+    enum CaptionState {
+        CAPTION_HIDDEN = 0,
+        CAPTION_FADING_OUT = 1,
+        CAPTION_FADING_IN = 2,
+        CAPTION_SHOWN = 3
+    };
     enum Look { LOOK_PLAIN = 0, LOOK_CHECKED = 1, LOOK_CURRENT = 2, LOOK_MEDAL = 3 };
 
     MapScreenPin();

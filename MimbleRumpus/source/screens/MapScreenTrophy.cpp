@@ -1,8 +1,8 @@
 #include "screens/MapScreenTrophy.h"
 
-#include "shell/MimbleRumpusApp.h"
 #include "screens/MapScreenImages.h"
 #include "screens/MapScreenPin.h"
+#include "shell/MimbleRumpusApp.h"
 
 #include "Korvo/Container.h"
 #include "Korvo/MouseEvent.h"
@@ -17,7 +17,10 @@ const int kLastLevel = 101;
 
 } // namespace
 
-MapScreenTrophy::MapScreenTrophy() : m_actionLinked(false) {}
+MapScreenTrophy::MapScreenTrophy()
+    : m_actionLinked(false)
+{
+}
 
 MapScreenTrophy::~MapScreenTrophy() = default;
 

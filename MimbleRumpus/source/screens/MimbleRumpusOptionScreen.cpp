@@ -1,20 +1,24 @@
 #include "screens/MimbleRumpusOptionScreen.h"
 
-#include "progress/MimbleRumpusGameOptions.h"
 #include "io/StringTable.h"
 #include "io/TextFormat.h"
+#include "progress/MimbleRumpusGameOptions.h"
 
 #include "KorvoShared/CheckBox.h"
 #include "KorvoShared/TextItem.h"
 
 #include "Korvo/Engine.h"
 
-MimbleRumpusOptionScreen::MimbleRumpusOptionScreen() : m_gameOptions(nullptr), m_app(nullptr) {}
+MimbleRumpusOptionScreen::MimbleRumpusOptionScreen()
+    : m_gameOptions(nullptr)
+    , m_app(nullptr)
+{
+}
 
 MimbleRumpusOptionScreen::~MimbleRumpusOptionScreen() = default;
 
-void MimbleRumpusOptionScreen::setup(GenericApplication* app, MimbleRumpusGameOptions* options,
-                                     const StringTable* strings)
+void MimbleRumpusOptionScreen::setup(
+    GenericApplication* app, MimbleRumpusGameOptions* options, const StringTable* strings)
 {
     m_app = app;
     m_gameOptions = options;

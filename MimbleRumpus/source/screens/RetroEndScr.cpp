@@ -11,7 +11,10 @@
 #include "level/GameMgr.h"
 #include "progress/GameStats.h"
 
-RetroEndScr::RetroEndScr(MimbleRumpusApp* app) : TallyScreen(app) {}
+RetroEndScr::RetroEndScr(MimbleRumpusApp* app)
+    : TallyScreen(app)
+{
+}
 
 RetroEndScr::~RetroEndScr() = default;
 

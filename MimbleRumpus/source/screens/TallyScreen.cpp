@@ -24,7 +24,8 @@ void play(Theme* theme, const std::string& name)
 } // namespace
 
 TallyScreen::TallyScreen(MimbleRumpusApp* app)
-    : m_app(app ? app : MimbleRumpusApp::getInstance()), m_bonus(0)
+    : m_app(app ? app : MimbleRumpusApp::getInstance())
+    , m_bonus(0)
 {
 }
 

@@ -99,11 +99,7 @@ protected:
     // Holds the manager and its statistics for a new tally.
     void holdGame(GameMgr* mgr);
     // The item of that name, of type T; null when missing or of another type.
-    template <class T>
-    T* find(const std::string& name) const
-    {
-        return dynamic_cast<T*>(findItem(name));
-    }
+    template <class T> T* find(const std::string& name) const { return dynamic_cast<T*>(findItem(name)); }
 
     MimbleRumpusApp* m_app;
     RefPtr<GameStats> m_stats;
@@ -113,10 +109,12 @@ protected:
 };
 
 // A count state of a tally screen of type T.
-template <class T>
-class TallyState : public AbstractState<T> {
+template <class T> class TallyState : public AbstractState<T> {
 public:
-    explicit TallyState(T* screen) : m_screen(screen) {}
+    explicit TallyState(T* screen)
+        : m_screen(screen)
+    {
+    }
 
 protected:
     T* m_screen; // the screen owns the machine that owns this state

@@ -10,15 +10,15 @@
 #include "KorvoShared/FadeTransition.h"
 #include "KorvoShared/GenericScreen.h"
 #include "KorvoShared/ScreenMgr.h"
+#include "io/MonsterManifest.h"
 #include "level/GameMgr.h"
+#include "progress/GameStats.h"
+#include "progress/MimbleRumpusGameOptions.h"
+#include "screens/MapScreen.h"
+#include "screens/MimbleRumpusOptionScreen.h"
 #include "view/GameMusicPlayer.h"
 #include "view/GameScreen.h"
-#include "progress/GameStats.h"
 #include "view/GameTheme.h"
-#include "progress/MimbleRumpusGameOptions.h"
-#include "screens/MimbleRumpusOptionScreen.h"
-#include "io/MonsterManifest.h"
-#include "screens/MapScreen.h"
 
 namespace {
 
@@ -112,7 +112,9 @@ void MimbleRumpusApp::reloadCurrentEntry()
 // New game
 
 MimbleRumpusApp::NewGameState::NewGameState(MimbleRumpusApp* app, GameMode mode, bool restore)
-    : MimbleRumpusAppState(app), m_mode(mode), m_restore(restore)
+    : MimbleRumpusAppState(app)
+    , m_mode(mode)
+    , m_restore(restore)
 {
 }
 
@@ -178,7 +180,10 @@ void MimbleRumpusApp::NewGameState::enter()
 // Load level
 
 MimbleRumpusApp::LoadLevelState::LoadLevelState(MimbleRumpusApp* app)
-    : MimbleRumpusAppState(app), m_started(false), m_levelLoaded(false), m_timer(0.0f)
+    : MimbleRumpusAppState(app)
+    , m_started(false)
+    , m_levelLoaded(false)
+    , m_timer(0.0f)
 {
 }
 
@@ -267,8 +272,8 @@ void MimbleRumpusApp::LoadLevelState::processEntry(engine::UpdateContext* contex
     case LevelManifestEntry::LEVEL:
         ++app.m_levelNumber;
         if (!app.m_gameMgr->loadLevel(path)) {
-            theEngine()->errorPrintf("Level %d (%s) could not be loaded; back to the menu.\n", app.m_levelNumber,
-                                     path.c_str());
+            theEngine()->errorPrintf(
+                "Level %d (%s) could not be loaded; back to the menu.\n", app.m_levelNumber, path.c_str());
             app.failLevelLoad();
             return;
         }
@@ -331,7 +336,11 @@ void MimbleRumpusApp::failLevelLoad()
 
 // Gameplay
 
-MimbleRumpusApp::GameplayState::GameplayState(MimbleRumpusApp* app) : MimbleRumpusAppState(app), m_started(false) {}
+MimbleRumpusApp::GameplayState::GameplayState(MimbleRumpusApp* app)
+    : MimbleRumpusAppState(app)
+    , m_started(false)
+{
+}
 
 void MimbleRumpusApp::GameplayState::enter()
 {

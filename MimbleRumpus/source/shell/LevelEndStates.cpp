@@ -14,20 +14,22 @@
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/TextItem.h"
 #include "level/GameMgr.h"
-#include "view/GameMusicPlayer.h"
 #include "progress/GameStats.h"
-#include "view/GameTheme.h"
 #include "progress/MimbleRumpusGameOptions.h"
-#include "screens/MimbleRumpusOptionScreen.h"
-#include "view/Theme.h"
 #include "screens/LevelEndScrBonus.h"
 #include "screens/LevelEndScrNormal.h"
+#include "screens/MimbleRumpusOptionScreen.h"
 #include "screens/RetroEndScr.h"
+#include "view/GameMusicPlayer.h"
+#include "view/GameTheme.h"
+#include "view/Theme.h"
 
 // Level end
 
 MimbleRumpusApp::LevelEndState::LevelEndState(MimbleRumpusApp* app)
-    : MimbleRumpusAppState(app), m_tally(nullptr), m_unlockShown(false)
+    : MimbleRumpusAppState(app)
+    , m_tally(nullptr)
+    , m_unlockShown(false)
 {
 }
 
@@ -129,7 +131,10 @@ void MimbleRumpusApp::LevelEndState::showHeroUnlock()
 
 // Retro end
 
-MimbleRumpusApp::RetroEndState::RetroEndState(MimbleRumpusApp* app) : MimbleRumpusAppState(app) {}
+MimbleRumpusApp::RetroEndState::RetroEndState(MimbleRumpusApp* app)
+    : MimbleRumpusAppState(app)
+{
+}
 
 void MimbleRumpusApp::RetroEndState::enter()
 {
@@ -156,14 +161,16 @@ void MimbleRumpusApp::RetroEndState::onEvent(const std::string& event)
 // Help pages
 
 MimbleRumpusApp::HelpScreenState::HelpScreenState(MimbleRumpusApp* app)
-    : MimbleRumpusAppState(app), m_tipsOff(false)
+    : MimbleRumpusAppState(app)
+    , m_tipsOff(false)
 {
 }
 
 void MimbleRumpusApp::HelpScreenState::enter()
 {
-    auto* check =
-        m_app->m_helpScreen ? dynamic_cast<CheckBox*>(m_app->m_helpScreen->findItem("tipsEnabledCheck")) : nullptr;
+    auto* check = m_app->m_helpScreen
+        ? dynamic_cast<CheckBox*>(m_app->m_helpScreen->findItem("tipsEnabledCheck"))
+        : nullptr;
     m_tipsOff = check && check->isChecked();
     m_app->m_screenMgr->queueScreen(m_app->m_helpScreen, 0.0f);
 }
@@ -171,7 +178,8 @@ void MimbleRumpusApp::HelpScreenState::enter()
 void MimbleRumpusApp::HelpScreenState::onEvent(const std::string& event)
 {
     MimbleRumpusApp& app = *m_app;
-    auto* check = app.m_helpScreen ? dynamic_cast<CheckBox*>(app.m_helpScreen->findItem("tipsEnabledCheck")) : nullptr;
+    auto* check = app.m_helpScreen ? dynamic_cast<CheckBox*>(app.m_helpScreen->findItem("tipsEnabledCheck"))
+                                   : nullptr;
     if (event == "tipsToggle") {
         m_tipsOff = !m_tipsOff;
         if (check)
@@ -193,7 +201,8 @@ void MimbleRumpusApp::HelpScreenState::onEvent(const std::string& event)
 // Stories
 
 MimbleRumpusApp::StoryScreenState::StoryScreenState(MimbleRumpusApp* app)
-    : MimbleRumpusAppState(app), m_started(false)
+    : MimbleRumpusAppState(app)
+    , m_started(false)
 {
 }
 

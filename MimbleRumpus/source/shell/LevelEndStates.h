@@ -8,7 +8,8 @@ class TallyScreen;
 // notices, the retro mode's final tally, and the help pages and stories the
 // level manifest places between levels. Each goes on with the manifest walk
 // when it is done.
-class MimbleRumpusApp::LevelEndState : public MimbleRumpusApp::MimbleRumpusAppState, public sigslot::HasSlots {
+class MimbleRumpusApp::LevelEndState : public MimbleRumpusApp::MimbleRumpusAppState,
+                                       public sigslot::HasSlots {
 public:
     explicit LevelEndState(MimbleRumpusApp* app);
 

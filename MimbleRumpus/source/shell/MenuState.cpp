@@ -14,12 +14,12 @@
 #include "KorvoShared/UserMgr.h"
 #include "level/GameMgr.h"
 #include "progress/MimbleRumpusGameOptions.h"
-#include "screens/MimbleRumpusOptionScreen.h"
-#include "view/Theme.h"
 #include "screens/HeroChooserScr.h"
 #include "screens/HighScoreScreen.h"
 #include "screens/MapScreen.h"
 #include "screens/MapScreenTrophy.h"
+#include "screens/MimbleRumpusOptionScreen.h"
+#include "view/Theme.h"
 
 #include <algorithm>
 #include <cstdio>
@@ -37,7 +37,9 @@ bool contains(const std::string& text, const char* prefix)
 } // namespace
 
 MimbleRumpusApp::MenuState::MenuState(MimbleRumpusApp* app)
-    : MimbleRumpusAppState(app), m_mode(GAME_MODE_NORMAL), m_user(nullptr)
+    : MimbleRumpusAppState(app)
+    , m_mode(GAME_MODE_NORMAL)
+    , m_user(nullptr)
 {
 }
 
@@ -64,11 +66,14 @@ void MimbleRumpusApp::MenuState::enter()
     }
     showWelcome();
     setUpGameLink();
-    if (engine::Component* retroLock = app.m_mainMenu ? app.findShellItem(app.m_mainMenu, "retroLockGrp") : nullptr)
+    if (engine::Component* retroLock
+        = app.m_mainMenu ? app.findShellItem(app.m_mainMenu, "retroLockGrp") : nullptr)
         retroLock->setVisible(app.isRetroLocked());
 }
 
-void MimbleRumpusApp::MenuState::exit() {}
+void MimbleRumpusApp::MenuState::exit()
+{
+}
 
 void MimbleRumpusApp::MenuState::showWelcome()
 {
@@ -80,14 +85,16 @@ void MimbleRumpusApp::MenuState::showWelcome()
     if (auto* name = dynamic_cast<TextItem*>(app.findShellItem(menu, "welcomeMessageName")))
         name->setString(data->getUserName());
     if (auto* message = dynamic_cast<TextItem*>(app.findShellItem(menu, "welcomeMessage")))
-        message->setString(
-            app.getString(data->getMaxLevel(GAME_MODE_NORMAL) >= 1 ? "welcomeExistingUser" : "welcomeNewUser"));
-    static const char* const counts[] = {"bronzeCountText", "silverCountText", "goldCountText", "platinumCountText"};
+        message->setString(app.getString(
+            data->getMaxLevel(GAME_MODE_NORMAL) >= 1 ? "welcomeExistingUser" : "welcomeNewUser"));
+    static const char* const counts[]
+        = { "bronzeCountText", "silverCountText", "goldCountText", "platinumCountText" };
     for (int medal = 1; medal <= 4; ++medal) {
         auto* text = dynamic_cast<TextItem*>(app.findShellItem(menu, counts[medal - 1]));
         if (!text)
             continue;
-        const int count = data->countMedals(GAME_MODE_NORMAL, medal) + data->countMedals(GAME_MODE_RETRO, medal);
+        const int count
+            = data->countMedals(GAME_MODE_NORMAL, medal) + data->countMedals(GAME_MODE_RETRO, medal);
         std::string value;
         engine::stringPrintf(value, "x%02d", count);
         text->setString(value);
@@ -110,9 +117,10 @@ void MimbleRumpusApp::MenuState::setUpGameLink()
         const std::string base = app.m_options->getILink();
         const std::string normalName = base + "Normal.png";
         const std::string highName = base + "High.png";
-        engine::Surface* normal =
-            engine->fileExists(normalName) ? engine->getImageFromDisk(normalName.c_str()) : nullptr;
-        engine::Surface* high = engine->fileExists(highName) ? engine->getImageFromDisk(highName.c_str()) : nullptr;
+        engine::Surface* normal
+            = engine->fileExists(normalName) ? engine->getImageFromDisk(normalName.c_str()) : nullptr;
+        engine::Surface* high
+            = engine->fileExists(highName) ? engine->getImageFromDisk(highName.c_str()) : nullptr;
         if (normal) {
             button->setImages(normal, high, nullptr);
             button->enableInput();

@@ -1,11 +1,11 @@
 #include "shell/MimbleRumpusApp.h"
 
-#include "shell/CreateApplication.h"
-#include "shell/MenuState.h"
-#include "shell/PopupState.h"
 #include "screens/LevelEndScrBonus.h"
 #include "screens/LevelEndScrNormal.h"
 #include "screens/RetroEndScr.h"
+#include "shell/CreateApplication.h"
+#include "shell/MenuState.h"
+#include "shell/PopupState.h"
 #include "shell/SplashState.h"
 #include "shell/UrlLauncher.h"
 
@@ -24,21 +24,21 @@
 #include "KorvoShared/ScoreboardMgr.h"
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/UserMgr.h"
-#include "level/GameMgr.h"
-#include "level/GameMgrBase.h"
-#include "view/GameMusicPlayer.h"
-#include "view/GameScreen.h"
-#include "progress/GameStats.h"
-#include "view/GameTheme.h"
-#include "progress/MimbleRumpusGameOptions.h"
-#include "screens/MimbleRumpusOptionScreen.h"
 #include "io/MonsterManifest.h"
 #include "io/StringTable.h"
-#include "view/Theme.h"
+#include "level/GameMgr.h"
+#include "level/GameMgrBase.h"
+#include "progress/GameStats.h"
+#include "progress/MimbleRumpusGameOptions.h"
 #include "screens/HeroChooserScr.h"
 #include "screens/HighScoreScreen.h"
 #include "screens/MapScreen.h"
 #include "screens/MapScreenTrophy.h"
+#include "screens/MimbleRumpusOptionScreen.h"
+#include "view/GameMusicPlayer.h"
+#include "view/GameScreen.h"
+#include "view/GameTheme.h"
+#include "view/Theme.h"
 
 #include "SimpleSound/SimpleSound.h"
 
@@ -50,9 +50,18 @@ engine::Application* createApplication()
 }
 
 MimbleRumpusApp::MimbleRumpusApp()
-    : m_engine(nullptr), m_loadBarWidth(0), m_loadBarHeight(0), m_time(0.0f), m_manifestIndex(0),
-      m_levelNumber(0), m_startLevel(0), m_heroName("Dorid"), m_gameMode(GAME_MODE_NORMAL),
-      m_heroSpeedFactor(1.0f), m_highScoreFlag(0), m_urlLauncher(new XdgUrlLauncher)
+    : m_engine(nullptr)
+    , m_loadBarWidth(0)
+    , m_loadBarHeight(0)
+    , m_time(0.0f)
+    , m_manifestIndex(0)
+    , m_levelNumber(0)
+    , m_startLevel(0)
+    , m_heroName("Dorid")
+    , m_gameMode(GAME_MODE_NORMAL)
+    , m_heroSpeedFactor(1.0f)
+    , m_highScoreFlag(0)
+    , m_urlLauncher(new XdgUrlLauncher)
 {
 }
 
@@ -255,8 +264,9 @@ void MimbleRumpusApp::onUpdate(engine::UpdateContext* context)
         m_retiredGameMgr = nullptr;
     if (m_screenMgr && !m_screenMgr->isBusy() && m_menuBackground && m_menuBackground->isVisible()) {
         GenericScreen* current = m_screenMgr->getCurrentScreen();
-        if (current && (current == m_gameScreen.get() || current == m_mapScreen.get() ||
-                        current == m_levelLoadScreen.get() || current == m_trophyMap.get()))
+        if (current
+            && (current == m_gameScreen.get() || current == m_mapScreen.get()
+                || current == m_levelLoadScreen.get() || current == m_trophyMap.get()))
             m_menuBackground->setVisible(false);
     }
     m_stateMgr.update(context);
@@ -336,7 +346,9 @@ void MimbleRumpusApp::onRightButtonDown(const engine::Vector2<int>& position)
         state->onRightButtonDown(position);
 }
 
-void MimbleRumpusApp::logGameEvent(int, int, const std::string&, int, const std::string&) {}
+void MimbleRumpusApp::logGameEvent(int, int, const std::string&, int, const std::string&)
+{
+}
 
 Theme* MimbleRumpusApp::getBaseThemeForGame() const
 {
@@ -432,10 +444,13 @@ struct HeroRow {
 };
 
 const HeroRow kHeroes[] = {
-    {"Dorid", 1.0f, 150000, 25000},  {"Vurov", 1.05f, 160000, 25500}, {"Zuzar", 1.25f, 200000, 50000},
-    {"Rezu", 1.4f, 300000, 100000}, {"Vaz", 1.45f, 400000, 150000},
+    { "Dorid", 1.0f, 150000, 25000 },
+    { "Vurov", 1.05f, 160000, 25500 },
+    { "Zuzar", 1.25f, 200000, 50000 },
+    { "Rezu", 1.4f, 300000, 100000 },
+    { "Vaz", 1.45f, 400000, 150000 },
 };
-const HeroRow kUnknownHero = {"", 1.0f, 150000, 25000};
+const HeroRow kUnknownHero = { "", 1.0f, 150000, 25000 };
 
 const HeroRow& heroRow(const std::string& hero)
 {
@@ -513,7 +528,7 @@ void MimbleRumpusApp::onLevelComplete(GameStats* stats)
     const int level = m_levelNumber;
     const int medal = stats->getMedal();
 
-    static const char* const unlockable[] = {"Zuzar", "Rezu", "Vaz"};
+    static const char* const unlockable[] = { "Zuzar", "Rezu", "Vaz" };
     bool lockedBefore[3];
     for (int i = 0; i < 3; ++i)
         lockedBefore[i] = isHeroLocked(unlockable[i]);
@@ -553,7 +568,8 @@ void MimbleRumpusApp::showLevelSetChooser()
         maxLevel = 100;
     if (m_levelSetChooser) {
         for (int set = 1; set <= 99; ++set) {
-            auto* button = dynamic_cast<ImageButton*>(m_levelSetChooser->findItem("levelSet" + std::to_string(set)));
+            auto* button
+                = dynamic_cast<ImageButton*>(m_levelSetChooser->findItem("levelSet" + std::to_string(set)));
             if (!button)
                 continue;
             const bool open = set <= maxLevel && m_levelManifest.findLevelEntry(set) >= 1;

@@ -6,14 +6,14 @@
 #include "KorvoShared/AbstractState.h"
 #include "KorvoShared/AbstractStateMgr.h"
 #include "KorvoShared/GenericApplication.h"
-#include "level/IGameApp.h"
 #include "io/LevelManifest.h"
+#include "level/IGameApp.h"
 #include "progress/UserGameData.h"
 
 #include <memory>
 #include <set>
-#include <utility>
 #include <string>
+#include <utility>
 
 class GameMgr;
 class LevelEndScrBonus;
@@ -60,14 +60,17 @@ public:
     // manager once handed to it; the application outlives all of them.
     class MimbleRumpusAppState : public AbstractState<MimbleRumpusApp> {
     public:
-        explicit MimbleRumpusAppState(MimbleRumpusApp* app) : m_app(app) {}
+        explicit MimbleRumpusAppState(MimbleRumpusApp* app)
+            : m_app(app)
+        {
+        }
         // Only the gameplay state answers true.
         virtual bool isGameplay() { return false; }
-        virtual void onKeyDown(int) {}
-        virtual void onKeyUp(int) {}
-        virtual void onLeftButtonDown(const engine::Vector2<int>&) {}
-        virtual void onLeftButtonUp(const engine::Vector2<int>&) {}
-        virtual void onRightButtonDown(const engine::Vector2<int>&) {}
+        virtual void onKeyDown(int) { }
+        virtual void onKeyUp(int) { }
+        virtual void onLeftButtonDown(const engine::Vector2<int>&) { }
+        virtual void onLeftButtonUp(const engine::Vector2<int>&) { }
+        virtual void onRightButtonDown(const engine::Vector2<int>&) { }
 
     protected:
         MimbleRumpusApp* m_app; // the owner of the state manager
@@ -119,7 +122,8 @@ public:
     virtual void onRightButtonDown(const engine::Vector2<int>& position);
 
     // What gameplay asks.
-    void logGameEvent(int level, int seconds, const std::string& event, int value, const std::string& detail) override;
+    void logGameEvent(
+        int level, int seconds, const std::string& event, int value, const std::string& detail) override;
     Theme* getBaseThemeForGame() const override;
     bool areHelperArrowsEnabled() const override;
     int getLevelNumber() const override { return m_levelNumber; }
@@ -236,10 +240,10 @@ private:
     // Makes a screen of type T from its layout, with its transitions, and
     // connects its actions to onScreenEvent unless told not to.
     template <class T>
-    T* makeScreen(RefPtr<T>& member, const char* layout, Transition* in, Transition* out, bool connect = true);
+    T* makeScreen(
+        RefPtr<T>& member, const char* layout, Transition* in, Transition* out, bool connect = true);
     // A tally screen: its own action handler first, then the application's.
-    template <class T>
-    T* makeTally(RefPtr<T>& member, const char* layout, Transition* fade);
+    template <class T> T* makeTally(RefPtr<T>& member, const char* layout, Transition* fade);
     static MimbleRumpusApp* s_instance;
 
     engine::Engine* m_engine; // the platform's; it outlives the application

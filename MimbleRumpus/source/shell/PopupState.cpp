@@ -11,18 +11,21 @@
 #include "KorvoShared/UserInfo.h"
 #include "KorvoShared/UserMgr.h"
 #include "level/GameMgr.h"
-#include "view/GameMusicPlayer.h"
 #include "progress/GameStats.h"
-#include "screens/MimbleRumpusOptionScreen.h"
-#include "view/Theme.h"
 #include "screens/HighScoreScreen.h"
+#include "screens/MimbleRumpusOptionScreen.h"
+#include "view/GameMusicPlayer.h"
+#include "view/Theme.h"
 
 RefPtr<ScreenMgr> MimbleRumpusApp::PopupState::s_popupScreenMgr;
 
-MimbleRumpusApp::PopupState::PopupState(MimbleRumpusApp* app, GenericScreen* screen,
-                                        MimbleRumpusAppState* returnState)
-    : MimbleRumpusAppState(app), m_screen(screen), m_returnState(returnState), m_closing(false),
-      m_backToPause(false)
+MimbleRumpusApp::PopupState::PopupState(
+    MimbleRumpusApp* app, GenericScreen* screen, MimbleRumpusAppState* returnState)
+    : MimbleRumpusAppState(app)
+    , m_screen(screen)
+    , m_returnState(returnState)
+    , m_closing(false)
+    , m_backToPause(false)
 {
     if (!s_popupScreenMgr)
         s_popupScreenMgr = new ScreenMgr;
@@ -104,8 +107,8 @@ void MimbleRumpusApp::PopupState::onEvent(const std::string& event)
         }
     } else if (event == "quit") {
         // The main menu's own quit, arriving while its dialog is up.
-    } else if (event == "appQuitCancel" || event == "nameEntryDone" || event == "mapConvertDone" ||
-               event == "retroLockedOK") {
+    } else if (event == "appQuitCancel" || event == "nameEntryDone" || event == "mapConvertDone"
+        || event == "retroLockedOK") {
         close();
     } else if (event == "appQuitFinal") {
         app.quit();
@@ -140,8 +143,8 @@ void MimbleRumpusApp::PopupState::onEvent(const std::string& event)
     } else if (event == "mapConvertCheckRetro") {
         app.checkMapConversion(1);
     } else if (event == "userEntryDone") {
-        auto* box =
-            app.m_userEntry ? dynamic_cast<EditBox*>(app.findShellItem(app.m_userEntry, "nameEntry")) : nullptr;
+        auto* box = app.m_userEntry ? dynamic_cast<EditBox*>(app.findShellItem(app.m_userEntry, "nameEntry"))
+                                    : nullptr;
         const std::string name = box ? box->getText() : std::string();
         if (!name.empty()) {
             RefPtr<UserInfo> user = new UserInfo;

@@ -12,21 +12,21 @@
 #include "KorvoShared/GenericUserSelectScreen.h"
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/SlideTransition.h"
-#include "level/GameMgr.h"
-#include "view/GameMusicPlayer.h"
-#include "view/GameScreen.h"
-#include "view/GameTheme.h"
-#include "screens/MimbleRumpusOptionScreen.h"
 #include "io/MonsterManifest.h"
 #include "io/StringTable.h"
-#include "view/Theme.h"
+#include "level/GameMgr.h"
 #include "screens/HeroChooserScr.h"
 #include "screens/HighScoreScreen.h"
 #include "screens/LevelEndScrBonus.h"
 #include "screens/LevelEndScrNormal.h"
 #include "screens/MapScreen.h"
 #include "screens/MapScreenTrophy.h"
+#include "screens/MimbleRumpusOptionScreen.h"
 #include "screens/RetroEndScr.h"
+#include "view/GameMusicPlayer.h"
+#include "view/GameScreen.h"
+#include "view/GameTheme.h"
+#include "view/Theme.h"
 
 namespace {
 
@@ -44,8 +44,7 @@ RefPtr<Transition> slide(float seconds, float x, float y)
 
 // A theme, table or manifest that does not load is reported and the game
 // goes on with what it has.
-template <class Loader>
-void loadReported(const char* path, Loader load)
+template <class Loader> void loadReported(const char* path, Loader load)
 {
     try {
         load();
@@ -67,7 +66,8 @@ void parkInScene(engine::Scene* scene, GenericScreen* screen)
 } // namespace
 
 template <class T>
-T* MimbleRumpusApp::makeScreen(RefPtr<T>& member, const char* layout, Transition* in, Transition* out, bool connect)
+T* MimbleRumpusApp::makeScreen(
+    RefPtr<T>& member, const char* layout, Transition* in, Transition* out, bool connect)
 {
     member = new T;
     if (!member->load(layout))
@@ -78,8 +78,7 @@ T* MimbleRumpusApp::makeScreen(RefPtr<T>& member, const char* layout, Transition
     return member.get();
 }
 
-template <class T>
-T* MimbleRumpusApp::makeTally(RefPtr<T>& member, const char* layout, Transition* fade)
+template <class T> T* MimbleRumpusApp::makeTally(RefPtr<T>& member, const char* layout, Transition* fade)
 {
     member = new T(this);
     // The tally hears its own actions first: it credits its bonus before the
@@ -90,7 +89,11 @@ T* MimbleRumpusApp::makeTally(RefPtr<T>& member, const char* layout, Transition*
     return member.get();
 }
 
-MimbleRumpusApp::SplashState::SplashState(MimbleRumpusApp* app) : MimbleRumpusAppState(app), m_countdown(0.0f) {}
+MimbleRumpusApp::SplashState::SplashState(MimbleRumpusApp* app)
+    : MimbleRumpusAppState(app)
+    , m_countdown(0.0f)
+{
+}
 
 void MimbleRumpusApp::SplashState::enter()
 {
@@ -98,9 +101,13 @@ void MimbleRumpusApp::SplashState::enter()
     m_app->m_screenMgr->queueScreen(m_app->m_splashScreen, 0.0f);
 }
 
-void MimbleRumpusApp::SplashState::exit() {}
+void MimbleRumpusApp::SplashState::exit()
+{
+}
 
-void MimbleRumpusApp::SplashState::onEvent(const std::string&) {}
+void MimbleRumpusApp::SplashState::onEvent(const std::string&)
+{
+}
 
 void MimbleRumpusApp::SplashState::update(engine::UpdateContext* context)
 {
@@ -161,14 +168,16 @@ bool MimbleRumpusApp::SplashState::runNextStep()
         RefPtr<Transition> entryFade = fade(0.2f);
         app.makeScreen(app.m_userEntry, "res/screenLayouts/userEntry.xml", entryFade, entryFade);
         RefPtr<Transition> deleteFade = fade(0.05f);
-        app.makeScreen(app.m_userDeleteConfirm, "res/screenLayouts/userDeleteConfirm.xml", deleteFade, deleteFade);
+        app.makeScreen(
+            app.m_userDeleteConfirm, "res/screenLayouts/userDeleteConfirm.xml", deleteFade, deleteFade);
         RefPtr<Transition> converterFade = fade(0.05f);
-        app.makeScreen(app.m_mapConverter, "res/screenLayouts/mapConverter.xml", converterFade, converterFade);
+        app.makeScreen(
+            app.m_mapConverter, "res/screenLayouts/mapConverter.xml", converterFade, converterFade);
         setLoadBar(0.25f);
     } else if (!app.m_menuStrings) {
         app.m_menuStrings = new StringTable;
         loadReported("res/menuAssets/menuStrings.xml",
-                     [&] { app.m_menuStrings->load("res/menuAssets/menuStrings.xml"); });
+            [&] { app.m_menuStrings->load("res/menuAssets/menuStrings.xml"); });
         setLoadBar(0.3f);
     } else if (!app.m_optionScreen) {
         RefPtr<Transition> t = slide(0.2f, 0.0f, -480.0f);
@@ -176,8 +185,8 @@ bool MimbleRumpusApp::SplashState::runNextStep()
         app.m_optionScreen->setup(&app, app.m_options, app.m_menuStrings);
         setLoadBar(0.35f);
     } else if (!app.m_levelSetChooser) {
-        app.makeScreen(app.m_levelSetChooser, "res/screenLayouts/levelChooser.xml", slide(0.3f, -640.0f, 0.0f),
-                       slide(0.3f, 640.0f, 0.0f));
+        app.makeScreen(app.m_levelSetChooser, "res/screenLayouts/levelChooser.xml",
+            slide(0.3f, -640.0f, 0.0f), slide(0.3f, 640.0f, 0.0f));
         setLoadBar(0.0f);
     } else if (!app.m_restorePrompt) {
         RefPtr<Transition> t = fade(0.1f);
@@ -189,13 +198,16 @@ bool MimbleRumpusApp::SplashState::runNextStep()
         RefPtr<Transition> exitSlide = slide(0.2f, 0.0f, -480.0f);
         app.makeScreen(app.m_gameExitConfirm, "res/screenLayouts/gameExitConfirm.xml", exitSlide, exitSlide);
         RefPtr<Transition> lockedSlide = slide(0.2f, 0.0f, -480.0f);
-        app.makeScreen(app.m_retroLockedNotice, "res/screenLayouts/retroLockedNotice.xml", lockedSlide, lockedSlide);
+        app.makeScreen(
+            app.m_retroLockedNotice, "res/screenLayouts/retroLockedNotice.xml", lockedSlide, lockedSlide);
         RefPtr<Transition> heroFade = fade(0.3f);
         app.makeScreen(app.m_heroUnlockNotice, "res/screenLayouts/heroUnlockNotify.xml", heroFade, heroFade);
         RefPtr<Transition> retroFade = fade(0.3f);
-        app.makeScreen(app.m_retroUnlockNotice, "res/screenLayouts/retroUnlockNotify.xml", retroFade, retroFade);
+        app.makeScreen(
+            app.m_retroUnlockNotice, "res/screenLayouts/retroUnlockNotify.xml", retroFade, retroFade);
         RefPtr<Transition> usersSlide = slide(0.2f, 0.0f, 480.0f);
-        app.makeScreen(app.m_noMoreUsersNotice, "res/screenLayouts/noMoreUserNotify.xml", usersSlide, usersSlide);
+        app.makeScreen(
+            app.m_noMoreUsersNotice, "res/screenLayouts/noMoreUserNotify.xml", usersSlide, usersSlide);
         setLoadBar(0.4f);
     } else if (!app.m_newUserEntry) {
         RefPtr<Transition> t = slide(0.2f, 0.0f, 480.0f);
@@ -207,7 +219,8 @@ bool MimbleRumpusApp::SplashState::runNextStep()
         setLoadBar(0.5f);
     } else if (!app.m_mimbleTheme) {
         app.m_mimbleTheme = new Theme;
-        loadReported("res/Themes/mimbleTheme.xml", [&] { app.m_mimbleTheme->load("res/Themes/mimbleTheme.xml"); });
+        loadReported(
+            "res/Themes/mimbleTheme.xml", [&] { app.m_mimbleTheme->load("res/Themes/mimbleTheme.xml"); });
         setLoadBar(0.6f);
     } else if (!app.m_gameScreen) {
         RefPtr<Transition> t = fade(0.3f);
@@ -223,11 +236,11 @@ bool MimbleRumpusApp::SplashState::runNextStep()
         app.m_highScoreScreen->setTransitions(t, t);
         app.m_highScoreScreen->m_actionSignal.connect(&app, &MimbleRumpusApp::onScreenEvent);
         app.makeScreen(app.m_highScoreResetConfirm, "res/screenLayouts/highScoreResetConfirm.xml",
-                       slide(0.3f, 0.0f, -480.0f), slide(0.3f, 0.0f, 480.0f));
+            slide(0.3f, 0.0f, -480.0f), slide(0.3f, 0.0f, 480.0f));
         setLoadBar(0.75f);
     } else if (!app.m_heroChooser) {
         app.makeScreen(app.m_heroChooser, "res/screenLayouts/heroChooser.xml", slide(0.3f, -640.0f, 0.0f),
-                       slide(0.3f, 640.0f, 0.0f));
+            slide(0.3f, 640.0f, 0.0f));
         app.m_heroChooser->refresh();
         setLoadBar(0.8f);
     } else if (!app.m_pauseMenu) {
@@ -239,8 +252,8 @@ bool MimbleRumpusApp::SplashState::runNextStep()
         app.makeScreen(app.m_storyScreen, "res/screenLayouts/storyScreen.xml", t, t);
         setLoadBar(0.9f);
     } else if (!app.m_editModeChooser) {
-        app.makeScreen(app.m_editModeChooser, "res/screenLayouts/editModeChooser.xml", slide(0.3f, 0.0f, 480.0f),
-                       slide(0.3f, 0.0f, -480.0f));
+        app.makeScreen(app.m_editModeChooser, "res/screenLayouts/editModeChooser.xml",
+            slide(0.3f, 0.0f, 480.0f), slide(0.3f, 0.0f, -480.0f));
         setLoadBar(0.95f);
     } else if (!app.m_mapScreen) {
         RefPtr<Transition> mapFade = fade(0.2f);
@@ -249,7 +262,8 @@ bool MimbleRumpusApp::SplashState::runNextStep()
         app.m_mapScreen->setTransitions(mapFade, mapFade);
         app.m_mapScreen->m_actionSignal.connect(&app, &MimbleRumpusApp::onScreenEvent);
         RefPtr<Transition> loadFade = fade(0.25f);
-        app.makeScreen(app.m_levelLoadScreen, "res/screenLayouts/levelLoadScreen.xml", loadFade, loadFade, false);
+        app.makeScreen(
+            app.m_levelLoadScreen, "res/screenLayouts/levelLoadScreen.xml", loadFade, loadFade, false);
         RefPtr<Transition> trophyFade = fade(0.25f);
         app.m_trophyMap = new MapScreenTrophy;
         app.m_trophyMap->loadLayout("res/screenLayouts/mapScreenTrophyLayout.xml");
@@ -270,7 +284,7 @@ bool MimbleRumpusApp::SplashState::runNextStep()
     } else if (!app.m_monsterManifest) {
         app.m_monsterManifest = new MonsterManifest;
         loadReported("res/monsters/monsterManifest.xml",
-                     [&] { app.m_monsterManifest->load("res/monsters/monsterManifest.xml"); });
+            [&] { app.m_monsterManifest->load("res/monsters/monsterManifest.xml"); });
         setLoadBar(1.0f);
     } else if (!app.m_levelTheme) {
         app.m_levelTheme = new GameTheme;

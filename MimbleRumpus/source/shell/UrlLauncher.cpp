@@ -11,12 +11,12 @@ extern char** environ;
 void XdgUrlLauncher::open(const std::string& url)
 {
     m_children.erase(std::remove_if(m_children.begin(), m_children.end(),
-                                    [](int pid) { return waitpid(pid, nullptr, WNOHANG) != 0; }),
-                     m_children.end());
+                         [](int pid) { return waitpid(pid, nullptr, WNOHANG) != 0; }),
+        m_children.end());
 
     std::string program = "xdg-open";
     std::string argument = url;
-    char* argv[] = {program.data(), argument.data(), nullptr};
+    char* argv[] = { program.data(), argument.data(), nullptr };
     posix_spawnattr_t attributes;
     if (posix_spawnattr_init(&attributes) != 0)
         return;

@@ -1,10 +1,10 @@
 #include "view/GameHudNormal.h"
 
+#include "io/TextFormat.h"
 #include "level/GameMgr.h"
+#include "level/IGameApp.h"
 #include "progress/GameStats.h"
 #include "view/GameTheme.h"
-#include "level/IGameApp.h"
-#include "io/TextFormat.h"
 #include "view/Theme.h"
 
 #include "KorvoShared/DebugHud.h"

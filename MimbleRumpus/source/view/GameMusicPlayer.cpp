@@ -134,7 +134,9 @@ void GameMusicPlayer::StoppingState::startNextClip()
     outer->changeState(new PlayState(outer));
 }
 
-GameMusicPlayer::GameMusicPlayer() : m_curSound(nullptr), m_stateMgr(new AbstractStateMgr<GameMusicPlayerState>)
+GameMusicPlayer::GameMusicPlayer()
+    : m_curSound(nullptr)
+    , m_stateMgr(new AbstractStateMgr<GameMusicPlayerState>)
 {
     changeState(new PauseState(this));
 }

@@ -25,7 +25,10 @@ class GameMusicPlayer : public engine::Object {
 public:
     class GameMusicPlayerState : public AbstractState<GameMusicPlayer> {
     public:
-        explicit GameMusicPlayerState(GameMusicPlayer* outer) : m_outer(outer) {}
+        explicit GameMusicPlayerState(GameMusicPlayer* outer)
+            : m_outer(outer)
+        {
+        }
         virtual void playClip(GameMusicClip* clip) = 0;
         virtual bool isPlaying() = 0;
         virtual void pause() = 0;
@@ -43,7 +46,7 @@ public:
         void enter() override;
         void playClip(GameMusicClip* clip) override;
         bool isPlaying() override { return false; }
-        void pause() override {}
+        void pause() override { }
         void resume() override;
         void stop() override;
     };
@@ -71,7 +74,7 @@ public:
         void playClip(GameMusicClip* clip) override;
         bool isPlaying() override;
         void pause() override;
-        void resume() override {}
+        void resume() override { }
         void stop() override;
         void startNextClip();
     };

@@ -4,8 +4,8 @@
 #include "Korvo/DrawContext.h"
 #include "Korvo/Engine.h"
 #include "Korvo/Surface.h"
-#include "view/Deco.h"
 #include "model/GameGrid.h"
+#include "view/Deco.h"
 #include "view/GameTheme.h"
 #include "view/IGameScreenDebugDraw.h"
 #include "view/SortedContainer.h"
@@ -135,8 +135,8 @@ void GameScreen::loadLayout(const std::string& path)
     m_layers[0]->addChild(m_layout.get());
     if (!m_layout->load(path)) {
         if (engine::Engine* engine = engine::Engine::getInstance())
-            engine->errorPrintf("Game layout %s could not be loaded; the game screen shows no layout\n",
-                                path.c_str());
+            engine->errorPrintf(
+                "Game layout %s could not be loaded; the game screen shows no layout\n", path.c_str());
     }
     m_layout->m_actionSignal.connect(this, &GameScreen::handleCommand);
 }
@@ -175,13 +175,13 @@ engine::Surface* GameScreen::requiredImage(const char* name)
     if (!surface && m_reportedMissing.insert(name).second) {
         if (engine::Engine* engine = engine::Engine::getInstance())
             engine->errorPrintf("Board theme %s lacks the image \"%s\"; the board is drawn without it\n",
-                                m_theme->getBasePath().c_str(), name);
+                m_theme->getBasePath().c_str(), name);
     }
     return surface;
 }
 
 void GameScreen::drawShadow(engine::DrawContext* floor, engine::DrawContext* shadow, engine::Surface* piece,
-                            engine::Surface* pieceShadow, float x, float y)
+    engine::Surface* pieceShadow, float x, float y)
 {
     if (pieceShadow)
         floor->drawImage(pieceShadow, x, y);
@@ -189,8 +189,8 @@ void GameScreen::drawShadow(engine::DrawContext* floor, engine::DrawContext* sha
         shadow->drawImage(piece, x + 2.0f, y + 2.0f);
 }
 
-void GameScreen::bakeWallDecos(const DecoList* decos, engine::DrawContext* dc, engine::Surface* filled, float cx,
-                               float cy)
+void GameScreen::bakeWallDecos(
+    const DecoList* decos, engine::DrawContext* dc, engine::Surface* filled, float cx, float cy)
 {
     if (!decos || !filled)
         return;
@@ -206,7 +206,8 @@ void GameScreen::bakeWallDecos(const DecoList* decos, engine::DrawContext* dc, e
         const engine::Vector2<float>& pos = deco->getPosition();
         const float w = surface->getWidth() * 0.5f;
         const float h = surface->getHeight() * 0.5f;
-        if (pos.x - w >= cell.left && pos.y - h >= cell.top && pos.x + w <= cell.right && pos.y + h <= cell.bottom) {
+        if (pos.x - w >= cell.left && pos.y - h >= cell.top && pos.x + w <= cell.right
+            && pos.y + h <= cell.bottom) {
             deco->setPlaced(true);
             dc->drawImage(surface, pos.x - cell.left, pos.y - cell.top);
         }
@@ -238,11 +239,12 @@ void GameScreen::buildBoard(const DecoList* decos)
     const int64_t wideHeight = int64_t(rows) * cs + 2 * int64_t(oy);
     if (cols <= 0 || rows <= 0 || cs <= 0)
         return;
-    if (wideWidth <= 0 || wideHeight <= 0 || wideWidth > kMaxBoardSide || wideHeight > kMaxBoardSide || ox < 0 ||
-        oy < 0) {
-        engine->errorPrintf("The board of %d x %d cells of %d pixels at (%d, %d) does not fit in %d x %d pixels; "
-                            "it is not drawn\n",
-                            cols, rows, cs, ox, oy, kMaxBoardSide, kMaxBoardSide);
+    if (wideWidth <= 0 || wideHeight <= 0 || wideWidth > kMaxBoardSide || wideHeight > kMaxBoardSide || ox < 0
+        || oy < 0) {
+        engine->errorPrintf(
+            "The board of %d x %d cells of %d pixels at (%d, %d) does not fit in %d x %d pixels; "
+            "it is not drawn\n",
+            cols, rows, cs, ox, oy, kMaxBoardSide, kMaxBoardSide);
         return;
     }
     const int width = static_cast<int>(wideWidth);
@@ -379,7 +381,8 @@ void GameScreen::buildBoard(const DecoList* decos)
                 const float cx = cs * c + ox + cs * 0.5f;
                 const float cy = cs * r + oy + cs * 0.5f;
                 const int tile = grid->getFloorTile(cell);
-                engine::Surface* image = theme->isAltFloorTile(tile) && filledTileA ? filledTileA : filledTile;
+                engine::Surface* image
+                    = theme->isAltFloorTile(tile) && filledTileA ? filledTileA : filledTile;
                 if (image) {
                     const int w = image->getWidth();
                     const int h = image->getHeight();
@@ -401,12 +404,12 @@ void GameScreen::buildBoard(const DecoList* decos)
             } else {
                 const int east = grid->getEdgeType(cell, engine::Vector2<int>(c + 1, r));
                 if (east != EDGE_OPEN && !enclosedCell(c + 1, r))
-                    drawEdge(east, static_cast<float>(cs * (c + 1) + ox), cs * r + cs * 0.5f + oy, vWall, vWallS,
-                             oneWayEast, oneWayWest, vReveal);
+                    drawEdge(east, static_cast<float>(cs * (c + 1) + ox), cs * r + cs * 0.5f + oy, vWall,
+                        vWallS, oneWayEast, oneWayWest, vReveal);
                 const int south = grid->getEdgeType(cell, engine::Vector2<int>(c, r + 1));
                 if (south != EDGE_OPEN && !enclosedCell(c, r + 1))
-                    drawEdge(south, cs * c + cs * 0.5f + ox, static_cast<float>(cs * (r + 1) + oy), hWall, hWallS,
-                             oneWaySouth, oneWayNorth, hReveal);
+                    drawEdge(south, cs * c + cs * 0.5f + ox, static_cast<float>(cs * (r + 1) + oy), hWall,
+                        hWallS, oneWaySouth, oneWayNorth, hReveal);
             }
             // The top and left borders: a flat copy under the floor's edge,
             // and a standing one beside every open cell.
@@ -438,8 +441,8 @@ void GameScreen::buildBoard(const DecoList* decos)
     for (int r = 0; r <= rows; ++r) {
         for (int c = 0; c <= cols; ++c) {
             const bool inner = r > 0 && r < rows && c > 0 && c < cols;
-            const bool isShort = shortPost && inner && open(c - 1, r - 1, c - 1, r) && open(c - 1, r - 1, c, r - 1) &&
-                open(c - 1, r, c, r) && open(c, r - 1, c, r);
+            const bool isShort = shortPost && inner && open(c - 1, r - 1, c - 1, r)
+                && open(c - 1, r - 1, c, r - 1) && open(c - 1, r, c, r) && open(c, r - 1, c, r);
             engine::Surface* image = isShort ? shortPost : post;
             if (!image)
                 continue;
@@ -481,7 +484,8 @@ void GameScreen::buildBoard(const DecoList* decos)
                 }
                 piece->setPivotMode(engine::Surface::PIVOT_CENTER);
                 const bool seeThrough = theme->isAltFloorTile(grid->getFloorTile(engine::Vector2<int>(c, r)));
-                piece->setAlphaMode(seeThrough ? engine::Surface::ALPHA_BLEND : engine::Surface::ALPHA_NONE, 255);
+                piece->setAlphaMode(
+                    seeThrough ? engine::Surface::ALPHA_BLEND : engine::Surface::ALPHA_NONE, 255);
                 addBoardImage(2, piece.get(), intCentreX(c), intCentreY(r));
             }
         }

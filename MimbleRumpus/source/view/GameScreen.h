@@ -94,7 +94,8 @@ public:
     void buildBoard(const DecoList& decos) { buildBoard(&decos); }
     // Bakes the wall decorations not yet placed that lie inside the filled
     // cell centred on (cx, cy) into its surface through dc.
-    void bakeWallDecos(const DecoList* decos, engine::DrawContext* dc, engine::Surface* filled, float cx, float cy);
+    void bakeWallDecos(
+        const DecoList* decos, engine::DrawContext* dc, engine::Surface* filled, float cx, float cy);
     // Takes every board image out of its layer at the layer's next update
     // and empties layers 2 and 1.
     void clearBoard();
@@ -114,7 +115,7 @@ private:
     // Draws a standing piece's shadow: its "S" image into the floor when the
     // theme has one, else the piece itself into the shadow surface, offset.
     void drawShadow(engine::DrawContext* floor, engine::DrawContext* shadow, engine::Surface* piece,
-                    engine::Surface* pieceShadow, float x, float y);
+        engine::Surface* pieceShadow, float x, float y);
 
     RefPtr<GameGrid> m_gameGrid;
     RefPtr<GenericScreen> m_layout;

@@ -4,7 +4,10 @@
 #include "Korvo/Exception.h"
 #include "Korvo/Surface.h"
 
-GameTheme::GameTheme() : m_altFlags{} {}
+GameTheme::GameTheme()
+    : m_altFlags {}
+{
+}
 
 GameTheme::~GameTheme()
 {
@@ -28,7 +31,7 @@ void GameTheme::loadFloorTiles(const std::string& path)
             break;
         if (i == MAX_FLOOR_TILES) {
             engine->errorPrintf("Theme %s: folder %s has more than %d floor tiles; the rest are ignored\n",
-                                path.c_str(), m_basePath.c_str(), MAX_FLOOR_TILES);
+                path.c_str(), m_basePath.c_str(), MAX_FLOOR_TILES);
             break;
         }
         const std::string& file = isNormal ? normal : alternate;
@@ -50,8 +53,9 @@ void GameTheme::loadFloorTiles(const std::string& path)
     }
     engine->clearImageCache();
     if (m_floorTiles.empty()) {
-        engine->errorPrintf("Theme %s: folder \"%s\" has no floor tile 0 (floorTile0.jpg or floorTile0a.jpg)\n",
-                            path.c_str(), m_basePath.c_str());
+        engine->errorPrintf(
+            "Theme %s: folder \"%s\" has no floor tile 0 (floorTile0.jpg or floorTile0a.jpg)\n", path.c_str(),
+            m_basePath.c_str());
         clear();
         throw engine::Exception("Error parsing theme\n");
     }

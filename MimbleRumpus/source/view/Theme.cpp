@@ -19,8 +19,7 @@
 
 namespace {
 
-template <class T>
-T* findIn(const std::map<std::string, RefPtr<T>>& table, const std::string& name)
+template <class T> T* findIn(const std::map<std::string, RefPtr<T>>& table, const std::string& name)
 {
     const auto it = table.find(name);
     return it == table.end() ? nullptr : it->second.get();
@@ -53,18 +52,22 @@ void Theme::ThemeDocHandler::startElement(const std::string& tag, engine::Params
         m_theme->addParticleEffect(name, entryPath(attributes));
     } else if (tag == "sound") {
         m_theme->addSound(attributes.getString("name", std::string()), entryPath(attributes),
-                          attributes.getInt("count", 1), attributes.getFloat("vol", 1.0f),
-                          attributes.getFloat("pitch", 1.0f), attributes.getInt("category", 0));
+            attributes.getInt("count", 1), attributes.getFloat("vol", 1.0f),
+            attributes.getFloat("pitch", 1.0f), attributes.getInt("category", 0));
     } else if (tag == "music") {
         m_theme->addMusic(attributes.getString("name", std::string()), entryPath(attributes),
-                          attributes.getFloat("fadeInTime", 0.1f), attributes.getFloat("fadeOutTime", 0.1f),
-                          attributes.getFloat("vol", 1.0f));
+            attributes.getFloat("fadeInTime", 0.1f), attributes.getFloat("fadeOutTime", 0.1f),
+            attributes.getFloat("vol", 1.0f));
     } else if (tag == "font") {
         m_theme->addFont(attributes.getString("name", std::string()), entryPath(attributes));
     }
 }
 
-Theme::Theme() : m_soundMgr(new SoundMgr), m_currentClip(nullptr) {}
+Theme::Theme()
+    : m_soundMgr(new SoundMgr)
+    , m_currentClip(nullptr)
+{
+}
 
 Theme::~Theme()
 {
@@ -156,14 +159,15 @@ void Theme::addParticleEffect(const std::string& name, const std::string& path)
     m_particleEffects.emplace(name, def);
 }
 
-void Theme::addSound(const std::string& name, const std::string& path, int count, float volume, float pitch,
-                     int category)
+void Theme::addSound(
+    const std::string& name, const std::string& path, int count, float volume, float pitch, int category)
 {
     m_soundNames.insert(name);
     m_soundMgr->addSound(name, path, count, volume, pitch, category);
 }
 
-bool Theme::addMusic(const std::string& name, const std::string& path, float fadeIn, float fadeOut, float volume)
+bool Theme::addMusic(
+    const std::string& name, const std::string& path, float fadeIn, float fadeOut, float volume)
 {
     if (m_musicClips.count(name) == 0)
         m_musicClips.emplace(name, new GameMusicClip(path, fadeIn, fadeOut, volume));
@@ -251,9 +255,9 @@ GameMusicClip* Theme::pickRandomMusicClip()
     if (count > 1) {
         // One draw among the clips other than the current one: the same
         // choice as drawing again until the clip differs, in bounded time.
-        const int currentIndex =
-            current == owner->m_musicClips.end() ? -1
-                                                 : static_cast<int>(std::distance(owner->m_musicClips.begin(), current));
+        const int currentIndex = current == owner->m_musicClips.end()
+            ? -1
+            : static_cast<int>(std::distance(owner->m_musicClips.begin(), current));
         int index = engine::randomInt(0, currentIndex < 0 ? count - 1 : count - 2);
         if (currentIndex >= 0 && index >= currentIndex)
             ++index;

@@ -31,7 +31,10 @@ public:
     // Reads one theme file into its theme; lives only during Theme::load.
     class ThemeDocHandler : public BaseDocHandler {
     public:
-        explicit ThemeDocHandler(Theme* theme) : m_theme(theme) {}
+        explicit ThemeDocHandler(Theme* theme)
+            : m_theme(theme)
+        {
+        }
         void startElement(const std::string& tag, engine::Params& attributes) override;
 
     private:
@@ -60,10 +63,10 @@ public:
     virtual void clear();
     virtual void addImage(const std::string& name, const std::string& path, bool centered);
     virtual void addParticleEffect(const std::string& name, const std::string& path);
-    virtual void addSound(const std::string& name, const std::string& path, int count, float volume, float pitch,
-                          int category);
-    virtual bool addMusic(const std::string& name, const std::string& path, float fadeIn, float fadeOut,
-                          float volume);
+    virtual void addSound(
+        const std::string& name, const std::string& path, int count, float volume, float pitch, int category);
+    virtual bool addMusic(
+        const std::string& name, const std::string& path, float fadeIn, float fadeOut, float volume);
     // False when the engine has no such font.
     virtual bool addFont(const std::string& name, const std::string& path);
 

@@ -17,7 +17,7 @@ public:
     // False when no frame may be drawn now.
     virtual bool beginFrame() { return true; }
     // SDL reports that the window must be redrawn.
-    virtual void expose() {}
+    virtual void expose() { }
     virtual void setFullscreen(bool on) = 0;
     // The requested mode, also while the display is closed.
     virtual bool isFullscreen() = 0;

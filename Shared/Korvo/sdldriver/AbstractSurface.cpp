@@ -2,7 +2,12 @@
 
 namespace sdldriver {
 
-AbstractSurface::AbstractSurface() : m_alphaMode(ALPHA_NONE), m_alphaThreshold(0), m_pivot(0, 0) {}
+AbstractSurface::AbstractSurface()
+    : m_alphaMode(ALPHA_NONE)
+    , m_alphaThreshold(0)
+    , m_pivot(0, 0)
+{
+}
 
 AbstractSurface::~AbstractSurface() = default;
 

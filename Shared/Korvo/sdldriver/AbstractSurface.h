@@ -19,7 +19,7 @@ public:
     AbstractSurface();
     ~AbstractSurface() override;
 
-    void reserved() override {}
+    void reserved() override { }
     void setPivot(int x, int y) override;
     void setPivotMode(int mode) override;
     const engine::Vector2<int>& getPivot() override { return m_pivot; }
@@ -31,8 +31,8 @@ public:
     virtual LockInfo* Lock(const engine::Rect<int>& rect) = 0;
     virtual void Unlock() = 0;
     virtual uint8_t getAlphaThreshold() { return m_alphaThreshold; }
-    void fill(const engine::Color&) override {}
-    void applyPixelFx(engine::PixelFx*) override {}
+    void fill(const engine::Color&) override { }
+    void applyPixelFx(engine::PixelFx*) override { }
 
     // The driver surface behind an engine surface, or null when it is not one.
     static AbstractSurface* fromSurface(engine::Surface* surface);

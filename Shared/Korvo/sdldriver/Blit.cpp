@@ -61,8 +61,7 @@ Scratch& scratch()
     return s;
 }
 
-template <class T>
-T* sized(std::vector<T>& v, size_t n)
+template <class T> T* sized(std::vector<T>& v, size_t n)
 {
     if (v.size() < n)
         v.resize(n);
@@ -71,14 +70,14 @@ T* sized(std::vector<T>& v, size_t n)
 
 Region toRegion(const LockInfo& lock)
 {
-    return Region{lock.pixels, lock.width, lock.height, lock.pitch};
+    return Region { lock.pixels, lock.width, lock.height, lock.pitch };
 }
 
 bool inIntRange(const Rect<float>& r)
 {
     constexpr float limit = 1073741824.0f;
-    return std::fabs(r.left) < limit && std::fabs(r.top) < limit && std::fabs(r.right) < limit &&
-           std::fabs(r.bottom) < limit;
+    return std::fabs(r.left) < limit && std::fabs(r.top) < limit && std::fabs(r.right) < limit
+        && std::fabs(r.bottom) < limit;
 }
 
 bool isOne(float v)
@@ -89,12 +88,16 @@ bool isOne(float v)
 // Collects pixels of one destination row and hands them to the rule: one
 // pixel at a time for the reference, in spans for the fast path. A copy
 // gains nothing from a span and is stored at once.
-template <class R, bool FastPath>
-class RowWriter {
+template <class R, bool FastPath> class RowWriter {
     static constexpr bool Fast = FastPath && !std::is_same_v<R, Copy>;
 
 public:
-    RowWriter(Pixel* dst, const typename R::Param& param) : m_dst(dst), m_param(param), m_count(0) {}
+    RowWriter(Pixel* dst, const typename R::Param& param)
+        : m_dst(dst)
+        , m_param(param)
+        , m_count(0)
+    {
+    }
     ~RowWriter() { flush(); }
 
     void put(const Pixel& s)
@@ -126,8 +129,7 @@ private:
     Pixel m_buffer[Fast ? CHUNK : 1];
 };
 
-template <class R, bool Fast>
-void loopDirect(const Region& d, const Region& s, const typename R::Param& p)
+template <class R, bool Fast> void loopDirect(const Region& d, const Region& s, const typename R::Param& p)
 {
     const int w = std::min(d.width, s.width);
     const int h = std::min(d.height, s.height);
@@ -263,9 +265,9 @@ inline Pixel bilinear(const Pixel& t00, const Pixel& t10, const Pixel& t01, cons
     const int a01 = div255(w01 * t01.a);
     const int a11 = div255(w11 * t11.a);
     return Pixel(static_cast<uint8_t>(div255(t00.b * a00 + t10.b * a10 + t01.b * a01 + t11.b * a11)),
-                 static_cast<uint8_t>(div255(t00.g * a00 + t10.g * a10 + t01.g * a01 + t11.g * a11)),
-                 static_cast<uint8_t>(div255(t00.r * a00 + t10.r * a10 + t01.r * a01 + t11.r * a11)),
-                 static_cast<uint8_t>(div255(t00.a * a00 + t10.a * a10 + t01.a * a01 + t11.a * a11)));
+        static_cast<uint8_t>(div255(t00.g * a00 + t10.g * a10 + t01.g * a01 + t11.g * a11)),
+        static_cast<uint8_t>(div255(t00.r * a00 + t10.r * a10 + t01.r * a01 + t11.r * a11)),
+        static_cast<uint8_t>(div255(t00.a * a00 + t10.a * a10 + t01.a * a01 + t11.a * a11)));
 }
 
 template <class R, bool Fast>
@@ -313,15 +315,17 @@ inline __m128i filterTwo(__m128i a0, __m128i a1, __m128i b0, __m128i b1, const u
         // The eight texels' alphas in the weights' order.
         const __m128i upper = _mm_unpacklo_epi64(a0, b0), lower = _mm_unpacklo_epi64(a1, b1);
         const __m128i alphas = _mm_packs_epi32(_mm_srli_epi32(_mm_unpacklo_epi64(upper, lower), 24),
-                                               _mm_srli_epi32(_mm_unpackhi_epi64(upper, lower), 24));
+            _mm_srli_epi32(_mm_unpackhi_epi64(upper, lower), 24));
         w = sse::div255u16(_mm_mullo_epi16(w, alphas));
     }
     // Each texel's weight across its four channel lanes.
     const __m128i wa = _mm_unpacklo_epi16(w, w), wb = _mm_unpackhi_epi16(w, w);
-    const __m128i sumA = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a0, zero), _mm_unpacklo_epi32(wa, wa)),
-                                       _mm_mullo_epi16(_mm_unpacklo_epi8(a1, zero), _mm_unpackhi_epi32(wa, wa)));
-    const __m128i sumB = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(b0, zero), _mm_unpacklo_epi32(wb, wb)),
-                                       _mm_mullo_epi16(_mm_unpacklo_epi8(b1, zero), _mm_unpackhi_epi32(wb, wb)));
+    const __m128i sumA
+        = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(a0, zero), _mm_unpacklo_epi32(wa, wa)),
+            _mm_mullo_epi16(_mm_unpacklo_epi8(a1, zero), _mm_unpackhi_epi32(wa, wa)));
+    const __m128i sumB
+        = _mm_add_epi16(_mm_mullo_epi16(_mm_unpacklo_epi8(b0, zero), _mm_unpacklo_epi32(wb, wb)),
+            _mm_mullo_epi16(_mm_unpacklo_epi8(b1, zero), _mm_unpackhi_epi32(wb, wb)));
     // The two texels of each row pair added, then the rounded division.
     const __m128i total = _mm_add_epi16(_mm_unpacklo_epi64(sumA, sumB), _mm_unpackhi_epi64(sumA, sumB));
     const __m128i v = sse::div255u16(total);
@@ -391,34 +395,35 @@ namespace bilinearAvx2 {
 // The SSE2 filter over four destination pixels: pixels A and B in the low
 // 128-bit half, C and D in the high one, the same steps within each half.
 template <bool Opaque>
-__attribute__((target("avx2"), always_inline)) inline __m128i filterFour(__m256i p0, __m256i p1, __m256i q0,
-                                                                          __m256i q1, const uint16_t* quads)
+__attribute__((target("avx2"), always_inline)) inline __m128i filterFour(
+    __m256i p0, __m256i p1, __m256i q0, __m256i q1, const uint16_t* quads)
 {
     const __m256i zero = _mm256_setzero_si256();
     __m256i w = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(quads));
     if constexpr (!Opaque) {
         const __m256i upper = _mm256_unpacklo_epi64(p0, q0), lower = _mm256_unpacklo_epi64(p1, q1);
         const __m256i alphas = _mm256_packs_epi32(_mm256_srli_epi32(_mm256_unpacklo_epi64(upper, lower), 24),
-                                                  _mm256_srli_epi32(_mm256_unpackhi_epi64(upper, lower), 24));
+            _mm256_srli_epi32(_mm256_unpackhi_epi64(upper, lower), 24));
         const __m256i v = _mm256_add_epi16(_mm256_mullo_epi16(w, alphas), _mm256_set1_epi16(128));
         w = _mm256_srli_epi16(_mm256_add_epi16(v, _mm256_srli_epi16(v, 8)), 8);
     }
     const __m256i wa = _mm256_unpacklo_epi16(w, w), wb = _mm256_unpackhi_epi16(w, w);
-    const __m256i sumAC =
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p0, zero), _mm256_unpacklo_epi32(wa, wa)),
-                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(p1, zero), _mm256_unpackhi_epi32(wa, wa)));
-    const __m256i sumBD =
-        _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(q0, zero), _mm256_unpacklo_epi32(wb, wb)),
-                         _mm256_mullo_epi16(_mm256_unpacklo_epi8(q1, zero), _mm256_unpackhi_epi32(wb, wb)));
-    const __m256i total =
-        _mm256_add_epi16(_mm256_add_epi16(_mm256_unpacklo_epi64(sumAC, sumBD), _mm256_unpackhi_epi64(sumAC, sumBD)),
-                         _mm256_set1_epi16(128));
+    const __m256i sumAC
+        = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(p0, zero), _mm256_unpacklo_epi32(wa, wa)),
+            _mm256_mullo_epi16(_mm256_unpacklo_epi8(p1, zero), _mm256_unpackhi_epi32(wa, wa)));
+    const __m256i sumBD
+        = _mm256_add_epi16(_mm256_mullo_epi16(_mm256_unpacklo_epi8(q0, zero), _mm256_unpacklo_epi32(wb, wb)),
+            _mm256_mullo_epi16(_mm256_unpacklo_epi8(q1, zero), _mm256_unpackhi_epi32(wb, wb)));
+    const __m256i total = _mm256_add_epi16(
+        _mm256_add_epi16(_mm256_unpacklo_epi64(sumAC, sumBD), _mm256_unpackhi_epi64(sumAC, sumBD)),
+        _mm256_set1_epi16(128));
     const __m256i v = _mm256_srli_epi16(_mm256_add_epi16(total, _mm256_srli_epi16(total, 8)), 8);
     // A B A B | C D C D: the first pixel pair of each half, side by side.
     return _mm256_castsi256_si128(_mm256_permute4x64_epi64(_mm256_packus_epi16(v, v), 0x08));
 }
 
-__attribute__((target("avx2"), always_inline)) inline __m256i pairs(const Pixel* row, int32_t low, int32_t high)
+__attribute__((target("avx2"), always_inline)) inline __m256i pairs(
+    const Pixel* row, int32_t low, int32_t high)
 {
     return _mm256_inserti128_si256(
         _mm256_castsi128_si256(_mm_loadl_epi64(reinterpret_cast<const __m128i*>(row + low))),
@@ -426,8 +431,8 @@ __attribute__((target("avx2"), always_inline)) inline __m256i pairs(const Pixel*
 }
 
 // Filters the leading multiple of four pixels of a row; returns how many.
-__attribute__((target("avx2"))) int filterRow(Pixel* out, const Pixel* r0, const Pixel* r1, const int32_t* cols,
-                                              const uint16_t* quads, int w, bool opaque)
+__attribute__((target("avx2"))) int filterRow(Pixel* out, const Pixel* r0, const Pixel* r1,
+    const int32_t* cols, const uint16_t* quads, int w, bool opaque)
 {
     const __m256i ones = _mm256_set1_epi8(-1);
     const __m256i zero = _mm256_setzero_si256();
@@ -460,7 +465,8 @@ __attribute__((target("avx2"))) int filterRow(Pixel* out, const Pixel* r0, const
 // The bilinear scale, two destination pixels at a time in SSE2, with the
 // column positions worked out once per blit and the weights once per row.
 template <class R>
-void loopBilinearFast(const Region& d, const Region& s, bool mirrorX, bool mirrorY, const typename R::Param& p)
+void loopBilinearFast(
+    const Region& d, const Region& s, bool mirrorX, bool mirrorY, const typename R::Param& p)
 {
     using namespace bilinearSse;
     if (d.width < 1 || d.height < 1 || s.width < 2 || s.height < 2)
@@ -518,7 +524,7 @@ void loopBilinearFast(const Region& d, const Region& s, bool mirrorX, bool mirro
                 const __m128i b0 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r0 + cols[i + 1]));
                 const __m128i b1 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(r1 + cols[i + 1]));
                 _mm_storel_epi64(reinterpret_cast<__m128i*>(out + i),
-                                 filterTwo<true>(a0, a1, b0, b1, quads + 4 * static_cast<size_t>(i)));
+                    filterTwo<true>(a0, a1, b0, b1, quads + 4 * static_cast<size_t>(i)));
             }
         }
         for (; i + 2 <= w; i += 2) {
@@ -598,7 +604,7 @@ void loopShift(const Region& d, const Region& s, int fx, int fy, const typename 
             carry = zero;
             if (spreadRow && i <= w - 2) {
                 const Pixel& sp = sr[i];
-                const uint8_t c[4] = {sp.b, sp.g, sp.r, sp.a};
+                const uint8_t c[4] = { sp.b, sp.g, sp.r, sp.a };
                 uint8_t rest[4], right[4], below[4], diagonal[4];
                 for (int k = 0; k < 4; ++k) {
                     const int pbr = (c[k] * kbr) >> 8;
@@ -673,7 +679,9 @@ struct Edge {
 class Stepper {
 public:
     Stepper(int64_t start, int64_t distance, int64_t k, int64_t len)
-        : m_start(start), m_sign(distance < 0 ? -1 : 1), m_len(len)
+        : m_start(start)
+        , m_sign(distance < 0 ? -1 : 1)
+        , m_len(len)
     {
         const int64_t ad = std::llabs(distance);
         const int64_t acc = k * ad + len - 1;
@@ -705,7 +713,7 @@ private:
 
 template <class R, bool Fast>
 void fillSpan(const Region& target, const Region& src, int64_t y, const Edge& left, const Edge& right,
-              const typename R::Param& p)
+    const typename R::Param& p)
 {
     const int64_t lx = left.x();
     const int64_t rx = right.x();
@@ -786,7 +794,7 @@ void fillPolygon(const Region& target, const Region& src, const Vertex* vs, cons
             return;
         int64_t lines = 1;
         if (y < 0)
-            lines = std::min({-y, left.h - left.n, right.h - right.n});
+            lines = std::min({ -y, left.h - left.n, right.h - right.n });
         else
             fillSpan<R, Fast>(target, src, y, left, right, p);
         y += lines;
@@ -816,8 +824,9 @@ struct Timing {
 };
 
 template <class R, bool Fast>
-void blitRotated(AbstractSurface* target, AbstractSurface* source, const Rect<int>& src, engine::Vector2<int> pivot,
-                 float x, float y, float scaleX, float scaleY, float rotation, const typename R::Param& p)
+void blitRotated(AbstractSurface* target, AbstractSurface* source, const Rect<int>& src,
+    engine::Vector2<int> pivot, float x, float y, float scaleX, float scaleY, float rotation,
+    const typename R::Param& p)
 {
     engine::Matrix m;
     m.setIdentity();
@@ -828,22 +837,22 @@ void blitRotated(AbstractSurface* target, AbstractSurface* source, const Rect<in
 
     const int w = src.getWidth();
     const int h = src.getHeight();
-    const int corners[4][2] = {{0, 0}, {w - 1, 0}, {w - 1, h - 1}, {0, h - 1}};
+    const int corners[4][2] = { { 0, 0 }, { w - 1, 0 }, { w - 1, h - 1 }, { 0, h - 1 } };
     Vertex vs[4];
     for (int i = 0; i < 4; ++i) {
-        const engine::Vector2<float> q =
-            m.transform(static_cast<float>(corners[i][0]), static_cast<float>(corners[i][1]));
+        const engine::Vector2<float> q
+            = m.transform(static_cast<float>(corners[i][0]), static_cast<float>(corners[i][1]));
         if (!(std::fabs(q.x) < VERTEX_LIMIT && std::fabs(q.y) < VERTEX_LIMIT))
             return;
-        vs[i] = Vertex{q.x, q.y, corners[i][0], corners[i][1]};
+        vs[i] = Vertex { q.x, q.y, corners[i][0], corners[i][1] };
     }
 
     {
         Timing timing;
         const LockInfo* sl = source->Lock(src);
-        const Region s = sl ? toRegion(*sl) : Region{nullptr, 0, 0, 0};
+        const Region s = sl ? toRegion(*sl) : Region { nullptr, 0, 0, 0 };
         const LockInfo* tl = target->Lock();
-        const Region t = tl ? toRegion(*tl) : Region{nullptr, 0, 0, 0};
+        const Region t = tl ? toRegion(*tl) : Region { nullptr, 0, 0, 0 };
         if (s.pixels && t.pixels)
             fillPolygon<R, Fast>(t, s, vs, p);
         target->Unlock();
@@ -857,7 +866,7 @@ void blitRotated(AbstractSurface* target, AbstractSurface* source, const Rect<in
 // Places an unrotated blit: the destination rectangle D in the target, the
 // source rectangle S and the sub-pixel offsets; false when nothing is drawn.
 bool placeFloat(const Rect<int>& bounds, const Rect<int>& src, engine::Vector2<int> pivot, float x, float y,
-                float scaleX, float scaleY, Rect<int>& d, Rect<int>& s, int& fracX, int& fracY, bool& unscaled)
+    float scaleX, float scaleY, Rect<int>& d, Rect<int>& s, int& fracX, int& fracY, bool& unscaled)
 {
     const float px = static_cast<float>(pivot.x);
     const float py = static_cast<float>(pivot.y);
@@ -869,9 +878,9 @@ bool placeFloat(const Rect<int>& bounds, const Rect<int>& src, engine::Vector2<i
 
     unscaled = isOne(scaleX) && isOne(scaleY);
     Rect<float> sf(static_cast<float>(src.left), static_cast<float>(src.top), static_cast<float>(src.right),
-                   static_cast<float>(src.bottom));
+        static_cast<float>(src.bottom));
     const Rect<float> c(static_cast<float>(bounds.left), static_cast<float>(bounds.top),
-                        static_cast<float>(bounds.right), static_cast<float>(bounds.bottom));
+        static_cast<float>(bounds.right), static_cast<float>(bounds.bottom));
     if (!c.containsRect(dst)) {
         Rect<float> cut;
         cut.intersect(dst, c);
@@ -903,9 +912,9 @@ bool placeFloat(const Rect<int>& bounds, const Rect<int>& src, engine::Vector2<i
     if (!inIntRange(sf))
         return false;
     d = Rect<int>(static_cast<int>(dst.left), static_cast<int>(dst.top), static_cast<int>(dst.right),
-                  static_cast<int>(dst.bottom));
+        static_cast<int>(dst.bottom));
     s = Rect<int>(static_cast<int>(sf.left), static_cast<int>(sf.top), static_cast<int>(sf.right),
-                  static_cast<int>(sf.bottom));
+        static_cast<int>(sf.bottom));
     // Rounding in the mapping back must never reach outside the source.
     if (s.left < src.left) {
         if (unscaled)
@@ -921,8 +930,10 @@ bool placeFloat(const Rect<int>& bounds, const Rect<int>& src, engine::Vector2<i
     s.bottom = std::min(s.bottom, src.bottom);
     if (d.isEmpty() || s.isEmpty())
         return false;
-    fracX = static_cast<int>((static_cast<double>(dst.left) - std::floor(static_cast<double>(dst.left))) * 255.0);
-    fracY = static_cast<int>((static_cast<double>(dst.top) - std::floor(static_cast<double>(dst.top))) * 255.0);
+    fracX = static_cast<int>(
+        (static_cast<double>(dst.left) - std::floor(static_cast<double>(dst.left))) * 255.0);
+    fracY
+        = static_cast<int>((static_cast<double>(dst.top) - std::floor(static_cast<double>(dst.top))) * 255.0);
     return true;
 }
 
@@ -930,22 +941,23 @@ bool placeFloat(const Rect<int>& bounds, const Rect<int>& src, engine::Vector2<i
 // pixels and wholly inside the clip, with every value small enough that the
 // float steps are exact, D is the source rectangle moved and S the source
 // rectangle itself, with no sub-pixel offset.
-bool placeWholePixels(const Rect<int>& bounds, const Rect<int>& src, engine::Vector2<int> pivot, float x, float y,
-                      float scaleX, float scaleY, Rect<int>& d, Rect<int>& s)
+bool placeWholePixels(const Rect<int>& bounds, const Rect<int>& src, engine::Vector2<int> pivot, float x,
+    float y, float scaleX, float scaleY, Rect<int>& d, Rect<int>& s)
 {
     constexpr float exact = 4194304.0f; // 2^22: sums of three such stay exact in floats
     constexpr int exactInt = 4194304;
-    if (scaleX != 1.0f || scaleY != 1.0f || !(std::fabs(x) < exact) || !(std::fabs(y) < exact) ||
-        x != std::trunc(x) || y != std::trunc(y))
+    if (scaleX != 1.0f || scaleY != 1.0f || !(std::fabs(x) < exact) || !(std::fabs(y) < exact)
+        || x != std::trunc(x) || y != std::trunc(y))
         return false;
-    if (std::abs(pivot.x) >= exactInt || std::abs(pivot.y) >= exactInt || std::abs(src.left) >= exactInt ||
-        std::abs(src.top) >= exactInt || std::abs(src.right) >= exactInt || std::abs(src.bottom) >= exactInt)
+    if (std::abs(pivot.x) >= exactInt || std::abs(pivot.y) >= exactInt || std::abs(src.left) >= exactInt
+        || std::abs(src.top) >= exactInt || std::abs(src.right) >= exactInt
+        || std::abs(src.bottom) >= exactInt)
         return false;
     const int left = static_cast<int>(x) - pivot.x;
     const int top = static_cast<int>(y) - pivot.y;
     const Rect<int> placed(left, top, left + src.getWidth(), top + src.getHeight());
-    if (!(placed.left >= bounds.left && placed.top >= bounds.top && placed.right <= bounds.right &&
-          placed.bottom <= bounds.bottom))
+    if (!(placed.left >= bounds.left && placed.top >= bounds.top && placed.right <= bounds.right
+            && placed.bottom <= bounds.bottom))
         return false;
     d = placed;
     s = src;
@@ -953,9 +965,9 @@ bool placeWholePixels(const Rect<int>& bounds, const Rect<int>& src, engine::Vec
 }
 
 template <class R, bool Fast>
-void blitWith(AbstractSurface* target, const Rect<int>& clip, AbstractSurface* source, const Rect<int>& sourceRect,
-              float x, float y, float scaleX, float scaleY, float rotation, int filterFlags,
-              const typename R::Param& p, engine::BltFx* fx)
+void blitWith(AbstractSurface* target, const Rect<int>& clip, AbstractSurface* source,
+    const Rect<int>& sourceRect, float x, float y, float scaleX, float scaleY, float rotation,
+    int filterFlags, const typename R::Param& p, engine::BltFx* fx)
 {
     if (!target || !source)
         return;
@@ -985,14 +997,14 @@ void blitWith(AbstractSurface* target, const Rect<int>& clip, AbstractSurface* s
     bool unscaled = true;
     // The reference always takes the float steps, so that the shortcut is
     // held against them.
-    if (!(Fast && placeWholePixels(bounds, src, pivot, x, y, scaleX, scaleY, d, s)) &&
-        !placeFloat(bounds, src, pivot, x, y, scaleX, scaleY, d, s, fracX, fracY, unscaled))
+    if (!(Fast && placeWholePixels(bounds, src, pivot, x, y, scaleX, scaleY, d, s))
+        && !placeFloat(bounds, src, pivot, x, y, scaleX, scaleY, d, s, fracX, fracY, unscaled))
         return;
 
     const LockInfo* tl = target->Lock(d);
-    const Region t = tl ? toRegion(*tl) : Region{nullptr, 0, 0, 0};
+    const Region t = tl ? toRegion(*tl) : Region { nullptr, 0, 0, 0 };
     const LockInfo* sl = source->Lock(s);
-    const Region sr = sl ? toRegion(*sl) : Region{nullptr, 0, 0, 0};
+    const Region sr = sl ? toRegion(*sl) : Region { nullptr, 0, 0, 0 };
     if (t.pixels && sr.pixels) {
         Timing timing;
         if (unscaled && fracX == 0 && fracY == 0) {
@@ -1025,14 +1037,16 @@ void blitWith(AbstractSurface* target, const Rect<int>& clip, AbstractSurface* s
 
 template <class R>
 void blitRule(BlitImpl::Path path, AbstractSurface* target, const Rect<int>& clip, AbstractSurface* source,
-              const Rect<int>& sourceRect, float x, float y, float scaleX, float scaleY, float rotation,
-              int filterFlags, const void* param, engine::BltFx* fx)
+    const Rect<int>& sourceRect, float x, float y, float scaleX, float scaleY, float rotation,
+    int filterFlags, const void* param, engine::BltFx* fx)
 {
     const typename R::Param p = R::make(param);
     if (path == BlitImpl::Path::Fast)
-        blitWith<R, true>(target, clip, source, sourceRect, x, y, scaleX, scaleY, rotation, filterFlags, p, fx);
+        blitWith<R, true>(
+            target, clip, source, sourceRect, x, y, scaleX, scaleY, rotation, filterFlags, p, fx);
     else
-        blitWith<R, false>(target, clip, source, sourceRect, x, y, scaleX, scaleY, rotation, filterFlags, p, fx);
+        blitWith<R, false>(
+            target, clip, source, sourceRect, x, y, scaleX, scaleY, rotation, filterFlags, p, fx);
 }
 
 } // namespace
@@ -1042,7 +1056,7 @@ namespace avx2 {
 
 namespace {
 
-std::atomic<int> s_state{-1}; // -1 not yet asked, 0 off, 1 on
+std::atomic<int> s_state { -1 }; // -1 not yet asked, 0 off, 1 on
 
 bool processorHasAvx2()
 {
@@ -1069,8 +1083,8 @@ void setEnabled(bool on)
 
 // AlphaBlend::spanSse2 eight pixels at a time: the 256-bit unpacks and
 // packs work within each 128-bit half, which keeps the pixel order.
-__attribute__((target("avx2"), always_inline)) inline int blendEights(Pixel* d, const Pixel* s, int n,
-                                                                       int alphaParam)
+__attribute__((target("avx2"), always_inline)) inline int blendEights(
+    Pixel* d, const Pixel* s, int n, int alphaParam)
 {
     const __m256i alpha = _mm256_set1_epi32(alphaParam);
     const __m256i zero = _mm256_setzero_si256();
@@ -1094,10 +1108,12 @@ __attribute__((target("avx2"), always_inline)) inline int blendEights(Pixel* d, 
         const __m256i f2 = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
         const __m256i sLo = _mm256_unpacklo_epi8(sv, zero), dLo = _mm256_unpacklo_epi8(dv, zero);
         const __m256i sHi = _mm256_unpackhi_epi8(sv, zero), dHi = _mm256_unpackhi_epi8(dv, zero);
-        const __m256i lo = _mm256_add_epi16(
-            dLo, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(sLo, dLo), 4), _mm256_unpacklo_epi32(f2, f2)));
-        const __m256i hi = _mm256_add_epi16(
-            dHi, _mm256_mulhi_epi16(_mm256_slli_epi16(_mm256_sub_epi16(sHi, dHi), 4), _mm256_unpackhi_epi32(f2, f2)));
+        const __m256i lo = _mm256_add_epi16(dLo,
+            _mm256_mulhi_epi16(
+                _mm256_slli_epi16(_mm256_sub_epi16(sLo, dLo), 4), _mm256_unpacklo_epi32(f2, f2)));
+        const __m256i hi = _mm256_add_epi16(dHi,
+            _mm256_mulhi_epi16(
+                _mm256_slli_epi16(_mm256_sub_epi16(sHi, dHi), 4), _mm256_unpackhi_epi32(f2, f2)));
         __m256i result = _mm256_packus_epi16(lo, hi);
         if (full)
             result = _mm256_blendv_epi8(result, sv, isOpaque);
@@ -1113,10 +1129,10 @@ __attribute__((target("avx2"))) int alphaBlendSpan(Pixel* d, const Pixel* s, int
 
 // One call for a whole unscaled blit: narrow sprites would otherwise pay a
 // call and the AVX2 state change on every row.
-__attribute__((target("avx2"))) void alphaBlendRows(Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h,
-                                                    int alpha)
+__attribute__((target("avx2"))) void alphaBlendRows(
+    Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h, int alpha)
 {
-    const AlphaBlend::Param p{alpha};
+    const AlphaBlend::Param p { alpha };
     for (int j = 0; j < h; ++j) {
         Pixel* dr = d + static_cast<ptrdiff_t>(j) * dPitch;
         const Pixel* sr = s + static_cast<ptrdiff_t>(j) * sPitch;
@@ -1129,8 +1145,7 @@ __attribute__((target("avx2"))) void alphaBlendRows(Pixel* d, int dPitch, const 
 namespace {
 
 // ColorMultiply::Sse2 on eight pixels: the same lanes, twice as many.
-template <bool Full>
-struct ColorMultiplyAvx2 {
+template <bool Full> struct ColorMultiplyAvx2 {
     __m256i alpha32;
     __m256i alpha16;
     __m256i color;
@@ -1143,8 +1158,8 @@ struct ColorMultiplyAvx2 {
         const __m256i zero = _mm256_setzero_si256();
         const __m256i dColor = _mm256_andnot_si256(alphaBytes, dv);
         const __m256i sa = _mm256_srli_epi32(sv, 24);
-        const __m256i someK =
-            Full ? sa : _mm256_cmpgt_epi32(_mm256_mullo_epi16(sa, alpha32), _mm256_set1_epi32(127));
+        const __m256i someK
+            = Full ? sa : _mm256_cmpgt_epi32(_mm256_mullo_epi16(sa, alpha32), _mm256_set1_epi32(127));
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(someK, zero)) == -1) {
             if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(dColor, dv)) != -1)
                 _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), dColor);
@@ -1153,20 +1168,21 @@ struct ColorMultiplyAvx2 {
         if constexpr (Full) {
             const __m256i one = _mm256_set1_epi8(1);
             const __m256i ends = _mm256_subs_epu8(_mm256_add_epi8(sv, one), one);
-            if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(ends, zero))) & 0x88888888u) ==
-                0x88888888u) {
+            if ((static_cast<unsigned>(_mm256_movemask_epi8(_mm256_cmpeq_epi8(ends, zero))) & 0x88888888u)
+                == 0x88888888u) {
                 const __m256i opaque = _mm256_cmpeq_epi32(_mm256_and_si256(sv, alphaBytes), alphaBytes);
-                const __m256i tinted =
-                    _mm256_or_si256(_mm256_packus_epi16(tint(_mm256_unpacklo_epi8(sv, zero)),
-                                                        tint(_mm256_unpackhi_epi8(sv, zero))),
-                                    alphaBytes);
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d), _mm256_blendv_epi8(dColor, tinted, opaque));
+                const __m256i tinted
+                    = _mm256_or_si256(_mm256_packus_epi16(tint(_mm256_unpacklo_epi8(sv, zero)),
+                                          tint(_mm256_unpackhi_epi8(sv, zero))),
+                        alphaBytes);
+                _mm256_storeu_si256(
+                    reinterpret_cast<__m256i*>(d), _mm256_blendv_epi8(dColor, tinted, opaque));
                 return;
             }
         }
         _mm256_storeu_si256(reinterpret_cast<__m256i*>(d),
-                            _mm256_packus_epi16(half(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dColor, zero)),
-                                                half(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dColor, zero))));
+            _mm256_packus_epi16(half(_mm256_unpacklo_epi8(sv, zero), _mm256_unpacklo_epi8(dColor, zero)),
+                half(_mm256_unpackhi_epi8(sv, zero), _mm256_unpackhi_epi8(dColor, zero))));
     }
 
     __attribute__((target("avx2"), always_inline)) inline __m256i div255(__m256i v) const
@@ -1184,26 +1200,25 @@ struct ColorMultiplyAvx2 {
     {
         const __m256i sa = _mm256_shufflehi_epi16(_mm256_shufflelo_epi16(s16, 0xFF), 0xFF);
         const __m256i k = Full ? sa : div255(_mm256_mullo_epi16(sa, alpha16));
-        const __m256i t = _mm256_or_si256(tint(s16),
-                                          _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0));
+        const __m256i t = _mm256_or_si256(
+            tint(s16), _mm256_set_epi16(255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0, 255, 0, 0, 0));
         const __m256i below = _mm256_cmpgt_epi16(d16, t);
         const __m256i distance = _mm256_or_si256(_mm256_subs_epu16(t, d16), _mm256_subs_epu16(d16, t));
-        const __m256i y =
-            _mm256_add_epi16(_mm256_add_epi16(_mm256_mullo_epi16(distance, k), _mm256_set1_epi16(128)), below);
+        const __m256i y = _mm256_add_epi16(
+            _mm256_add_epi16(_mm256_mullo_epi16(distance, k), _mm256_set1_epi16(128)), below);
         const __m256i m = _mm256_srli_epi16(_mm256_add_epi16(y, _mm256_srli_epi16(y, 8)), 8);
         return _mm256_add_epi16(d16, _mm256_sub_epi16(_mm256_xor_si256(m, below), below));
     }
 };
 
 template <bool Full>
-__attribute__((target("avx2"))) int colorMultiplyRowsWith(Pixel* d, int dPitch, const Pixel* s, int sPitch, int w,
-                                                          int h, int red, int green, int blue, int alpha)
+__attribute__((target("avx2"))) int colorMultiplyRowsWith(
+    Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h, int red, int green, int blue, int alpha)
 {
     const auto c = [](int v) { return static_cast<int16_t>(v); };
-    const ColorMultiplyAvx2<Full> kernel{
-        _mm256_set1_epi32(alpha), _mm256_set1_epi16(c(alpha)),
-        _mm256_set_epi16(0, c(red), c(green), c(blue), 0, c(red), c(green), c(blue), 0, c(red), c(green), c(blue), 0,
-                         c(red), c(green), c(blue))};
+    const ColorMultiplyAvx2<Full> kernel { _mm256_set1_epi32(alpha), _mm256_set1_epi16(c(alpha)),
+        _mm256_set_epi16(0, c(red), c(green), c(blue), 0, c(red), c(green), c(blue), 0, c(red), c(green),
+            c(blue), 0, c(red), c(green), c(blue)) };
     const int eights = w & ~7;
     for (int j = 0; j < h; ++j) {
         Pixel* dr = d + static_cast<ptrdiff_t>(j) * dPitch;
@@ -1216,8 +1231,8 @@ __attribute__((target("avx2"))) int colorMultiplyRowsWith(Pixel* d, int dPitch, 
 
 } // namespace
 
-__attribute__((target("avx2"))) int colorMultiplyRows(Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h,
-                                                      int red, int green, int blue, int alpha)
+__attribute__((target("avx2"))) int colorMultiplyRows(
+    Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h, int red, int green, int blue, int alpha)
 {
     return alpha == 255 ? colorMultiplyRowsWith<true>(d, dPitch, s, sPitch, w, h, red, green, blue, alpha)
                         : colorMultiplyRowsWith<false>(d, dPitch, s, sPitch, w, h, red, green, blue, alpha);
@@ -1229,29 +1244,29 @@ __attribute__((target("avx2"))) int colorMultiplyRows(Pixel* d, int dPitch, cons
 namespace BlitImpl {
 
 void blit(Rule rule, Path path, AbstractSurface* target, const Rect<int>& clip, AbstractSurface* source,
-          const Rect<int>& sourceRect, float x, float y, float scaleX, float scaleY, float rotation,
-          int filterFlags, const void* param, engine::BltFx* fx)
+    const Rect<int>& sourceRect, float x, float y, float scaleX, float scaleY, float rotation,
+    int filterFlags, const void* param, engine::BltFx* fx)
 {
     switch (rule) {
     case Rule::Copy:
-        blitRule<Copy>(path, target, clip, source, sourceRect, x, y, scaleX, scaleY, rotation, filterFlags, param,
-                       fx);
+        blitRule<Copy>(
+            path, target, clip, source, sourceRect, x, y, scaleX, scaleY, rotation, filterFlags, param, fx);
         break;
     case Rule::AlphaTest:
-        blitRule<AlphaTest>(path, target, clip, source, sourceRect, x, y, scaleX, scaleY, rotation, filterFlags,
-                            param, fx);
+        blitRule<AlphaTest>(
+            path, target, clip, source, sourceRect, x, y, scaleX, scaleY, rotation, filterFlags, param, fx);
         break;
     case Rule::AlphaBlend:
-        blitRule<AlphaBlend>(path, target, clip, source, sourceRect, x, y, scaleX, scaleY, rotation, filterFlags,
-                             param, fx);
+        blitRule<AlphaBlend>(
+            path, target, clip, source, sourceRect, x, y, scaleX, scaleY, rotation, filterFlags, param, fx);
         break;
     case Rule::ColorAdd:
-        blitRule<ColorAdd>(path, target, clip, source, sourceRect, x, y, scaleX, scaleY, rotation, filterFlags,
-                           param, fx);
+        blitRule<ColorAdd>(
+            path, target, clip, source, sourceRect, x, y, scaleX, scaleY, rotation, filterFlags, param, fx);
         break;
     case Rule::ColorMultiply:
-        blitRule<ColorMultiply>(path, target, clip, source, sourceRect, x, y, scaleX, scaleY, rotation,
-                                filterFlags, param, fx);
+        blitRule<ColorMultiply>(
+            path, target, clip, source, sourceRect, x, y, scaleX, scaleY, rotation, filterFlags, param, fx);
         break;
     }
 }
@@ -1294,44 +1309,44 @@ namespace Rasterizer {
 using BlitImpl::Path;
 using BlitImpl::Rule;
 
-void blitCopy(AbstractSurface* target, const Rect<int>& clip, AbstractSurface* source, const Rect<int>& sourceRect,
-              float x, float y, float scaleX, float scaleY, float rotation, int filterFlags, const void* param,
-              engine::BltFx* fx)
+void blitCopy(AbstractSurface* target, const Rect<int>& clip, AbstractSurface* source,
+    const Rect<int>& sourceRect, float x, float y, float scaleX, float scaleY, float rotation,
+    int filterFlags, const void* param, engine::BltFx* fx)
 {
     BlitImpl::blit(Rule::Copy, Path::Fast, target, clip, source, sourceRect, x, y, scaleX, scaleY, rotation,
-                   filterFlags, param, fx);
+        filterFlags, param, fx);
 }
 
 void blitAlphaTest(AbstractSurface* target, const Rect<int>& clip, AbstractSurface* source,
-                   const Rect<int>& sourceRect, float x, float y, float scaleX, float scaleY, float rotation,
-                   int filterFlags, const AlphaTestParam* param, engine::BltFx* fx)
+    const Rect<int>& sourceRect, float x, float y, float scaleX, float scaleY, float rotation,
+    int filterFlags, const AlphaTestParam* param, engine::BltFx* fx)
 {
-    BlitImpl::blit(Rule::AlphaTest, Path::Fast, target, clip, source, sourceRect, x, y, scaleX, scaleY, rotation,
-                   filterFlags, param, fx);
+    BlitImpl::blit(Rule::AlphaTest, Path::Fast, target, clip, source, sourceRect, x, y, scaleX, scaleY,
+        rotation, filterFlags, param, fx);
 }
 
 void blitAlphaBlend(AbstractSurface* target, const Rect<int>& clip, AbstractSurface* source,
-                    const Rect<int>& sourceRect, float x, float y, float scaleX, float scaleY, float rotation,
-                    int filterFlags, const AlphaBlendParam* param, engine::BltFx* fx)
+    const Rect<int>& sourceRect, float x, float y, float scaleX, float scaleY, float rotation,
+    int filterFlags, const AlphaBlendParam* param, engine::BltFx* fx)
 {
-    BlitImpl::blit(Rule::AlphaBlend, Path::Fast, target, clip, source, sourceRect, x, y, scaleX, scaleY, rotation,
-                   filterFlags, param, fx);
+    BlitImpl::blit(Rule::AlphaBlend, Path::Fast, target, clip, source, sourceRect, x, y, scaleX, scaleY,
+        rotation, filterFlags, param, fx);
 }
 
 void blitColorAdd(AbstractSurface* target, const Rect<int>& clip, AbstractSurface* source,
-                  const Rect<int>& sourceRect, float x, float y, float scaleX, float scaleY, float rotation,
-                  int filterFlags, const ColorParam* param, engine::BltFx* fx)
+    const Rect<int>& sourceRect, float x, float y, float scaleX, float scaleY, float rotation,
+    int filterFlags, const ColorParam* param, engine::BltFx* fx)
 {
-    BlitImpl::blit(Rule::ColorAdd, Path::Fast, target, clip, source, sourceRect, x, y, scaleX, scaleY, rotation,
-                   filterFlags, param, fx);
+    BlitImpl::blit(Rule::ColorAdd, Path::Fast, target, clip, source, sourceRect, x, y, scaleX, scaleY,
+        rotation, filterFlags, param, fx);
 }
 
 void blitColorMultiply(AbstractSurface* target, const Rect<int>& clip, AbstractSurface* source,
-                       const Rect<int>& sourceRect, float x, float y, float scaleX, float scaleY, float rotation,
-                       int filterFlags, const ColorParam* param, engine::BltFx* fx)
+    const Rect<int>& sourceRect, float x, float y, float scaleX, float scaleY, float rotation,
+    int filterFlags, const ColorParam* param, engine::BltFx* fx)
 {
     BlitImpl::blit(Rule::ColorMultiply, Path::Fast, target, clip, source, sourceRect, x, y, scaleX, scaleY,
-                   rotation, filterFlags, param, fx);
+        rotation, filterFlags, param, fx);
 }
 
 } // namespace Rasterizer

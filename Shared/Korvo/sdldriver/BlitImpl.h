@@ -25,9 +25,9 @@ enum class Path { Reference, Fast };
 
 // param points to the rule's parameter record (Rasterizer::AlphaTestParam,
 // AlphaBlendParam or ColorParam; unused for Copy).
-void blit(Rule rule, Path path, AbstractSurface* target, const engine::Rect<int>& clip, AbstractSurface* source,
-          const engine::Rect<int>& sourceRect, float x, float y, float scaleX, float scaleY, float rotation,
-          int filterFlags, const void* param, engine::BltFx* fx);
+void blit(Rule rule, Path path, AbstractSurface* target, const engine::Rect<int>& clip,
+    AbstractSurface* source, const engine::Rect<int>& sourceRect, float x, float y, float scaleX,
+    float scaleY, float rotation, int filterFlags, const void* param, engine::BltFx* fx);
 
 // The write rule alone over n pixels in a row.
 void writeSpan(Rule rule, Path path, Pixel* dst, const Pixel* src, int n, const void* param);

@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <cstdlib>
+#include <cstring>
 
 namespace sdldriver {
 namespace BlitRules {
@@ -53,8 +53,8 @@ void alphaBlendRows(Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int
 // The colour-multiplied rule over the leading multiple of 8 pixels of each
 // of h rows, with the colour within 0 to 255 and A the colour's alpha;
 // returns that multiple.
-int colorMultiplyRows(Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h, int red, int green, int blue,
-                      int alpha);
+int colorMultiplyRows(
+    Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h, int red, int green, int blue, int alpha);
 } // namespace avx2
 
 namespace sse {
@@ -91,8 +91,7 @@ inline __m128i select(__m128i mask, __m128i a, __m128i b)
 }
 
 // Runs op over groups of four pixels and the scalar rule over the rest.
-template <class Op, class Scalar>
-inline void forSpan(Pixel* d, const Pixel* s, int n, Op op, Scalar scalar)
+template <class Op, class Scalar> inline void forSpan(Pixel* d, const Pixel* s, int n, Op op, Scalar scalar)
 {
     int i = 0;
     for (; i + 4 <= n; i += 4) {
@@ -105,8 +104,7 @@ inline void forSpan(Pixel* d, const Pixel* s, int n, Op op, Scalar scalar)
 }
 
 // Applies a two-pixel 16-bit lane operation to both halves of four pixels.
-template <class Half>
-inline __m128i byHalves(__m128i s, __m128i d, Half half)
+template <class Half> inline __m128i byHalves(__m128i s, __m128i d, Half half)
 {
     const __m128i zero = _mm_setzero_si128();
     const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
@@ -138,7 +136,7 @@ inline void fillSpan(Pixel* d, int n, const Pixel& v)
 }
 
 struct Copy {
-    struct Param {};
+    struct Param { };
     static Param make(const void*) { return Param(); }
     static void apply(Pixel& d, const Pixel& s, const Param&) { d = s; }
     static void span(Pixel* d, const Pixel* s, int n, const Param&)
@@ -154,7 +152,7 @@ struct AlphaTest {
     };
     static Param make(const void* p)
     {
-        return Param{p ? static_cast<const Rasterizer::AlphaTestParam*>(p)->threshold : 0};
+        return Param { p ? static_cast<const Rasterizer::AlphaTestParam*>(p)->threshold : 0 };
     }
     static void apply(Pixel& d, const Pixel& s, const Param& p)
     {
@@ -180,7 +178,8 @@ struct AlphaBlend {
     // The parameter is 0 to 255; anything else is brought into that range.
     static Param make(const void* p)
     {
-        return Param{p ? std::clamp(static_cast<const Rasterizer::AlphaBlendParam*>(p)->alpha, 0, 255) : 0};
+        return Param { p ? std::clamp(static_cast<const Rasterizer::AlphaBlendParam*>(p)->alpha, 0, 255)
+                         : 0 };
     }
     static void apply(Pixel& d, const Pixel& s, const Param& p)
     {
@@ -254,16 +253,18 @@ private:
                     int opaque = 0;
                     if constexpr (Alpha == 255) {
                         const __m128i ones = _mm_set1_epi8(-1);
-                        opaque = _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi8(s0, ones), _mm_cmpeq_epi8(s1, ones))) &
-                            0xAAAA;
+                        opaque = _mm_movemask_epi8(
+                                     _mm_packs_epi16(_mm_cmpeq_epi8(s0, ones), _mm_cmpeq_epi8(s1, ones)))
+                            & 0xAAAA;
                         if (opaque == 0xAAAA) {
                             _mm_storeu_si128(reinterpret_cast<__m128i*>(dr + i), s0);
                             _mm_storeu_si128(reinterpret_cast<__m128i*>(dr + i + 4), s1);
                             continue;
                         }
                     }
-                    const int clear =
-                        _mm_movemask_epi8(_mm_packs_epi16(_mm_cmpeq_epi8(s0, zero), _mm_cmpeq_epi8(s1, zero))) & 0xAAAA;
+                    const int clear = _mm_movemask_epi8(
+                                          _mm_packs_epi16(_mm_cmpeq_epi8(s0, zero), _mm_cmpeq_epi8(s1, zero)))
+                        & 0xAAAA;
                     if (clear == 0xAAAA)
                         continue;
                     if (opaque == 0 && clear == 0) {
@@ -305,8 +306,7 @@ private:
     }
 
     // The rule on four pixels, without shortcuts.
-    template <int Alpha>
-    static inline void blendGroup(Pixel* dp, __m128i sv, __m128i alpha)
+    template <int Alpha> static inline void blendGroup(Pixel* dp, __m128i sv, __m128i alpha)
     {
         const __m128i zero = _mm_setzero_si128();
         // f per pixel in 32-bit lanes; s.a x A < 65536 fits the low product.
@@ -319,16 +319,15 @@ private:
         const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
         const __m128i f2 = _mm_or_si128(f, _mm_slli_epi32(f, 16));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dp),
-                         _mm_packus_epi16(blendHalf(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero),
-                                                    _mm_unpacklo_epi32(f2, f2)),
-                                          blendHalf(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero),
-                                                    _mm_unpackhi_epi32(f2, f2))));
+            _mm_packus_epi16(blendHalf(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero),
+                                 _mm_unpacklo_epi32(f2, f2)),
+                blendHalf(
+                    _mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi32(f2, f2))));
     }
 
     // The rule on eight pixels, with f worked out for all eight in 16-bit
     // lanes and then spread over each pixel's four lanes.
-    template <int Alpha>
-    static inline void blendEight(Pixel* dp, __m128i s0, __m128i s1, __m128i alpha16)
+    template <int Alpha> static inline void blendEight(Pixel* dp, __m128i s0, __m128i s1, __m128i alpha16)
     {
         const __m128i zero = _mm_setzero_si128();
         __m128i f = _mm_srli_epi16(
@@ -339,15 +338,15 @@ private:
         const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
         const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + 4));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dp),
-                         _mm_packus_epi16(blendHalf(_mm_unpacklo_epi8(s0, zero), _mm_unpacklo_epi8(d0, zero),
-                                                    _mm_unpacklo_epi32(f01, f01)),
-                                          blendHalf(_mm_unpackhi_epi8(s0, zero), _mm_unpackhi_epi8(d0, zero),
-                                                    _mm_unpackhi_epi32(f01, f01))));
+            _mm_packus_epi16(blendHalf(_mm_unpacklo_epi8(s0, zero), _mm_unpacklo_epi8(d0, zero),
+                                 _mm_unpacklo_epi32(f01, f01)),
+                blendHalf(
+                    _mm_unpackhi_epi8(s0, zero), _mm_unpackhi_epi8(d0, zero), _mm_unpackhi_epi32(f01, f01))));
         _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + 4),
-                         _mm_packus_epi16(blendHalf(_mm_unpacklo_epi8(s1, zero), _mm_unpacklo_epi8(d1, zero),
-                                                    _mm_unpacklo_epi32(f23, f23)),
-                                          blendHalf(_mm_unpackhi_epi8(s1, zero), _mm_unpackhi_epi8(d1, zero),
-                                                    _mm_unpackhi_epi32(f23, f23))));
+            _mm_packus_epi16(blendHalf(_mm_unpacklo_epi8(s1, zero), _mm_unpacklo_epi8(d1, zero),
+                                 _mm_unpacklo_epi32(f23, f23)),
+                blendHalf(
+                    _mm_unpackhi_epi8(s1, zero), _mm_unpackhi_epi8(d1, zero), _mm_unpackhi_epi32(f23, f23))));
     }
 
 public:
@@ -368,8 +367,8 @@ public:
         for (; i + 4 <= n; i += 4) {
             const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d + i));
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d + i),
-                             _mm_packus_epi16(blendHalf(s16, _mm_unpacklo_epi8(dv, zero), f16),
-                                              blendHalf(s16, _mm_unpackhi_epi8(dv, zero), f16)));
+                _mm_packus_epi16(blendHalf(s16, _mm_unpacklo_epi8(dv, zero), f16),
+                    blendHalf(s16, _mm_unpackhi_epi8(dv, zero), f16)));
         }
         for (; i < n; ++i)
             apply(d[i], s, p);
@@ -395,9 +394,9 @@ struct ColorParamValues {
 inline ColorParamValues makeColor(const void* p, int lo, int hi)
 {
     if (!p)
-        return ColorParamValues{0, 0, 0, 0, false};
+        return ColorParamValues { 0, 0, 0, 0, false };
     const auto* c = static_cast<const Rasterizer::ColorParam*>(p);
-    ColorParamValues v{limitColor(c->red), limitColor(c->green), limitColor(c->blue), c->alpha, false};
+    ColorParamValues v { limitColor(c->red), limitColor(c->green), limitColor(c->blue), c->alpha, false };
     v.wide = v.red < lo || v.red > hi || v.green < lo || v.green > hi || v.blue < lo || v.blue > hi;
     return v;
 }
@@ -422,8 +421,8 @@ struct ColorAdd {
         }
         const __m128i alpha = _mm_set1_epi16(static_cast<int16_t>(p.alpha));
         const __m128i color = _mm_set_epi16(0, static_cast<int16_t>(p.red), static_cast<int16_t>(p.green),
-                                            static_cast<int16_t>(p.blue), 0, static_cast<int16_t>(p.red),
-                                            static_cast<int16_t>(p.green), static_cast<int16_t>(p.blue));
+            static_cast<int16_t>(p.blue), 0, static_cast<int16_t>(p.red), static_cast<int16_t>(p.green),
+            static_cast<int16_t>(p.blue));
         const __m128i alphaLanes = sse::alphaLanes();
         sse::forSpan(
             d, s, n,
@@ -460,15 +459,14 @@ struct ColorMultiply {
     // k by the same sum with d = 0 and t = 255. A group whose k are all 0
     // only clears the alpha bytes, and is not stored when they are clear
     // already. Full: A = 255, where k = s.a.
-    template <bool Full>
-    class Sse2 {
+    template <bool Full> class Sse2 {
     public:
         explicit Sse2(const Param& p)
-            : m_alpha32(_mm_set1_epi32(p.alpha)),
-              m_alpha16(_mm_set1_epi16(static_cast<int16_t>(p.alpha))),
-              m_color(_mm_set_epi16(0, static_cast<int16_t>(p.red), static_cast<int16_t>(p.green),
-                                    static_cast<int16_t>(p.blue), 0, static_cast<int16_t>(p.red),
-                                    static_cast<int16_t>(p.green), static_cast<int16_t>(p.blue)))
+            : m_alpha32(_mm_set1_epi32(p.alpha))
+            , m_alpha16(_mm_set1_epi16(static_cast<int16_t>(p.alpha)))
+            , m_color(_mm_set_epi16(0, static_cast<int16_t>(p.red), static_cast<int16_t>(p.green),
+                  static_cast<int16_t>(p.blue), 0, static_cast<int16_t>(p.red), static_cast<int16_t>(p.green),
+                  static_cast<int16_t>(p.blue)))
         {
         }
 
@@ -480,7 +478,8 @@ struct ColorMultiply {
             const __m128i dColor = _mm_andnot_si128(alphaBytes, dv);
             // k = 0 exactly where s.a x A is below 128 (s.a = 0 when A = 255).
             const __m128i sa = _mm_srli_epi32(sv, 24);
-            const __m128i someK = Full ? sa : _mm_cmpgt_epi32(_mm_mullo_epi16(sa, m_alpha32), _mm_set1_epi32(127));
+            const __m128i someK
+                = Full ? sa : _mm_cmpgt_epi32(_mm_mullo_epi16(sa, m_alpha32), _mm_set1_epi32(127));
             if (_mm_movemask_epi8(_mm_cmpeq_epi32(someK, _mm_setzero_si128())) == 0xFFFF) {
                 if (_mm_movemask_epi8(_mm_cmpeq_epi32(dColor, dv)) != 0xFFFF)
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(d), dColor);
@@ -495,16 +494,16 @@ struct ColorMultiply {
                 const __m128i ends = _mm_subs_epu8(_mm_add_epi8(sv, one), one);
                 if ((_mm_movemask_epi8(_mm_cmpeq_epi8(ends, zero)) & 0x8888) == 0x8888) {
                     const __m128i opaque = _mm_cmpeq_epi32(_mm_and_si128(sv, alphaBytes), alphaBytes);
-                    const __m128i tinted = _mm_or_si128(
-                        _mm_packus_epi16(tint(_mm_unpacklo_epi8(sv, zero)), tint(_mm_unpackhi_epi8(sv, zero))),
+                    const __m128i tinted = _mm_or_si128(_mm_packus_epi16(tint(_mm_unpacklo_epi8(sv, zero)),
+                                                            tint(_mm_unpackhi_epi8(sv, zero))),
                         alphaBytes);
                     _mm_storeu_si128(reinterpret_cast<__m128i*>(d), sse::select(opaque, tinted, dColor));
                     return;
                 }
             }
             _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
-                             _mm_packus_epi16(half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dColor, zero)),
-                                              half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dColor, zero))));
+                _mm_packus_epi16(half(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dColor, zero)),
+                    half(_mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dColor, zero))));
         }
 
     private:
@@ -521,7 +520,8 @@ struct ColorMultiply {
             const __m128i below = _mm_cmpgt_epi16(d16, t); // all ones where t < d
             const __m128i distance = _mm_or_si128(_mm_subs_epu16(t, d16), _mm_subs_epu16(d16, t));
             // y + 128, or y + 127 where t < d.
-            const __m128i y = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(distance, k), _mm_set1_epi16(128)), below);
+            const __m128i y
+                = _mm_add_epi16(_mm_add_epi16(_mm_mullo_epi16(distance, k), _mm_set1_epi16(128)), below);
             const __m128i m = _mm_srli_epi16(_mm_add_epi16(y, _mm_srli_epi16(y, 8)), 8);
             return _mm_add_epi16(d16, _mm_sub_epi16(_mm_xor_si128(m, below), below));
         }
@@ -531,10 +531,7 @@ struct ColorMultiply {
         __m128i m_color;
     };
 
-    static void span(Pixel* d, const Pixel* s, int n, const Param& p)
-    {
-        rows(d, 0, s, 0, n, 1, p);
-    }
+    static void span(Pixel* d, const Pixel* s, int n, const Param& p) { rows(d, 0, s, 0, n, 1, p); }
 
     // h rows of w pixels, rows pitch pixels apart.
     static void rows(Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h, const Param& p)
@@ -542,7 +539,8 @@ struct ColorMultiply {
         if (p.wide) {
             for (int j = 0; j < h; ++j)
                 for (int i = 0; i < w; ++i)
-                    apply(d[static_cast<ptrdiff_t>(j) * dPitch + i], s[static_cast<ptrdiff_t>(j) * sPitch + i], p);
+                    apply(d[static_cast<ptrdiff_t>(j) * dPitch + i],
+                        s[static_cast<ptrdiff_t>(j) * sPitch + i], p);
             return;
         }
         int done = 0;

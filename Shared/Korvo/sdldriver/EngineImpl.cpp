@@ -9,9 +9,9 @@
 #include "Korvo/sdldriver/LoadImageFile.h"
 #include "Korvo/sdldriver/Rasterizer.h"
 #include "Korvo/sdldriver/RegistryKey.h"
-#include "Korvo/sdldriver/ScreensaverHook.h"
 #include "Korvo/sdldriver/SDLDisplay.h"
 #include "Korvo/sdldriver/SDLDrawContext.h"
+#include "Korvo/sdldriver/ScreensaverHook.h"
 #include "Korvo/sdldriver/ThreadImpl.h"
 #include "Korvo/sdldriver/UnixInetUrlConnection.h"
 #include "SimpleSound/SimpleSound.h"
@@ -75,8 +75,7 @@ bool debugOutputEnabled()
 }
 
 // Deletes a new font whose loading failed: nobody else knows it yet.
-template <class Load>
-engine::Font* loadFont(engine::Engine* engine, Load load)
+template <class Load> engine::Font* loadFont(engine::Engine* engine, Load load)
 {
     auto* font = new engine::Font(engine);
     try {
@@ -400,7 +399,9 @@ void EngineImpl::grabInput(bool grab)
     m_port->grabInput(grab);
 }
 
-void EngineImpl::reservedHook() {}
+void EngineImpl::reservedHook()
+{
+}
 
 engine::Font* EngineImpl::createFont(const char* name)
 {
@@ -461,9 +462,10 @@ int EngineImpl::run(int argc, char** argv)
     char driver[32] = "";
     SDL_VideoDriverName(driver, sizeof driver);
     if (isUnrequestedTextDriver(driver, std::getenv("SDL_VIDEODRIVER"))) {
-        errorPrintf("No window can be opened: SDL found no display and fell back to its text-mode video driver "
-                    "\"%s\". Start the game on a desktop (is DISPLAY set?).\n",
-                    driver);
+        errorPrintf(
+            "No window can be opened: SDL found no display and fell back to its text-mode video driver "
+            "\"%s\". Start the game on a desktop (is DISPLAY set?).\n",
+            driver);
         SDL_QuitSubSystem(SDL_INIT_VIDEO);
         m_application.reset();
         return 1;
@@ -680,13 +682,13 @@ void EngineImpl::onQuitRequest()
 void EngineImpl::pruneDownloads()
 {
     m_connections.erase(std::remove_if(m_connections.begin(), m_connections.end(),
-                                       [](const RefPtr<UnixInetUrlConnection>& c) { return c->getRefCount() == 1; }),
-                        m_connections.end());
+                            [](const RefPtr<UnixInetUrlConnection>& c) { return c->getRefCount() == 1; }),
+        m_connections.end());
     // A started thread holds itself until its body ends, so a count of 1
     // means it has ended or was never started.
     m_threads.erase(std::remove_if(m_threads.begin(), m_threads.end(),
-                                   [](const RefPtr<ThreadImpl>& t) { return t->getRefCount() == 1; }),
-                    m_threads.end());
+                        [](const RefPtr<ThreadImpl>& t) { return t->getRefCount() == 1; }),
+        m_threads.end());
 }
 
 void EngineImpl::stopDownloads()

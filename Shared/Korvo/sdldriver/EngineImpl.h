@@ -6,9 +6,9 @@
 #include "Korvo/EngineConfig.h"
 #include "Korvo/RefPtr.h"
 #include "Korvo/RunningAverage.h"
-#include "Korvo/sigslot.h"
 #include "Korvo/sdldriver/AbstractDisplay.h"
 #include "Korvo/sdldriver/SystemPort.h"
+#include "Korvo/sigslot.h"
 
 #include <SDL.h>
 
@@ -150,13 +150,13 @@ protected:
     std::string m_dataRoot;
     int64_t m_lastFrameTime = 0;
     int64_t m_frameInterval = 0;
-    RunningAverage<float> m_frameTimes{30};
-    RunningAverage<float> m_workTimes{30};
+    RunningAverage<float> m_frameTimes { 30 };
+    RunningAverage<float> m_workTimes { 30 };
     uint32_t m_mouseButtons = 0;
-    engine::Vector2<int> m_mousePosition{0, 0};
+    engine::Vector2<int> m_mousePosition { 0, 0 };
     int m_argc = 0;
     char** m_argv = nullptr;
-    engine::CmdLineParser m_cmdLine{""};
+    engine::CmdLineParser m_cmdLine { "" };
     std::unique_ptr<engine::Application> m_application;
 
 private:

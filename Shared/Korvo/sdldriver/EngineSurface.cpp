@@ -9,7 +9,11 @@
 
 namespace sdldriver {
 
-EngineSurface::EngineSurface() : m_width(0), m_height(0) {}
+EngineSurface::EngineSurface()
+    : m_width(0)
+    , m_height(0)
+{
+}
 
 EngineSurface::~EngineSurface()
 {
@@ -56,8 +60,8 @@ LockInfo* EngineSurface::Lock(const engine::Rect<int>& rect)
     m_lockInfo.width = rect.getWidth();
     m_lockInfo.height = rect.getHeight();
     m_lockInfo.pitch = m_width;
-    m_lockInfo.pixels =
-        m_pixels ? m_pixels.get() + static_cast<ptrdiff_t>(rect.top) * m_width + rect.left : nullptr;
+    m_lockInfo.pixels
+        = m_pixels ? m_pixels.get() + static_cast<ptrdiff_t>(rect.top) * m_width + rect.left : nullptr;
     return &m_lockInfo;
 }
 

@@ -18,8 +18,8 @@ public:
 
     int getWidth() override { return m_width; }
     int getHeight() override { return m_height; }
-    virtual void uploadTexture() {}
-    virtual void releaseTexture() {}
+    virtual void uploadTexture() { }
+    virtual void releaseTexture() { }
 
     // Stores the sizes as given; only when both are 1 or more does the
     // surface get a block, zeroed (transparent black).

@@ -7,7 +7,10 @@
 
 namespace sdldriver {
 
-FileInputStream::FileInputStream() : m_file(nullptr) {}
+FileInputStream::FileInputStream()
+    : m_file(nullptr)
+{
+}
 
 FileInputStream::~FileInputStream()
 {

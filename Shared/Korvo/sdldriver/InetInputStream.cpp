@@ -4,7 +4,10 @@
 
 namespace sdldriver {
 
-InetInputStream::InetInputStream(UnixInetUrlConnection* connection) : m_connection(connection) {}
+InetInputStream::InetInputStream(UnixInetUrlConnection* connection)
+    : m_connection(connection)
+{
+}
 
 InetInputStream::~InetInputStream()
 {

@@ -116,7 +116,9 @@ void onSkipInputData(j_decompress_ptr info, long count)
     source->bytes_in_buffer -= static_cast<size_t>(count);
 }
 
-void onTermSource(j_decompress_ptr) {}
+void onTermSource(j_decompress_ptr)
+{
+}
 
 // The steps that call into libjpeg; each answers false after an error, with
 // the text in the state's message.
@@ -139,11 +141,11 @@ bool startDecompress(JpegReader::State* state)
     state->decompress.src = &state->source;
     jpeg_read_header(&state->decompress, TRUE);
     // Refused before decompression sizes anything by them.
-    if (state->decompress.image_width > static_cast<JDIMENSION>(kMaxImageSize) ||
-        state->decompress.image_height > static_cast<JDIMENSION>(kMaxImageSize)) {
+    if (state->decompress.image_width > static_cast<JDIMENSION>(kMaxImageSize)
+        || state->decompress.image_height > static_cast<JDIMENSION>(kMaxImageSize)) {
         std::snprintf(state->message, sizeof state->message, "Image too large: %ux%u",
-                      static_cast<unsigned>(state->decompress.image_width),
-                      static_cast<unsigned>(state->decompress.image_height));
+            static_cast<unsigned>(state->decompress.image_width),
+            static_cast<unsigned>(state->decompress.image_height));
         return false;
     }
     state->decompress.out_color_space = JCS_RGB;
@@ -161,15 +163,16 @@ bool readScanlines(JpegReader::State* state, LockInfo* lock)
         return false;
     j_decompress_ptr info = &state->decompress;
     const JDIMENSION rowBytes = info->output_width * static_cast<JDIMENSION>(info->output_components);
-    JSAMPARRAY row = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE, rowBytes, 1);
-    const JDIMENSION columns =
-        info->output_width < static_cast<JDIMENSION>(lock->width) ? info->output_width
-                                                                   : static_cast<JDIMENSION>(lock->width);
+    JSAMPARRAY row
+        = (*info->mem->alloc_sarray)(reinterpret_cast<j_common_ptr>(info), JPOOL_IMAGE, rowBytes, 1);
+    const JDIMENSION columns = info->output_width < static_cast<JDIMENSION>(lock->width)
+        ? info->output_width
+        : static_cast<JDIMENSION>(lock->width);
     while (info->output_scanline < info->output_height) {
         const JDIMENSION y = info->output_scanline;
         if (jpeg_read_scanlines(info, row, 1) != 1) {
             std::snprintf(state->message, sizeof state->message, "JPEG decoding stopped at line %u",
-                          static_cast<unsigned>(y));
+                static_cast<unsigned>(y));
             return false;
         }
         if (y >= static_cast<JDIMENSION>(lock->height))

@@ -62,7 +62,11 @@ engine::RandomAccessInputStream* openImageStream(engine::Engine* engine, const c
 // Keeps the surface unlocked on every way out.
 class SurfaceLock {
 public:
-    explicit SurfaceLock(EngineSurface* surface) : m_surface(surface), m_lock(surface->Lock()) {}
+    explicit SurfaceLock(EngineSurface* surface)
+        : m_surface(surface)
+        , m_lock(surface->Lock())
+    {
+    }
     ~SurfaceLock() { m_surface->Unlock(); }
     SurfaceLock(const SurfaceLock&) = delete;
     SurfaceLock& operator=(const SurfaceLock&) = delete;

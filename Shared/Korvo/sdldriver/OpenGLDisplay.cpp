@@ -51,7 +51,8 @@ struct InputSettings {
 
 } // namespace
 
-OpenGLDisplay::OpenGLDisplay(OpenGLImpl* engine) : m_engine(engine)
+OpenGLDisplay::OpenGLDisplay(OpenGLImpl* engine)
+    : m_engine(engine)
 {
     if (m_engine) {
         m_engine->m_fullscreenEnteredSignal.connect(this, &OpenGLDisplay::onFullscreenEntered);
@@ -106,8 +107,9 @@ int OpenGLDisplay::open(int width, int height, int windowWidth, int windowHeight
         if (!setMode(ww, wh, flags)) {
             // Running on without a window would show nothing at all.
             if (m_engine)
-                m_engine->errorPrintf("OpenGLDisplay::open - no OpenGL video mode %dx%d: %s (try --software)\n", ww, wh,
-                                      SDL_GetError());
+                m_engine->errorPrintf(
+                    "OpenGLDisplay::open - no OpenGL video mode %dx%d: %s (try --software)\n", ww, wh,
+                    SDL_GetError());
             return -1;
         }
     }
@@ -145,8 +147,7 @@ void OpenGLDisplay::present()
     // One line however many errors the frame recorded: every flag is read,
     // so none is left to show up in a later frame.
     if (glGetError() != GL_NO_ERROR) {
-        for (int i = 0; i < kMaxErrorFlags && glGetError() != GL_NO_ERROR; ++i) {
-        }
+        for (int i = 0; i < kMaxErrorFlags && glGetError() != GL_NO_ERROR; ++i) { }
         std::fputs(kErrorLine, stdout);
         std::fputc('\n', stdout);
         std::fflush(stdout);

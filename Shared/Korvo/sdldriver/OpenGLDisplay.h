@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Korvo/sigslot.h"
 #include "Korvo/sdldriver/AbstractDisplay.h"
+#include "Korvo/sigslot.h"
 
 #include <SDL.h>
 
@@ -33,7 +33,7 @@ public:
     LockInfo* Lock() override;
     // No pixel access: always null.
     LockInfo* Lock(const engine::Rect<int>& rect) override;
-    void Unlock() override {}
+    void Unlock() override { }
 
     // Writes kErrorLine once when GL recorded an error since the last
     // frame, then swaps the buffers.
@@ -53,9 +53,9 @@ public:
     // (not a host's, in external mode).
     void close() override;
 
-    void onSpareSignal() override {}
-    void onFullscreenEntered() override {}
-    void onFullscreenLeft() override {}
+    void onSpareSignal() override { }
+    void onFullscreenEntered() override { }
+    void onFullscreenLeft() override { }
 
     // The logical size; 0 while the display is not open.
     int getWidth() override { return m_width; }

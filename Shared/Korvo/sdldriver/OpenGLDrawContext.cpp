@@ -38,7 +38,7 @@ float textureExtent(int size)
 Rect<float> toFloat(const Rect<int>& r)
 {
     return Rect<float>(static_cast<float>(r.left), static_cast<float>(r.top), static_cast<float>(r.right),
-                       static_cast<float>(r.bottom));
+        static_cast<float>(r.bottom));
 }
 
 // The quad at the current origin; with a wave the texture is squeezed
@@ -66,8 +66,8 @@ void drawTexturedQuad(float width, float height, float u0, float v0, float u1, f
         const float t = static_cast<float>(i) / static_cast<float>(kWaveRows - 1);
         const float y = static_cast<float>(i) * height / static_cast<float>(kWaveRows - 1);
         const float v = v0 + (v1 - v0) * t;
-        double offset = static_cast<double>(wave->getAmplitude()) *
-                        (std::sin(static_cast<double>(wave->getFrequency()) * y + wave->getPhase()) + 1.0);
+        double offset = static_cast<double>(wave->getAmplitude())
+            * (std::sin(static_cast<double>(wave->getFrequency()) * y + wave->getPhase()) + 1.0);
         if (!(offset > 0.0))
             offset = 0.0;
         const float du = static_cast<float>(offset / width) * towardRight;
@@ -81,7 +81,8 @@ void drawTexturedQuad(float width, float height, float u0, float v0, float u1, f
 
 } // namespace
 
-OpenGLDrawContext::OpenGLDrawContext(AbstractSurface* target) : m_target(target)
+OpenGLDrawContext::OpenGLDrawContext(AbstractSurface* target)
+    : m_target(target)
 {
     if (target)
         setClipRect(targetBounds());
@@ -197,8 +198,8 @@ void OpenGLDrawContext::drawImage(engine::Surface* surface, const Rect<int>& sou
     case engine::COLORMODE_TINT: {
         // GL clamps constant colours to 0..1: unit 0 adds the positive part
         // of the signed colour, unit 1 takes away the negative part.
-        const GLfloat plus[4] = {color.red, color.green, color.blue, alpha};
-        const GLfloat minus[4] = {-color.red, -color.green, -color.blue, -alpha};
+        const GLfloat plus[4] = { color.red, color.green, color.blue, alpha };
+        const GLfloat minus[4] = { -color.red, -color.green, -color.blue, -alpha };
         OpenGLImpl::activeTexture(GL_TEXTURE0);
         glBindTexture(GL_TEXTURE_2D, texture);
         glTexEnvi(GL_TEXTURE_ENV, GL_TEXTURE_ENV_MODE, GL_COMBINE);
@@ -273,9 +274,9 @@ void OpenGLDrawContext::drawShape(const Rect<int>& rect, bool filled)
         return;
     const engine::DrawState& state = currentState();
     const Rect<int> moved(Pixel::truncToInt(static_cast<float>(rect.left) + state.position.x),
-                          Pixel::truncToInt(static_cast<float>(rect.top) + state.position.y),
-                          Pixel::truncToInt(static_cast<float>(rect.right) + state.position.x),
-                          Pixel::truncToInt(static_cast<float>(rect.bottom) + state.position.y));
+        Pixel::truncToInt(static_cast<float>(rect.top) + state.position.y),
+        Pixel::truncToInt(static_cast<float>(rect.right) + state.position.x),
+        Pixel::truncToInt(static_cast<float>(rect.bottom) + state.position.y));
     Rect<int> r;
     r.intersect(moved, targetBounds());
     if (r.isEmpty())
@@ -332,6 +333,8 @@ void OpenGLDrawContext::drawLine(const engine::Vector2<float>& from, const engin
     glEnable(GL_TEXTURE_2D);
 }
 
-void OpenGLDrawContext::drawCircle(const engine::Vector2<float>&, float) {}
+void OpenGLDrawContext::drawCircle(const engine::Vector2<float>&, float)
+{
+}
 
 } // namespace sdldriver

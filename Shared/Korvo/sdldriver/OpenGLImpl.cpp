@@ -5,9 +5,9 @@
 #include "Korvo/sdldriver/OpenGLDrawContext.h"
 #include "Korvo/sdldriver/OpenGLSurface.h"
 
-#include <SDL.h>
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <SDL.h>
 
 #include <algorithm>
 #include <cstring>
@@ -29,7 +29,8 @@ void loadEntryPoints()
 {
     s_glActiveTexture = reinterpret_cast<PFNGLACTIVETEXTUREPROC>(SDL_GL_GetProcAddress("glActiveTexture"));
     if (!s_glActiveTexture)
-        s_glActiveTexture = reinterpret_cast<PFNGLACTIVETEXTUREPROC>(SDL_GL_GetProcAddress("glActiveTextureARB"));
+        s_glActiveTexture
+            = reinterpret_cast<PFNGLACTIVETEXTUREPROC>(SDL_GL_GetProcAddress("glActiveTextureARB"));
 }
 
 // Marks every loaded Mesa driver (".../dri/<name>_dri.so") as never to be
@@ -62,7 +63,8 @@ OpenGLImpl* createOpenGLEngine()
     return new OpenGLImpl;
 }
 
-OpenGLImpl::OpenGLImpl(std::unique_ptr<SystemPort> port) : EngineImpl(std::move(port))
+OpenGLImpl::OpenGLImpl(std::unique_ptr<SystemPort> port)
+    : EngineImpl(std::move(port))
 {
     s_glInstance = this;
 }

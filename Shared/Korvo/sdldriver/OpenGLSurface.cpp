@@ -36,10 +36,10 @@ int textureSide(int size, int limit, int* halvings)
 }
 
 std::vector<Pixel> packTextureBlock(const Pixel* pixels, int width, int height, int textureWidth,
-                                    int textureHeight, int halvingsX, int halvingsY)
+    int textureHeight, int halvingsX, int halvingsY)
 {
-    std::vector<Pixel> block(static_cast<size_t>(textureWidth) * static_cast<size_t>(textureHeight),
-                             Pixel(0, 0, 0, 0));
+    std::vector<Pixel> block(
+        static_cast<size_t>(textureWidth) * static_cast<size_t>(textureHeight), Pixel(0, 0, 0, 0));
     if (!pixels || width < 1 || height < 1)
         return block;
     for (int row = 0; row < textureHeight; ++row) {
@@ -118,13 +118,13 @@ void OpenGLSurface::uploadTexture()
     // blue, green, red, alpha as it is.
     if (pixels && textureWidth == width && textureHeight == height) {
         glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureWidth, textureHeight, 0, GL_BGRA,
-                     GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
+            GL_UNSIGNED_INT_8_8_8_8_REV, pixels);
         return;
     }
-    const std::vector<Pixel> block =
-        packTextureBlock(pixels, width, height, textureWidth, textureHeight, halvingsX, halvingsY);
-    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureWidth, textureHeight, 0, GL_BGRA, GL_UNSIGNED_INT_8_8_8_8_REV,
-                 block.data());
+    const std::vector<Pixel> block
+        = packTextureBlock(pixels, width, height, textureWidth, textureHeight, halvingsX, halvingsY);
+    glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureWidth, textureHeight, 0, GL_BGRA,
+        GL_UNSIGNED_INT_8_8_8_8_REV, block.data());
 }
 
 } // namespace sdldriver

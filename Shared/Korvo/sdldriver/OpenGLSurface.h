@@ -17,7 +17,7 @@ int textureSide(int size, int limit, int* halvings);
 // image from its top-left corner on, packed at the block's top-left.
 // `pixels` may be null (an image without pixels).
 std::vector<Pixel> packTextureBlock(const Pixel* pixels, int width, int height, int textureWidth,
-                                    int textureHeight, int halvingsX, int halvingsY);
+    int textureHeight, int halvingsX, int halvingsY);
 
 // A surface of the OpenGL engine: the pixels stay the master copy, and a
 // texture made from them when the surface is first drawn is thrown away as

@@ -9,7 +9,7 @@ namespace {
 int64_t systemClock()
 {
     return std::chrono::duration_cast<std::chrono::microseconds>(
-               std::chrono::steady_clock::now().time_since_epoch())
+        std::chrono::steady_clock::now().time_since_epoch())
         .count();
 }
 
@@ -17,7 +17,8 @@ PerfTimer::Clock s_clock = systemClock;
 
 } // namespace
 
-PerfTimer::PerfTimer(const PerfTimer& other) : m_time(0)
+PerfTimer::PerfTimer(const PerfTimer& other)
+    : m_time(0)
 {
     *this = other;
 }

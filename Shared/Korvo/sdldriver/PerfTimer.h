@@ -14,14 +14,17 @@ public:
 
     static const int64_t UNITS_PER_SECOND = 1000000;
 
-    PerfTimer() : m_time(0) {}
+    PerfTimer()
+        : m_time(0)
+    {
+    }
     PerfTimer(const PerfTimer& other);
     PerfTimer& operator=(const PerfTimer& other);
     virtual ~PerfTimer();
 
     // Hooks around the timer's own updates; they do nothing here.
-    virtual void enter() {}
-    virtual void leave() {}
+    virtual void enter() { }
+    virtual void leave() { }
 
     void start();
     void stop();
@@ -43,7 +46,10 @@ protected:
 // A stopwatch that also counts the pixels drawn while it was in use.
 class BltTimer : public PerfTimer {
 public:
-    BltTimer() : m_pixels(0) {}
+    BltTimer()
+        : m_pixels(0)
+    {
+    }
     ~BltTimer() override;
 
     void reset();

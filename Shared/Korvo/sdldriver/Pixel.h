@@ -10,13 +10,22 @@ namespace sdldriver {
 // little-endian word it is alpha<<24 | red<<16 | green<<8 | blue.
 struct Pixel {
     // Leaves the bytes as they are; pixel blocks are zeroed explicitly.
-    Pixel() {}
-    Pixel(uint8_t blue, uint8_t green, uint8_t red, uint8_t alpha) : b(blue), g(green), r(red), a(alpha) {}
+    Pixel() { }
+    Pixel(uint8_t blue, uint8_t green, uint8_t red, uint8_t alpha)
+        : b(blue)
+        , g(green)
+        , r(red)
+        , a(alpha)
+    {
+    }
 
     // Each component times 255, truncated toward zero, low 8 bits. Not
     // clamped: callers keep colours within 0 to 1.
     explicit Pixel(const engine::Color& c)
-        : b(toByte(c.blue)), g(toByte(c.green)), r(toByte(c.red)), a(toByte(c.alpha))
+        : b(toByte(c.blue))
+        , g(toByte(c.green))
+        , r(toByte(c.red))
+        , a(toByte(c.alpha))
     {
     }
 
@@ -32,7 +41,10 @@ struct Pixel {
         return static_cast<int32_t>(v);
     }
 
-    static uint8_t toByte(float component) { return static_cast<uint8_t>(truncToInt(component * 255.0f) & 0xFF); }
+    static uint8_t toByte(float component)
+    {
+        return static_cast<uint8_t>(truncToInt(component * 255.0f) & 0xFF);
+    }
 
     uint8_t b;
     uint8_t g;

@@ -34,7 +34,10 @@ int readFully(engine::RandomAccessInputStream* stream, unsigned char* buffer, in
 
 } // namespace
 
-PngReader::PngReader() : m_png(nullptr), m_info(nullptr), m_endInfo(nullptr)
+PngReader::PngReader()
+    : m_png(nullptr)
+    , m_info(nullptr)
+    , m_endInfo(nullptr)
 {
     m_error[0] = '\0';
     m_warning[0] = '\0';
@@ -116,8 +119,8 @@ void PngReader::open(engine::RandomAccessInputStream* stream)
     m_warning[0] = '\0';
     m_stream = stream;
     unsigned char signature[kSignatureSize];
-    if (readFully(stream, signature, kSignatureSize) != static_cast<int>(kSignatureSize) ||
-        png_sig_cmp(signature, 0, kSignatureSize) != 0)
+    if (readFully(stream, signature, kSignatureSize) != static_cast<int>(kSignatureSize)
+        || png_sig_cmp(signature, 0, kSignatureSize) != 0)
         throw engine::Exception("Not a PNG file");
 
     m_png = png_create_read_struct(PNG_LIBPNG_VER_STRING, this, &PngReader::onError, &PngReader::onWarning);
@@ -182,15 +185,15 @@ bool PngReader::readColour(LockInfo* lock)
     const png_uint_32 width = png_get_image_width(m_png, m_info);
     const png_uint_32 height = png_get_image_height(m_png, m_info);
     // Rows go straight into the surface: they must be exactly its rows.
-    if (png_get_rowbytes(m_png, m_info) != static_cast<size_t>(width) * sizeof(Pixel) ||
-        static_cast<png_uint_32>(lock->width) != width || static_cast<png_uint_32>(lock->height) != height)
+    if (png_get_rowbytes(m_png, m_info) != static_cast<size_t>(width) * sizeof(Pixel)
+        || static_cast<png_uint_32>(lock->width) != width || static_cast<png_uint_32>(lock->height) != height)
         png_error(m_png, "Unexpected PNG row layout");
     // An interlaced image adds each pass to the rows the earlier passes left
     // in the surface.
     for (int pass = 0; pass < passes; ++pass) {
         for (png_uint_32 y = 0; y < height; ++y)
-            png_read_row(m_png, reinterpret_cast<png_bytep>(lock->pixels + static_cast<size_t>(y) * lock->pitch),
-                         nullptr);
+            png_read_row(m_png,
+                reinterpret_cast<png_bytep>(lock->pixels + static_cast<size_t>(y) * lock->pitch), nullptr);
     }
     png_read_end(m_png, m_endInfo);
     return true;
@@ -228,8 +231,8 @@ void PngReader::decodeRgb(LockInfo* lock)
         fail();
 }
 
-bool PngReader::readRows(LockInfo* lock, unsigned char* rows, size_t rowCount, size_t rowSize, int passes,
-    bool alphaOnly)
+bool PngReader::readRows(
+    LockInfo* lock, unsigned char* rows, size_t rowCount, size_t rowSize, int passes, bool alphaOnly)
 {
     if (setjmp(png_jmpbuf(m_png)))
         return false;

@@ -60,7 +60,8 @@ private:
     bool readColour(LockInfo* lock);
     // Reads every row into the surface: the colour channels, or with
     // alphaOnly the last channel into the alpha.
-    bool readRows(LockInfo* lock, unsigned char* rows, size_t rowCount, size_t rowSize, int passes, bool alphaOnly);
+    bool readRows(
+        LockInfo* lock, unsigned char* rows, size_t rowCount, size_t rowSize, int passes, bool alphaOnly);
     bool prepareRgb(size_t* rowSize, int* passes);
     bool prepareMask(size_t* rowSize, int* passes, int* channels);
     [[noreturn]] void fail();

@@ -16,7 +16,7 @@ namespace {
 // The alpha-blend write rule with the colour pixel as its source.
 inline void blend(Pixel& d, const Pixel& color, int32_t A)
 {
-    BlitRules::AlphaBlend::apply(d, color, BlitRules::AlphaBlend::Param{A & 0xFF});
+    BlitRules::AlphaBlend::apply(d, color, BlitRules::AlphaBlend::Param { A & 0xFF });
 }
 
 inline Pixel& at(const LockInfo& region, int x, int y)
@@ -75,15 +75,14 @@ void fillRectBlend(const LockInfo& region, const Pixel& color, int32_t A)
 {
     if (!usable(region))
         return;
-    const BlitRules::AlphaBlend::Param param{A & 0xFF};
+    const BlitRules::AlphaBlend::Param param { A & 0xFF };
     for (int y = 0; y < region.height; ++y)
         BlitRules::AlphaBlend::spanSolid(&at(region, 0, y), region.width, color, param);
 }
 
 namespace {
 
-template <class Plot>
-void midpointCircle(const engine::Vector2<float>& center, float radius, Plot plot)
+template <class Plot> void midpointCircle(const engine::Vector2<float>& center, float radius, Plot plot)
 {
     if (!sane(center.x) || !sane(center.y) || !sane(radius))
         return;
@@ -121,8 +120,8 @@ void midpointCircle(const engine::Vector2<float>& center, float radius, Plot plo
 
 } // namespace
 
-void drawCircleBlend(const LockInfo& region, const Pixel& color, const engine::Vector2<float>& center, float radius,
-                     int32_t A)
+void drawCircleBlend(
+    const LockInfo& region, const Pixel& color, const engine::Vector2<float>& center, float radius, int32_t A)
 {
     if (!usable(region))
         return;
@@ -132,7 +131,8 @@ void drawCircleBlend(const LockInfo& region, const Pixel& color, const engine::V
     });
 }
 
-void drawCircleCopy(const LockInfo& region, const Pixel& color, const engine::Vector2<float>& center, float radius)
+void drawCircleCopy(
+    const LockInfo& region, const Pixel& color, const engine::Vector2<float>& center, float radius)
 {
     if (!usable(region))
         return;
@@ -143,7 +143,7 @@ void drawCircleCopy(const LockInfo& region, const Pixel& color, const engine::Ve
 }
 
 void drawLineBlend(const LockInfo& region, const Pixel& color, const engine::Vector2<float>& from,
-                   const engine::Vector2<float>& to, int32_t A)
+    const engine::Vector2<float>& to, int32_t A)
 {
     if (!usable(region) || !sane(from.x) || !sane(from.y) || !sane(to.x) || !sane(to.y))
         return;
@@ -243,7 +243,8 @@ double getPixelsPerSecond()
     }
     BltTimer copy(s_blitTimer);
     copy.stopQuietly();
-    const double seconds = static_cast<double>(-copy.getTime()) / static_cast<double>(PerfTimer::UNITS_PER_SECOND);
+    const double seconds
+        = static_cast<double>(-copy.getTime()) / static_cast<double>(PerfTimer::UNITS_PER_SECOND);
     return seconds > 0.0 ? static_cast<double>(copy.getPixels()) / seconds : 0.0;
 }
 

@@ -53,20 +53,20 @@ struct ColorParam {
 // blitColorMultiply toward source times colour. A wave effect (type 1)
 // suppresses unscaled, whole-pixel blits.
 void blitCopy(AbstractSurface* target, const engine::Rect<int>& clip, AbstractSurface* source,
-              const engine::Rect<int>& sourceRect, float x, float y, float scaleX, float scaleY, float rotation,
-              int filterFlags, const void* param, engine::BltFx* fx);
+    const engine::Rect<int>& sourceRect, float x, float y, float scaleX, float scaleY, float rotation,
+    int filterFlags, const void* param, engine::BltFx* fx);
 void blitAlphaTest(AbstractSurface* target, const engine::Rect<int>& clip, AbstractSurface* source,
-                   const engine::Rect<int>& sourceRect, float x, float y, float scaleX, float scaleY, float rotation,
-                   int filterFlags, const AlphaTestParam* param, engine::BltFx* fx);
+    const engine::Rect<int>& sourceRect, float x, float y, float scaleX, float scaleY, float rotation,
+    int filterFlags, const AlphaTestParam* param, engine::BltFx* fx);
 void blitAlphaBlend(AbstractSurface* target, const engine::Rect<int>& clip, AbstractSurface* source,
-                    const engine::Rect<int>& sourceRect, float x, float y, float scaleX, float scaleY,
-                    float rotation, int filterFlags, const AlphaBlendParam* param, engine::BltFx* fx);
+    const engine::Rect<int>& sourceRect, float x, float y, float scaleX, float scaleY, float rotation,
+    int filterFlags, const AlphaBlendParam* param, engine::BltFx* fx);
 void blitColorAdd(AbstractSurface* target, const engine::Rect<int>& clip, AbstractSurface* source,
-                  const engine::Rect<int>& sourceRect, float x, float y, float scaleX, float scaleY, float rotation,
-                  int filterFlags, const ColorParam* param, engine::BltFx* fx);
+    const engine::Rect<int>& sourceRect, float x, float y, float scaleX, float scaleY, float rotation,
+    int filterFlags, const ColorParam* param, engine::BltFx* fx);
 void blitColorMultiply(AbstractSurface* target, const engine::Rect<int>& clip, AbstractSurface* source,
-                       const engine::Rect<int>& sourceRect, float x, float y, float scaleX, float scaleY,
-                       float rotation, int filterFlags, const ColorParam* param, engine::BltFx* fx);
+    const engine::Rect<int>& sourceRect, float x, float y, float scaleX, float scaleY, float rotation,
+    int filterFlags, const ColorParam* param, engine::BltFx* fx);
 
 // Primitives, drawn into a locked region with coordinates relative to its
 // top-left. A is the draw state's alpha as 0 to 255; blending is the alpha
@@ -75,13 +75,13 @@ void frameRect(const LockInfo& region, const Pixel& color, int32_t A);
 void fillRectCopy(const LockInfo& region, const Pixel& color);
 void fillRectBlend(const LockInfo& region, const Pixel& color, int32_t A);
 // Midpoint circle; points outside the region are skipped.
-void drawCircleBlend(const LockInfo& region, const Pixel& color, const engine::Vector2<float>& center, float radius,
-                     int32_t A);
-void drawCircleCopy(const LockInfo& region, const Pixel& color, const engine::Vector2<float>& center,
-                    float radius);
+void drawCircleBlend(const LockInfo& region, const Pixel& color, const engine::Vector2<float>& center,
+    float radius, int32_t A);
+void drawCircleCopy(
+    const LockInfo& region, const Pixel& color, const engine::Vector2<float>& center, float radius);
 // Both ends must lie inside the region; the end point is not drawn.
 void drawLineBlend(const LockInfo& region, const Pixel& color, const engine::Vector2<float>& from,
-                   const engine::Vector2<float>& to, int32_t A);
+    const engine::Vector2<float>& to, int32_t A);
 // Floor division with a remainder from 0 to denominator - 1; denominator > 0.
 void floorDivMod(int32_t numerator, int32_t denominator, int32_t* quotient, int32_t* remainder);
 

@@ -5,8 +5,8 @@
 #include <climits>
 #include <cstdio>
 #include <cstdlib>
-#include <ctime>
 #include <cstring>
+#include <ctime>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -40,7 +40,10 @@ bool isTemporaryName(const char* name)
     return std::strncmp(name, kTempPrefix, sizeof kTempPrefix - 1) == 0;
 }
 
-bool isSeparator(char c) { return c == '/' || c == '\\'; }
+bool isSeparator(char c)
+{
+    return c == '/' || c == '\\';
+}
 
 // A sub-key or value name must name exactly one entry of its key's folder.
 bool isSafeName(const std::string& name)
@@ -179,11 +182,11 @@ int createTemporary(int folderFd, std::string& name)
     // whose sequences must not depend on settings being written.
     static unsigned s_counter = 0;
     for (int attempt = 0; attempt < 100; ++attempt) {
-        timespec now{};
+        timespec now {};
         ::clock_gettime(CLOCK_REALTIME, &now);
         char text[64];
-        std::snprintf(text, sizeof text, "%s%ld-%u-%ld", kTempPrefix, static_cast<long>(::getpid()), ++s_counter,
-            static_cast<long>(now.tv_nsec));
+        std::snprintf(text, sizeof text, "%s%ld-%u-%ld", kTempPrefix, static_cast<long>(::getpid()),
+            ++s_counter, static_cast<long>(now.tv_nsec));
         const int fd = ::openat(folderFd, text, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             name = text;
@@ -335,7 +338,8 @@ bool RegistryKey::openFolder(const std::string& base, const std::string& name)
 int RegistryKey::openFolderFd() const
 {
     const std::string& root = rootFolder();
-    if (!isOpen() || root.empty() || m_path.size() <= root.size() || m_path.compare(0, root.size(), root) != 0)
+    if (!isOpen() || root.empty() || m_path.size() <= root.size()
+        || m_path.compare(0, root.size(), root) != 0)
         return -1;
     return openBelowRoot(root, m_path.substr(root.size()), false);
 }
@@ -409,7 +413,8 @@ bool RegistryKey::deleteSubKey(const std::string& name)
 
 bool RegistryKey::isValueName(const std::string& name) const
 {
-    return isOpen() && isSafeName(name) && !isTemporaryName(name.c_str()) && m_path.size() + 1 + name.size() <= kMaxPath;
+    return isOpen() && isSafeName(name) && !isTemporaryName(name.c_str())
+        && m_path.size() + 1 + name.size() <= kMaxPath;
 }
 
 bool RegistryKey::setString(const std::string& name, const std::string& value)

@@ -24,7 +24,8 @@ SDL_Rect toSdlRect(const engine::Rect<int>& rect)
 
 } // namespace
 
-SDLDisplay::SDLDisplay(engine::Engine* engine) : m_engine(engine)
+SDLDisplay::SDLDisplay(engine::Engine* engine)
+    : m_engine(engine)
 {
     if (m_engine) {
         m_engine->m_fullscreenEnteredSignal.connect(this, &SDLDisplay::onFullscreenEntered);
@@ -64,7 +65,8 @@ int SDLDisplay::open(int width, int height, int, int)
     m_screen = setMode(width, height, 0, m_fullscreen ? SDL_FULLSCREEN : 0);
     if (!m_screen) {
         if (m_engine)
-            m_engine->errorPrintf("SDLDisplay::open - no video mode %dx%d: %s\n", width, height, SDL_GetError());
+            m_engine->errorPrintf(
+                "SDLDisplay::open - no video mode %dx%d: %s\n", width, height, SDL_GetError());
         return -1;
     }
     m_backBuffer = SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, kRedMask, kGreenMask, kBlueMask, 0);
@@ -96,7 +98,8 @@ void SDLDisplay::setFullscreen(bool on)
     const int width = m_screen->w;
     const int height = m_screen->h;
     const Uint32 oldFlags = m_screen->flags;
-    const Uint32 newFlags = on ? (oldFlags | SDL_FULLSCREEN) : (oldFlags & ~static_cast<Uint32>(SDL_FULLSCREEN));
+    const Uint32 newFlags
+        = on ? (oldFlags | SDL_FULLSCREEN) : (oldFlags & ~static_cast<Uint32>(SDL_FULLSCREEN));
     m_screen = setMode(width, height, 0, newFlags);
     if (!m_screen) {
         // Without a screen the game could show nothing at all: go back to
@@ -142,8 +145,8 @@ LockInfo* SDLDisplay::Lock(const engine::Rect<int>& rect)
     m_lockInfo.width = rect.getWidth();
     m_lockInfo.height = rect.getHeight();
     m_lockInfo.pitch = pitchBytes / 4;
-    m_lockInfo.pixels = reinterpret_cast<Pixel*>(static_cast<unsigned char*>(m_backBuffer->pixels) +
-                                                 static_cast<ptrdiff_t>(rect.top) * pitchBytes + rect.left * 4);
+    m_lockInfo.pixels = reinterpret_cast<Pixel*>(static_cast<unsigned char*>(m_backBuffer->pixels)
+        + static_cast<ptrdiff_t>(rect.top) * pitchBytes + rect.left * 4);
     return &m_lockInfo;
 }
 

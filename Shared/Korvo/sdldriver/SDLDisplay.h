@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Korvo/sigslot.h"
 #include "Korvo/sdldriver/AbstractDisplay.h"
+#include "Korvo/sigslot.h"
 
 #include <SDL.h>
 
@@ -43,9 +43,9 @@ public:
     int open(int width, int height, int windowWidth, int windowHeight) override;
     void close() override;
 
-    void onSpareSignal() override {}
-    void onFullscreenEntered() override {}
-    void onFullscreenLeft() override {}
+    void onSpareSignal() override { }
+    void onFullscreenEntered() override { }
+    void onFullscreenLeft() override { }
 
     // The screen's size; 0 while there is none.
     int getWidth() override;

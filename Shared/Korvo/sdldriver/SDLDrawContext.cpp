@@ -30,7 +30,8 @@ Rect<int> targetBounds(AbstractSurface* target)
 
 } // namespace
 
-SDLDrawContext::SDLDrawContext(AbstractSurface* target) : m_target(target)
+SDLDrawContext::SDLDrawContext(AbstractSurface* target)
+    : m_target(target)
 {
     if (target)
         setClipRect(targetBounds(target));
@@ -38,8 +39,7 @@ SDLDrawContext::SDLDrawContext(AbstractSurface* target) : m_target(target)
 
 SDLDrawContext::~SDLDrawContext() = default;
 
-SDLDrawContext::BlitKind SDLDrawContext::chooseBlitKind(const engine::DrawState& state,
-                                                                  int surfaceAlphaMode)
+SDLDrawContext::BlitKind SDLDrawContext::chooseBlitKind(const engine::DrawState& state, int surfaceAlphaMode)
 {
     switch (state.getField(engine::DrawState::COLORMODE_MASK, engine::DrawState::COLORMODE_SHIFT)) {
     case engine::COLORMODE_TINT:
@@ -99,23 +99,23 @@ void SDLDrawContext::drawImage(engine::Surface* surface, const Rect<int>& source
     case BlitKind::ColorAdd:
     case BlitKind::ColorMultiply: {
         // The colour's own alpha takes no part; the state alpha does.
-        const Rasterizer::ColorParam param{Pixel::truncToInt(state.color.red * 255.0f),
-                                           Pixel::truncToInt(state.color.green * 255.0f),
-                                           Pixel::truncToInt(state.color.blue * 255.0f),
-                                           static_cast<uint8_t>(alphaWeight(state.alpha))};
+        const Rasterizer::ColorParam param { Pixel::truncToInt(state.color.red * 255.0f),
+            Pixel::truncToInt(state.color.green * 255.0f), Pixel::truncToInt(state.color.blue * 255.0f),
+            static_cast<uint8_t>(alphaWeight(state.alpha)) };
         if (chooseBlitKind(state, src->getAlphaMode()) == BlitKind::ColorAdd)
             Rasterizer::blitColorAdd(target, clip, src, source, x, y, sx, sy, rotation, filter, &param, fx);
         else
-            Rasterizer::blitColorMultiply(target, clip, src, source, x, y, sx, sy, rotation, filter, &param, fx);
+            Rasterizer::blitColorMultiply(
+                target, clip, src, source, x, y, sx, sy, rotation, filter, &param, fx);
         break;
     }
     case BlitKind::AlphaBlend: {
-        const Rasterizer::AlphaBlendParam param{alphaWeight(state.alpha)};
+        const Rasterizer::AlphaBlendParam param { alphaWeight(state.alpha) };
         Rasterizer::blitAlphaBlend(target, clip, src, source, x, y, sx, sy, rotation, filter, &param, fx);
         break;
     }
     case BlitKind::AlphaTest: {
-        const Rasterizer::AlphaTestParam param{src->getAlphaThreshold()};
+        const Rasterizer::AlphaTestParam param { src->getAlphaThreshold() };
         Rasterizer::blitAlphaTest(target, clip, src, source, x, y, sx, sy, rotation, filter, &param, fx);
         break;
     }
@@ -129,9 +129,9 @@ Rect<int> SDLDrawContext::movedRect(const Rect<int>& rect) const
 {
     const engine::Vector2<float>& pos = currentState().position;
     return Rect<int>(Pixel::truncToInt(static_cast<float>(rect.left) + pos.x),
-                     Pixel::truncToInt(static_cast<float>(rect.top) + pos.y),
-                     Pixel::truncToInt(static_cast<float>(rect.right) + pos.x),
-                     Pixel::truncToInt(static_cast<float>(rect.bottom) + pos.y));
+        Pixel::truncToInt(static_cast<float>(rect.top) + pos.y),
+        Pixel::truncToInt(static_cast<float>(rect.right) + pos.x),
+        Pixel::truncToInt(static_cast<float>(rect.bottom) + pos.y));
 }
 
 void SDLDrawContext::drawRect(float w, float h)

@@ -27,7 +27,7 @@ pid_t startScreensaverInstaller(const std::string& folder)
     // Its own session: the script outlives neither more nor less of the
     // game's terminal than it should, and gets none of its signals.
     posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSID);
-    char* const argv[] = {path.data(), nullptr};
+    char* const argv[] = { path.data(), nullptr };
     pid_t pid = -1;
     const int result = posix_spawn(&pid, path.c_str(), nullptr, &attributes, argv, environ);
     posix_spawnattr_destroy(&attributes);

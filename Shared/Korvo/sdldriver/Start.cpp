@@ -95,7 +95,8 @@ int sdlMain(int argc, char** argv, ApplicationFactory factory)
     installTerminationHandler();
 
     try {
-        EngineImpl* engine = chooseRenderer(argc, argv) == Renderer::OpenGL ? createOpenGLEngine() : new EngineImpl;
+        EngineImpl* engine
+            = chooseRenderer(argc, argv) == Renderer::OpenGL ? createOpenGLEngine() : new EngineImpl;
         engine->setApplicationFactory(factory);
         const int status = engine->run(argc, argv);
         delete EngineImpl::s_instance;

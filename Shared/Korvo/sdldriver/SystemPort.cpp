@@ -6,13 +6,17 @@
 
 namespace sdldriver {
 
-SystemPort::SystemPort() : m_start(std::chrono::steady_clock::now()) {}
+SystemPort::SystemPort()
+    : m_start(std::chrono::steady_clock::now())
+{
+}
 
 SystemPort::~SystemPort() = default;
 
 int64_t SystemPort::now()
 {
-    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start).count();
+    return std::chrono::duration_cast<std::chrono::milliseconds>(std::chrono::steady_clock::now() - m_start)
+        .count();
 }
 
 void SystemPort::pause()

@@ -42,7 +42,10 @@ void waitForFinishedThreads()
 
 } // namespace
 
-ThreadImpl::ThreadImpl(engine::Runnable* runnable) : engine::Thread(runnable) {}
+ThreadImpl::ThreadImpl(engine::Runnable* runnable)
+    : engine::Thread(runnable)
+{
+}
 
 ThreadImpl::~ThreadImpl()
 {

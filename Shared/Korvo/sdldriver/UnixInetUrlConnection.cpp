@@ -61,7 +61,8 @@ std::string bodyTooLargeMessage()
 
 } // namespace
 
-UnixInetUrlConnection::UnixInetUrlConnection(const std::string& url) : m_url(url)
+UnixInetUrlConnection::UnixInetUrlConnection(const std::string& url)
+    : m_url(url)
 {
     initCurlOnce();
     m_multi = curl_multi_init();
@@ -166,7 +167,8 @@ std::size_t UnixInetUrlConnection::onWrite(char* data, std::size_t size, std::si
     // Drop what has been handed out before growing, so the block never
     // holds more than the unread rest plus the new chunk.
     if (self->m_bufferStart > 0) {
-        self->m_buffer.erase(self->m_buffer.begin(), self->m_buffer.begin() + static_cast<std::ptrdiff_t>(self->m_bufferStart));
+        self->m_buffer.erase(self->m_buffer.begin(),
+            self->m_buffer.begin() + static_cast<std::ptrdiff_t>(self->m_bufferStart));
         self->m_bufferStart = 0;
     }
     const unsigned char* bytes = reinterpret_cast<const unsigned char*>(data);

@@ -73,7 +73,7 @@ private:
     std::string m_url;
     RefPtr<InetInputStream> m_inputStream;
     void* m_multi = nullptr; // CURLM
-    void* m_easy = nullptr;  // CURL
+    void* m_easy = nullptr; // CURL
     // Received body bytes; those before m_bufferStart have been handed out.
     std::vector<unsigned char> m_buffer;
     std::size_t m_bufferStart = 0;
@@ -85,7 +85,7 @@ private:
     long m_transferTimeoutMs = kTransferTimeoutMs;
     std::string m_error;
 
-    std::atomic<bool> m_cancelled{false};
+    std::atomic<bool> m_cancelled { false };
     std::mutex m_pauseMutex;
     std::condition_variable m_pauseCond;
 };

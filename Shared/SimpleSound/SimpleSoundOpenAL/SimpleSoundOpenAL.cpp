@@ -27,8 +27,7 @@ const std::size_t kMaxFrames = std::size_t(64) << 20;
 uint64_t monotonicMilliseconds()
 {
     using namespace std::chrono;
-    return static_cast<uint64_t>(
-        duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
+    return static_cast<uint64_t>(duration_cast<milliseconds>(steady_clock::now().time_since_epoch()).count());
 }
 
 // An SDL_RWops over an ISoundInputStream. The adapter's state lives with the
@@ -85,7 +84,10 @@ int SDLCALL rwClose(SDL_RWops* rw)
 
 } // namespace
 
-SimpleSoundOpenAL::SimpleSoundOpenAL() : m_clock(monotonicMilliseconds) {}
+SimpleSoundOpenAL::SimpleSoundOpenAL()
+    : m_clock(monotonicMilliseconds)
+{
+}
 
 SimpleSoundOpenAL* SimpleSoundOpenAL::getInstance()
 {
@@ -114,7 +116,7 @@ bool SimpleSoundOpenAL::init()
     m_device = alcOpenDevice(nullptr);
     if (!m_device)
         return false;
-    const ALCint attributes[] = {ALC_FREQUENCY, kRate, 0};
+    const ALCint attributes[] = { ALC_FREQUENCY, kRate, 0 };
     m_context = alcCreateContext(m_device, attributes);
     if (!m_context)
         return false;
@@ -200,7 +202,7 @@ bool SimpleSoundOpenAL::loadSound(const char* name, simplesound::ISoundInputStre
         return false;
 
     // From here on the stream is ours to close and release, whatever happens.
-    StreamAdapter adapter = {stream, false};
+    StreamAdapter adapter = { stream, false };
     stream->addRef();
     SDL_RWops* rw = SDL_AllocRW();
     if (!rw) {
@@ -246,7 +248,7 @@ bool SimpleSoundOpenAL::decodeSample(const char* name, Sound_Sample* sample)
     bool known = false;
     if (sample->decoder) {
         for (const char* const* ext = sample->decoder->extensions; ext && *ext && !known; ++ext)
-            for (const char* type : {"WAV", "AIFF", "AU", "OGG"})
+            for (const char* type : { "WAV", "AIFF", "AU", "OGG" })
                 known = known || SDL_strcasecmp(*ext, type) == 0;
     }
     const Sound_AudioInfo from = sample->actual;
@@ -262,13 +264,15 @@ bool SimpleSoundOpenAL::decodeSample(const char* name, Sound_Sample* sample)
         const auto* data = static_cast<const unsigned char*>(sample->buffer);
         decoded.insert(decoded.end(), data, data + bytes);
         if (bytes == 0 && !(sample->flags & SOUND_SAMPLEFLAG_EOF))
-            break;  // a decoder that makes no progress and says nothing
+            break; // a decoder that makes no progress and says nothing
     }
     ok = ok && !(sample->flags & SOUND_SAMPLEFLAG_ERROR);
     Sound_FreeSample(sample);
 
     std::vector<int16_t> samples;
-    if (!ok || !convertToMono16(decoded.data(), decoded.size(), from, static_cast<uint32_t>(kRate), kMaxFrames, samples))
+    if (!ok
+        || !convertToMono16(
+            decoded.data(), decoded.size(), from, static_cast<uint32_t>(kRate), kMaxFrames, samples))
         return false;
     decoded = std::vector<unsigned char>();
 
@@ -277,8 +281,8 @@ bool SimpleSoundOpenAL::decodeSample(const char* name, Sound_Sample* sample)
     alGenBuffers(1, &buffer);
     if (alGetError() != AL_NO_ERROR)
         return false;
-    alBufferData(buffer, AL_FORMAT_MONO16, samples.data(), static_cast<ALsizei>(samples.size() * sizeof(int16_t)),
-        kRate);
+    alBufferData(buffer, AL_FORMAT_MONO16, samples.data(),
+        static_cast<ALsizei>(samples.size() * sizeof(int16_t)), kRate);
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buffer);
         return false;
@@ -334,9 +338,8 @@ simplesound::SoundHandle* SimpleSoundOpenAL::createSound(const char* name, bool,
 
 void SimpleSoundOpenAL::destroyHandle(simplesound::SoundHandle* handle)
 {
-    auto it = std::find_if(m_handles.begin(), m_handles.end(), [handle](SoundHandleOpenAL* h) {
-        return static_cast<simplesound::SoundHandle*>(h) == handle;
-    });
+    auto it = std::find_if(m_handles.begin(), m_handles.end(),
+        [handle](SoundHandleOpenAL* h) { return static_cast<simplesound::SoundHandle*>(h) == handle; });
     if (it == m_handles.end())
         SOUND_ASSERT(0 && "Deleting a SoundHandleOpenAL that isn't registered!");
     SoundHandleOpenAL* found = *it;
@@ -420,8 +423,7 @@ bool SimpleSoundOpenAL::registerStream(const char* name, const char* path, Sound
         return false;
     const Uint8 channels = sample->desired.channels;
     const Uint16 format = sample->desired.format;
-    const bool usable =
-        (channels == 1 || channels == 2) && (format == AUDIO_U8 || format == AUDIO_S16LSB);
+    const bool usable = (channels == 1 || channels == 2) && (format == AUDIO_U8 || format == AUDIO_S16LSB);
     if (usable && name && path)
         m_streams[name] = path;
     Sound_FreeSample(sample);

@@ -21,7 +21,10 @@ class SoundHandleOpenAL;
 // on it, playing or not. A sound that is in use is never freed.
 class SoundResource {
 public:
-    explicit SoundResource(ALuint buffer) : m_buffer(buffer) {}
+    explicit SoundResource(ALuint buffer)
+        : m_buffer(buffer)
+    {
+    }
 
     ALuint getBuffer() const { return m_buffer; }
     int getRefCount() const { return m_useCount; }
@@ -71,8 +74,8 @@ public:
     ~SimpleSoundOpenAL() override;
 
     // For the handles.
-    ALuint acquireSource();                // 0 when every source is lent out
-    void releaseSource(ALuint& source);    // stops it, detaches its buffer, sets it to 0
+    ALuint acquireSource(); // 0 when every source is lent out
+    void releaseSource(ALuint& source); // stops it, detaches its buffer, sets it to 0
     void destroyHandle(simplesound::SoundHandle* handle);
     uint64_t now() const { return m_clock(); }
 
@@ -98,7 +101,7 @@ private:
 
     std::map<std::string, std::unique_ptr<SoundResource>> m_sounds;
     std::map<std::string, std::string> m_streams;
-    std::vector<SoundHandleOpenAL*> m_handles;  // owned, creation order
+    std::vector<SoundHandleOpenAL*> m_handles; // owned, creation order
     ALCdevice* m_device = nullptr;
     ALCcontext* m_context = nullptr;
     bool m_vorbisAvailable = false;

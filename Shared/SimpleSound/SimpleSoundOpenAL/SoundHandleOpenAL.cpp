@@ -24,7 +24,10 @@ uint64_t toMilliseconds(float seconds)
 
 } // namespace
 
-SoundHandleOpenAL::SoundHandleOpenAL(SimpleSoundOpenAL* owner) : m_owner(owner) {}
+SoundHandleOpenAL::SoundHandleOpenAL(SimpleSoundOpenAL* owner)
+    : m_owner(owner)
+{
+}
 
 SoundHandleOpenAL::~SoundHandleOpenAL()
 {
@@ -200,7 +203,8 @@ void SoundHandleOpenAL::refreshGain()
 // Static kind.
 
 SoundHandleOpenALStatic::SoundHandleOpenALStatic(SimpleSoundOpenAL* owner, SoundResource* resource)
-    : SoundHandleOpenAL(owner), m_resource(resource)
+    : SoundHandleOpenAL(owner)
+    , m_resource(resource)
 {
     m_resource->addUse();
 }
@@ -234,9 +238,11 @@ void SoundHandleOpenALStatic::updatePlayback()
 
 // Streaming kind.
 
-SoundHandleOpenALStreaming::SoundHandleOpenALStreaming(SimpleSoundOpenAL* owner,
-                                                       Sound_Sample* sample, ALenum format)
-    : SoundHandleOpenAL(owner), m_sample(sample), m_format(format)
+SoundHandleOpenALStreaming::SoundHandleOpenALStreaming(
+    SimpleSoundOpenAL* owner, Sound_Sample* sample, ALenum format)
+    : SoundHandleOpenAL(owner)
+    , m_sample(sample)
+    , m_format(format)
 {
     alGenBuffers(2, m_buffers);
     stopNow();
@@ -269,7 +275,7 @@ bool SoundHandleOpenALStreaming::fillBuffer(ALuint buffer)
             return false;
     }
     alBufferData(buffer, m_format, m_sample->buffer, static_cast<ALsizei>(bytes),
-                 static_cast<ALsizei>(m_sample->desired.rate));
+        static_cast<ALsizei>(m_sample->desired.rate));
     if (m_looping && (m_sample->flags & (SOUND_SAMPLEFLAG_EOF | SOUND_SAMPLEFLAG_ERROR)))
         Sound_Rewind(m_sample);
     return true;
@@ -284,7 +290,9 @@ void SoundHandleOpenALStreaming::attachBuffers()
     }
 }
 
-void SoundHandleOpenALStreaming::applyLooping() {}
+void SoundHandleOpenALStreaming::applyLooping()
+{
+}
 
 void SoundHandleOpenALStreaming::updatePlayback()
 {
@@ -307,7 +315,7 @@ void SoundHandleOpenALStreaming::updatePlayback()
     if (state != AL_STOPPED)
         return;
     if (!(m_sample->flags & (SOUND_SAMPLEFLAG_EOF | SOUND_SAMPLEFLAG_ERROR)))
-        alSourcePlay(m_source);  // the queue only ran dry
+        alSourcePlay(m_source); // the queue only ran dry
     else
         stopNow();
 }

@@ -63,10 +63,10 @@ protected:
     virtual void updatePlayback() = 0;
 
     ALuint m_source = 0;
-    SimpleSoundOpenAL* m_owner;  // the sound system that made this handle; outlives it
+    SimpleSoundOpenAL* m_owner; // the sound system that made this handle; outlives it
     int32_t m_fading = FADE_NONE;
-    uint64_t m_fadeStart = 0;     // milliseconds of the owner's clock
-    uint64_t m_fadeDuration = 0;  // milliseconds
+    uint64_t m_fadeStart = 0; // milliseconds of the owner's clock
+    uint64_t m_fadeDuration = 0; // milliseconds
     float m_volume = 1.0f;
     float m_fadeGain = 1.0f;
     float m_pitch = 1.0f;
@@ -87,7 +87,7 @@ protected:
     void updatePlayback() override;
 
 private:
-    SoundResource* m_resource;  // owned by the sound system; its use count keeps it alive
+    SoundResource* m_resource; // owned by the sound system; its use count keeps it alive
 };
 
 // Decodes a sample piecewise into two queued buffers; loops by rewinding.
@@ -106,7 +106,7 @@ protected:
     void updatePlayback() override;
 
 private:
-    ALuint m_buffers[2] = {0, 0};
+    ALuint m_buffers[2] = { 0, 0 };
     Sound_Sample* m_sample;
     ALenum m_format;
 };

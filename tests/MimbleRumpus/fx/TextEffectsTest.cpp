@@ -20,12 +20,12 @@ void step(engine::Component* component, float dt)
 
 InOutFx::FloatKey floatKey(float time, float value)
 {
-    return InOutFx::FloatKey{time, value, 0.0f, 1.0f, 0.0f, 1.0f};
+    return InOutFx::FloatKey { time, value, 0.0f, 1.0f, 0.0f, 1.0f };
 }
 
 InOutFx::VectorKey vectorKey(float time, float x, float y)
 {
-    return InOutFx::VectorKey{time, engine::Vector2<float>(x, y), 0.0f, 1.0f, 0.0f, 1.0f};
+    return InOutFx::VectorKey { time, engine::Vector2<float>(x, y), 0.0f, 1.0f, 0.0f, 1.0f };
 }
 
 // In: scale 0 -> 1 and alpha 0 -> 1 over 0.25 s, position from (0, 100) to
@@ -198,7 +198,8 @@ TEST(BurstingStringFx, LettersStandOneSpacingApartAndASpaceNeverShows)
         EXPECT_FLOAT_EQ(letter->getPosition().x, 36.0f * static_cast<float>(i + 1)) << i;
         EXPECT_TRUE(letter->isVisible()) << i;
         EXPECT_FLOAT_EQ(letter->getScale().x, 0.0f) << i;
-        EXPECT_EQ(letter->getState(), i == 0 ? BurstingLetterFx::STATE_GROWING : BurstingLetterFx::STATE_WAITING)
+        EXPECT_EQ(
+            letter->getState(), i == 0 ? BurstingLetterFx::STATE_GROWING : BurstingLetterFx::STATE_WAITING)
             << i;
     }
     EXPECT_EQ(title->getLetter(0)->getGlyph()->getString(), "A");
@@ -235,7 +236,7 @@ TEST(BurstingStringFx, ABurstTakesGrowingAndShownLettersOnlyTheWaitingOnesGrowLa
     EXPECT_EQ(title->getLetter(4)->getState(), BurstingLetterFx::STATE_GROWING);
 
     title->burst();
-    for (size_t i : {0u, 1u, 2u, 4u}) {
+    for (size_t i : { 0u, 1u, 2u, 4u }) {
         EXPECT_EQ(title->getLetter(i)->getState(), BurstingLetterFx::STATE_IDLE) << i;
         EXPECT_FALSE(title->getLetter(i)->getGlyph()->isVisible()) << i;
     }

@@ -1,11 +1,9 @@
 #include "level/GameMgrBase.h"
 
 #include "KorvoShared/XMLWriter.h"
-#include "model/CollisionObj.h"
-#include "view/Deco.h"
-#include "model/GameGrid.h"
-#include "view/GameTheme.h"
 #include "io/MonsterManifest.h"
+#include "model/CollisionObj.h"
+#include "model/GameGrid.h"
 #include "objects/board/CageSpawner.h"
 #include "objects/board/MimbleHome.h"
 #include "objects/board/MonsterSpawner.h"
@@ -15,6 +13,8 @@
 #include "support/TestGameApp.h"
 #include "support/TestGameMgr.h"
 #include "support/TestMonsters.h"
+#include "view/Deco.h"
+#include "view/GameTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -34,7 +34,8 @@ using V2i = engine::Vector2<int>;
 
 // Every kind of level object, each attribute given at least once and left to
 // its default at least once.
-const char* const kFullLevel = R"(<level name='Test' type='bonus' time='120' editorTheme='ed' musicOverload='tune'>
+const char* const kFullLevel
+    = R"(<level name='Test' type='bonus' time='120' editorTheme='ed' musicOverload='tune'>
   <maze gridSize='5,4' cellSize='40' gridOffset='10,20'>
     <floor cell='1,2' tile='3'/>
     <floor cell='4, 3' tile='1'/>
@@ -102,8 +103,9 @@ public:
 // A level wrapped around a maze and an object list, with a player spawner.
 std::string level(const std::string& maze, const std::string& objects, const std::string& extra = "")
 {
-    return "<level><maze gridSize='4,3' cellSize='40'>" + maze + "</maze><objectList><playerSpawner cellLoc='0,0'/>"
-        + objects + "</objectList>" + extra + "</level>";
+    return "<level><maze gridSize='4,3' cellSize='40'>" + maze
+        + "</maze><objectList><playerSpawner cellLoc='0,0'/>" + objects + "</objectList>" + extra
+        + "</level>";
 }
 
 TEST_F(LevelLoadTest, EveryObjectKindLandsInItsCell)
@@ -138,8 +140,8 @@ TEST_F(LevelLoadTest, EveryObjectKindLandsInItsCell)
         classes.push_back(obj->getClassName() + "@" + std::to_string(obj->getCellLoc().x) + ","
             + std::to_string(obj->getCellLoc().y));
     EXPECT_EQ(classes,
-        (std::vector<std::string> { "PlayerSpawner@0,0", "CageSpawner@1,0", "CageSpawner@2,0", "MimbleHome@4,3",
-            "MonsterSpawner@3,1", "MonsterSpawner@2,2", "WarpHole@1,3", "WarpHole@3,3" }));
+        (std::vector<std::string> { "PlayerSpawner@0,0", "CageSpawner@1,0", "CageSpawner@2,0",
+            "MimbleHome@4,3", "MonsterSpawner@3,1", "MonsterSpawner@2,2", "WarpHole@1,3", "WarpHole@3,3" }));
     for (const RefPtr<GameObj>& obj : mgr->getObjects())
         EXPECT_EQ(obj->getOwner(), mgr.get());
 
@@ -179,7 +181,8 @@ TEST_F(LevelLoadTest, EveryObjectKindLandsInItsCell)
             const V2i cell(col, row);
             const bool warp = cell == V2i(1, 3) || cell == V2i(3, 3);
             EXPECT_EQ(grid()->hasCellFlag(cell, CELL_FLAG_WARP_HOLE), warp) << col << "," << row;
-            EXPECT_EQ(grid()->hasCellFlag(cell, CELL_FLAG_PLAYER_SPAWNER), cell == V2i(0, 0)) << col << "," << row;
+            EXPECT_EQ(grid()->hasCellFlag(cell, CELL_FLAG_PLAYER_SPAWNER), cell == V2i(0, 0))
+                << col << "," << row;
             EXPECT_EQ(grid()->hasCellFlag(cell, CELL_FLAG_HOME), cell == V2i(4, 3)) << col << "," << row;
         }
     }
@@ -232,10 +235,11 @@ TEST_F(LevelLoadTest, ObjectsOutsideTheListAndUnknownElementsMakeNothing)
 {
     // An element of another name is skipped but its children are read in its
     // place; an object directly under "level" makes nothing.
-    ASSERT_TRUE(load("<level><cageSpawner cellLoc='1,1' color='Green'/><wrapper><maze gridSize='3,3'/></wrapper>"
-                     "<objectList><bogus/><group><playerSpawner cellLoc='1,1'/></group>"
-                     "<cageSpawner cellLoc='2,2' color='Blue'><playerSpawner cellLoc='2,1'/></cageSpawner>"
-                     "</objectList></level>"));
+    ASSERT_TRUE(
+        load("<level><cageSpawner cellLoc='1,1' color='Green'/><wrapper><maze gridSize='3,3'/></wrapper>"
+             "<objectList><bogus/><group><playerSpawner cellLoc='1,1'/></group>"
+             "<cageSpawner cellLoc='2,2' color='Blue'><playerSpawner cellLoc='2,1'/></cageSpawner>"
+             "</objectList></level>"));
     EXPECT_EQ(grid()->getNumCols(), 3);
     ASSERT_EQ(mgr->getObjects().size(), 2u);
     EXPECT_EQ(objectsOf<PlayerSpawner>()[0]->getCellLoc(), V2i(1, 1));
@@ -246,8 +250,9 @@ TEST_F(LevelLoadTest, LoadingAgainLeavesOnlyTheNewLevel)
 {
     ASSERT_TRUE(load(kFullLevel));
     RefPtr<GameObj> first = mgr->getObjects()[1];
-    ASSERT_TRUE(load(level("<floor cell='1,1' tile='2'/>", "<warpHole cellLoc='2,2'/><warpHole cellLoc='3,2'/>"),
-        "levels/second.xml"));
+    ASSERT_TRUE(
+        load(level("<floor cell='1,1' tile='2'/>", "<warpHole cellLoc='2,2'/><warpHole cellLoc='3,2'/>"),
+            "levels/second.xml"));
     EXPECT_EQ(mgr->getObjects().size(), 3u);
     EXPECT_EQ(first->getRefCount(), 1);
     EXPECT_TRUE(mgr->getDecos().empty());
@@ -271,17 +276,21 @@ TEST_F(LevelLoadTest, BadDataIsReportedAndSkipped)
     };
     const std::string file = "ERROR: level levels/test.xml: ";
     const Case cases[] = {
-        { "floor outside", level("<floor cell='4,0' tile='2'/><floor cell='-1,1' tile='2'/><floor cell='1,3'/>", ""),
+        { "floor outside",
+            level("<floor cell='4,0' tile='2'/><floor cell='-1,1' tile='2'/><floor cell='1,3'/>", ""),
             { file + "floor at (4,0) lies outside the maze; skipped", file + "floor at (-1,1) lies outside",
                 file + "floor at (1,3) lies outside" },
             [](LevelLoadTest& t) { EXPECT_EQ(t.grid()->getFloorTile(V2i(3, 0)), 0); } },
         { "edge outside", level("<edge dir='v' edgeIndex='4,0'/><edge dir='h' edgeIndex='0,-1'/>", ""),
-            { file + "edge 'v' at (4,0) lies outside the maze; skipped", file + "edge 'h' at (0,-1) lies outside" },
+            { file + "edge 'v' at (4,0) lies outside the maze; skipped",
+                file + "edge 'h' at (0,-1) lies outside" },
             nullptr },
-        { "edge of unknown type", level("<edge dir='v' edgeIndex='1,1' edgeType='7'/><edge edgeIndex='1,0' "
-                                        "edgeType='-1'/>",
-                                      ""),
-            { file + "edge 'v' at (1,1) has unknown type 7; skipped", file + "edge 'h' at (1,0) has unknown type -1" },
+        { "edge of unknown type",
+            level("<edge dir='v' edgeIndex='1,1' edgeType='7'/><edge edgeIndex='1,0' "
+                  "edgeType='-1'/>",
+                ""),
+            { file + "edge 'v' at (1,1) has unknown type 7; skipped",
+                file + "edge 'h' at (1,0) has unknown type -1" },
             [](LevelLoadTest& t) { EXPECT_EQ(t.grid()->getVEdge(V2i(1, 1))->getType(), EDGE_OPEN); } },
         { "lonely warp hole", level("", "<warpHole cellLoc='1,1' id='3'/><warpHole cellLoc='2,1' id='4'/>"),
             { file + "warp hole at (1,1) with id 3 has no partner; it stays inert",
@@ -294,10 +303,11 @@ TEST_F(LevelLoadTest, BadDataIsReportedAndSkipped)
                 EXPECT_TRUE(t.grid()->hasCellFlag(V2i(1, 1), CELL_FLAG_WARP_HOLE));
             } },
         { "cage colours",
-            level("", "<cageSpawner cellLoc='1,0'/><cageSpawner cellLoc='2,0' color='red'/>"
-                      "<cageSpawner cellLoc='3,0' color='none'/><cageSpawner cellLoc='1,1' type='1'/>"
-                      "<cageSpawner cellLoc='2,1' type='2' color='None'/><cageSpawner cellLoc='3,1' type='1' "
-                      "color='Red'/>"),
+            level("",
+                "<cageSpawner cellLoc='1,0'/><cageSpawner cellLoc='2,0' color='red'/>"
+                "<cageSpawner cellLoc='3,0' color='none'/><cageSpawner cellLoc='1,1' type='1'/>"
+                "<cageSpawner cellLoc='2,1' type='2' color='None'/><cageSpawner cellLoc='3,1' type='1' "
+                "color='Red'/>"),
             { file + "cage at (1,0) has no colour", file + "cage at (2,0) has unknown colour \"red\"",
                 file + "cage at (3,0) has no colour", file + "cage at (3,1) has unknown colour \"Red\"" },
             [](LevelLoadTest& t) {
@@ -315,8 +325,9 @@ TEST_F(LevelLoadTest, BadDataIsReportedAndSkipped)
                 EXPECT_TRUE(t.grid()->hasCellFlag(V2i(2, 0), CELL_FLAG_HOME));
             } },
         { "cage of unknown type",
-            level("", "<cageSpawner cellLoc='1,0' color='Blue' type='3'/><cageSpawner cellLoc='2,0' "
-                      "color='Blue' type='-2'/>"),
+            level("",
+                "<cageSpawner cellLoc='1,0' color='Blue' type='3'/><cageSpawner cellLoc='2,0' "
+                "color='Blue' type='-2'/>"),
             { file + "cage at (1,0) has unknown type 3; it holds an ordinary creature",
                 file + "cage at (2,0) has unknown type -2" },
             [](LevelLoadTest& t) {
@@ -326,25 +337,31 @@ TEST_F(LevelLoadTest, BadDataIsReportedAndSkipped)
                 EXPECT_EQ(cages[1]->getType(), CageSpawner::TYPE_FOLLOWER);
             } },
         { "unknown monster types",
-            level("", "<monsterSpawner cellLoc='1,1' type='Nope'/><monsterSpawner cellLoc='1,2' type='guard'/>"
-                      "<monsterSpawner cellLoc='2,2'/><monsterSpawner cellLoc='3,2' type='Guard'/>"),
-            { "SKIPPING UNKNOWN MONSTER TYPE: Nope (level levels/test.xml)", "SKIPPING UNKNOWN MONSTER TYPE: guard",
-                "SKIPPING UNKNOWN MONSTER TYPE:  (level" },
+            level("",
+                "<monsterSpawner cellLoc='1,1' type='Nope'/><monsterSpawner cellLoc='1,2' type='guard'/>"
+                "<monsterSpawner cellLoc='2,2'/><monsterSpawner cellLoc='3,2' type='Guard'/>"),
+            { "SKIPPING UNKNOWN MONSTER TYPE: Nope (level levels/test.xml)",
+                "SKIPPING UNKNOWN MONSTER TYPE: guard", "SKIPPING UNKNOWN MONSTER TYPE:  (level" },
             [](LevelLoadTest& t) {
                 ASSERT_EQ(t.objectsOf<MonsterSpawner>().size(), 1u);
                 EXPECT_EQ(t.objectsOf<MonsterSpawner>()[0]->getCellLoc(), V2i(3, 2));
             } },
         { "objects off the board",
-            level("", "<cageSpawner cellLoc='9,0' color='Blue'/><mimbleHome cellLoc='0,-1' color='Blue'/>"
-                      "<warpHole cellLoc='4,0'/><warpHole cellLoc='3,0'/>"),
+            level("",
+                "<cageSpawner cellLoc='9,0' color='Blue'/><mimbleHome cellLoc='0,-1' color='Blue'/>"
+                "<warpHole cellLoc='4,0'/><warpHole cellLoc='3,0'/>"),
             { file + "CageSpawner at (9,0) lies outside the maze; skipped",
-                file + "MimbleHome at (0,-1) lies outside the maze; skipped", file + "WarpHole at (4,0) lies outside",
+                file + "MimbleHome at (0,-1) lies outside the maze; skipped",
+                file + "WarpHole at (4,0) lies outside",
                 file + "warp hole at (3,0) with id 0 has no partner" },
             [](LevelLoadTest& t) { EXPECT_EQ(t.mgr->getObjects().size(), 2u); } },
-        { "deco without a usable position", level("", "", "<decoList><deco decoName='a' pos='nan,3'/>"
-                                                          "<deco decoName='b' pos='1,inf'/><deco decoName='c'/>"
-                                                          "</decoList>"),
-            { file + "deco \"a\" has no usable position; skipped", file + "deco \"b\" has no usable position" },
+        { "deco without a usable position",
+            level("", "",
+                "<decoList><deco decoName='a' pos='nan,3'/>"
+                "<deco decoName='b' pos='1,inf'/><deco decoName='c'/>"
+                "</decoList>"),
+            { file + "deco \"a\" has no usable position; skipped",
+                file + "deco \"b\" has no usable position" },
             [](LevelLoadTest& t) {
                 ASSERT_EQ(t.mgr->getDecos().size(), 1u);
                 EXPECT_EQ(t.mgr->getDecos()[0]->getName(), "c");
@@ -355,7 +372,7 @@ TEST_F(LevelLoadTest, BadDataIsReportedAndSkipped)
         ASSERT_TRUE(load(c.text)) << engine.errors();
         for (const std::string& message : c.messages)
             EXPECT_NE(engine.errors().find(message), std::string::npos) << "wanted: " << message << "\ngot:\n"
-                                                                         << engine.errors();
+                                                                        << engine.errors();
         EXPECT_EQ(engine.errors().find("refused"), std::string::npos);
         EXPECT_EQ(objectsOf<PlayerSpawner>().size(), 1u);
         if (c.check)
@@ -387,7 +404,8 @@ TEST_F(LevelLoadTest, UnplayableLevelsAreRefused)
             "ERROR: level levels/test.xml: no maze; level refused" },
         { "parse error part-way",
             "<level><maze gridSize='3,3'><floor cell='1,1' tile='4'/></maze><objectList><playerSpawner/>"
-            "<cageSpawner cellLoc='1,1' color='Blue'/></objectList><decoList><deco decoName='a'/></decoList><oops",
+            "<cageSpawner cellLoc='1,1' color='Blue'/></objectList><decoList><deco "
+            "decoName='a'/></decoList><oops",
             "ERROR: level levels/test.xml: " },
         { "not XML at all", "just text", "ERROR: level levels/test.xml: " },
     };

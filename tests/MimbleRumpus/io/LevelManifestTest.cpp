@@ -48,7 +48,7 @@ TEST_F(Manifests, EntriesKindsAndDefaults)
     ASSERT_TRUE(loadText(kManifest));
     EXPECT_EQ(manifest.getPath(), "m.xml");
     ASSERT_EQ(manifest.getEntryCount(), 10);
-    const int kinds[] = {0, 1, 2, 1, 4, 1, 0, 3, 1, 1};
+    const int kinds[] = { 0, 1, 2, 1, 4, 1, 0, 3, 1, 1 };
     for (int i = 0; i < 10; ++i)
         EXPECT_EQ(manifest.getEntryKind(i), kinds[i]) << i;
     EXPECT_EQ(manifest.getEntryPath(2), "s1.xml");
@@ -72,8 +72,14 @@ TEST_F(Manifests, LevelNumbersThemeGroupsAndMapPositions)
         int themeIndex;
         Range range;
     } cases[] = {
-        {1, 1, 0, {1, 3}}, {2, 3, 0, {1, 3}}, {3, 5, 0, {1, 3}}, {4, 8, 6, {4, 5}},
-        {5, 9, 6, {4, 5}}, {6, -1, -1, {4, 5}}, {0, -1, -1, {1, 3}}, {-1, -1, -1, {4, 5}},
+        { 1, 1, 0, { 1, 3 } },
+        { 2, 3, 0, { 1, 3 } },
+        { 3, 5, 0, { 1, 3 } },
+        { 4, 8, 6, { 4, 5 } },
+        { 5, 9, 6, { 4, 5 } },
+        { 6, -1, -1, { 4, 5 } },
+        { 0, -1, -1, { 1, 3 } },
+        { -1, -1, -1, { 4, 5 } },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(manifest.findLevelEntry(c.level), c.entry) << c.level;

@@ -72,11 +72,13 @@ TEST_F(MonsterManifestTest, ReadsTypesWithTheirSets)
 
 TEST_F(MonsterManifestTest, LastSetsWinAndFirstNameIsFound)
 {
-    ASSERT_TRUE(load("<monsterManifest>"
-                     "<monsterType name='A' aiClass='TestZoog'><moveParams type='Wander'/>"
-                     "<fleeParams v='1'/><fleeParams v='2'/><classParams c='1'/><classParams d='2'/></monsterType>"
-                     "<monsterType name='A' aiClass='TestZoog' editorImg='second'><moveParams type='Wander'/></monsterType>"
-                     "</monsterManifest>"));
+    ASSERT_TRUE(
+        load("<monsterManifest>"
+             "<monsterType name='A' aiClass='TestZoog'><moveParams type='Wander'/>"
+             "<fleeParams v='1'/><fleeParams v='2'/><classParams c='1'/><classParams d='2'/></monsterType>"
+             "<monsterType name='A' aiClass='TestZoog' editorImg='second'><moveParams "
+             "type='Wander'/></monsterType>"
+             "</monsterManifest>"));
     ASSERT_EQ(manifest->getEntryCount(), 2);
     MonsterManifestEntry* a = manifest->findEntry("A");
     EXPECT_EQ(a, manifest->getEntry(0));
@@ -89,29 +91,32 @@ TEST_F(MonsterManifestTest, LastSetsWinAndFirstNameIsFound)
 
 TEST_F(MonsterManifestTest, TypesThatCannotSpawnAreReportedAndDropped)
 {
-    ASSERT_TRUE(load("<monsterManifest>"
-                     "<monsterType name='NoClass' aiClass='NoSuchZoog'><moveParams type='Wander'/></monsterType>"
-                     "<monsterType name='NotAMonster' aiClass='WarpHole'><moveParams type='Wander'/></monsterType>"
-                     "<monsterType name='Still' aiClass='TestZoog'><fleeParams/></monsterType>"
-                     "<monsterType name='Fine' aiClass='TestZoog'><moveParams type='Wander'/></monsterType>"
-                     // Movement types are exact names; each set must name one.
-                     "<monsterType name='Lower' aiClass='TestZoog'><moveParams type='wander'/></monsterType>"
-                     "<monsterType name='Untyped' aiClass='TestZoog'><moveParams type='Slide'/><moveParams/>"
-                     "</monsterType>"
-                     "<monsterType name='Chaser' aiClass='TestZoog'><moveParams type='SimpleChase'/>"
-                     "<moveParams type='MedChase'/><moveParams type='Slide'/></monsterType>"
-                     "</monsterManifest>"));
+    ASSERT_TRUE(
+        load("<monsterManifest>"
+             "<monsterType name='NoClass' aiClass='NoSuchZoog'><moveParams type='Wander'/></monsterType>"
+             "<monsterType name='NotAMonster' aiClass='WarpHole'><moveParams type='Wander'/></monsterType>"
+             "<monsterType name='Still' aiClass='TestZoog'><fleeParams/></monsterType>"
+             "<monsterType name='Fine' aiClass='TestZoog'><moveParams type='Wander'/></monsterType>"
+             // Movement types are exact names; each set must name one.
+             "<monsterType name='Lower' aiClass='TestZoog'><moveParams type='wander'/></monsterType>"
+             "<monsterType name='Untyped' aiClass='TestZoog'><moveParams type='Slide'/><moveParams/>"
+             "</monsterType>"
+             "<monsterType name='Chaser' aiClass='TestZoog'><moveParams type='SimpleChase'/>"
+             "<moveParams type='MedChase'/><moveParams type='Slide'/></monsterType>"
+             "</monsterManifest>"));
     ASSERT_EQ(manifest->getEntryCount(), 2);
     EXPECT_EQ(manifest->getEntry(0)->getName(), "Fine");
     EXPECT_EQ(manifest->getEntry(1)->getName(), "Chaser");
     const std::string& errors = engine.errors();
-    EXPECT_NE(errors.find("ERROR: monster manifest res/monsters/monsterManifest.xml: monster type \"NoClass\" has "
-                          "unknown aiClass \"NoSuchZoog\"; type dropped"),
+    EXPECT_NE(
+        errors.find("ERROR: monster manifest res/monsters/monsterManifest.xml: monster type \"NoClass\" has "
+                    "unknown aiClass \"NoSuchZoog\"; type dropped"),
         std::string::npos)
         << errors;
     EXPECT_NE(errors.find("\"NotAMonster\" has unknown aiClass \"WarpHole\""), std::string::npos) << errors;
     EXPECT_NE(errors.find("\"Still\" has no moveParams; type dropped"), std::string::npos) << errors;
-    EXPECT_NE(errors.find("\"Lower\" has moveParams of unknown type \"wander\"; type dropped"), std::string::npos)
+    EXPECT_NE(
+        errors.find("\"Lower\" has moveParams of unknown type \"wander\"; type dropped"), std::string::npos)
         << errors;
     EXPECT_NE(errors.find("\"Untyped\" has moveParams of unknown type \"\"; type dropped"), std::string::npos)
         << errors;
@@ -120,12 +125,14 @@ TEST_F(MonsterManifestTest, TypesThatCannotSpawnAreReportedAndDropped)
 TEST_F(MonsterManifestTest, BrokenFileIsReportedAndKeepsWhatWasRead)
 {
     ASSERT_TRUE(load(testsupport::testManifestXml()));
-    EXPECT_FALSE(load("<monsterManifest><monsterType name='Kept' aiClass='TestZoog'><moveParams type='Wander'/></monsterType>"
+    EXPECT_FALSE(load("<monsterManifest><monsterType name='Kept' aiClass='TestZoog'><moveParams "
+                      "type='Wander'/></monsterType>"
                       "<monsterType name='Lost' aiClass='TestZoog'><moveParams"));
     // The earlier types went; the complete one before the fault stays.
     EXPECT_EQ(manifest->findEntry("Blob"), nullptr);
     EXPECT_NE(manifest->findEntry("Kept"), nullptr);
-    EXPECT_NE(engine.errors().find("ERROR: monster manifest res/monsters/monsterManifest.xml: "), std::string::npos);
+    EXPECT_NE(engine.errors().find("ERROR: monster manifest res/monsters/monsterManifest.xml: "),
+        std::string::npos);
 
     engine.clearOutput();
     EXPECT_FALSE(manifest->load("res/monsters/absent.xml"));

@@ -1,15 +1,11 @@
 #include "level/GameMgrBase.h"
 
 #include "Korvo/RandomAccessInputStream.h"
-#include "view/Deco.h"
-#include "model/GameDefs.h"
-#include "model/GameGrid.h"
-#include "view/GameMusicClip.h"
-#include "view/GameTheme.h"
 #include "io/LevelManifest.h"
 #include "io/MonsterManifest.h"
 #include "io/MonsterManifestEntry.h"
-#include "view/Theme.h"
+#include "model/GameDefs.h"
+#include "model/GameGrid.h"
 #include "objects/board/CageSpawner.h"
 #include "objects/board/MimbleHome.h"
 #include "objects/board/MonsterSpawner.h"
@@ -17,6 +13,10 @@
 #include "support/TestGameApp.h"
 #include "support/TestGameMgr.h"
 #include "tools/DecodingEngine.h"
+#include "view/Deco.h"
+#include "view/GameMusicClip.h"
+#include "view/GameTheme.h"
+#include "view/Theme.h"
 
 #include <gtest/gtest.h>
 
@@ -106,7 +106,8 @@ protected:
 bool heroStep(GameGrid* grid, const std::map<Cell, V2i>& warps, const V2i& from, const V2i& to, V2i& end)
 {
     const int edge = grid->getEdgeType(from, to);
-    if (edge != EDGE_OPEN && edge != EDGE_ONE_WAY && edge != EDGE_SECRET_HIDDEN && edge != EDGE_SECRET_REVEALED)
+    if (edge != EDGE_OPEN && edge != EDGE_ONE_WAY && edge != EDGE_SECRET_HIDDEN
+        && edge != EDGE_SECRET_REVEALED)
         return false;
     auto warp = warps.find(key(to));
     end = warp == warps.end() ? to : warp->second;
@@ -132,7 +133,8 @@ void ShippedLevels::checkLevel(const std::string& path, GameTheme* theme)
     EXPECT_LE(rows * grid->getCellSize() + 2 * offset.y, kBoardHeight);
     for (int c = 0; c < cols; ++c)
         for (int r = 0; r < rows; ++r)
-            EXPECT_LT(grid->getFloorTile(V2i(c, r)), theme->getFloorTileCount()) << "floor at " << c << "," << r;
+            EXPECT_LT(grid->getFloorTile(V2i(c, r)), theme->getFloorTileCount())
+                << "floor at " << c << "," << r;
     for (const RefPtr<Deco>& deco : m_mgr->getDecos())
         EXPECT_TRUE(deco->hasImage()) << deco->getName();
 
@@ -161,8 +163,8 @@ void ShippedLevels::checkLevel(const std::string& path, GameTheme* theme)
             EXPECT_NO_THROW(zoog = GameObj::create(aiClass, m_mgr.get())) << "no class " << aiClass;
             EXPECT_NE(zoog, nullptr) << aiClass;
         }
-        if (category == CAT_CAGE_SPAWNER || category == CAT_HOME || category == CAT_PICKUP ||
-            category == CAT_COLOR_CHANGER)
+        if (category == CAT_CAGE_SPAWNER || category == CAT_HOME || category == CAT_PICKUP
+            || category == CAT_COLOR_CHANGER)
             mustReach.push_back(obj->getCellLoc());
     }
     ASSERT_EQ(spawners.size(), 1u) << "one player spawner";
@@ -179,7 +181,8 @@ void ShippedLevels::checkLevel(const std::string& path, GameTheme* theme)
         for (int i = 0; i < 2; ++i) {
             const WarpHole* exit = id.second[1 - i];
             const V2i out = exit->getCellLoc() + directionVector(exit->getEmergeDir());
-            EXPECT_TRUE(grid->canMove(exit->getCellLoc(), out)) << "warp hole " << id.first << " leads into a wall";
+            EXPECT_TRUE(grid->canMove(exit->getCellLoc(), out))
+                << "warp hole " << id.first << " leads into a wall";
             EXPECT_FALSE(grid->hasCellFlag(out, CELL_FLAG_WARP_HOLE)) << "warp hole " << id.first;
             warps.emplace(key(id.second[i]->getCellLoc()), out);
         }
@@ -195,8 +198,8 @@ void ShippedLevels::checkLevel(const std::string& path, GameTheme* theme)
         }
         return ends;
     };
-    std::set<Cell> reached{key(spawners[0])};
-    std::vector<V2i> todo{spawners[0]};
+    std::set<Cell> reached { key(spawners[0]) };
+    std::vector<V2i> todo { spawners[0] };
     while (!todo.empty()) {
         const V2i cell = todo.back();
         todo.pop_back();
@@ -208,7 +211,7 @@ void ShippedLevels::checkLevel(const std::string& path, GameTheme* theme)
         EXPECT_EQ(reached.count(key(cell)), 1u) << "out of reach: " << text(cell);
 
     // And from all of it the way back: one-way edges trap no one.
-    std::set<Cell> back{key(spawners[0])};
+    std::set<Cell> back { key(spawners[0]) };
     for (bool grew = true; grew;) {
         grew = false;
         for (const Cell& c : reached) {

@@ -19,16 +19,17 @@ struct StringTables : ::testing::Test {
 
 TEST_F(StringTables, FirstTextWinsAndTextsStayAsWritten)
 {
-    engine.addFile("s.xml", "<strings>"
-                            "<string name='title' string='Wobbadoo!'/>"
-                            "<string name='title' string='Second'/>"
-                            "<string name='Title' string='Other case'/>"
-                            "<string name='fmt' string='Level %d\\n100%% &amp; more'/>"
-                            "<string string='no name'/>"
-                            "<string name='empty'/>"
-                            "<other name='ignored' string='x'/>"
-                            "<deep><string name='nested' string='found'/></deep>"
-                            "</strings>");
+    engine.addFile("s.xml",
+        "<strings>"
+        "<string name='title' string='Wobbadoo!'/>"
+        "<string name='title' string='Second'/>"
+        "<string name='Title' string='Other case'/>"
+        "<string name='fmt' string='Level %d\\n100%% &amp; more'/>"
+        "<string string='no name'/>"
+        "<string name='empty'/>"
+        "<other name='ignored' string='x'/>"
+        "<deep><string name='nested' string='found'/></deep>"
+        "</strings>");
     table->load("s.xml");
     EXPECT_EQ(table->getString("title"), "Wobbadoo!");
     EXPECT_EQ(table->getString("Title"), "Other case");
@@ -62,7 +63,7 @@ TEST_F(StringTables, ParentAnswersMissingKeysUntilTheNextLoad)
 TEST_F(StringTables, AFileThatDoesNotParseIsReportedAndLeavesNothing)
 {
     engine.addFile("bad.xml", "<s><string name='a' string='x'/><string name='b");
-    for (const char* path : {"bad.xml", "missing.xml"}) {
+    for (const char* path : { "bad.xml", "missing.xml" }) {
         engine.clearOutput();
         table->setString("old", "stale");
         try {
@@ -71,7 +72,8 @@ TEST_F(StringTables, AFileThatDoesNotParseIsReportedAndLeavesNothing)
         } catch (const engine::Exception& e) {
             EXPECT_STREQ(e.what(), "Error parsing string table\n");
         }
-        EXPECT_NE(engine.errors().find(std::string("String table ") + path), std::string::npos) << engine.errors();
+        EXPECT_NE(engine.errors().find(std::string("String table ") + path), std::string::npos)
+            << engine.errors();
         EXPECT_EQ(table->getString("a"), StringTable::MISSING_TEXT);
         EXPECT_EQ(table->getString("old"), StringTable::MISSING_TEXT);
     }

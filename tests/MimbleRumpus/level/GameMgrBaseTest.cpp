@@ -1,11 +1,11 @@
 #include "level/GameMgrBase.h"
 
-#include "view/Deco.h"
+#include "io/MonsterManifest.h"
 #include "model/GameGrid.h"
 #include "model/GameObj.h"
-#include "view/GameTheme.h"
-#include "io/MonsterManifest.h"
 #include "support/TestGameMgr.h"
+#include "view/Deco.h"
+#include "view/GameTheme.h"
 
 #include <gtest/gtest.h>
 

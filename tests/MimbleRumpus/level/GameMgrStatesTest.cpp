@@ -2,24 +2,24 @@
 
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/TextItem.h"
-#include "model/GameGrid.h"
-#include "model/GameObj.h"
-#include "view/GameScreen.h"
-#include "progress/GameStats.h"
 #include "io/MonsterManifest.h"
 #include "io/MonsterManifestEntry.h"
+#include "model/GameGrid.h"
+#include "model/GameObj.h"
 #include "objects/board/CageSpawner.h"
-#include "objects/tail/FollowMimble.h"
-#include "objects/hero/HeroMimble.h"
 #include "objects/board/MimbleHome.h"
 #include "objects/board/MonsterSpawner.h"
 #include "objects/board/PlayerSpawner.h"
-#include "objects/pickups/Powerup.h"
-#include "objects/monsters/Projectile.h"
 #include "objects/board/WarpHole.h"
+#include "objects/hero/HeroMimble.h"
+#include "objects/monsters/Projectile.h"
+#include "objects/pickups/Powerup.h"
+#include "objects/tail/FollowMimble.h"
+#include "progress/GameStats.h"
 #include "support/TestEngine.h"
 #include "support/TestGameApp.h"
 #include "support/TestMonsters.h"
+#include "view/GameScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -37,10 +37,10 @@ struct Touches {
     std::set<std::pair<const GameObj*, const GameObj*>> pairs;
     void add(const GameObj* a, const GameObj* b)
     {
-        pairs.insert({a, b});
-        pairs.insert({b, a});
+        pairs.insert({ a, b });
+        pairs.insert({ b, a });
     }
-    bool has(const GameObj* a, const GameObj* b) const { return pairs.count({a, b}) != 0; }
+    bool has(const GameObj* a, const GameObj* b) const { return pairs.count({ a, b }) != 0; }
 };
 
 // A hero whose animations end when the test says.
@@ -53,7 +53,7 @@ public:
     {
     }
 
-    void update(engine::UpdateContext*) override {}
+    void update(engine::UpdateContext*) override { }
     void spawn(GameMgr*, const engine::Vector2<int>& cell) override
     {
         m_log->push_back("hero spawn " + std::to_string(cell.x) + "," + std::to_string(cell.y));
@@ -152,7 +152,7 @@ public:
     Journaled(GameMgrBase* owner, Touches* touches, int category)
         : GameObj(owner)
         , m_touches(touches)
-        , m_info{"Journaled", nullptr, category}
+        , m_info { "Journaled", nullptr, category }
     {
     }
     const std::string& getClassName() const override { return m_info.name; }
@@ -186,7 +186,7 @@ private:
     Log* m_log;
     std::function<void()> m_effect;
 };
-const GameObjClassInfo LoggedPickup::s_info = {"LoggedPickup", nullptr, CAT_PICKUP};
+const GameObjClassInfo LoggedPickup::s_info = { "LoggedPickup", nullptr, CAT_PICKUP };
 
 class LoggedProjectile : public Projectile {
 public:
@@ -207,7 +207,7 @@ private:
     Log* m_log;
     Touches* m_touches;
 };
-const GameObjClassInfo LoggedProjectile::s_info = {"LoggedProjectile", nullptr, CAT_PROJECTILE};
+const GameObjClassInfo LoggedProjectile::s_info = { "LoggedProjectile", nullptr, CAT_PROJECTILE };
 
 class DeadlyZoog : public testsupport::TestZoog {
 public:
@@ -242,11 +242,7 @@ protected:
         m_mgr->update(&context);
     }
 
-    template <class S>
-    S* state()
-    {
-        return dynamic_cast<S*>(m_mgr->getCurrentState());
-    }
+    template <class S> S* state() { return dynamic_cast<S*>(m_mgr->getCurrentState()); }
 
     // Through the count-in into play, the hero's spawn taking one frame.
     void startToPlay()
@@ -370,10 +366,10 @@ TEST_F(GameMgrStates, CountInShowsReadySetGoOverOneAndAHalfSeconds)
     frame();
     // An arrow pressed before the hero spawns is cleared by the spawn...
     m_mgr->onKeyDown(37);
-    EXPECT_EQ(m_mgr->getDirectionQueue(), (std::vector<int> {3}));
+    EXPECT_EQ(m_mgr->getDirectionQueue(), (std::vector<int> { 3 }));
     frame();
     ASSERT_NE(state<GameMgr::SpawnPlayerState>(), nullptr);
-    EXPECT_EQ(m_log, (Log {"hero spawn 2,3"}));
+    EXPECT_EQ(m_log, (Log { "hero spawn 2,3" }));
     EXPECT_TRUE(m_mgr->getDirectionQueue().empty());
     m_mgr->hero()->spawnDone = true;
     frame();
@@ -388,8 +384,8 @@ TEST_F(GameMgrStates, CountInShowsReadySetGoOverOneAndAHalfSeconds)
         float dt;
         const char* text;
     };
-    for (const Step& step : {Step {0.25f, "READY"}, Step {0.25f, "READY"}, Step {0.25f, "SET"},
-             Step {0.25f, "SET"}, Step {0.25f, "GO!"}, Step {0.125f, "GO!"}}) {
+    for (const Step& step : { Step { 0.25f, "READY" }, Step { 0.25f, "READY" }, Step { 0.25f, "SET" },
+             Step { 0.25f, "SET" }, Step { 0.25f, "GO!" }, Step { 0.125f, "GO!" } }) {
         frame(step.dt);
         EXPECT_EQ(text->getString(), step.text);
     }
@@ -397,7 +393,7 @@ TEST_F(GameMgrStates, CountInShowsReadySetGoOverOneAndAHalfSeconds)
     frame(0.125f);
     EXPECT_NE(state<GameMgr::PlayState>(), nullptr);
     EXPECT_EQ(text->getString(), "");
-    EXPECT_EQ(m_mgr->getDirectionQueue(), (std::vector<int> {0}));
+    EXPECT_EQ(m_mgr->getDirectionQueue(), (std::vector<int> { 0 }));
     EXPECT_NEAR(m_mgr->getLevelTime(), 1.5f, 1e-4f);
     EXPECT_EQ(m_log.back(), "hero invincible");
 }
@@ -421,14 +417,14 @@ TEST_F(GameMgrStates, DeathRespawnsWithoutCountInThenTheLastOneIsGameOver)
     m_mgr->hero()->spawnDone = true;
     frame();
     EXPECT_EQ(m_mgr->getCurrentState(), play);
-    EXPECT_EQ(m_log, (Log {"hero die", "hero spawn 2,3", "hero invincible"}));
+    EXPECT_EQ(m_log, (Log { "hero die", "hero spawn 2,3", "hero invincible" }));
 
     m_mgr->killHero(true);
     m_mgr->hero()->dieDone = true;
     frame();
     auto* over = state<GameMgr::GameOverState>();
     ASSERT_NE(over, nullptr);
-    EXPECT_EQ(m_app.events, (Log {"gameOverPreNotify"}));
+    EXPECT_EQ(m_app.events, (Log { "gameOverPreNotify" }));
     EXPECT_EQ(m_app.gameLog.back(), "GameOver/.");
     // Escape does not pause a lost game.
     m_mgr->onKeyDown(27);
@@ -441,7 +437,7 @@ TEST_F(GameMgrStates, DeathRespawnsWithoutCountInThenTheLastOneIsGameOver)
     frame(0.2f);
     frame(0.2f);
     frame(0.2f);
-    EXPECT_EQ(m_app.events, (Log {"gameOverPreNotify", "gameOver"}));
+    EXPECT_EQ(m_app.events, (Log { "gameOverPreNotify", "gameOver" }));
 
     m_mgr->onScreenEvent("gameContinue");
     EXPECT_EQ(stats->getScore(), 7000);
@@ -467,16 +463,15 @@ TEST_F(GameMgrStates, ADeathInAFrameWhoseChangeAPickupTookFollowsInTheNextFrame)
 {
     startToPlay();
     // The pickup's phase takes the frame's one guarded change.
-    auto* pickup = new LoggedPickup(m_mgr.get(), &m_log, [this] {
-        m_mgr->getStateMgr().changeStateGuarded(new GameMgr::PauseState(m_mgr.get()));
-    });
+    auto* pickup = new LoggedPickup(m_mgr.get(), &m_log,
+        [this] { m_mgr->getStateMgr().changeStateGuarded(new GameMgr::PauseState(m_mgr.get())); });
     m_mgr->addObject(pickup);
     auto* monster = new DeadlyZoog(m_mgr.get(), &m_touches);
     m_mgr->addObject(monster);
     m_touches.add(m_mgr->hero(), pickup);
     m_touches.add(m_mgr->hero(), monster);
     frame();
-    EXPECT_EQ(m_log, (Log {"pickup", "monster", "hero die"}));
+    EXPECT_EQ(m_log, (Log { "pickup", "monster", "hero die" }));
     EXPECT_NE(state<GameMgr::PauseState>(), nullptr);
     EXPECT_TRUE(m_mgr->isKillPending());
     const int lives = m_mgr->getStats()->getLives();
@@ -514,8 +509,8 @@ TEST_F(GameMgrStates, PlayFrameTouchesInOrderThenTheLevelCompleteCheck)
     frame();
     // The home does not touch the hero here; the shot misses it and hits both
     // loose followers in the same frame.
-    EXPECT_EQ(m_log, (Log {"follower FollowMimble", "pickup", "monster", "recage", "shot follower",
-                         "shot follower"}));
+    EXPECT_EQ(m_log,
+        (Log { "follower FollowMimble", "pickup", "monster", "recage", "shot follower", "shot follower" }));
     EXPECT_NE(state<GameMgr::PlayState>(), nullptr);
 
     // A shot that touches the hero hits no follower.
@@ -524,7 +519,7 @@ TEST_F(GameMgrStates, PlayFrameTouchesInOrderThenTheLevelCompleteCheck)
     m_touches.add(shot, hero);
     m_touches.add(shot, loose);
     frame();
-    EXPECT_EQ(m_log, (Log {"shot hero"}));
+    EXPECT_EQ(m_log, (Log { "shot hero" }));
 
     m_log.clear();
     m_touches.pairs.clear();
@@ -532,7 +527,7 @@ TEST_F(GameMgrStates, PlayFrameTouchesInOrderThenTheLevelCompleteCheck)
     frame();
     auto* clear = state<GameMgr::LevelClearState>();
     ASSERT_NE(clear, nullptr);
-    EXPECT_EQ(m_log, (Log {"hero levelFinished"}));
+    EXPECT_EQ(m_log, (Log { "hero levelFinished" }));
 }
 
 TEST_F(GameMgrStates, AClearedLevelRatesAndReportsOnce)
@@ -546,13 +541,13 @@ TEST_F(GameMgrStates, AClearedLevelRatesAndReportsOnce)
     EXPECT_EQ(m_mgr->getStats()->getMedal(), 2);
     ASSERT_EQ(m_app.completions.size(), 1u);
     EXPECT_EQ(m_app.completions[0].score, 1500);
-    EXPECT_EQ(m_app.events, (Log {"levelClearPreNotify"}));
+    EXPECT_EQ(m_app.events, (Log { "levelClearPreNotify" }));
     // Keys do not pause a won level.
     m_mgr->onKeyDown(80);
     for (int i = 0; i < 60; ++i)
         frame(0.1f);
     EXPECT_TRUE(clear->hasBurst());
-    EXPECT_EQ(m_app.events, (Log {"levelClearPreNotify", "gameLevelClear"}));
+    EXPECT_EQ(m_app.events, (Log { "levelClearPreNotify", "gameLevelClear" }));
     EXPECT_EQ(m_app.completions.size(), 1u);
 }
 
@@ -574,14 +569,14 @@ TEST_F(GameMgrStates, ABonusLevelLostWithoutSpecialsReportsOnce)
 {
     m_mgr->getStateMgr().changeState(new GameMgr::BonusFailedState(m_mgr.get()));
     auto* failed = state<GameMgr::BonusFailedState>();
-    EXPECT_EQ(m_app.events, (Log {"gameOverPreNotify"}));
+    EXPECT_EQ(m_app.events, (Log { "gameOverPreNotify" }));
     frame(0.1f);
     EXPECT_EQ(failed->getPhase(), 2);
     frame(2.1f);
     EXPECT_EQ(failed->getPhase(), 3);
     for (int i = 0; i < 30; ++i)
         frame(0.1f);
-    EXPECT_EQ(m_app.events, (Log {"gameOverPreNotify", "bonusLevelFailed"}));
+    EXPECT_EQ(m_app.events, (Log { "gameOverPreNotify", "bonusLevelFailed" }));
 }
 
 TEST_F(GameMgrStates, ClearingTheLevelBreaksTheTail)

@@ -4,10 +4,10 @@
 #include "Korvo/Image.h"
 #include "Korvo/UpdateContext.h"
 #include "model/GameObj.h"
-#include "view/GameScreen.h"
 #include "progress/GameStats.h"
 #include "support/TestEngine.h"
 #include "support/TestGameApp.h"
+#include "view/GameScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,7 @@ class FiledObj : public GameObj {
 public:
     FiledObj(GameMgrBase* owner, int category)
         : GameObj(owner)
-        , m_info{"FiledObj", nullptr, category}
+        , m_info { "FiledObj", nullptr, category }
     {
     }
 
@@ -124,16 +124,16 @@ TEST_F(GameMgrTest, FilesEachCategoryIntoItsListsAndUnfilesIt)
         return out;
     };
     using Objs = std::vector<GameObj*>;
-    EXPECT_EQ(only(m_mgr->getFollowers()), (Objs {objs[2], objs[3]}));
-    EXPECT_EQ(only(m_mgr->getSpecialFollowers()), (Objs {objs[3]}));
-    EXPECT_EQ(only(m_mgr->getHomes()), (Objs {objs[4]}));
-    EXPECT_EQ(only(m_mgr->getMonsters()), (Objs {objs[5]}));
-    EXPECT_EQ(only(m_mgr->getMonsterSpawners()), (Objs {objs[6]}));
-    EXPECT_EQ(only(m_mgr->getCageSpawners()), (Objs {objs[7]}));
-    EXPECT_EQ(only(m_mgr->getPickups()), (Objs {objs[8], objs[9]}));
-    EXPECT_EQ(only(m_mgr->getColorChangers()), (Objs {objs[9]}));
-    EXPECT_EQ(only(m_mgr->getProjectiles()), (Objs {objs[10]}));
-    EXPECT_EQ(only(m_mgr->getWarpHoles()), (Objs {objs[11]}));
+    EXPECT_EQ(only(m_mgr->getFollowers()), (Objs { objs[2], objs[3] }));
+    EXPECT_EQ(only(m_mgr->getSpecialFollowers()), (Objs { objs[3] }));
+    EXPECT_EQ(only(m_mgr->getHomes()), (Objs { objs[4] }));
+    EXPECT_EQ(only(m_mgr->getMonsters()), (Objs { objs[5] }));
+    EXPECT_EQ(only(m_mgr->getMonsterSpawners()), (Objs { objs[6] }));
+    EXPECT_EQ(only(m_mgr->getCageSpawners()), (Objs { objs[7] }));
+    EXPECT_EQ(only(m_mgr->getPickups()), (Objs { objs[8], objs[9] }));
+    EXPECT_EQ(only(m_mgr->getColorChangers()), (Objs { objs[9] }));
+    EXPECT_EQ(only(m_mgr->getProjectiles()), (Objs { objs[10] }));
+    EXPECT_EQ(only(m_mgr->getWarpHoles()), (Objs { objs[11] }));
     // The object list, its kind lists, and the test's none.
     EXPECT_EQ(objs[3]->getRefCount(), 3);
     EXPECT_EQ(objs[9]->getRefCount(), 3);
@@ -171,14 +171,15 @@ TEST_F(GameMgrTest, UpdateObjectsPassesOverACopyAndDropsTheFinished)
 
 TEST_F(GameMgrTest, ClearLevelDropsEveryList)
 {
-    for (int category : {1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11})
+    for (int category : { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 })
         add(category);
     m_mgr->clearLevel();
     EXPECT_TRUE(m_mgr->getObjects().empty());
     EXPECT_EQ(m_mgr->getPlayerSpawner(), nullptr);
-    for (const auto* list : {&m_mgr->getFollowers(), &m_mgr->getSpecialFollowers(), &m_mgr->getHomes(),
-             &m_mgr->getMonsters(), &m_mgr->getMonsterSpawners(), &m_mgr->getCageSpawners(), &m_mgr->getPickups(),
-             &m_mgr->getColorChangers(), &m_mgr->getProjectiles(), &m_mgr->getWarpHoles()})
+    for (const auto* list :
+        { &m_mgr->getFollowers(), &m_mgr->getSpecialFollowers(), &m_mgr->getHomes(), &m_mgr->getMonsters(),
+            &m_mgr->getMonsterSpawners(), &m_mgr->getCageSpawners(), &m_mgr->getPickups(),
+            &m_mgr->getColorChangers(), &m_mgr->getProjectiles(), &m_mgr->getWarpHoles() })
         EXPECT_TRUE(list->empty());
 }
 
@@ -188,7 +189,7 @@ TEST_F(GameMgrTest, OneGuardedChangePerFrame)
     states.changeState(new RecordingState(m_mgr.get(), &m_log, "a"));
     EXPECT_TRUE(states.changeStateGuarded(new RecordingState(m_mgr.get(), &m_log, "b")));
     EXPECT_FALSE(states.changeStateGuarded(new RecordingState(m_mgr.get(), &m_log, "c")));
-    EXPECT_EQ(m_log, (std::vector<std::string> {"a enter", "a exit", "b enter"}));
+    EXPECT_EQ(m_log, (std::vector<std::string> { "a enter", "a exit", "b enter" }));
     // A direct change is never refused.
     EXPECT_TRUE(states.changeState(new RecordingState(m_mgr.get(), &m_log, "d")));
 
@@ -204,15 +205,15 @@ TEST_F(GameMgrTest, DirectionKeysQueueAndRelease)
     m_mgr->pressDirectionKey(39);
     m_mgr->pressDirectionKey(65);
     m_mgr->pressDirectionKey(38);
-    EXPECT_EQ(m_mgr->getDirectionQueue(), (Dirs {0, 1, 0}));
+    EXPECT_EQ(m_mgr->getDirectionQueue(), (Dirs { 0, 1, 0 }));
     EXPECT_TRUE(m_mgr->isDirectionHeld(0));
     m_mgr->releaseDirectionKey(38);
-    EXPECT_EQ(m_mgr->getDirectionQueue(), (Dirs {1}));
+    EXPECT_EQ(m_mgr->getDirectionQueue(), (Dirs { 1 }));
     EXPECT_FALSE(m_mgr->isDirectionHeld(0));
     EXPECT_TRUE(m_mgr->isDirectionHeld(1));
     m_mgr->pressDirectionKey(40);
     m_mgr->pressDirectionKey(37);
-    EXPECT_EQ(m_mgr->getDirectionQueue(), (Dirs {1, 2, 3}));
+    EXPECT_EQ(m_mgr->getDirectionQueue(), (Dirs { 1, 2, 3 }));
     m_mgr->clearHeldKeys();
     EXPECT_TRUE(m_mgr->getDirectionQueue().empty());
     for (int dir = 0; dir < 4; ++dir)
@@ -228,11 +229,12 @@ TEST_F(GameMgrTest, PauseKeysOnlyInStatesThatTakeGameKeys)
     m_mgr->onKeyDown(32);
     m_mgr->onKeyUp(80);
     m_mgr->onLeftButtonDown(engine::Vector2<int>(1, 2));
-    EXPECT_EQ(m_actions.list, (std::vector<std::string> {"gamePause", "gamePause"}));
+    EXPECT_EQ(m_actions.list, (std::vector<std::string> { "gamePause", "gamePause" }));
     // The pause goes no further as a key; it reaches the state as the
     // screen's command, like any layout action.
     EXPECT_EQ(m_log,
-        (std::vector<std::string> {"play gamePause", "play gamePause", "play down 32", "play up 80", "play click"}));
+        (std::vector<std::string> {
+            "play gamePause", "play gamePause", "play down 32", "play up 80", "play click" }));
 
     m_log.clear();
     m_actions.list.clear();
@@ -241,7 +243,7 @@ TEST_F(GameMgrTest, PauseKeysOnlyInStatesThatTakeGameKeys)
     m_mgr->onKeyDown(27);
     m_mgr->onKeyDown(80);
     EXPECT_TRUE(m_actions.list.empty());
-    EXPECT_EQ(m_log, (std::vector<std::string> {"over down 27", "over down 80"}));
+    EXPECT_EQ(m_log, (std::vector<std::string> { "over down 27", "over down 80" }));
 
     m_mgr->getStateMgr().changeState(new GameMgr::PauseState(m_mgr.get()));
     m_mgr->onKeyDown(27);
@@ -253,7 +255,7 @@ TEST_F(GameMgrTest, ScreenEventsReachTheStateAndInterruptStopsShrinking)
     m_mgr->getStateMgr().changeState(new RecordingState(m_mgr.get(), &m_log, "s"));
     m_screen->onLayoutAction("somethingElse");
     m_mgr->onScreenEvent("levelInterrupted");
-    EXPECT_EQ(m_log, (std::vector<std::string> {"s enter", "s somethingElse", "s levelInterrupted"}));
+    EXPECT_EQ(m_log, (std::vector<std::string> { "s enter", "s somethingElse", "s levelInterrupted" }));
     EXPECT_FALSE(m_mgr->isFallInRunning());
 }
 
@@ -284,8 +286,7 @@ struct SteerCase {
     Dirs queue;
 };
 
-class MouseSteering : public GameMgrTest, public ::testing::WithParamInterface<SteerCase> {
-};
+class MouseSteering : public GameMgrTest, public ::testing::WithParamInterface<SteerCase> { };
 
 TEST_P(MouseSteering, DeadZoneAndOrder)
 {
@@ -297,12 +298,12 @@ TEST_P(MouseSteering, DeadZoneAndOrder)
 }
 
 INSTANTIATE_TEST_SUITE_P(GameMgr, MouseSteering,
-    ::testing::Values(SteerCase {0, 0, {}}, SteerCase {50, -50, {}}, SteerCase {51, 0, {1}},
-        SteerCase {-51, 0, {3}}, SteerCase {0, 51, {2}}, SteerCase {0, -51, {0}},
+    ::testing::Values(SteerCase { 0, 0, {} }, SteerCase { 50, -50, {} }, SteerCase { 51, 0, { 1 } },
+        SteerCase { -51, 0, { 3 } }, SteerCase { 0, 51, { 2 } }, SteerCase { 0, -51, { 0 } },
         // Both: the larger push last, where the hero looks first; ties vertical.
-        SteerCase {70, 60, {2, 1}}, SteerCase {-60, -70, {3, 0}}, SteerCase {60, 60, {1, 2}},
+        SteerCase { 70, 60, { 2, 1 } }, SteerCase { -60, -70, { 3, 0 } }, SteerCase { 60, 60, { 1, 2 } },
         // Clamped to 80 on each axis first.
-        SteerCase {300, 60, {2, 1}}, SteerCase {300, 300, {1, 2}}));
+        SteerCase { 300, 60, { 2, 1 } }, SteerCase { 300, 300, { 1, 2 } }));
 
 TEST_F(GameMgrTest, MouseSteeringClampsArrowsAndKeyboardWins)
 {
@@ -325,13 +326,13 @@ TEST_F(GameMgrTest, MouseSteeringClampsArrowsAndKeyboardWins)
     m_app.helperArrows = false;
     m_mgr->steerByMouse(1.0f / 30, false, 4);
     EXPECT_FALSE(m_mgr->getArrowContainer()->isVisible());
-    EXPECT_EQ(m_mgr->getDirectionQueue(), (Dirs {1}));
+    EXPECT_EQ(m_mgr->getDirectionQueue(), (Dirs { 1 }));
 
     m_mgr->pressDirectionKey(40);
     m_engine.mousePosition = engine::Vector2<int>(100, 100);
     m_mgr->steerByMouse(1.0f / 30, false, 4);
     EXPECT_EQ(m_engine.mousePosition, engine::Vector2<int>(320, 240));
-    EXPECT_EQ(m_mgr->getDirectionQueue(), (Dirs {1, 2}));
+    EXPECT_EQ(m_mgr->getDirectionQueue(), (Dirs { 1, 2 }));
 }
 
 TEST_F(GameMgrTest, MouseRecentringCreepsOnTheHeroSideAndReturnsElsewhere)

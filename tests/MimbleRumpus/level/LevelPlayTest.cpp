@@ -5,26 +5,26 @@
 #include "KorvoShared/GenericScreen.h"
 #include "KorvoShared/TextItem.h"
 #include "model/GameGrid.h"
-#include "view/GameHudNormal.h"
-#include "view/GameScreen.h"
-#include "progress/GameStats.h"
-#include "view/GameTheme.h"
-#include "view/Theme.h"
 #include "objects/hero/HeroMimble.h"
+#include "progress/GameStats.h"
 #include "support/ArchiveFixture.h"
 #include "support/RecordingSoundSystem.h"
 #include "support/TestEngine.h"
 #include "support/TestGameApp.h"
 #include "tools/DecodingEngine.h"
+#include "view/GameHudNormal.h"
+#include "view/GameScreen.h"
+#include "view/GameTheme.h"
+#include "view/Theme.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
-#include <unistd.h>
 #include <sstream>
 #include <string>
+#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -78,8 +78,8 @@ protected:
         // The game's own layouts and pictures, and the level beside them.
         EXPECT_TRUE(m_engine.addArchive(WOBBADOO_ARCHIVE)) << m_engine.errors();
         std::ofstream(m_levels, std::ios::binary)
-            << testsupport::buildArchive({{"res/levels/field.xml", kLevel}, {"res/levels/homes.xml", kTailLevel},
-                                          {"sfx/loop.wav", "RIFF"}});
+            << testsupport::buildArchive({ { "res/levels/field.xml", kLevel },
+                   { "res/levels/homes.xml", kTailLevel }, { "sfx/loop.wav", "RIFF" } });
         EXPECT_TRUE(m_engine.addArchive(m_levels.c_str()));
     }
     ~LevelPlay() override { std::remove(m_levels.c_str()); }
@@ -97,8 +97,9 @@ protected:
         }
     }
 
-    const std::string m_levels = (std::filesystem::temp_directory_path() /
-        ("wobbadoo-levelplay-" + std::to_string(getpid()) + ".rzq")).string();
+    const std::string m_levels = (std::filesystem::temp_directory_path()
+        / ("wobbadoo-levelplay-" + std::to_string(getpid()) + ".rzq"))
+                                     .string();
     tooltest::DecodingEngine m_engine;
     testsupport::TestGameApp m_app;
     RefPtr<GameScreen> m_screen = new GameScreen();
@@ -151,11 +152,12 @@ TEST_F(LevelPlay, ALevelWithoutCagesIsPlayedFromLoadToAllClear)
             m_mgr->onKeyUp(39);
     }
     EXPECT_TRUE(pressed);
-    EXPECT_EQ(countIn, (std::vector<std::string> {"READY", "SET", "GO!"}));
-    EXPECT_EQ(m_states, (std::vector<std::string> {typeid(GameMgr::SetupBoardState).name(),
-                            typeid(GameMgr::SpawnPlayerState).name(), typeid(GameMgr::PrePlayState).name(),
-                            typeid(GameMgr::PlayState).name(), typeid(GameMgr::LevelClearState).name()}));
-    EXPECT_EQ(m_app.events, (std::vector<std::string> {"levelClearPreNotify", "gameLevelClear"}));
+    EXPECT_EQ(countIn, (std::vector<std::string> { "READY", "SET", "GO!" }));
+    EXPECT_EQ(m_states,
+        (std::vector<std::string> { typeid(GameMgr::SetupBoardState).name(),
+            typeid(GameMgr::SpawnPlayerState).name(), typeid(GameMgr::PrePlayState).name(),
+            typeid(GameMgr::PlayState).name(), typeid(GameMgr::LevelClearState).name() }));
+    EXPECT_EQ(m_app.events, (std::vector<std::string> { "levelClearPreNotify", "gameLevelClear" }));
     ASSERT_EQ(m_app.completions.size(), 1u);
     ASSERT_NE(m_mgr->getHero(), nullptr);
     EXPECT_EQ(m_engine.cursorVisible, 0);
@@ -291,7 +293,7 @@ TEST_F(LevelPlay, ATailOfTwoColoursIsBroughtHomeFromLoadToAllClear)
     EXPECT_EQ(longestTail, 3u);
     // The blue one at the blue home, then both greens in one run: 100, then
     // two splats of 200.
-    EXPECT_EQ(runScores, (std::vector<int> {100, 400}));
+    EXPECT_EQ(runScores, (std::vector<int> { 100, 400 }));
     EXPECT_EQ(hudOnFirstFree, 0);
     EXPECT_EQ(m_mgr->getStats()->getScore(), 500);
     EXPECT_EQ(m_mgr->getStats()->getLevelScore(), 500);
@@ -301,7 +303,7 @@ TEST_F(LevelPlay, ATailOfTwoColoursIsBroughtHomeFromLoadToAllClear)
     EXPECT_EQ(m_mgr->getStats()->getThreshold(MEDAL_SILVER), 325);
     EXPECT_TRUE(m_mgr->getFollowers().empty());
     ASSERT_NE(dynamic_cast<GameMgr::LevelClearState*>(m_mgr->getCurrentState()), nullptr);
-    EXPECT_EQ(m_app.events, (std::vector<std::string> {"levelClearPreNotify", "gameLevelClear"}));
+    EXPECT_EQ(m_app.events, (std::vector<std::string> { "levelClearPreNotify", "gameLevelClear" }));
     ASSERT_EQ(m_app.completions.size(), 1u);
     EXPECT_EQ(m_app.completions[0].score, 500);
 

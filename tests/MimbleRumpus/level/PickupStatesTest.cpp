@@ -1,16 +1,16 @@
 #include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/TextItem.h"
 #include "SimpleSound/SoundHandle.h"
-#include "model/CollisionObj.h"
+#include "fx/InOutFx.h"
 #include "level/GameMgr.h"
-#include "progress/GameStats.h"
+#include "model/CollisionObj.h"
 #include "objects/pickups/AutoSort.h"
 #include "objects/pickups/FallIn.h"
 #include "objects/pickups/FreezePickup.h"
 #include "objects/pickups/LetterPickup.h"
 #include "objects/pickups/MimblePop.h"
 #include "objects/pickups/ZoogZapper.h"
-#include "fx/InOutFx.h"
+#include "progress/GameStats.h"
 #include "support/TestMonsters.h"
 
 #include "MimbleRumpus/objects/pickups/PickupFixture.h"
@@ -61,13 +61,13 @@ struct PickupStates : PickupFixture {
         mgr->setPlayState(new GameMgr::PlayState(mgr.get()));
         mgr->getStateMgr().changeState(mgr->getPlayState());
         mgr->calls.clear();
-        for (const char* name : {"shrinkPickup", "shrinkOver", "mimbleFreeChime", "mimbleFreed3", "freeLife"})
+        for (const char* name :
+            { "shrinkPickup", "shrinkOver", "mimbleFreeChime", "mimbleFreed3", "freeLife" })
             played(name);
         return hero;
     }
 
-    template <class T>
-    T* place(const V2i& cell)
+    template <class T> T* place(const V2i& cell)
     {
         RefPtr<T> obj = new T(mgr.get());
         mgr->addObject(obj.get());
@@ -84,11 +84,7 @@ struct PickupStates : PickupFixture {
         return zoog.get();
     }
 
-    template <class S>
-    S* state()
-    {
-        return dynamic_cast<S*>(mgr->getCurrentState());
-    }
+    template <class S> S* state() { return dynamic_cast<S*>(mgr->getCurrentState()); }
 
     // The title on layer 8 that reads the text.
     InOutFx* title(const std::string& text)
@@ -118,8 +114,8 @@ TEST_F(PickupStates, TheZapperChargesTheHeroForTenSecondsAndTheMonstersFlee)
     EXPECT_TRUE(zapper->isFinished());
     EXPECT_EQ(mgr->count("chargeHero"), 1);
     EXPECT_TRUE(hero->isCharged());
-    EXPECT_EQ(a->chargeNews, (std::vector<bool> {true}));
-    EXPECT_EQ(b->chargeNews, (std::vector<bool> {true}));
+    EXPECT_EQ(a->chargeNews, (std::vector<bool> { true }));
+    EXPECT_EQ(b->chargeNews, (std::vector<bool> { true }));
     // The charge runs out after ten seconds and the monsters are told.
     for (int i = 0; i < 196; ++i)
         frame();
@@ -128,14 +124,15 @@ TEST_F(PickupStates, TheZapperChargesTheHeroForTenSecondsAndTheMonstersFlee)
         frame();
     EXPECT_FALSE(hero->isCharged());
     EXPECT_EQ(mgr->count("onHeroChargeEnded"), 1);
-    EXPECT_EQ(a->chargeNews, (std::vector<bool> {true, false}));
-    EXPECT_EQ(b->chargeNews, (std::vector<bool> {true, false}));
+    EXPECT_EQ(a->chargeNews, (std::vector<bool> { true, false }));
+    EXPECT_EQ(b->chargeNews, (std::vector<bool> { true, false }));
 }
 
 TEST_F(PickupStates, TheFreezePickupFreezesEveryMonster)
 {
     toPlay(V2i(2, 2));
-    std::vector<CountingZoog*> monsters = {addMonster(V2i(5, 5)), addMonster(V2i(6, 1)), addMonster(V2i(7, 3))};
+    std::vector<CountingZoog*> monsters
+        = { addMonster(V2i(5, 5)), addMonster(V2i(6, 1)), addMonster(V2i(7, 3)) };
     place<FreezePickup>(V2i(2, 2));
     frame();
     for (CountingZoog* monster : monsters)
@@ -226,7 +223,7 @@ TEST_F(PickupStates, APickupWhosePhaseIsRefusedStaysForTheNextFrame)
     frame();
     EXPECT_NE(state<GameMgr::FallInState>(), nullptr);
     EXPECT_TRUE(fallIn->isFinished());
-    EXPECT_EQ(mgr->calls, (std::vector<std::string> {"startMimblePop 0", "startFallIn", "startFallIn"}));
+    EXPECT_EQ(mgr->calls, (std::vector<std::string> { "startMimblePop 0", "startFallIn", "startFallIn" }));
 }
 
 TEST_F(PickupStates, TheMimblePopFreesTheFarthestCagedMimblesOfItsColourOneByOne)
@@ -261,14 +258,14 @@ TEST_F(PickupStates, TheMimblePopFreesTheFarthestCagedMimblesOfItsColourOneByOne
     const int monsterUpdates = monster->updates;
     for (int i = 0; i < 20 && order.size() < 3; ++i) {
         frame(0.1f);
-        for (StagedFollower* f : {far, early, late})
+        for (StagedFollower* f : { far, early, late })
             if (f->poppedBy == 1 && std::find(order.begin(), order.end(), f) == order.end()) {
                 order.push_back(f);
                 frames.push_back(i);
             }
         EXPECT_GT(far->updates, 0);
     }
-    EXPECT_EQ(order, (std::vector<StagedFollower*> {far, late, early}));
+    EXPECT_EQ(order, (std::vector<StagedFollower*> { far, late, early }));
     ASSERT_EQ(frames.size(), 3u);
     EXPECT_GE(frames[1] - frames[0], 2);
     EXPECT_GE(frames[2] - frames[1], 2);
@@ -281,7 +278,7 @@ TEST_F(PickupStates, TheMimblePopFreesTheFarthestCagedMimblesOfItsColourOneByOne
     // without a way to the tail does not hold it up.
     frame(0.1f);
     EXPECT_NE(state<GameMgr::MimblePopState>(), nullptr);
-    for (StagedFollower* f : {far, early, late})
+    for (StagedFollower* f : { far, early, late })
         f->breaking = false;
     frame(0.1f);
     EXPECT_EQ(mgr->getCurrentState(), mgr->getPlayState());
@@ -291,7 +288,7 @@ TEST_F(PickupStates, TheMimblePopFreesTheFarthestCagedMimblesOfItsColourOneByOne
 TEST_F(PickupStates, TheAutoSortStateHoldsPlayUntilTheTailIsSorted)
 {
     toPlay(V2i(2, 2));
-    const auto tail = makeTail({MC_GREEN, MC_YELLOW});
+    const auto tail = makeTail({ MC_GREEN, MC_YELLOW });
     RefPtr<AutoSort> sort = place<AutoSort>(V2i(2, 2));
     frame();
     ASSERT_NE(state<GameMgr::AutoSortState>(), nullptr);
@@ -320,7 +317,7 @@ TEST_F(PickupStates, AllFiveLettersGiveALifeWithABNeededTwice)
         bubble->setLetter(which);
         mgr->onLetterCollected(bubble.get());
     };
-    for (char which : {'U', 'B', 'R', 'A'})
+    for (char which : { 'U', 'B', 'R', 'A' })
         collect(which);
     EXPECT_EQ(played("mimbleFreed3").size(), 4u);
     EXPECT_TRUE(played("freeLife").empty());

@@ -4,11 +4,11 @@
 #include "Korvo/RefPtr.h"
 #include "model/CollisionCircle.h"
 #include "model/CollisionSquare.h"
-#include "view/GameScreen.h"
 #include "support/RecordingDrawContext.h"
 #include "support/TestEngine.h"
 #include "support/TestGameApp.h"
 #include "support/TestGameMgr.h"
+#include "view/GameScreen.h"
 
 #include <gtest/gtest.h>
 

@@ -128,8 +128,8 @@ TEST(GridPathFinder, TiesAreBrokenByTheHeapRules)
     std::vector<V> closed;
     for (const GridPathNode* n : finder.getClosed())
         closed.push_back(n->cell);
-    EXPECT_EQ(closed,
-        std::vector<V>({ V(0, 0), V(1, 0), V(0, 1), V(1, 1), V(0, 2), V(2, 1), V(1, 2), V(2, 2) }));
+    EXPECT_EQ(
+        closed, std::vector<V>({ V(0, 0), V(1, 0), V(0, 1), V(1, 1), V(0, 2), V(2, 1), V(1, 2), V(2, 2) }));
 }
 
 TEST(GridPathFinder, OneWayEdgesAreCrossedOnlyAlong)

@@ -83,16 +83,13 @@ TEST(MoveHelperWander, WeighsTheWaysFromTheCell)
     const WanderCase cases[] = {
         { "crossing heading east", kCrossing, DIR_EAST, { 130, 200, 130, 2 } },
         { "crossing without heading", kCrossing, DIR_NONE, { 130, 130, 130, 130 } },
-        { "corridor",
-            { "+-+-+-+", "|. . .|", "+-+-+-+", "|. . .|", "+-+-+-+", "|. . .|", "+-+-+-+" }, DIR_EAST,
-            { 0, 200, 0, 2 } },
+        { "corridor", { "+-+-+-+", "|. . .|", "+-+-+-+", "|. . .|", "+-+-+-+", "|. . .|", "+-+-+-+" },
+            DIR_EAST, { 0, 200, 0, 2 } },
         // Monsters keep out of flag-1 cells, ahead or aside.
-        { "warp hole aside",
-            { "+-+-+-+", "|. W .|", "+ + + +", "|. . .|", "+ + + +", "|. . .|", "+-+-+-+" }, DIR_EAST,
-            { 0, 200, 130, 2 } },
-        { "warp hole ahead",
-            { "+-+-+-+", "|. . .|", "+ + + +", "|. . W|", "+ + + +", "|. . .|", "+-+-+-+" }, DIR_EAST,
-            { 130, 0, 130, 2 } },
+        { "warp hole aside", { "+-+-+-+", "|. W .|", "+ + + +", "|. . .|", "+ + + +", "|. . .|", "+-+-+-+" },
+            DIR_EAST, { 0, 200, 130, 2 } },
+        { "warp hole ahead", { "+-+-+-+", "|. . .|", "+ + + +", "|. . W|", "+ + + +", "|. . .|", "+-+-+-+" },
+            DIR_EAST, { 130, 0, 130, 2 } },
         // One-way edges count only along their way; secret and closed edges
         // never.
         { "one-way and shut edges",
@@ -336,7 +333,8 @@ TEST(MoveHelperSimpleChase, ChasesAheadOrAsideButNeverTurnsBack)
     TestChaseTargets targets(grid);
     RefPtr<MoveHelperSimpleChase> mover(new MoveHelperSimpleChase(&targets));
     // Always chase; always keep straight on otherwise; no tail.
-    mover->loadParams(params({ { "chaseHeroChance", "1" }, { "wanderTurnChance", "-1" }, { "chaseChainChance", "0" } }));
+    mover->loadParams(
+        params({ { "chaseHeroChance", "1" }, { "wanderTurnChance", "-1" }, { "chaseChainChance", "0" } }));
 
     struct Case {
         const char* name;
@@ -451,7 +449,8 @@ TEST(MoveHelperSimpleFlee, KeepsStraightOnByTheEdgeAloneWhenTheHeroIsAway)
 
 TEST(MoveHelperSlider, AvoidsBothFlagsAndStartsByAnInclusiveDraw)
 {
-    RefPtr<GameGrid> grid = buildGrid({ "+-+-+-+", "|. P .|", "+ + + +", "|. . W|", "+ + + +", "|. . .|", "+-+-+-+" });
+    RefPtr<GameGrid> grid
+        = buildGrid({ "+-+-+-+", "|. P .|", "+ + + +", "|. . W|", "+ + + +", "|. . .|", "+-+-+-+" });
     RefPtr<MoveHelperSlider> mover(new MoveHelperSlider(grid));
     standOn(*mover, V(1, 1), DIR_NONE);
     mover->computeWeights();
@@ -464,7 +463,8 @@ TEST(MoveHelperSlider, AvoidsBothFlagsAndStartsByAnInclusiveDraw)
     EXPECT_EQ(weightsOf(*mover), W({ 0, 0, 100, 20 }));
 
     // Three ways out: the length is drawn first, then 0..300 for the start.
-    RefPtr<GameGrid> open = buildGrid({ "+-+-+-+", "|. . .|", "+ +-+ +", "|. . .|", "+ + + +", "|. . .|", "+-+-+-+" });
+    RefPtr<GameGrid> open
+        = buildGrid({ "+-+-+-+", "|. . .|", "+ +-+ +", "|. . .|", "+ + + +", "|. . .|", "+-+-+-+" });
     RefPtr<MoveHelperSlider> slider(new MoveHelperSlider(open));
     const W weights = { 0, 100, 100, 100 };
     unsigned noStart = 0;

@@ -92,14 +92,14 @@ struct TrimCase {
 
 TEST(Trail, TrimmingKeepsThatMuchPathFromTheFront)
 {
-    const std::vector<V> trail = {V(100, 100), V(100, 130), V(160, 130)};
+    const std::vector<V> trail = { V(100, 100), V(100, 130), V(160, 130) };
     const TrimCase cases[] = {
-        {"inside the second segment", 40.0f, {V(100, 100), V(100, 130), V(110, 130)}, 40.0f},
-        {"exactly at a corner", 30.0f, trail, 90.0f},
-        {"inside the first segment", 20.0f, {V(100, 100), V(100, 120)}, 20.0f},
-        {"longer than the trail", 500.0f, trail, 90.0f},
-        {"zero", 0.0f, trail, 90.0f},
-        {"negative", -5.0f, trail, 90.0f},
+        { "inside the second segment", 40.0f, { V(100, 100), V(100, 130), V(110, 130) }, 40.0f },
+        { "exactly at a corner", 30.0f, trail, 90.0f },
+        { "inside the first segment", 20.0f, { V(100, 100), V(100, 120) }, 20.0f },
+        { "longer than the trail", 500.0f, trail, 90.0f },
+        { "zero", 0.0f, trail, 90.0f },
+        { "negative", -5.0f, trail, 90.0f },
     };
     for (const TrimCase& c : cases) {
         RefPtr<TestLink> link = new TestLink();
@@ -114,10 +114,10 @@ TEST(Trail, TrimmingRunsAgainstTheDirectionOfEachSegment)
 {
     // Westward and northward segments shorten towards their newer end too.
     RefPtr<TestLink> link = new TestLink();
-    link->getTrail().assign({V(200, 200), V(150, 200), V(150, 100)});
+    link->getTrail().assign({ V(200, 200), V(150, 200), V(150, 100) });
     link->trimTrail(60.0f);
     EXPECT_EQ(std::vector<V>(link->getTrail().begin(), link->getTrail().end()),
-        (std::vector<V>{V(200, 200), V(150, 200), V(150, 190)}));
+        (std::vector<V> { V(200, 200), V(150, 200), V(150, 190) }));
 }
 
 TEST(Trail, LengthAndEndOfShortTrails)

@@ -3,10 +3,8 @@
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/Selector.h"
 #include "KorvoShared/TextItem.h"
-#include "model/GameGrid.h"
-#include "view/GameScreen.h"
-#include "view/GameTheme.h"
 #include "io/MonsterManifestEntry.h"
+#include "model/GameGrid.h"
 #include "objects/board/CageSpawner.h"
 #include "objects/board/MimbleHome.h"
 #include "objects/board/MonsterSpawner.h"
@@ -15,6 +13,8 @@
 #include "support/TestEngine.h"
 #include "support/TestGameApp.h"
 #include "support/TestGameMgr.h"
+#include "view/GameScreen.h"
+#include "view/GameTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -31,8 +31,8 @@ struct ObjectDisplaysTest : ::testing::Test {
     ObjectDisplaysTest()
     {
         engine.setUsePlainFiles(true);
-        const char* creatures[] = {"cageGreen", "cageNone", "trappedYellow0", "mimbleBomb", "DoridSouth0",
-                                   "homeBlue", "homeActiveBlue", "homeNone"};
+        const char* creatures[] = { "cageGreen", "cageNone", "trappedYellow0", "mimbleBomb", "DoridSouth0",
+            "homeBlue", "homeActiveBlue", "homeNone" };
         std::string xml = "<theme basePath='c'>";
         for (const char* name : creatures) {
             image(std::string("c/") + name + ".png", 30, 30);
@@ -45,9 +45,10 @@ struct ObjectDisplaysTest : ::testing::Test {
         image("l/playerSpawner.png", 36, 36);
         image("l/warpHoleBase.png", 34, 34);
         image("l/zoogEditor.png", 32, 24);
-        engine.addFile("l/theme.xml", "<theme basePath='l'><image name='playerSpawner' file='playerSpawner.png'/>"
-                                      "<image name='warpHoleBase' file='warpHoleBase.png'/>"
-                                      "<image name='zoogEditor' file='zoogEditor.png' pivot='upperleft'/></theme>");
+        engine.addFile("l/theme.xml",
+            "<theme basePath='l'><image name='playerSpawner' file='playerSpawner.png'/>"
+            "<image name='warpHoleBase' file='warpHoleBase.png'/>"
+            "<image name='zoogEditor' file='zoogEditor.png' pivot='upperleft'/></theme>");
         levelTheme->load("l/theme.xml");
         mgr->setMimbleTheme(creatureTheme.get());
         mgr->setTheme(levelTheme.get());
@@ -96,8 +97,8 @@ TEST_F(ObjectDisplaysTest, ACageShowsAFaintCageOnTheDebugLayerInPlayAndItsCreatu
 
     // The editor preview by type; an unknown type or a missing picture
     // shows an empty image.
-    const std::pair<int, const char*> previews[] = {
-        {CageSpawner::TYPE_BOMB, "mimbleBomb"}, {CageSpawner::TYPE_ONE_UP, "DoridSouth0"}, {7, nullptr}};
+    const std::pair<int, const char*> previews[] = { { CageSpawner::TYPE_BOMB, "mimbleBomb" },
+        { CageSpawner::TYPE_ONE_UP, "DoridSouth0" }, { 7, nullptr } };
     for (const auto& [type, name] : previews) {
         cage->setup(MC_GREEN, type);
         cage->attachEditorDisplay(screen);
@@ -249,7 +250,8 @@ TEST_F(ObjectDisplaysTest, AWarpHoleShowsItsPictureAndInTheEditorItsIdAndExit)
     EXPECT_EQ(layer(4)->getChildren().back(), root);
     EXPECT_EQ(root->getPosition(), V2f(186.0f, 66.0f));
     ASSERT_EQ(root->getChildren().size(), 1u); // no label in play
-    EXPECT_EQ(static_cast<engine::Image*>(root->getChildren()[0])->getSurface(), levelTheme->getImage("warpHoleBase"));
+    EXPECT_EQ(static_cast<engine::Image*>(root->getChildren()[0])->getSurface(),
+        levelTheme->getImage("warpHoleBase"));
     EXPECT_EQ(hole->getLabel(), nullptr);
 
     hole->attachEditorDisplay(screen);

@@ -1,6 +1,6 @@
+#include "io/StringTable.h"
 #include "progress/MimbleRumpusGameOptions.h"
 #include "screens/MimbleRumpusOptionScreen.h"
-#include "io/StringTable.h"
 
 #include "KorvoShared/CheckBox.h"
 #include "KorvoShared/GenericApplication.h"
@@ -80,11 +80,11 @@ TEST_F(GameOptions, RoundTripAndWhatIsNeverWritten)
 
 class TestApplication : public GenericApplication {
 public:
-    void getConfig(engine::EngineConfig&) override {}
-    void init(engine::Engine*) override {}
-    void initEmbedded(engine::Engine*) override {}
-    void embeddedHook() override {}
-    void shutdown() override {}
+    void getConfig(engine::EngineConfig&) override { }
+    void init(engine::Engine*) override { }
+    void initEmbedded(engine::Engine*) override { }
+    void embeddedHook() override { }
+    void shutdown() override { }
 };
 
 // The option screen read from a small layout file with real images.
@@ -96,8 +96,8 @@ struct OptionLayout : GameOptions {
         png.width = png.height = 2;
         png.data.assign(16, 200);
         writeFile(store.dir() / "box.png", testsupport::encodePng(png));
-        writeFile(store.dir() / "font.xml", "<font face='t' image='" + (store.dir() / "box.png").string()
-                                                + "' height='2' spaceWidth='1'/>");
+        writeFile(store.dir() / "font.xml",
+            "<font face='t' image='" + (store.dir() / "box.png").string() + "' height='2' spaceWidth='1'/>");
         options->load();
         strings->setString("versionFormat", "Rev %s (100%%)");
     }
@@ -106,12 +106,12 @@ struct OptionLayout : GameOptions {
     {
         const std::string image = (store.dir() / "box.png").string();
         std::string xml = "<screen>";
-        for (const char* name : {"mouseEnabledCheck", "tipsEnabledCheck", "helperArrowsCheck"}) {
+        for (const char* name : { "mouseEnabledCheck", "tipsEnabledCheck", "helperArrowsCheck" }) {
             if (boxes.find(name) == std::string::npos)
                 continue;
             const std::string action = std::string(name) == "mouseEnabledCheck" ? "toggleMouse"
-                : std::string(name) == "tipsEnabledCheck"                      ? "toggleTips"
-                                                                               : "toggleHelperArrows";
+                : std::string(name) == "tipsEnabledCheck"                       ? "toggleTips"
+                                                                                : "toggleHelperArrows";
             xml += std::string("<checkBox name='") + name + "' action='" + action + "' uncheckedImg='" + image
                 + "' checkedImg='" + image + "'/>";
         }
@@ -167,9 +167,9 @@ TEST_F(OptionLayout, TheKeysOfTheLayoutFlipTheBoxesToo)
         const char* value;
     };
     const Case cases[] = {
-        {'4', "mouseEnabledCheck", &MimbleRumpusGameOptions::isMouseEnabled, "MouseEnabled"},
-        {'5', "tipsEnabledCheck", &MimbleRumpusGameOptions::isTipsEnabled, "TipsEnabled"},
-        {'6', "helperArrowsCheck", &MimbleRumpusGameOptions::isHelperArrowsEnabled, "HelperArrowsEnabled"},
+        { '4', "mouseEnabledCheck", &MimbleRumpusGameOptions::isMouseEnabled, "MouseEnabled" },
+        { '5', "tipsEnabledCheck", &MimbleRumpusGameOptions::isTipsEnabled, "TipsEnabled" },
+        { '6', "helperArrowsCheck", &MimbleRumpusGameOptions::isHelperArrowsEnabled, "HelperArrowsEnabled" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.box);

@@ -30,7 +30,7 @@ TEST(GameStats, LettersFillTheWordWithItsTwoBs)
     EXPECT_EQ(letters(stats), "0011000");
     EXPECT_FALSE(stats.hasAllLetters());
 
-    for (const char* word : {"ubbra", "ARBBU", "BrAbU"}) {
+    for (const char* word : { "ubbra", "ARBBU", "BrAbU" }) {
         GameStats s;
         for (const char* c = word; *c; ++c)
             s.addLetter(*c);

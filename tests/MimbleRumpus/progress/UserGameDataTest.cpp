@@ -1,6 +1,6 @@
+#include "progress/UserGameData.h"
 #include "progress/Base64.h"
 #include "progress/GameStats.h"
-#include "progress/UserGameData.h"
 
 #include "KorvoShared/UserMgr.h"
 
@@ -23,8 +23,8 @@ TEST(Base64, EncodesAndRefusesWhatIsNotBase64)
     const struct {
         const char* bytes;
         const char* text;
-    } cases[] = {{"", ""}, {"f", "Zg=="}, {"fo", "Zm8="}, {"foo", "Zm9v"}, {"foobar", "Zm9vYmFy"},
-                 {"\xff\xfe\xfd", "//79"}, {"\xfb\xef", "++8="}};
+    } cases[] = { { "", "" }, { "f", "Zg==" }, { "fo", "Zm8=" }, { "foo", "Zm9v" }, { "foobar", "Zm9vYmFy" },
+        { "\xff\xfe\xfd", "//79" }, { "\xfb\xef", "++8=" } };
     for (const auto& c : cases) {
         const std::string bytes(c.bytes);
         EXPECT_EQ(base64Encode(reinterpret_cast<const unsigned char*>(bytes.data()), bytes.size()), c.text);
@@ -33,7 +33,7 @@ TEST(Base64, EncodesAndRefusesWhatIsNotBase64)
         EXPECT_EQ(std::string(out.begin(), out.end()), bytes);
     }
     std::vector<unsigned char> out;
-    for (const char* bad : {"Zg=", "Zg", "Z===", "Zg=a", "Zg==Zg==", "Zm9v!", "Zm 9", "Zm9\xc3"})
+    for (const char* bad : { "Zg=", "Zg", "Z===", "Zg=a", "Zg==Zg==", "Zm9v!", "Zm 9", "Zm9\xc3" })
         EXPECT_FALSE(base64Decode(bad, out)) << bad;
 }
 
@@ -44,12 +44,12 @@ TEST(MedalText, PairsOfMedalsPerCharacter)
         Medals medals;
         std::string text;
     } cases[] = {
-        {{}, ""},
-        {{1, 2, 3}, std::string{char(49), char(35)}},
-        {{4, 0}, std::string{char(36)}},
-        {{2, 0, 0}, std::string{char(34)}}, // the odd zero at the end is left out
-        {{0, 0}, std::string{char(32)}},
-        {{4, 4, 1}, std::string{char(68), char(33)}},
+        { {}, "" },
+        { { 1, 2, 3 }, std::string { char(49), char(35) } },
+        { { 4, 0 }, std::string { char(36) } },
+        { { 2, 0, 0 }, std::string { char(34) } }, // the odd zero at the end is left out
+        { { 0, 0 }, std::string { char(32) } },
+        { { 4, 4, 1 }, std::string { char(68), char(33) } },
     };
     for (const auto& c : cases) {
         EXPECT_EQ(UserGameData::encodeMedals(c.medals), c.text);
@@ -124,7 +124,7 @@ struct Progress : ::testing::Test {
 TEST_F(Progress, AFreshUserHasTheDefaults)
 {
     EXPECT_EQ(data->getUserName(), "Ann");
-    for (int mode : {GAME_MODE_NORMAL, GAME_MODE_RETRO}) {
+    for (int mode : { GAME_MODE_NORMAL, GAME_MODE_RETRO }) {
         EXPECT_EQ(data->getLastLevel(mode), -1);
         EXPECT_EQ(data->getLastScore(mode), -1);
         EXPECT_EQ(data->getMaxLevel(mode), 0);
@@ -223,8 +223,8 @@ TEST_F(Progress, ASignatureStoredEarlierIsStillAccepted)
 
 TEST_F(Progress, BadOrMissingSignaturesAreMismatchesAtEveryLevel)
 {
-    for (const char* sign : {"", "not base64 at all!!!!!!", "AAAA", "AAAAAAAAAAAAAAAAAAAAAA=="}) {
-        for (int level : {0, 4}) {
+    for (const char* sign : { "", "not base64 at all!!!!!!", "AAAA", "AAAAAAAAAAAAAAAAAAAAAA==" }) {
+        for (int level : { 0, 4 }) {
             saveGame(GAME_MODE_RETRO, level, 50, 1, 0);
             ASSERT_TRUE(data->save());
             writeFile(value("mode1Sign"), sign);
@@ -258,7 +258,7 @@ TEST_F(Progress, TheOverrideTextIsAcceptedOnlyWhenSet)
 TEST_F(Progress, MedalsAndClearingTheSavedGame)
 {
     data->setMedal(GAME_MODE_NORMAL, 9, 3);
-    data->setMedal(GAME_MODE_NORMAL, 4, 9);  // held at platinum
+    data->setMedal(GAME_MODE_NORMAL, 4, 9); // held at platinum
     data->setMedal(GAME_MODE_NORMAL, -1, 2); // ignored
     EXPECT_EQ(data->countMedals(GAME_MODE_NORMAL, 0), 8);
     EXPECT_EQ(data->countMedals(GAME_MODE_NORMAL, 3), 1);

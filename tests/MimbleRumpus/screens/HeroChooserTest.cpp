@@ -104,10 +104,10 @@ TEST_F(HeroChooserTest, ButtonsFollowTheUnlocksAtEachRefresh)
         int count;
         bool zuzar, rezu, docGroup, vaz;
     } cases[] = {
-        {MEDAL_BRONZE, 60, false, false, false, false},
-        {MEDAL_SILVER, 25, true, false, false, false},
-        {MEDAL_GOLD, 40, true, true, true, false},
-        {MEDAL_PLATINUM, 50, true, true, true, true},
+        { MEDAL_BRONZE, 60, false, false, false, false },
+        { MEDAL_SILVER, 25, true, false, false, false },
+        { MEDAL_GOLD, 40, true, true, true, false },
+        { MEDAL_PLATINUM, 50, true, true, true, true },
     };
     TextTyper* typer = m_chooser->getTyper();
     for (const auto& c : cases) {
@@ -136,12 +136,12 @@ TEST_F(HeroChooserTest, HoverTextsAndSounds)
         std::string text;
         std::vector<std::string> sounds;
     } cases[] = {
-        {"heroChooseVurov", true, m_app->getString("heroChooseVurov"), {"VurovOverSound"}},
-        {"heroChooseRezu", true, m_app->getString("heroChooseRezu"), {"RezuOverSound"}},
-        {"heroChooseVaz", true, formatText(m_app->getString("lockedHeroVaz"), 50), {}},
-        {"heroChooseCancel", true, m_app->getString("heroChooserBack"), {}},
-        {"heroChooseVurov", false, m_app->getString("heroChooserDefText"), {}},
-        {"heroChooseCancel", false, m_app->getString("heroChooserDefText"), {}},
+        { "heroChooseVurov", true, m_app->getString("heroChooseVurov"), { "VurovOverSound" } },
+        { "heroChooseRezu", true, m_app->getString("heroChooseRezu"), { "RezuOverSound" } },
+        { "heroChooseVaz", true, formatText(m_app->getString("lockedHeroVaz"), 50), {} },
+        { "heroChooseCancel", true, m_app->getString("heroChooserBack"), {} },
+        { "heroChooseVurov", false, m_app->getString("heroChooserDefText"), {} },
+        { "heroChooseCancel", false, m_app->getString("heroChooserDefText"), {} },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.action) + (c.over ? " over" : " out"));
@@ -161,11 +161,12 @@ TEST_F(HeroChooserTest, LockedHeroesSayWhatFreesThem)
     const struct {
         const char* hero;
         int medals;
-    } cases[] = {{"Zuzar", 25}, {"Rezu", 40}};
+    } cases[] = { { "Zuzar", 25 }, { "Rezu", 40 } };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.hero);
         m_chooser->onButtonOver(std::string("heroChoose") + c.hero);
-        EXPECT_EQ(m_chooser->getTypedText(), formatText(m_app->getString(std::string("lockedHero") + c.hero), c.medals));
+        EXPECT_EQ(m_chooser->getTypedText(),
+            formatText(m_app->getString(std::string("lockedHero") + c.hero), c.medals));
         EXPECT_NE(m_chooser->getTypedText().find(std::to_string(c.medals)), std::string::npos);
         EXPECT_TRUE(played().empty());
     }

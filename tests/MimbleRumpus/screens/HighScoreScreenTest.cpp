@@ -43,7 +43,7 @@ std::vector<Row> rows(const Scoreboard* board)
     std::vector<Row> out;
     for (int i = 0; i < board->size(); ++i) {
         auto* score = static_cast<OnlineScore*>(board->getScore(i));
-        out.push_back({score->getPlayer(), score->getPoints(), score->getLevel(), score->getRank()});
+        out.push_back({ score->getPlayer(), score->getPoints(), score->getLevel(), score->getRank() });
     }
     return out;
 }
@@ -52,13 +52,12 @@ std::vector<Row> defaults(const std::string& player)
 {
     std::vector<Row> out;
     for (int i = 0; i < 20; ++i)
-        out.push_back({player, 10000 - 500 * i, 5, i + 1});
+        out.push_back({ player, 10000 - 500 * i, 5, i + 1 });
     return out;
 }
 
 // What the store holds for a local board, read through a fresh board.
-template <class Board>
-std::vector<Row> stored(const char* name)
+template <class Board> std::vector<Row> stored(const char* name)
 {
     RefPtr<Scoreboard> board = new Board(name, 25);
     ScoreboardMgr::getInstance()->load(board);
@@ -137,15 +136,15 @@ TEST_F(HighScoreTest, ALocalScoreGoesAfterAnEqualOneAndIsWritten)
     ASSERT_TRUE(m_screen->addLocalScore(0, 5000, 7));
     const std::vector<Row> board = rows(m_screen->getBoard(0, false));
     ASSERT_EQ(board.size(), 21u);
-    EXPECT_EQ(board[10], (Row{"DOCTOR UBBRA", 5000, 5, 11}));
-    EXPECT_EQ(board[11], (Row{"Ann", 5000, 7, 12}));
-    EXPECT_EQ(board[12], (Row{"DOCTOR UBBRA", 4500, 5, 13}));
+    EXPECT_EQ(board[10], (Row { "DOCTOR UBBRA", 5000, 5, 11 }));
+    EXPECT_EQ(board[11], (Row { "Ann", 5000, 7, 12 }));
+    EXPECT_EQ(board[12], (Row { "DOCTOR UBBRA", 4500, 5, 13 }));
     EXPECT_EQ(m_screen->getBoard(0, false)->getHighlightIndex(), 11);
     EXPECT_EQ(stored<StoryModeScoreboard>("storyModeScores"), board);
 
     // A retro score goes to the retro table, which is then written too.
     ASSERT_TRUE(m_screen->addLocalScore(1, 20000, 15));
-    EXPECT_EQ(rows(m_screen->getBoard(1, false))[0], (Row{"Ann", 20000, 15, 1}));
+    EXPECT_EQ(rows(m_screen->getBoard(1, false))[0], (Row { "Ann", 20000, 15, 1 }));
     EXPECT_EQ(stored<RetroModeScoreboard>("retroModeScores").size(), 21u);
 }
 
@@ -190,11 +189,11 @@ TEST_F(HighScoreTest, TheListsAndTheirTitles)
         bool global;
         const char* key;
     } cases[] = {
-        {0, false, "highScoreTitleNormal"},
-        {1, false, "highScoreTitleRetro"},
-        {1, true, "highScoreTitleRetroGlobal"},
-        {0, true, "highScoreTitleNormalGlobal"},
-        {7, false, "highScoreTitleNormal"},
+        { 0, false, "highScoreTitleNormal" },
+        { 1, false, "highScoreTitleRetro" },
+        { 1, true, "highScoreTitleRetroGlobal" },
+        { 0, true, "highScoreTitleNormalGlobal" },
+        { 7, false, "highScoreTitleNormal" },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.key);
@@ -219,7 +218,7 @@ TEST_F(HighScoreTest, AnOnlineListIsDownloadedOnceWhenFirstShown)
     Scoreboard* retro = m_screen->getBoard(1, true);
     ASSERT_TRUE(waitWhileLoading(retro));
     ASSERT_EQ(retro->getStatus(), SB_READY);
-    EXPECT_EQ(rows(retro), (std::vector<Row>{{"Zed", 700, 4, 1}}));
+    EXPECT_EQ(rows(retro), (std::vector<Row> { { "Zed", 700, 4, 1 } }));
     ASSERT_TRUE(m_server.waitForRequests(1));
     EXPECT_EQ(m_server.requests()[0], "GET /scores/globalhs.jsp?game=WBDO&mode=R HTTP/1.1");
 
@@ -265,7 +264,7 @@ TEST_F(HighScoreTest, AnUploadOfNoPointsSendsNothing)
     const std::string request = m_server.requests()[0];
     EXPECT_EQ(request.find("GET /scores/addglobalhs.jsp?game=WBDO&mode=R&name=Ann&score="), 0u) << request;
     EXPECT_NE(request.find("&s=300 HTTP/1.1"), std::string::npos) << request;
-    EXPECT_EQ(rows(retro), (std::vector<Row>{{"Ann", 300, 2, 1}}));
+    EXPECT_EQ(rows(retro), (std::vector<Row> { { "Ann", 300, 2, 1 } }));
     // The local tables are not touched by a post.
     EXPECT_EQ(rows(m_screen->getBoard(1, false)), defaults("DORID UBBRA"));
 }
@@ -294,7 +293,7 @@ TEST_F(HighScoreTest, APostWaitsForTheDownloadInFlightAndNoSecondDownloadStarts)
 
     m_server.releaseHeld();
     ASSERT_TRUE(waitWhileLoading(story));
-    EXPECT_EQ(rows(story), (std::vector<Row>{{"Zed", 900, 8, 1}}));
+    EXPECT_EQ(rows(story), (std::vector<Row> { { "Zed", 900, 8, 1 } }));
 
     // The next frame sends the post; its reply becomes the list.
     frame();
@@ -302,7 +301,7 @@ TEST_F(HighScoreTest, APostWaitsForTheDownloadInFlightAndNoSecondDownloadStarts)
     ASSERT_TRUE(m_server.waitForRequests(2));
     ASSERT_TRUE(waitWhileLoading(story));
     EXPECT_EQ(m_server.requests()[1].find("GET /scores/addglobalhs.jsp?game=WBDO&mode=S&name=Ann&"), 0u);
-    EXPECT_EQ(rows(story), (std::vector<Row>{{"Zed", 900, 0, 1}, {"Ann", 400, 3, 2}}));
+    EXPECT_EQ(rows(story), (std::vector<Row> { { "Zed", 900, 0, 1 }, { "Ann", 400, 3, 2 } }));
 }
 
 // The menu's and the popups' ways to the screen.
@@ -319,18 +318,19 @@ TEST_F(HighScoreTest, TheMenuShowsAndSwitchesTheLists)
         int mode;
         bool global;
     } steps[] = {
-        {"highScoreRetro", 1, false},
-        {"highScoreGlobal", 1, true},
-        {"highScoreNormal", 0, true},
-        {"highScoreLocal", 0, false},
+        { "highScoreRetro", 1, false },
+        { "highScoreGlobal", 1, true },
+        { "highScoreNormal", 0, true },
+        { "highScoreLocal", 0, false },
     };
     for (const auto& step : steps) {
         SCOPED_TRACE(step.event);
         m_app->onScreenEvent(step.event);
         EXPECT_EQ(m_screen->getScoreboard(), m_screen->getBoard(step.mode, step.global));
-        EXPECT_EQ(title(), m_app->getString(step.global ? (step.mode ? "highScoreTitleRetroGlobal"
-                                                                      : "highScoreTitleNormalGlobal")
-                                                        : (step.mode ? "highScoreTitleRetro" : "highScoreTitleNormal")));
+        EXPECT_EQ(title(),
+            m_app->getString(step.global
+                    ? (step.mode ? "highScoreTitleRetroGlobal" : "highScoreTitleNormalGlobal")
+                    : (step.mode ? "highScoreTitleRetro" : "highScoreTitleNormal")));
         EXPECT_TRUE(waitWhileLoading(m_screen->getScoreboard()));
     }
 

@@ -14,10 +14,10 @@
 #include "KorvoShared/TextItem.h"
 #include "io/LevelManifest.h"
 #include "io/TextFormat.h"
-#include "view/Theme.h"
 #include "screens/MapScreen.h"
 #include "screens/MapScreenPin.h"
 #include "screens/MapScreenTrophy.h"
+#include "view/Theme.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -121,7 +121,7 @@ protected:
 
     void mouse(Uint8 type, int x, int y)
     {
-        SDL_Event e{};
+        SDL_Event e {};
         e.type = type;
         if (type == SDL_MOUSEMOTION) {
             e.motion.x = static_cast<Uint16>(x);
@@ -152,8 +152,8 @@ protected:
 TEST_F(MapTest, TheChapterOfTheLevelWithItsPinsPictureAndTitle)
 {
     m_map->setup(5, &m_manifest);
-    EXPECT_EQ(levels(m_map), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
-    EXPECT_EQ(looks(m_map), (std::vector<int>{1, 1, 1, 1, 2, 0, 0, 0}));
+    EXPECT_EQ(levels(m_map), (std::vector<int> { 1, 2, 3, 4, 5, 6, 7, 8 }));
+    EXPECT_EQ(looks(m_map), (std::vector<int> { 1, 1, 1, 1, 2, 0, 0, 0 }));
     for (MapScreenPin* p : m_map->getPins()) {
         SCOPED_TRACE(p->getLevel());
         EXPECT_EQ(p->getPosition(), m_manifest.getLevelMapPos(p->getLevel()));
@@ -185,11 +185,12 @@ TEST_F(MapTest, TheChapterOfTheLevelWithItsPinsPictureAndTitle)
     // The second chapter has no picture: the group is emptied, the title
     // changes.
     m_map->setup(10, &m_manifest);
-    EXPECT_EQ(levels(m_map), (std::vector<int>{9, 10, 11}));
-    EXPECT_EQ(looks(m_map), (std::vector<int>{1, 2, 0}));
+    EXPECT_EQ(levels(m_map), (std::vector<int> { 9, 10, 11 }));
+    EXPECT_EQ(looks(m_map), (std::vector<int> { 1, 2, 0 }));
     EXPECT_EQ(text(m_map, "headerText"), "The Caves");
     EXPECT_TRUE(background->getChildren().empty());
-    EXPECT_EQ(text(m_map, "statusLevelTextNoMedal"), formatText(m_app->getString("mapLevelCaptionFormat"), 10));
+    EXPECT_EQ(
+        text(m_map, "statusLevelTextNoMedal"), formatText(m_app->getString("mapLevelCaptionFormat"), 10));
 }
 
 TEST_F(MapTest, MedalsInTheCaptionAndTheStatusBar)
@@ -208,7 +209,7 @@ TEST_F(MapTest, MedalsInTheCaptionAndTheStatusBar)
     EXPECT_EQ(surfaceOf(gold[2]), menuTheme()->getImage("medalGold"));
     EXPECT_EQ(gold[2]->getPosition(), Pos(-63.0f, -30.0f));
     EXPECT_EQ(dynamic_cast<TextItem*>(gold[3])->getString(),
-              formatText(m_app->getString("mapMedalFormat"), std::string("Gold")));
+        formatText(m_app->getString("mapMedalFormat"), std::string("Gold")));
     EXPECT_TRUE(visible(m_map, "statusBarMedalGrp"));
     EXPECT_FALSE(visible(m_map, "statusBarNoMedalGrp"));
     auto* small = dynamic_cast<engine::Container*>(m_map->findItem("statusMedalGrp"));
@@ -273,7 +274,7 @@ TEST_F(MapTest, TheCaptionFadeTurnsBackFromTheOpacityReached)
 TEST_F(MapTest, OutsideEditModeKeysDoNothing)
 {
     m_map->setup(5, &m_manifest);
-    for (int code : {27, 37, 39, 13})
+    for (int code : { 27, 37, 39, 13 })
         m_map->onKey(code);
     EXPECT_EQ(m_map->getLevel(), 5);
     EXPECT_FALSE(m_map->isEditMode());
@@ -290,25 +291,25 @@ TEST_F(MapTest, EditModeTurnsTheChaptersWithinTheirBounds)
     m_map->onKey(37);
     EXPECT_TRUE(m_map->isEditMode());
     EXPECT_EQ(m_map->getLevel(), 1);
-    EXPECT_EQ(looks(m_map), (std::vector<int>{2, 0, 0, 0, 0, 0, 0, 0}));
+    EXPECT_EQ(looks(m_map), (std::vector<int> { 2, 0, 0, 0, 0, 0, 0, 0 }));
     EXPECT_TRUE(pin(m_map, 1)->getLevelLabel()->isVisible());
 
     // Right: the next chapter with its first level current.
     m_map->onKey(39);
     EXPECT_EQ(m_map->getLevel(), 9);
-    EXPECT_EQ(levels(m_map), (std::vector<int>{9, 10, 11}));
+    EXPECT_EQ(levels(m_map), (std::vector<int> { 9, 10, 11 }));
 
     // Right on the last chapter: the same chapter, every pin checked.
     m_map->onKey(39);
     EXPECT_EQ(m_map->getLevel(), 12);
-    EXPECT_EQ(looks(m_map), (std::vector<int>{1, 1, 1}));
+    EXPECT_EQ(looks(m_map), (std::vector<int> { 1, 1, 1 }));
     EXPECT_TRUE(visible(m_map, "statusBarNoMedalGrp"));
     EXPECT_EQ(text(m_map, "headerText"), "The Caves");
 
     // Left: the chapter before with its last level current.
     m_map->onKey(37);
     EXPECT_EQ(m_map->getLevel(), 8);
-    EXPECT_EQ(looks(m_map), (std::vector<int>{1, 1, 1, 1, 1, 1, 1, 2}));
+    EXPECT_EQ(looks(m_map), (std::vector<int> { 1, 1, 1, 1, 1, 1, 1, 2 }));
 }
 
 TEST_F(MapTest, TheEditorsKeysAreHeardOnceHoweverEditModeBegan)
@@ -428,7 +429,7 @@ TEST_F(MapTest, TrophyPinsShowMedalsUpToTheHighestLevelReached)
     data->raiseMaxLevel(GAME_MODE_NORMAL, 5);
     data->setMedal(GAME_MODE_NORMAL, 1, MEDAL_SILVER);
     m_trophy->setup(3, &m_manifest);
-    EXPECT_EQ(looks(m_trophy), (std::vector<int>{3, 3, 3, 3, 3, 0, 0, 0}));
+    EXPECT_EQ(looks(m_trophy), (std::vector<int> { 3, 3, 3, 3, 3, 0, 0, 0 }));
     EXPECT_FALSE(visible(m_trophy, "statusBarMedalGrp"));
     EXPECT_FALSE(visible(m_trophy, "statusBarNoMedalGrp"));
 
@@ -457,13 +458,13 @@ TEST_F(MapTest, TrophyPagingMovesOneChapterForEveryActionAndStopsAtTheEnds)
     m_trophy->setup(2, &m_manifest);
     EXPECT_TRUE(m_trophy->isActionLinked());
     m_trophy->onLayoutAction("mapNextChapt");
-    EXPECT_EQ(levels(m_trophy), (std::vector<int>{9, 10, 11}));
+    EXPECT_EQ(levels(m_trophy), (std::vector<int> { 9, 10, 11 }));
     m_trophy->onLayoutAction("mapNextChapt");
-    EXPECT_EQ(levels(m_trophy), (std::vector<int>{9, 10, 11}));
+    EXPECT_EQ(levels(m_trophy), (std::vector<int> { 9, 10, 11 }));
     m_trophy->onLayoutAction("mapPrevChapt");
-    EXPECT_EQ(levels(m_trophy), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(levels(m_trophy), (std::vector<int> { 1, 2, 3, 4, 5, 6, 7, 8 }));
     m_trophy->onLayoutAction("mapPrevChapt");
-    EXPECT_EQ(levels(m_trophy), (std::vector<int>{1, 2, 3, 4, 5, 6, 7, 8}));
+    EXPECT_EQ(levels(m_trophy), (std::vector<int> { 1, 2, 3, 4, 5, 6, 7, 8 }));
     EXPECT_EQ(m_trophy->getLevel(), 1);
     m_trophy->onLayoutAction("somethingElse");
     EXPECT_EQ(m_trophy->getLevel(), 1);
@@ -473,7 +474,7 @@ TEST_F(MapTest, TrophyPagingMovesOneChapterForEveryActionAndStopsAtTheEnds)
     m_app->getScreenMgr()->queueScreen(m_trophy, 0.0f);
     settle();
     m_engine->m_keyDownSignal.emit(39);
-    EXPECT_EQ(levels(m_trophy), (std::vector<int>{9, 10, 11}));
+    EXPECT_EQ(levels(m_trophy), (std::vector<int> { 9, 10, 11 }));
     m_engine->m_keyDownSignal.emit(37);
     EXPECT_EQ(m_trophy->getLevel(), 8);
     m_engine->m_keyDownSignal.emit(27);

@@ -1,18 +1,18 @@
-#include "shell/MimbleRumpusApp.h"
 #include "screens/LevelEndScrBonus.h"
 #include "screens/LevelEndScrNormal.h"
 #include "screens/RetroEndScr.h"
+#include "shell/MimbleRumpusApp.h"
 
 #include "Korvo/Container.h"
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/TextItem.h"
 #include "level/GameMgr.h"
-#include "progress/GameStats.h"
-#include "view/GameTheme.h"
 #include "level/IGameApp.h"
-#include "view/Theme.h"
+#include "progress/GameStats.h"
 #include "support/RecordingSoundSystem.h"
 #include "support/TestEngine.h"
+#include "view/GameTheme.h"
+#include "view/Theme.h"
 
 #include <gtest/gtest.h>
 
@@ -37,30 +37,36 @@ public:
 const char* const kFont = "<font face='f' image='img/f.png' height='12' spaceWidth='4' gap='1'>"
                           "<glyph char='48' a='1' b='6' c='1'/></font>";
 
-const char* const kLayout =
-    "<screen defaultAction='levelEndDone' cancelAction='retroEndDone'>"
-    "<text font='fonts/f.xml' name='longChainCountText' x='0' y='0'/>"
-    "<text font='fonts/f.xml' name='longChainBonusText' x='0' y='0'/>"
-    "<text font='fonts/f.xml' name='totalScoreText' x='0' y='0'/>"
-    "<text font='fonts/f.xml' name='heroRankText' x='0' y='0'/>"
-    "<text font='fonts/f.xml' name='timeLeftText' x='0' y='0'/>"
-    "<text font='fonts/f.xml' name='timeBonusText' x='0' y='0'/>"
-    "<text font='fonts/f.xml' name='charBonusText' x='0' y='0'/>"
-    "<text font='fonts/f.xml' name='medalPersonalBestText' x='0' y='0'/>"
-    "<group name='longChainImageGroup' x='320' y='200'/>"
-    "<group name='heroMedalGroup' x='0' y='0'><group name='medalImageGroup' x='0' y='0'/><text font='fonts/f.xml' name='medalLabel' x='0' y='0' string='0'/></group>"
-    "<group name='bestMedalGroup' x='0' y='0'><group name='medalImageGroupSm' x='0' y='0'/><text font='fonts/f.xml' name='bestLabel' x='0' y='0' string='0'/></group>"
-    "<group name='heroMedalHeader' x='0' y='0'><text font='fonts/f.xml' name='heroMedalHeaderLabel' x='0' y='0' string='0'/></group>"
-    "<group name='newRecordTag' x='0' y='0'><text font='fonts/f.xml' name='newRecordTagLabel' x='0' y='0' string='0'/></group>"
-    "<group name='perfectScoreTag' x='0' y='0'><text font='fonts/f.xml' name='perfectScoreTagLabel' x='0' y='0' string='0'/></group>"
-    "<group name='heroPortraitGrp' x='0' y='0'/>"
-    "</screen>";
+const char* const kLayout
+    = "<screen defaultAction='levelEndDone' cancelAction='retroEndDone'>"
+      "<text font='fonts/f.xml' name='longChainCountText' x='0' y='0'/>"
+      "<text font='fonts/f.xml' name='longChainBonusText' x='0' y='0'/>"
+      "<text font='fonts/f.xml' name='totalScoreText' x='0' y='0'/>"
+      "<text font='fonts/f.xml' name='heroRankText' x='0' y='0'/>"
+      "<text font='fonts/f.xml' name='timeLeftText' x='0' y='0'/>"
+      "<text font='fonts/f.xml' name='timeBonusText' x='0' y='0'/>"
+      "<text font='fonts/f.xml' name='charBonusText' x='0' y='0'/>"
+      "<text font='fonts/f.xml' name='medalPersonalBestText' x='0' y='0'/>"
+      "<group name='longChainImageGroup' x='320' y='200'/>"
+      "<group name='heroMedalGroup' x='0' y='0'><group name='medalImageGroup' x='0' y='0'/><text "
+      "font='fonts/f.xml' name='medalLabel' x='0' y='0' string='0'/></group>"
+      "<group name='bestMedalGroup' x='0' y='0'><group name='medalImageGroupSm' x='0' y='0'/><text "
+      "font='fonts/f.xml' name='bestLabel' x='0' y='0' string='0'/></group>"
+      "<group name='heroMedalHeader' x='0' y='0'><text font='fonts/f.xml' name='heroMedalHeaderLabel' x='0' "
+      "y='0' string='0'/></group>"
+      "<group name='newRecordTag' x='0' y='0'><text font='fonts/f.xml' name='newRecordTagLabel' x='0' y='0' "
+      "string='0'/></group>"
+      "<group name='perfectScoreTag' x='0' y='0'><text font='fonts/f.xml' name='perfectScoreTagLabel' x='0' "
+      "y='0' string='0'/></group>"
+      "<group name='heroPortraitGrp' x='0' y='0'/>"
+      "</screen>";
 
 // A frame time that adds up exactly, so that a timer lands on 0 and not
 // a rounding error either side of it.
 const float kFrame = 1.0f / 32.0f;
 
-const char* const kSounds[] = {"menuBloop", "menuClick", "mimbleFreed1", "mimbleFreed3", "mimbleFreed6", "gmzOw1"};
+const char* const kSounds[]
+    = { "menuBloop", "menuClick", "mimbleFreed1", "mimbleFreed3", "mimbleFreed6", "gmzOw1" };
 
 // A tally over the in-memory engine, with themes whose sounds are recorded,
 // a mimble picture of a given width and the medal pictures.
@@ -82,10 +88,10 @@ protected:
         image("res/monsters/gmZoog/gmzHeadNorth.jpg", 48, 48);
         image("res/story/Vaz.jpg", 120, 160);
 
-        menuTheme = themeWith({"menuBloop", "menuClick"});
+        menuTheme = themeWith({ "menuBloop", "menuClick" });
         menuTheme->addImage("medalGold", "img/medalGold.png", true);
         menuTheme->addImage("medalSilverSm", "img/medalSilverSm.png", true);
-        mimbleTheme = themeWith({"mimbleFreed1", "mimbleFreed3", "mimbleFreed6"});
+        mimbleTheme = themeWith({ "mimbleFreed1", "mimbleFreed3", "mimbleFreed6" });
         mimbleTheme->addImage("followBlueS", "img/followBlueS.png", true);
         mimbleTheme->addImage("followGreenS", "img/followGreenS.png", true);
         levelTheme = new GameTheme;
@@ -120,8 +126,7 @@ protected:
         return theme;
     }
 
-    template <class T>
-    RefPtr<T> makeScreen()
+    template <class T> RefPtr<T> makeScreen()
     {
         RefPtr<T> screen = new T(&app);
         screen->init("layout.xml");
@@ -155,8 +160,7 @@ protected:
     }
     // Frames until the screen's count state is of type S; the number of
     // frames it took, or -1 after ten seconds of frames.
-    template <class S>
-    int runUntil(TallyScreen* screen, float dt = kFrame)
+    template <class S> int runUntil(TallyScreen* screen, float dt = kFrame)
     {
         for (int i = 0; i < 300; ++i) {
             if (dynamic_cast<S*>(screen->getCountState()))
@@ -165,7 +169,10 @@ protected:
         }
         return -1;
     }
-    TextItem* text(TallyScreen* screen, const char* name) { return dynamic_cast<TextItem*>(screen->findItem(name)); }
+    TextItem* text(TallyScreen* screen, const char* name)
+    {
+        return dynamic_cast<TextItem*>(screen->findItem(name));
+    }
     std::string textOf(TallyScreen* screen, const char* name)
     {
         TextItem* item = text(screen, name);
@@ -191,12 +198,13 @@ protected:
 
 TEST_F(TallyTest, RowOfSixAndOfTwelveMimbles)
 {
-    const float six[] = {-100, -60, -20, 20, 60, 100};
+    const float six[] = { -100, -60, -20, 20, 60, 100 };
     for (int i = 1; i <= 6; ++i)
         EXPECT_FLOAT_EQ(LevelEndScrNormal::rowPosition(i, 6, 40.0f), six[i - 1]) << i;
     // 480 pixels would be too wide: squeezed to 25 apart.
     for (int i = 1; i <= 12; ++i)
-        EXPECT_FLOAT_EQ(LevelEndScrNormal::rowPosition(i, 12, 40.0f), -137.5f + 25.0f * static_cast<float>(i - 1))
+        EXPECT_FLOAT_EQ(
+            LevelEndScrNormal::rowPosition(i, 12, 40.0f), -137.5f + 25.0f * static_cast<float>(i - 1))
             << i;
 }
 
@@ -210,8 +218,8 @@ TEST_F(TallyTest, NormalTallyCountsTheRunThenTheBonusThenRollsTheTotal)
     EXPECT_EQ(textOf(screen, "totalScoreText"), "10,000");
     EXPECT_EQ(textOf(screen, "longChainCountText"), "0");
     EXPECT_FALSE(visible(screen, "longChainBonusText"));
-    for (const char* hidden : {"heroRankText", "heroMedalGroup", "bestMedalGroup", "heroMedalHeader", "newRecordTag",
-                               "perfectScoreTag"})
+    for (const char* hidden : { "heroRankText", "heroMedalGroup", "bestMedalGroup", "heroMedalHeader",
+             "newRecordTag", "perfectScoreTag" })
         EXPECT_FALSE(visible(screen, hidden)) << hidden;
 
     // The first mimble once a whole second has passed, then one every 0.15 s
@@ -251,7 +259,8 @@ TEST_F(TallyTest, NormalTallyCountsTheRunThenTheBonusThenRollsTheTotal)
     // 10,000 to 12,400: 3 x 500, 4 x 100, 8 x 50, 10 x 10.
     const int clicksBefore = plays("menuClick");
     std::vector<int> shown;
-    while (!dynamic_cast<LevelEndScrNormal::RankDisplayState*>(screen->getCountState()) && shown.size() < 200) {
+    while (
+        !dynamic_cast<LevelEndScrNormal::RankDisplayState*>(screen->getCountState()) && shown.size() < 200) {
         frame(screen);
         auto* count = dynamic_cast<LevelEndScrNormal::ScoreCountState*>(screen->getCountState());
         if (count && (shown.empty() || shown.back() != count->getRollUp().shown()))
@@ -282,7 +291,8 @@ TEST_F(TallyTest, RollUpNeverPassesATargetOffTheTens)
     EXPECT_EQ(roll.shown(), 1234);
     // 500 while more than 1000 is left, 100 above 500, 50 above 100, then
     // 10 and a short last step.
-    const std::vector<int> expected = {500, 100, 100, 100, 50, 50, 50, 50, 50, 50, 50, 10, 10, 10, 10, 10, 10, 10, 10, 4};
+    const std::vector<int> expected
+        = { 500, 100, 100, 100, 50, 50, 50, 50, 50, 50, 50, 10, 10, 10, 10, 10, 10, 10, 10, 4 };
     EXPECT_EQ(steps, expected);
 
     // Nothing to add: done at once, without a click.
@@ -298,7 +308,10 @@ TEST_F(TallyTest, RetroModeCountsOneMimblePerFrameAtAHundredEach)
     stats->recordRun(MC_GREEN, 6);
     RefPtr<LevelEndScrNormal> screen = makeScreen<LevelEndScrNormal>();
     struct RetroMgr : GameMgr {
-        RetroMgr() : GameMgr(nullptr) {}
+        RetroMgr()
+            : GameMgr(nullptr)
+        {
+        }
         int getChainBonusPerMimble() const override { return 100; }
     };
     RefPtr<GameMgr> retro = new RetroMgr;
@@ -337,11 +350,11 @@ struct MedalCase {
 TEST_F(TallyTest, MedalTagsAndSoundsFollowTheRecord)
 {
     const MedalCase cases[] = {
-        {MEDAL_PLATINUM, MEDAL_GOLD, true, true, "mimbleFreed6"},
-        {MEDAL_PLATINUM, MEDAL_PLATINUM, false, true, "mimbleFreed6"},
-        {MEDAL_GOLD, MEDAL_GOLD, false, false, "mimbleFreed1"},
-        {MEDAL_SILVER, MEDAL_NONE, true, false, "mimbleFreed6"},
-        {MEDAL_BRONZE, MEDAL_SILVER, false, false, "mimbleFreed1"},
+        { MEDAL_PLATINUM, MEDAL_GOLD, true, true, "mimbleFreed6" },
+        { MEDAL_PLATINUM, MEDAL_PLATINUM, false, true, "mimbleFreed6" },
+        { MEDAL_GOLD, MEDAL_GOLD, false, false, "mimbleFreed1" },
+        { MEDAL_SILVER, MEDAL_NONE, true, false, "mimbleFreed6" },
+        { MEDAL_BRONZE, MEDAL_SILVER, false, false, "mimbleFreed1" },
     };
     RefPtr<LevelEndScrNormal> screen = makeScreen<LevelEndScrNormal>();
     for (const MedalCase& c : cases) {
@@ -371,10 +384,10 @@ TEST_F(TallyTest, MedalTagsAndSoundsFollowTheRecord)
         EXPECT_EQ(visible(screen, "newRecordTag"), c.newRecord);
         EXPECT_EQ(visible(screen, "perfectScoreTag"), c.perfect);
         const auto after = plays();
-        const int freed1 = (after.count("mimbleFreed1") ? after.at("mimbleFreed1") : 0) -
-                           (before.count("mimbleFreed1") ? before.at("mimbleFreed1") : 0);
-        const int freed6 = (after.count("mimbleFreed6") ? after.at("mimbleFreed6") : 0) -
-                           (before.count("mimbleFreed6") ? before.at("mimbleFreed6") : 0);
+        const int freed1 = (after.count("mimbleFreed1") ? after.at("mimbleFreed1") : 0)
+            - (before.count("mimbleFreed1") ? before.at("mimbleFreed1") : 0);
+        const int freed6 = (after.count("mimbleFreed6") ? after.at("mimbleFreed6") : 0)
+            - (before.count("mimbleFreed6") ? before.at("mimbleFreed6") : 0);
         EXPECT_EQ(freed1 + freed6, 1);
         EXPECT_EQ(std::string(freed1 ? "mimbleFreed1" : "mimbleFreed6"), c.sound);
         screen->onAction("levelEndDone");
@@ -409,7 +422,7 @@ TEST_F(TallyTest, DoneCreditsTheBonusOnceAndSendsTheMostImportantEvent)
     screen->m_actionSignal.emit("levelEndDone");
     EXPECT_EQ(stats->getScore(), 6000);
     EXPECT_EQ(stats->getLevelScore(), 5000);
-    EXPECT_EQ(app.events, std::vector<std::string>{"levelEndScrDoneRetroUnlock"});
+    EXPECT_EQ(app.events, std::vector<std::string> { "levelEndScrDoneRetroUnlock" });
     EXPECT_EQ(group(screen, "longChainImageGroup")->getChildren().size(), 0u);
     EXPECT_EQ(screen->getGameMgr(), nullptr);
     // The count stops where it was.
@@ -429,7 +442,8 @@ TEST_F(TallyTest, DoneCreditsTheBonusOnceAndSendsTheMostImportantEvent)
     screen->start(mgr);
     screen->onAction("levelEndDone");
     EXPECT_EQ(app.events,
-              (std::vector<std::string>{"levelEndScrDoneRetroUnlock", "levelEndScrDoneHeroUnlock", "levelEndScrDone"}));
+        (std::vector<std::string> {
+            "levelEndScrDoneRetroUnlock", "levelEndScrDoneHeroUnlock", "levelEndScrDone" }));
 }
 
 TEST_F(TallyTest, AMissingLayoutLeavesTheTallyWorking)
@@ -514,7 +528,7 @@ TEST_F(TallyTest, BonusDoneDuringTheClockCreditsTheWholeBonusAndNeverTheRetroEve
     screen->m_actionSignal.emit("levelEndDone");
     screen->m_actionSignal.emit("levelEndDone");
     EXPECT_EQ(stats->getScore(), 18500);
-    EXPECT_EQ(app.events, std::vector<std::string>{"levelEndScrDone"});
+    EXPECT_EQ(app.events, std::vector<std::string> { "levelEndScrDone" });
 
     stats->setUnlockedHero("Rezu");
     screen->start(mgr);

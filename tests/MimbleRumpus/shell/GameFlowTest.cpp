@@ -10,16 +10,16 @@
 #include "KorvoShared/GenericScreen.h"
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/TextItem.h"
-#include "model/GameGrid.h"
 #include "level/GameMgr.h"
-#include "view/GameScreen.h"
+#include "model/GameGrid.h"
+#include "objects/hero/HeroMimble.h"
 #include "progress/GameStats.h"
-#include "view/GameTheme.h"
-#include "view/Theme.h"
 #include "progress/MimbleRumpusGameOptions.h"
 #include "screens/LevelEndScrNormal.h"
-#include "objects/hero/HeroMimble.h"
 #include "screens/RetroEndScr.h"
+#include "view/GameScreen.h"
+#include "view/GameTheme.h"
+#include "view/Theme.h"
 
 #include <SDL.h>
 #include <gtest/gtest.h>
@@ -82,15 +82,10 @@ protected:
             step();
     }
 
-    template <class S>
-    S* state()
-    {
-        return currentStateAs<S>();
-    }
+    template <class S> S* state() { return currentStateAs<S>(); }
     // Frames until the state is of type S; how many it took, -1 after a
     // minute of game time.
-    template <class S>
-    int runUntil()
+    template <class S> int runUntil()
     {
         for (int i = 0; i < 1920; ++i) {
             if (state<S>())
@@ -117,8 +112,7 @@ protected:
     GameStats* stats() { return m_app->getGameMgr()->getStats(); }
     // Frames until the game manager is in a state of type S; false after a
     // minute of game time.
-    template <class S>
-    bool runUntilGame()
+    template <class S> bool runUntilGame()
     {
         for (int i = 0; i < 1920; ++i) {
             GameMgr* mgr = m_app->getGameMgr();
@@ -212,7 +206,8 @@ TEST_F(GameFlowTest, RestoringASavedGameMapsTheSpeedFactorBackToItsHero)
         float speed;
         const char* hero;
     };
-    const Case cases[] = {{1.45f, "Vaz"}, {1.4f, "Rezu"}, {1.25f, "Zuzar"}, {1.05f, "Vurov"}, {1.0f, "Dorid"}};
+    const Case cases[]
+        = { { 1.45f, "Vaz" }, { 1.4f, "Rezu" }, { 1.25f, "Zuzar" }, { 1.05f, "Vurov" }, { 1.0f, "Dorid" } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hero);
         UserGameData* data = m_app->getUserGameData();
@@ -231,7 +226,7 @@ TEST_F(GameFlowTest, RestoringASavedGameMapsTheSpeedFactorBackToItsHero)
         // With the hero's own theme.
         ASSERT_NE(m_app->getHeroTheme(), nullptr);
         EXPECT_EQ(m_app->getHeroTheme()->getImage("heroStoryPortraitLg"),
-                  engine::Engine::getInstance()->getImage((std::string("res/story/") + c.hero + "Lg.jpg").c_str()));
+            engine::Engine::getInstance()->getImage((std::string("res/story/") + c.hero + "Lg.jpg").c_str()));
         EXPECT_FLOAT_EQ(m_app->getHeroSpeed(), c.speed);
         EXPECT_FLOAT_EQ(m_app->getGameMgr()->getSpeedFactor(), c.speed);
         EXPECT_EQ(stats()->getScore(), 12340);
@@ -264,11 +259,19 @@ TEST_F(GameFlowTest, IsLevelNextLooksThroughThemesAndMissingStories)
         bool levelNext;
     };
     const Case cases[] = {
-        {"Dorid", -1, false}, {"Dorid", 0, false}, {"Dorid", 1, false}, {"Dorid", 2, true},
-        {"Dorid", 3, true},   {"Dorid", 4, true},  {"Dorid", 6, false}, {"Dorid", 8, false},
-        {"Dorid", 9, true},   {"Dorid", 10, false},
+        { "Dorid", -1, false },
+        { "Dorid", 0, false },
+        { "Dorid", 1, false },
+        { "Dorid", 2, true },
+        { "Dorid", 3, true },
+        { "Dorid", 4, true },
+        { "Dorid", 6, false },
+        { "Dorid", 8, false },
+        { "Dorid", 9, true },
+        { "Dorid", 10, false },
         // Vaz sees no stories at all.
-        {"Vaz", 0, true},     {"Vaz", 1, true},
+        { "Vaz", 0, true },
+        { "Vaz", 1, true },
     };
     for (const Case& c : cases) {
         m_app->setHeroName(c.hero);
@@ -328,8 +331,11 @@ TEST_F(GameFlowTest, GameOverOffersContinueOnlyInTheNormalModeFromFiveThousand)
         const char* prompt; // null: straight to the menu
     };
     const Case cases[] = {
-        {GAME_MODE_NORMAL, 5000, "continue"}, {GAME_MODE_NORMAL, 4999, "post"}, {GAME_MODE_RETRO, 6000, "post"},
-        {GAME_MODE_NORMAL, 0, nullptr},       {GAME_MODE_RETRO, 0, nullptr},
+        { GAME_MODE_NORMAL, 5000, "continue" },
+        { GAME_MODE_NORMAL, 4999, "post" },
+        { GAME_MODE_RETRO, 6000, "post" },
+        { GAME_MODE_NORMAL, 0, nullptr },
+        { GAME_MODE_RETRO, 0, nullptr },
     };
     startAdventure();
     for (const Case& c : cases) {
@@ -347,7 +353,7 @@ TEST_F(GameFlowTest, GameOverOffersContinueOnlyInTheNormalModeFromFiveThousand)
         ASSERT_NE(popup, nullptr);
         settle();
         EXPECT_EQ(currentPopupScreen(),
-                  std::string(c.prompt) == "continue" ? m_app->getContinuePrompt() : m_app->getPostOnlinePrompt());
+            std::string(c.prompt) == "continue" ? m_app->getContinuePrompt() : m_app->getPostOnlinePrompt());
         EXPECT_NE(dynamic_cast<MimbleRumpusApp::GameplayState*>(popup->getReturnState()), nullptr);
         send("postOnlineScoreNo");
         settle();
@@ -516,7 +522,7 @@ TEST_F(GameFlowTest, LeavingAGameSavesItOrOffersToPostTheScore)
 
     // Quit without saving: a score to post comes first, none goes straight
     // back to the menu.
-    for (const int score : {700, 0}) {
+    for (const int score : { 700, 0 }) {
         SCOPED_TRACE(score);
         settle();
         send("newGame");
@@ -623,7 +629,7 @@ TEST_F(GameFlowTest, KeysInPlaySteerTheHeroThroughTheApplication)
         engine::Vector2<int> delta;
         int key;
     };
-    const Way ways[] = {{{1, 0}, 39}, {{0, 1}, 40}, {{-1, 0}, 37}, {{0, -1}, 38}};
+    const Way ways[] = { { { 1, 0 }, 39 }, { { 0, 1 }, 40 }, { { -1, 0 }, 37 }, { { 0, -1 }, 38 } };
     const Way* way = nullptr;
     for (const Way& w : ways) {
         if (mgr->getGrid()->getEdgeType(start, start + w.delta) == EDGE_OPEN) {
@@ -671,8 +677,8 @@ TEST_F(GameFlowTest, ContinueAndInterruptReachTheGameManager)
     for (int lives = 0; lives < 10 && !state<MimbleRumpusApp::PopupState>(); ++lives) {
         ASSERT_TRUE(runUntilGame<GameMgr::PlayState>());
         m_app->getGameScreen()->m_actionSignal.emit("killHero");
-        for (int i = 0; i < 1920 && state<MimbleRumpusApp::GameplayState>() &&
-                        !dynamic_cast<GameMgr::PlayState*>(mgr->getCurrentState());
+        for (int i = 0; i < 1920 && state<MimbleRumpusApp::GameplayState>()
+             && !dynamic_cast<GameMgr::PlayState*>(mgr->getCurrentState());
              ++i)
             step();
     }

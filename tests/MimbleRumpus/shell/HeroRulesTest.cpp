@@ -30,7 +30,7 @@ struct LockCase {
 // Fills levels of each mode one after another with the runs' medals.
 void giveMedals(UserGameData* data, const std::vector<MedalRun>& runs)
 {
-    int next[2] = {0, 0};
+    int next[2] = { 0, 0 };
     for (const MedalRun& run : runs) {
         for (int i = 0; i < run.count; ++i)
             data->setMedal(run.mode, next[run.mode]++, run.medal);
@@ -50,17 +50,17 @@ protected:
 TEST_F(HeroRulesTest, LocksCountMedalsOverBothModes)
 {
     const LockCase cases[] = {
-        {"new player", {}, true, true, true, true},
-        {"bronze never counts", {{0, 1, 60}, {1, 1, 60}}, true, true, true, true},
-        {"14 silver", {{0, 2, 14}}, true, true, true, true},
-        {"15 silver open retro", {{0, 2, 15}}, true, true, true, false},
-        {"15 silver in retro alone", {{1, 2, 15}}, true, true, true, false},
-        {"24 silver", {{0, 2, 24}}, true, true, true, false},
-        {"24 silver and a retro gold open Zuzar", {{0, 2, 24}, {1, 3, 1}}, false, true, true, false},
-        {"39 gold", {{0, 3, 39}}, false, true, true, false},
-        {"40 gold open Rezu", {{0, 3, 30}, {1, 3, 10}}, false, false, true, false},
-        {"40 gold and 49 platinum", {{0, 3, 40}, {0, 4, 49}}, false, false, true, false},
-        {"50 platinum open Vaz", {{0, 4, 25}, {1, 4, 25}}, false, false, false, false},
+        { "new player", {}, true, true, true, true },
+        { "bronze never counts", { { 0, 1, 60 }, { 1, 1, 60 } }, true, true, true, true },
+        { "14 silver", { { 0, 2, 14 } }, true, true, true, true },
+        { "15 silver open retro", { { 0, 2, 15 } }, true, true, true, false },
+        { "15 silver in retro alone", { { 1, 2, 15 } }, true, true, true, false },
+        { "24 silver", { { 0, 2, 24 } }, true, true, true, false },
+        { "24 silver and a retro gold open Zuzar", { { 0, 2, 24 }, { 1, 3, 1 } }, false, true, true, false },
+        { "39 gold", { { 0, 3, 39 } }, false, true, true, false },
+        { "40 gold open Rezu", { { 0, 3, 30 }, { 1, 3, 10 } }, false, false, true, false },
+        { "40 gold and 49 platinum", { { 0, 3, 40 }, { 0, 4, 49 } }, false, false, true, false },
+        { "50 platinum open Vaz", { { 0, 4, 25 }, { 1, 4, 25 } }, false, false, false, false },
     };
     for (const LockCase& c : cases) {
         SCOPED_TRACE(c.what);
@@ -87,8 +87,12 @@ TEST_F(HeroRulesTest, SpeedsAndBonusesFollowTheHero)
         int retro;
     };
     const Row rows[] = {
-        {"Dorid", 1.0f, 150000, 25000}, {"Vurov", 1.05f, 160000, 25500}, {"Zuzar", 1.25f, 200000, 50000},
-        {"Rezu", 1.4f, 300000, 100000}, {"Vaz", 1.45f, 400000, 150000},  {"Nobody", 1.0f, 150000, 25000},
+        { "Dorid", 1.0f, 150000, 25000 },
+        { "Vurov", 1.05f, 160000, 25500 },
+        { "Zuzar", 1.25f, 200000, 50000 },
+        { "Rezu", 1.4f, 300000, 100000 },
+        { "Vaz", 1.45f, 400000, 150000 },
+        { "Nobody", 1.0f, 150000, 25000 },
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.hero);
@@ -113,7 +117,6 @@ TEST_F(HeroRulesTest, TheLevelMedalIsTheStoredBestOfTheModeAndLevel)
     m_app->setLevelNumber(40);
     EXPECT_EQ(m_app->getLevelMedal(), 0);
 }
-
 
 // A level played: the statistics the game manager hands over.
 RefPtr<GameStats> played(int medal, int startScore = 0, int levelPoints = 0)

@@ -44,55 +44,55 @@ Reachable readLayout(const std::string& name)
 
 struct LayoutCase {
     const char* file;
-    std::vector<std::string> both;      // by mouse and by keyboard
+    std::vector<std::string> both; // by mouse and by keyboard
     std::vector<std::string> mouseOnly; // a click or nothing
 };
 
 TEST(LayoutActions, EveryActionTheShellExpectsIsReachable)
 {
     const LayoutCase cases[] = {
-        {"mainMenu.xml", {"newGame", "newRetro", "displayTrophyMap", "scores", "options", "changeUser", "quit"},
-         {"gameLink"}},
-        {"appQuitConfirm.xml", {"appQuitFinal", "appQuitCancel"}, {}},
-        {"gameExitConfirm.xml", {"gameExitYes", "gameExitNoSave", "gameExitNo"}, {}},
-        {"continuePrompt.xml", {"appContinueYes", "appContinueNo"}, {}},
-        {"postOnlinePrompt.xml", {"postOnlineScoreYes", "postOnlineScoreNo"}, {}},
-        {"restoreGamePrompt.xml", {"saveGameContinue", "saveGameNoContinue"}, {}},
-        {"retroLockedNotice.xml", {"retroLockedOK"}, {}},
-        {"heroUnlockNotify.xml", {"heroUnlockOK"}, {}},
-        {"retroUnlockNotify.xml", {"retroUnlockOK"}, {}},
-        {"noMoreUserNotify.xml", {"noMoreUserOK"}, {}},
-        {"userDeleteConfirm.xml", {"deleteUserConfirm", "deleteUserCancel"}, {}},
-        {"highScoreResetConfirm.xml", {"highScoreResetConfirm", "highScoreResetCancel"}, {}},
-        {"mapConverter.xml", {"mapConvertCheckNormal", "mapConvertCheckRetro", "mapConvertDone"}, {}},
-        {"pauseMenu.xml", {"pauseResume", "pauseOptions", "pauseSaveQuit"}, {}},
-        {"userSelect.xml", {"userSelectOk", "newUser", "deleteUser"}, {}},
-        {"userEntry.xml", {"userEntryDone", "userEntryCancel"}, {}},
-        {"newUserEntry.xml", {"nameEntryDone"}, {}},
-        {"optionMenu.xml",
-         {"done", "toggleSound", "toggleMusic", "toggleFullScreen", "toggleMouse", "toggleTips",
-          "toggleHelperArrows"},
-         {}},
-        {"../helpScreens/helpMimbles.xml", {"helpScreenDone", "tipsToggle"}, {}},
+        { "mainMenu.xml",
+            { "newGame", "newRetro", "displayTrophyMap", "scores", "options", "changeUser", "quit" },
+            { "gameLink" } },
+        { "appQuitConfirm.xml", { "appQuitFinal", "appQuitCancel" }, {} },
+        { "gameExitConfirm.xml", { "gameExitYes", "gameExitNoSave", "gameExitNo" }, {} },
+        { "continuePrompt.xml", { "appContinueYes", "appContinueNo" }, {} },
+        { "postOnlinePrompt.xml", { "postOnlineScoreYes", "postOnlineScoreNo" }, {} },
+        { "restoreGamePrompt.xml", { "saveGameContinue", "saveGameNoContinue" }, {} },
+        { "retroLockedNotice.xml", { "retroLockedOK" }, {} },
+        { "heroUnlockNotify.xml", { "heroUnlockOK" }, {} },
+        { "retroUnlockNotify.xml", { "retroUnlockOK" }, {} },
+        { "noMoreUserNotify.xml", { "noMoreUserOK" }, {} },
+        { "userDeleteConfirm.xml", { "deleteUserConfirm", "deleteUserCancel" }, {} },
+        { "highScoreResetConfirm.xml", { "highScoreResetConfirm", "highScoreResetCancel" }, {} },
+        { "mapConverter.xml", { "mapConvertCheckNormal", "mapConvertCheckRetro", "mapConvertDone" }, {} },
+        { "pauseMenu.xml", { "pauseResume", "pauseOptions", "pauseSaveQuit" }, {} },
+        { "userSelect.xml", { "userSelectOk", "newUser", "deleteUser" }, {} },
+        { "userEntry.xml", { "userEntryDone", "userEntryCancel" }, {} },
+        { "newUserEntry.xml", { "nameEntryDone" }, {} },
+        { "optionMenu.xml",
+            { "done", "toggleSound", "toggleMusic", "toggleFullScreen", "toggleMouse", "toggleTips",
+                "toggleHelperArrows" },
+            {} },
+        { "../helpScreens/helpMimbles.xml", { "helpScreenDone", "tipsToggle" }, {} },
         // One button per chapter, named after its first level.
-        {"levelChooser.xml", {"chooseLevelSet1", "chooseLevelSet11", "levelChooseCancel"}, {}},
-        {"heroChooser.xml",
-         {"heroChooseDorid", "heroChooseVurov", "heroChooseZuzar", "heroChooseRezu", "heroChooseVaz",
-          "heroChooseCancel"},
-         {}},
-        {"highScoreScreen.xml",
-         {"highScoreDone", "highScoreNormal", "highScoreRetro", "highScoreLocal", "highScoreGlobal",
-          "highScoreReset"},
-         {}},
-        {"mapScreenTrophyLayout.xml",
-         {"mapTrophyDone", "levelMapAdventure", "levelMapRetro", "mapPrevChapt", "mapNextChapt"},
-         {}},
-        {"editModeChooser.xml", {"editTryModeNormal", "editTryModeRetro"}, {}},
-        {"storyScreen.xml", {"storyDone"}, {}},
-        {"levelEndNormal.xml", {"levelEndDone"}, {}},
-        {"levelEndBonus.xml", {"levelEndDone"}, {}},
-        {"gameEndRetro.xml", {"retroEndDone"}, {}},
-        {"normalGameLayout.xml", {}, {}},
+        { "levelChooser.xml", { "chooseLevelSet1", "chooseLevelSet11", "levelChooseCancel" }, {} },
+        { "heroChooser.xml",
+            { "heroChooseDorid", "heroChooseVurov", "heroChooseZuzar", "heroChooseRezu", "heroChooseVaz",
+                "heroChooseCancel" },
+            {} },
+        { "highScoreScreen.xml",
+            { "highScoreDone", "highScoreNormal", "highScoreRetro", "highScoreLocal", "highScoreGlobal",
+                "highScoreReset" },
+            {} },
+        { "mapScreenTrophyLayout.xml",
+            { "mapTrophyDone", "levelMapAdventure", "levelMapRetro", "mapPrevChapt", "mapNextChapt" }, {} },
+        { "editModeChooser.xml", { "editTryModeNormal", "editTryModeRetro" }, {} },
+        { "storyScreen.xml", { "storyDone" }, {} },
+        { "levelEndNormal.xml", { "levelEndDone" }, {} },
+        { "levelEndBonus.xml", { "levelEndDone" }, {} },
+        { "gameEndRetro.xml", { "retroEndDone" }, {} },
+        { "normalGameLayout.xml", {}, {} },
     };
     for (const LayoutCase& c : cases) {
         SCOPED_TRACE(c.file);
@@ -107,7 +107,7 @@ TEST(LayoutActions, EveryActionTheShellExpectsIsReachable)
     // The play screen pauses and leaves by keyboard; its buttons come with
     // the game's side panel.
     const Reachable game = readLayout("normalGameLayout.xml");
-    EXPECT_EQ(game.keyboard, (std::set<std::string>{"gamePause", "gameExit"}));
+    EXPECT_EQ(game.keyboard, (std::set<std::string> { "gamePause", "gameExit" }));
     // The level map shows before every level and sends nothing of its own:
     // its pin editor takes Escape and the arrows itself.
     const Reachable map = readLayout("mapScreenLayout.xml");

@@ -5,8 +5,8 @@
 #include "shell/PopupState.h"
 
 #include "Korvo/Container.h"
-#include "Korvo/Scene.h"
 #include "Korvo/Engine.h"
+#include "Korvo/Scene.h"
 #include "Korvo/Surface.h"
 #include "KorvoShared/EditBox.h"
 #include "KorvoShared/GenericScreen.h"
@@ -15,9 +15,9 @@
 #include "KorvoShared/TextItem.h"
 #include "KorvoShared/UserMgr.h"
 #include "level/GameMgr.h"
-#include "view/Theme.h"
 #include "progress/MimbleRumpusGameOptions.h"
 #include "screens/MimbleRumpusOptionScreen.h"
+#include "view/Theme.h"
 
 #include <gtest/gtest.h>
 
@@ -103,7 +103,7 @@ TEST_F(MenuTest, EveryHeroBringsItsOwnThemeWithoutAnError)
     // Every hero open: 50 platinum medals.
     for (int i = 0; i < 50; ++i)
         m_app->getUserGameData()->setMedal(GAME_MODE_NORMAL, i, 4);
-    const char* const heroes[] = {"Dorid", "Vurov", "Zuzar", "Rezu", "Vaz"};
+    const char* const heroes[] = { "Dorid", "Vurov", "Zuzar", "Rezu", "Vaz" };
     engine::Engine* engine = engine::Engine::getInstance();
     for (const char* hero : heroes) {
         SCOPED_TRACE(hero);
@@ -127,7 +127,8 @@ TEST_F(MenuTest, EveryHeroBringsItsOwnThemeWithoutAnError)
         for (const char* speaker : heroes) {
             engine::Surface* face = theme->getImage(std::string(speaker) + "StoryPortrait");
             ASSERT_NE(face, nullptr) << speaker;
-            EXPECT_EQ(face, engine->getImage((std::string("res/story/") + speaker + ".jpg").c_str())) << speaker;
+            EXPECT_EQ(face, engine->getImage((std::string("res/story/") + speaker + ".jpg").c_str()))
+                << speaker;
         }
     }
 }
@@ -153,8 +154,13 @@ TEST_F(MenuTest, LevelSetChoicesStartAtTheBeginningOrAtAnOpenSet)
         int startLevel; // -1: ignored, the menu stays with the start level as it was
     };
     const Case cases[] = {
-        {"chooseLevelSet1", 0},   {"chooseLevelSetX", 0},  {"chooseLevelSet", 0}, {"chooseLevelSet21", 21},
-        {"chooseLevelSet22", -1}, {"chooseLevelSet30", -1}, {"chooseLevelSet11", 11},
+        { "chooseLevelSet1", 0 },
+        { "chooseLevelSetX", 0 },
+        { "chooseLevelSet", 0 },
+        { "chooseLevelSet21", 21 },
+        { "chooseLevelSet22", -1 },
+        { "chooseLevelSet30", -1 },
+        { "chooseLevelSet11", 11 },
     };
     testing::internal::CaptureStderr();
     for (const Case& c : cases) {
@@ -234,9 +240,12 @@ TEST_F(MenuTest, DialogsChainedFromThePauseMenuReturnToIt)
         GenericScreen* shown;
     };
     const Step steps[] = {
-        {"pauseOptions", m_app->getOptionScreen()}, {"done", m_app->getPauseMenu()},
-        {"pauseSaveQuit", m_app->getGameExitConfirm()}, {"gameExitNo", m_app->getPauseMenu()},
-        {"pauseSaveQuit", m_app->getGameExitConfirm()}, {"gameExitNo", m_app->getPauseMenu()},
+        { "pauseOptions", m_app->getOptionScreen() },
+        { "done", m_app->getPauseMenu() },
+        { "pauseSaveQuit", m_app->getGameExitConfirm() },
+        { "gameExitNo", m_app->getPauseMenu() },
+        { "pauseSaveQuit", m_app->getGameExitConfirm() },
+        { "gameExitNo", m_app->getPauseMenu() },
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.event);
@@ -271,16 +280,21 @@ TEST_F(MenuTest, TheGameLinkOpensOnlyWebAddresses)
         bool opened;
     };
     const Case cases[] = {
-        {"http://", true},          {"https://example.org/", true}, {"http:/", false},
-        {"", false},                {"ftp://example.org", false},    {"file:///etc/passwd", false},
-        {"HTTP://example", false},  {"-x http://a", false},
+        { "http://", true },
+        { "https://example.org/", true },
+        { "http:/", false },
+        { "", false },
+        { "ftp://example.org", false },
+        { "file:///etc/passwd", false },
+        { "HTTP://example", false },
+        { "-x http://a", false },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.url);
         m_openedUrls.clear();
         m_app->getOptions()->setVisitURL(c.url);
         send("gameLink");
-        EXPECT_EQ(m_openedUrls, c.opened ? std::vector<std::string>{c.url} : std::vector<std::string>{});
+        EXPECT_EQ(m_openedUrls, c.opened ? std::vector<std::string> { c.url } : std::vector<std::string> {});
     }
 }
 

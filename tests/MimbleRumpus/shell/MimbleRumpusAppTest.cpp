@@ -20,7 +20,9 @@ namespace {
 class RecordingState : public MimbleRumpusApp::MimbleRumpusAppState {
 public:
     RecordingState(MimbleRumpusApp* app, std::vector<std::string>* log, bool gameplay)
-        : MimbleRumpusAppState(app), m_log(log), m_gameplay(gameplay)
+        : MimbleRumpusAppState(app)
+        , m_log(log)
+        , m_gameplay(gameplay)
     {
     }
     ~RecordingState() override { m_log->push_back("destroyed"); }
@@ -35,7 +37,10 @@ public:
     void onRightButtonDown(const engine::Vector2<int>& p) override { m_log->push_back("rightDown " + xy(p)); }
 
 private:
-    static std::string xy(const engine::Vector2<int>& p) { return std::to_string(p.x) + "," + std::to_string(p.y); }
+    static std::string xy(const engine::Vector2<int>& p)
+    {
+        return std::to_string(p.x) + "," + std::to_string(p.y);
+    }
     std::vector<std::string>* m_log;
     bool m_gameplay;
 };
@@ -80,15 +85,16 @@ TEST_F(StateRoutingTest, EventsInputAndFocusGoToTheCurrentState)
     m_engine->m_focusSignal.emit(false);
     m_engine->m_focusSignal.emit(true);
     m_engine->m_focusSignal.emit(false);
-    EXPECT_EQ(log, (std::vector<std::string>{"enter", "event gameOver", "keyDown 37", "keyUp 37", "leftDown 1,2",
-                                             "leftUp 3,4", "rightDown 5,6", "event blur", "event blur"}));
+    EXPECT_EQ(log,
+        (std::vector<std::string> { "enter", "event gameOver", "keyDown 37", "keyUp 37", "leftDown 1,2",
+            "leftUp 3,4", "rightDown 5,6", "event blur", "event blur" }));
 
     // A change exits the old state before the new one enters; nothing else
     // holds the old one, so it is gone by then.
     log.clear();
     m_app->getStateMgr().changeState(new RecordingState(m_app, &next, true));
-    EXPECT_EQ(log, (std::vector<std::string>{"exit", "destroyed"}));
-    EXPECT_EQ(next, (std::vector<std::string>{"enter"}));
+    EXPECT_EQ(log, (std::vector<std::string> { "exit", "destroyed" }));
+    EXPECT_EQ(next, (std::vector<std::string> { "enter" }));
     EXPECT_TRUE(m_app->isGameplayActive());
 }
 

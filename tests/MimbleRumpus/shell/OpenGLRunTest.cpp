@@ -16,11 +16,12 @@ namespace {
 TEST(WobbadooOpenGL, RunsFramesAndEndsCleanlyOnSigterm)
 {
     TESTGL_REQUIRE_X11();
-    const std::vector<std::vector<std::string>> commandLines = {{}, {"--opengl"}, {"--software", "--OpenGL"}};
+    const std::vector<std::vector<std::string>> commandLines
+        = { {}, { "--opengl" }, { "--software", "--OpenGL" } };
     for (const std::vector<std::string>& arguments : commandLines) {
         SCOPED_TRACE(testing::PrintToString(arguments));
-        const testsupport::ChildRun run = testsupport::runUntilOutput(
-            WOBBADOO_PATH, arguments, {"SDL_VIDEODRIVER=x11", "WOBBADOO_DEBUG=1"}, "Start-up complete.", true,
+        const testsupport::ChildRun run = testsupport::runUntilOutput(WOBBADOO_PATH, arguments,
+            { "SDL_VIDEODRIVER=x11", "WOBBADOO_DEBUG=1" }, "Start-up complete.", true,
             std::chrono::seconds(60));
         EXPECT_TRUE(run.sawText) << run.output;
         ASSERT_TRUE(run.exited) << run.output;

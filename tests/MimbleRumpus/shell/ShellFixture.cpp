@@ -45,7 +45,8 @@ void ShellTest::TearDown()
 void ShellTest::writeSplash(int barWidth)
 {
     std::filesystem::create_directories(m_dir / "splash");
-    std::ofstream(m_dir / "splash/splashScreen.xml") << "<screen><group name='loadBar' x='320' y='400'/></screen>";
+    std::ofstream(m_dir / "splash/splashScreen.xml")
+        << "<screen><group name='loadBar' x='320' y='400'/></screen>";
     testsupport::PngImage bar;
     bar.width = barWidth;
     bar.height = 20;

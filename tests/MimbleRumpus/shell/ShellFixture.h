@@ -1,11 +1,11 @@
 #pragma once
 
-#include "shell/MimbleRumpusApp.h"
-#include "shell/UrlLauncher.h"
 #include "screens/HeroChooserScr.h"
 #include "screens/HighScoreScreen.h"
 #include "screens/MapScreen.h"
 #include "screens/MapScreenTrophy.h"
+#include "shell/MimbleRumpusApp.h"
+#include "shell/UrlLauncher.h"
 
 #include "Korvo/sdldriver/EngineImpl.h"
 
@@ -29,7 +29,10 @@ public:
 
 class RecordingUrlLauncher : public UrlLauncher {
 public:
-    explicit RecordingUrlLauncher(std::vector<std::string>* opened) : m_opened(opened) {}
+    explicit RecordingUrlLauncher(std::vector<std::string>* opened)
+        : m_opened(opened)
+    {
+    }
     void open(const std::string& url) override { m_opened->push_back(url); }
 
 private:
@@ -57,11 +60,7 @@ protected:
     void settle();
     // A user made and made active through the user list.
     void addUser(const std::string& name);
-    template <class T>
-    T* currentStateAs()
-    {
-        return dynamic_cast<T*>(m_app->getCurrentState());
-    }
+    template <class T> T* currentStateAs() { return dynamic_cast<T*>(m_app->getCurrentState()); }
     GenericScreen* currentPopupScreen();
 
     std::filesystem::path m_dir;

@@ -2,9 +2,9 @@
 // archive, played from its start to "ALL CLEAR!" by the scripted player:
 // the proof that each can be won, and that nothing in a real level crashes or
 // hangs. One test per level, so that a level that cannot be won is named.
-#include "model/GameDefs.h"
-#include "level/GameMgr.h"
 #include "io/LevelManifest.h"
+#include "level/GameMgr.h"
+#include "model/GameDefs.h"
 #include "objects/board/CageSpawner.h"
 #include "objects/board/MimbleHome.h"
 #include "support/ScriptedGame.h"

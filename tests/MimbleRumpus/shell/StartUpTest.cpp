@@ -4,8 +4,8 @@
 #include "shell/SplashState.h"
 
 #include "Korvo/Container.h"
-#include "Korvo/Scene.h"
 #include "Korvo/Image.h"
+#include "Korvo/Scene.h"
 #include "KorvoShared/GenericScreen.h"
 #include "KorvoShared/ScreenMgr.h"
 #include "io/StringTable.h"
@@ -51,9 +51,8 @@ TEST_F(ShellTest, LoadingStartsOnThe31stFrameAndRunsOneStepPerIdleFrame)
     EXPECT_FALSE(m_app->getScreenMgr()->isBusy()) << "the splash fade-in is long over";
 
     // Expected bar widths after each of the 26 steps, for a 400-pixel bar.
-    const int widths[MimbleRumpusApp::SplashState::STEP_COUNT] = {40,  60,  80,  90,  100, 120, 140, 0,   160,
-                                                                  160, 180, 200, 240, 280, 300, 320, 340, 360,
-                                                                  380, 380, 400, 400, 400, 400, 400, 400};
+    const int widths[MimbleRumpusApp::SplashState::STEP_COUNT] = { 40, 60, 80, 90, 100, 120, 140, 0, 160, 160,
+        180, 200, 240, 280, 300, 320, 340, 360, 380, 380, 400, 400, 400, 400, 400, 400 };
     testing::internal::CaptureStderr();
     for (int step = 0; step < MimbleRumpusApp::SplashState::STEP_COUNT; ++step) {
         frame(0.033f);
@@ -70,7 +69,8 @@ TEST_F(ShellTest, LoadingStartsOnThe31stFrameAndRunsOneStepPerIdleFrame)
             break;
         case 6:
             ASSERT_NE(m_app->getStringTable(), nullptr);
-            EXPECT_EQ(m_app->getString("welcomeNewUser"), "Welcome to Wobbadoo! The mimbles are waiting for you.");
+            EXPECT_EQ(
+                m_app->getString("welcomeNewUser"), "Welcome to Wobbadoo! The mimbles are waiting for you.");
             break;
         case 26:
             EXPECT_NE(m_app->getMusicPlayer(), nullptr);
@@ -137,10 +137,9 @@ TEST_F(ShellTest, WithoutSplashFilesOrContentTheLoaderStillReachesTheMenu)
     EXPECT_TRUE(runToMenu());
 }
 
-
 TEST_F(ShellTest, SaysOnceThatItsArchiveIsMissingOrBroken)
 {
-    for (bool present : {false, true}) {
+    for (bool present : { false, true }) {
         SCOPED_TRACE(present ? "not an archive" : "missing");
         std::filesystem::remove(m_dir / "Wobbadoo.rzq");
         if (present)

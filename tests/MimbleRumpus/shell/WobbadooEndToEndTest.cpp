@@ -10,20 +10,20 @@
 #include "KorvoShared/GenericScreen.h"
 #include "KorvoShared/GenericUserSelectScreen.h"
 #include "KorvoShared/ScreenMgr.h"
-#include "KorvoShared/UserMgr.h"
 #include "KorvoShared/UserInfo.h"
+#include "KorvoShared/UserMgr.h"
 #include "SimpleSound/SimpleSoundOpenAL/SimpleSoundOpenAL.h"
 #include "level/GameMgr.h"
-#include "view/GameScreen.h"
-#include "progress/GameStats.h"
-#include "screens/MimbleRumpusOptionScreen.h"
 #include "objects/hero/HeroMimble.h"
+#include "progress/GameStats.h"
 #include "screens/HeroChooserScr.h"
 #include "screens/HighScoreScreen.h"
 #include "screens/LevelEndScrNormal.h"
+#include "screens/MimbleRumpusOptionScreen.h"
 #include "sdldriver/FakePort.h"
 #include "support/ArchiveFixture.h"
 #include "support/ChildProcess.h"
+#include "view/GameScreen.h"
 
 #include <gtest/gtest.h>
 
@@ -57,7 +57,7 @@ public:
 
     void key(SDLKey sym, Uint16 unicode)
     {
-        SDL_Event e{};
+        SDL_Event e {};
         e.type = SDL_KEYDOWN;
         e.key.keysym.sym = sym;
         e.key.keysym.unicode = unicode;
@@ -70,7 +70,7 @@ public:
     // A key held down until release.
     void hold(SDLKey sym)
     {
-        SDL_Event e{};
+        SDL_Event e {};
         e.type = SDL_KEYDOWN;
         e.key.keysym.sym = sym;
         keysDown.insert(sym);
@@ -78,7 +78,7 @@ public:
     }
     void release(SDLKey sym)
     {
-        SDL_Event e{};
+        SDL_Event e {};
         e.type = SDL_KEYUP;
         e.key.keysym.sym = sym;
         keysDown.erase(sym);
@@ -86,7 +86,7 @@ public:
     }
     void quit()
     {
-        SDL_Event e{};
+        SDL_Event e {};
         e.type = SDL_QUIT;
         post(e, time);
     }
@@ -98,12 +98,12 @@ public:
         const engine::Rect<float>& b = item->getBounds();
         const Uint16 x = static_cast<Uint16>((b.left + b.right) / 2);
         const Uint16 y = static_cast<Uint16>((b.top + b.bottom) / 2);
-        SDL_Event e{};
+        SDL_Event e {};
         e.type = SDL_MOUSEMOTION;
         e.motion.x = x;
         e.motion.y = y;
         post(e, time);
-        e = SDL_Event{};
+        e = SDL_Event {};
         e.type = SDL_MOUSEBUTTONDOWN;
         e.button.button = SDL_BUTTON_LEFT;
         e.button.x = x;
@@ -166,7 +166,7 @@ TEST(WobbadooEndToEnd, MenuUserDialogsOptionsAndQuitWithConstructedInput)
                 return;
             if (p.time > 120000) {
                 ADD_FAILURE() << "stuck at step " << step;
-                SDL_Event quit{};
+                SDL_Event quit {};
                 quit.type = SDL_QUIT;
                 p.post(quit, p.time);
                 return;
@@ -176,7 +176,8 @@ TEST(WobbadooEndToEnd, MenuUserDialogsOptionsAndQuitWithConstructedInput)
             if (!resting)
                 return;
             GenericScreen* dialog = popupLayer ? popupLayer->getCurrentScreen() : nullptr;
-            const bool inPopup = dynamic_cast<MimbleRumpusApp::PopupState*>(app->getCurrentState()) != nullptr;
+            const bool inPopup
+                = dynamic_cast<MimbleRumpusApp::PopupState*>(app->getCurrentState()) != nullptr;
             const bool inMenu = dynamic_cast<MimbleRumpusApp::MenuState*>(app->getCurrentState()) != nullptr;
             switch (step) {
             case 0: // no player yet: the list comes up by itself
@@ -197,7 +198,8 @@ TEST(WobbadooEndToEnd, MenuUserDialogsOptionsAndQuitWithConstructedInput)
                 }
                 break;
             case 2:
-                if (inPopup && dialog == app->getUserSelect() && UserMgr::getInstance()->getUserCount() == 1) {
+                if (inPopup && dialog == app->getUserSelect()
+                    && UserMgr::getInstance()->getUserCount() == 1) {
                     reached.push_back("user list with " + UserMgr::getInstance()->getActiveUser()->getName());
                     p.click(app->getUserSelect()->findItem("ok"));
                     ++step;
@@ -236,13 +238,14 @@ TEST(WobbadooEndToEnd, MenuUserDialogsOptionsAndQuitWithConstructedInput)
             }
         };
         char program[] = "wobbadoo";
-        char* argv[] = {program, nullptr};
+        char* argv[] = { program, nullptr };
         status = engine.run(1, argv);
     }
     SDL_Quit();
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(reached, (std::vector<std::string>{"user list", "name entry", "user list with Zed", "main menu",
-                                                  "options", "main menu", "quit confirmation"}));
+    EXPECT_EQ(reached,
+        (std::vector<std::string> { "user list", "name entry", "user list with Zed", "main menu", "options",
+            "main menu", "quit confirmation" }));
 
     // The player is in the settings store.
     sdldriver::EngineImpl platform;
@@ -292,7 +295,8 @@ const char* const kRoom = R"(<level name='Room' type='normal' time='120'>
 class FixtureEngine : public sdldriver::EngineImpl {
 public:
     FixtureEngine(std::unique_ptr<sdldriver::SystemPort> port, std::string fixture)
-        : sdldriver::EngineImpl(std::move(port)), m_fixture(std::move(fixture))
+        : sdldriver::EngineImpl(std::move(port))
+        , m_fixture(std::move(fixture))
     {
     }
     bool addArchive(const char* path) override
@@ -308,14 +312,12 @@ private:
     std::string m_fixture;
 };
 
-template <class T>
-bool isState(MimbleRumpusApp* app)
+template <class T> bool isState(MimbleRumpusApp* app)
 {
     return dynamic_cast<T*>(app->getCurrentState()) != nullptr;
 }
 
-template <class T>
-bool isGameState(GameMgr* mgr)
+template <class T> bool isGameState(GameMgr* mgr)
 {
     return mgr && dynamic_cast<T*>(mgr->getCurrentState()) != nullptr;
 }
@@ -325,9 +327,9 @@ TEST(WobbadooEndToEnd, ANewGameIsWonLevelByLevelThenLostBackToTheMenu)
     GameFolder folder;
     const std::filesystem::path fixture = folder.dir / "fixture.rzq";
     std::ofstream(fixture, std::ios::binary) << testsupport::buildArchive({
-        {"res/levels/levelManifestNormal.xml", kFixtureManifest},
-        {"res/levels/e2e/corridor.xml", kCorridor},
-        {"res/levels/e2e/room.xml", kRoom},
+        { "res/levels/levelManifestNormal.xml", kFixtureManifest },
+        { "res/levels/e2e/corridor.xml", kCorridor },
+        { "res/levels/e2e/room.xml", kRoom },
     });
 
     auto portOwner = std::make_unique<ScriptedPort>();
@@ -387,8 +389,10 @@ TEST(WobbadooEndToEnd, ANewGameIsWonLevelByLevelThenLostBackToTheMenu)
                 }
                 break;
             case 2:
-                if (inGame && (isGameState<GameMgr::PlayState>(mgr) || isGameState<GameMgr::LevelClearState>(mgr))) {
-                    reached.push_back("level " + std::to_string(app->getLevelNumber()) + " " + mgr->getLevelFile());
+                if (inGame
+                    && (isGameState<GameMgr::PlayState>(mgr) || isGameState<GameMgr::LevelClearState>(mgr))) {
+                    reached.push_back(
+                        "level " + std::to_string(app->getLevelNumber()) + " " + mgr->getLevelFile());
                     p.hold(SDLK_RIGHT);
                     ++step;
                 }
@@ -417,7 +421,8 @@ TEST(WobbadooEndToEnd, ANewGameIsWonLevelByLevelThenLostBackToTheMenu)
             }
             case 5:
                 if (inGame && mgr->getHero()) {
-                    reached.push_back("level " + std::to_string(app->getLevelNumber()) + " " + mgr->getLevelFile());
+                    reached.push_back(
+                        "level " + std::to_string(app->getLevelNumber()) + " " + mgr->getLevelFile());
                     ++step;
                 }
                 break;
@@ -467,22 +472,22 @@ TEST(WobbadooEndToEnd, ANewGameIsWonLevelByLevelThenLostBackToTheMenu)
             }
         };
         char program[] = "wobbadoo";
-        char* argv[] = {program, nullptr};
+        char* argv[] = { program, nullptr };
         status = engine.run(1, argv);
     }
     SDL_Quit();
     EXPECT_EQ(status, 0);
-    EXPECT_EQ(reached, (std::vector<std::string>{"main menu", "hero chooser", "level 1 res/levels/e2e/corridor.xml",
-                                                  "ALL CLEAR!", "tally, longest run 1",
-                                                  "level 2 res/levels/e2e/room.xml", "game over after 3 lives",
-                                                  "post score prompt", "high scores", "main menu",
-                                                  "quit confirmation"}));
+    EXPECT_EQ(reached,
+        (std::vector<std::string> { "main menu", "hero chooser", "level 1 res/levels/e2e/corridor.xml",
+            "ALL CLEAR!", "tally, longest run 1", "level 2 res/levels/e2e/room.xml",
+            "game over after 3 lives", "post score prompt", "high scores", "main menu",
+            "quit confirmation" }));
 }
 
 TEST(Wobbadoo, StartsUpToTheMenuAndEndsCleanlyOnSigterm)
 {
-    const testsupport::ChildRun run = testsupport::runUntilOutput(
-        WOBBADOO_PATH, {"--software"}, {"SDL_VIDEODRIVER=dummy", "WOBBADOO_DEBUG=1"}, "Start-up complete.", true,
+    const testsupport::ChildRun run = testsupport::runUntilOutput(WOBBADOO_PATH, { "--software" },
+        { "SDL_VIDEODRIVER=dummy", "WOBBADOO_DEBUG=1" }, "Start-up complete.", true,
         std::chrono::seconds(60));
     EXPECT_TRUE(run.sawText) << run.output;
     ASSERT_TRUE(run.exited) << run.output;
@@ -494,9 +499,9 @@ TEST(Wobbadoo, StartsWithOpenGLByDefault)
 {
     // The dummy video driver has no OpenGL, so only the OpenGL engine fails
     // to open its window here, and says so.
-    const testsupport::ChildRun run = testsupport::runUntilOutput(
-        WOBBADOO_PATH, {}, {"SDL_VIDEODRIVER=dummy"}, "EXCEPTION: Unable to open the display.", false,
-        std::chrono::seconds(60));
+    const testsupport::ChildRun run
+        = testsupport::runUntilOutput(WOBBADOO_PATH, {}, { "SDL_VIDEODRIVER=dummy" },
+            "EXCEPTION: Unable to open the display.", false, std::chrono::seconds(60));
     EXPECT_TRUE(run.sawText) << run.output;
     EXPECT_NE(run.output.find("no OpenGL video mode 640x480"), std::string::npos) << run.output;
     EXPECT_NE(run.output.find("try --software"), std::string::npos) << run.output;
@@ -507,19 +512,21 @@ TEST(Wobbadoo, StartsWithOpenGLByDefault)
 
 TEST(Wobbadoo, HelpListsTheOptionsAndUnknownOnesAreReported)
 {
-    const testsupport::ChildRun help = testsupport::runUntilOutput(
-        WOBBADOO_PATH, {"--software", "--help"}, {"SDL_VIDEODRIVER=dummy"}, "--help", false, std::chrono::seconds(60));
+    const testsupport::ChildRun help = testsupport::runUntilOutput(WOBBADOO_PATH, { "--software", "--help" },
+        { "SDL_VIDEODRIVER=dummy" }, "--help", false, std::chrono::seconds(60));
     ASSERT_TRUE(help.exited) << help.output;
     EXPECT_TRUE(WIFEXITED(help.status) && WEXITSTATUS(help.status) == 0) << help.output;
-    for (const char* text : {"Usage: ", "--software", "--opengl"})
+    for (const char* text : { "Usage: ", "--software", "--opengl" })
         EXPECT_NE(help.output.find(text), std::string::npos) << help.output;
     EXPECT_EQ(help.output.find("Start-up complete."), std::string::npos) << "the game must not start";
 
     // A misspelt option is named, and the game still starts.
-    const testsupport::ChildRun typo = testsupport::runUntilOutput(WOBBADOO_PATH, {"--sofware", "--software"},
-        {"SDL_VIDEODRIVER=dummy", "WOBBADOO_DEBUG=1"}, "Start-up complete.", true, std::chrono::seconds(60));
+    const testsupport::ChildRun typo = testsupport::runUntilOutput(WOBBADOO_PATH,
+        { "--sofware", "--software" }, { "SDL_VIDEODRIVER=dummy", "WOBBADOO_DEBUG=1" }, "Start-up complete.",
+        true, std::chrono::seconds(60));
     EXPECT_TRUE(typo.sawText) << typo.output;
-    EXPECT_NE(typo.output.find("Ignoring unknown option: --sofware (see --help)\n"), std::string::npos) << typo.output;
+    EXPECT_NE(typo.output.find("Ignoring unknown option: --sofware (see --help)\n"), std::string::npos)
+        << typo.output;
     EXPECT_EQ(typo.output.find("unknown option: --software"), std::string::npos) << typo.output;
 }
 
@@ -527,8 +534,9 @@ TEST(Wobbadoo, WithoutADisplayItRefusesToDrawTextArt)
 {
     // No X display and no driver asked for: SDL would fall back to a text-mode
     // driver when it has one.
-    const testsupport::ChildRun run = testsupport::runUntilOutput(WOBBADOO_PATH, {"--software"},
-        {"DISPLAY", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "TERM=xterm"}, "no window", false, std::chrono::seconds(60));
+    const testsupport::ChildRun run = testsupport::runUntilOutput(WOBBADOO_PATH, { "--software" },
+        { "DISPLAY", "SDL_VIDEODRIVER", "WAYLAND_DISPLAY", "TERM=xterm" }, "no window", false,
+        std::chrono::seconds(60));
     ASSERT_TRUE(run.exited) << run.output;
     EXPECT_TRUE(WIFEXITED(run.status)) << run.output;
     EXPECT_EQ(WEXITSTATUS(run.status), 1) << run.output;

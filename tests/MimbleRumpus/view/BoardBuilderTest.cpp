@@ -1,15 +1,15 @@
 #include "Korvo/Image.h"
 #include "Korvo/RefPtr.h"
 #include "Korvo/UpdateContext.h"
-#include "view/Deco.h"
 #include "model/GameGrid.h"
-#include "view/GameScreen.h"
-#include "view/GameTheme.h"
-#include "view/SortedContainer.h"
 #include "support/GridFixture.h"
 #include "support/MemorySurface.h"
 #include "support/RecordingDrawContext.h"
 #include "support/TestEngine.h"
+#include "view/Deco.h"
+#include "view/GameScreen.h"
+#include "view/GameTheme.h"
+#include "view/SortedContainer.h"
 
 #include <gtest/gtest.h>
 
@@ -56,8 +56,8 @@ std::string at(const std::string& what, float x, float y)
 
 std::string rectText(const engine::Rect<int>& r)
 {
-    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + "," +
-        std::to_string(r.bottom);
+    return std::to_string(r.left) + "," + std::to_string(r.top) + "," + std::to_string(r.right) + ","
+        + std::to_string(r.bottom);
 }
 
 // Every edge type, an enclosed cell (1,1) on a see-through tile, normal tiles
@@ -78,16 +78,29 @@ struct BoardTest : ::testing::Test {
     BoardTest()
     {
         engine.setUsePlainFiles(true);
-        for (const char* tile : {"floorTile0.jpg", "floorTile1a.jpg", "floorTile2.jpg", "floorTile3.jpg"})
+        for (const char* tile : { "floorTile0.jpg", "floorTile1a.jpg", "floorTile2.jpg", "floorTile3.jpg" })
             image(std::string("t/") + tile, 40, 40);
         const std::pair<const char*, std::pair<int, int>> images[] = {
-            {"vWallSegment", {6, 44}},   {"hWallSegment", {44, 6}},   {"vWallSegmentS", {8, 46}},
-            {"hWallSegmentS", {46, 8}},  {"wallPost", {8, 8}},        {"wallPostShort", {4, 4}},
-            {"filledTile", {40, 40}},    {"filledTileA", {40, 40}},   {"filledTileS", {42, 42}},
-            {"oneWayEast", {10, 10}},    {"oneWayWest", {10, 10}},    {"oneWaySouth", {10, 10}},
-            {"oneWayNorth", {10, 10}},   {"vWallSecretReveal", {6, 12}}, {"hWallSecretReveal", {12, 6}},
-            {"themeBg", {184, 184}},     {"underBg", {184, 184}},
-            {"rugDeco", {20, 20}},       {"wallDecoIn", {8, 8}},      {"wallDecoOut", {8, 8}},
+            { "vWallSegment", { 6, 44 } },
+            { "hWallSegment", { 44, 6 } },
+            { "vWallSegmentS", { 8, 46 } },
+            { "hWallSegmentS", { 46, 8 } },
+            { "wallPost", { 8, 8 } },
+            { "wallPostShort", { 4, 4 } },
+            { "filledTile", { 40, 40 } },
+            { "filledTileA", { 40, 40 } },
+            { "filledTileS", { 42, 42 } },
+            { "oneWayEast", { 10, 10 } },
+            { "oneWayWest", { 10, 10 } },
+            { "oneWaySouth", { 10, 10 } },
+            { "oneWayNorth", { 10, 10 } },
+            { "vWallSecretReveal", { 6, 12 } },
+            { "hWallSecretReveal", { 12, 6 } },
+            { "themeBg", { 184, 184 } },
+            { "underBg", { 184, 184 } },
+            { "rugDeco", { 20, 20 } },
+            { "wallDecoIn", { 8, 8 } },
+            { "wallDecoOut", { 8, 8 } },
         };
         for (const auto& [name, size] : images)
             image(std::string("t/") + name + ".png", size.first, size.second);
@@ -127,7 +140,7 @@ struct BoardTest : ::testing::Test {
             names_[theme->getImage(name)] = name;
         };
         deco("rugDeco", 100.0f, 150.0f);
-        deco("wallDecoIn", 66.0f, 66.0f);   // inside the enclosed cell (46..86)
+        deco("wallDecoIn", 66.0f, 66.0f); // inside the enclosed cell (46..86)
         deco("wallDecoOut", 166.0f, 26.0f); // on the right border
     }
 
@@ -181,8 +194,8 @@ struct BoardTest : ::testing::Test {
     std::map<engine::Surface*, std::string> names_;
 };
 
-const Strings kRequired = {"vWallSegment", "hWallSegment", "wallPost", "filledTile", "oneWayEast",
-                           "oneWayWest",   "oneWaySouth",  "oneWayNorth"};
+const Strings kRequired = { "vWallSegment", "hWallSegment", "wallPost", "filledTile", "oneWayEast",
+    "oneWayWest", "oneWaySouth", "oneWayNorth" };
 
 Strings with(Strings base, const Strings& more)
 {
@@ -197,27 +210,43 @@ Strings standingPieces(const std::string& filled, bool shortPost)
 {
     Strings s = {
         // east sides: the right border, the wall right of (2,0)
-        "vWallSegment@166,26", "vWallSegment@166,66", "vWallSegment@166,106", "vWallSegment@166,146",
+        "vWallSegment@166,26",
+        "vWallSegment@166,66",
+        "vWallSegment@166,106",
+        "vWallSegment@166,146",
         "vWallSegment@126,26",
         // south sides: the hidden secret wall below (0,0), walls below (2,2) and (3,2), the bottom border
-        "hWallSegment@26,46", "hWallSegment@106,126", "hWallSegment@146,126", "hWallSegment@26,166",
-        "hWallSegment@66,166", "hWallSegment@106,166", "hWallSegment@146,166",
+        "hWallSegment@26,46",
+        "hWallSegment@106,126",
+        "hWallSegment@146,126",
+        "hWallSegment@26,166",
+        "hWallSegment@66,166",
+        "hWallSegment@106,166",
+        "hWallSegment@146,166",
         // border copies beside open cells
-        "hWallSegment@26,6", "hWallSegment@66,6", "hWallSegment@106,6", "hWallSegment@146,6",
-        "vWallSegment@6,26", "vWallSegment@6,66", "vWallSegment@6,106", "vWallSegment@6,146",
+        "hWallSegment@26,6",
+        "hWallSegment@66,6",
+        "hWallSegment@106,6",
+        "hWallSegment@146,6",
+        "vWallSegment@6,26",
+        "vWallSegment@6,66",
+        "vWallSegment@6,106",
+        "vWallSegment@6,146",
         filled + "@66,66",
     };
     for (int r = 0; r <= 4; ++r)
         for (int c = 0; c <= 4; ++c)
-            s.push_back(at(shortPost && c == 1 && r == 3 ? "wallPostShort" : "wallPost", 40.0f * c + 6, 40.0f * r + 6));
+            s.push_back(at(
+                shortPost && c == 1 && r == 3 ? "wallPostShort" : "wallPost", 40.0f * c + 6, 40.0f * r + 6));
     std::sort(s.begin(), s.end());
     return s;
 }
 
 TEST_F(BoardTest, StandingPiecesFlatMarksAndShadowsOfEveryEdgeType)
 {
-    loadTheme(with(kRequired, {"wallPostShort", "vWallSegmentS", "vWallSecretReveal", "hWallSecretReveal",
-                               "rugDeco", "wallDecoIn", "wallDecoOut"}));
+    loadTheme(with(kRequired,
+        { "wallPostShort", "vWallSegmentS", "vWallSecretReveal", "hWallSecretReveal", "rugDeco", "wallDecoIn",
+            "wallDecoOut" }));
     addDecos();
     screen->buildBoard(decos);
     EXPECT_TRUE(engine.errors().empty()) << engine.errors();
@@ -230,10 +259,10 @@ TEST_F(BoardTest, StandingPiecesFlatMarksAndShadowsOfEveryEdgeType)
     ASSERT_EQ(floorLayer.size(), 9u);
     EXPECT_EQ(floorLayer.back(), "piece172x172@0,0");
     EXPECT_EQ(sorted(Strings(floorLayer.begin(), floorLayer.end() - 1)),
-              sorted({"hWallSegment@26,6", "hWallSegment@66,6", "hWallSegment@106,6", "hWallSegment@146,6",
-                      "vWallSegment@6,26", "vWallSegment@6,66", "vWallSegment@6,106", "vWallSegment@6,146"}));
+        sorted({ "hWallSegment@26,6", "hWallSegment@66,6", "hWallSegment@106,6", "hWallSegment@146,6",
+            "vWallSegment@6,26", "vWallSegment@6,66", "vWallSegment@6,106", "vWallSegment@6,146" }));
     EXPECT_TRUE(layer(1).empty());
-    EXPECT_EQ(layer(7), Strings{"wallDecoOut@166,26"});
+    EXPECT_EQ(layer(7), Strings { "wallDecoOut@166,26" });
     for (const RefPtr<Deco>& d : decos)
         EXPECT_TRUE(d->isPlaced()) << d->getName();
     // Everything but the whole floor is a board image.
@@ -253,35 +282,57 @@ TEST_F(BoardTest, StandingPiecesFlatMarksAndShadowsOfEveryEdgeType)
     EXPECT_FLOAT_EQ(last.state.alpha, 0.31f);
     Strings expectedFloor = {
         // tiles, columns right to left, rows top down; (1,0) and (1,1) are see-through
-        "tile0@146,26", "tile0@146,66", "tile0@146,106", "tile0@146,146", "tile2@106,26", "tile0@106,66",
-        "tile0@106,106", "tile0@106,146", "tile0@66,106", "tile0@66,146", "tile0@26,26", "tile0@26,66",
-        "tile3@26,106", "tile0@26,146",
+        "tile0@146,26",
+        "tile0@146,66",
+        "tile0@146,106",
+        "tile0@146,146",
+        "tile2@106,26",
+        "tile0@106,66",
+        "tile0@106,106",
+        "tile0@106,146",
+        "tile0@66,106",
+        "tile0@66,146",
+        "tile0@26,26",
+        "tile0@26,66",
+        "tile3@26,106",
+        "tile0@26,146",
         "rugDeco@100,150",
         // in the wall pass: one-way south below (3,0), one-way west right of (2,1), the revealed mark
         // below (2,1), one-way east right of (1,2)
-        "oneWaySouth@146,46", "oneWayWest@126,66", "hWallSecretReveal@106,86", "oneWayEast@86,106",
+        "oneWaySouth@146,46",
+        "oneWayWest@126,66",
+        "hWallSecretReveal@106,86",
+        "oneWayEast@86,106",
         // every vertical segment casts its own shadow picture
-        "vWallSegmentS@166,26", "vWallSegmentS@166,66", "vWallSegmentS@166,106", "vWallSegmentS@166,146",
-        "vWallSegmentS@126,26", "vWallSegmentS@6,26", "vWallSegmentS@6,66", "vWallSegmentS@6,106",
+        "vWallSegmentS@166,26",
+        "vWallSegmentS@166,66",
+        "vWallSegmentS@166,106",
+        "vWallSegmentS@166,146",
+        "vWallSegmentS@126,26",
+        "vWallSegmentS@6,26",
+        "vWallSegmentS@6,66",
+        "vWallSegmentS@6,106",
         "vWallSegmentS@6,146",
         "shadow@1,1",
     };
-    EXPECT_EQ(Strings(floorDraws.begin(), floorDraws.begin() + 15), Strings(expectedFloor.begin(), expectedFloor.begin() + 15));
+    EXPECT_EQ(Strings(floorDraws.begin(), floorDraws.begin() + 15),
+        Strings(expectedFloor.begin(), expectedFloor.begin() + 15));
     EXPECT_EQ(sorted(floorDraws), sorted(expectedFloor));
 
     // The shadow surface: horizontal segments (no "S" picture), the filled
     // cell, posts, all offset; drawn black through the tint.
-    Strings expectedShadow = {"hWallSegment@28,48", "hWallSegment@108,128", "hWallSegment@148,128",
-                              "hWallSegment@28,168", "hWallSegment@68,168", "hWallSegment@108,168",
-                              "hWallSegment@148,168", "hWallSegment@28,8", "hWallSegment@68,8",
-                              "hWallSegment@108,8", "hWallSegment@148,8", "piece40x40@68,68"};
+    Strings expectedShadow
+        = { "hWallSegment@28,48", "hWallSegment@108,128", "hWallSegment@148,128", "hWallSegment@28,168",
+              "hWallSegment@68,168", "hWallSegment@108,168", "hWallSegment@148,168", "hWallSegment@28,8",
+              "hWallSegment@68,8", "hWallSegment@108,8", "hWallSegment@148,8", "piece40x40@68,68" };
     for (int r = 0; r <= 4; ++r)
         for (int c = 0; c <= 4; ++c)
             expectedShadow.push_back(c == 1 && r == 3 ? at("wallPostShort", 47, 127)
                                                       : at("wallPost", 40.0f * c + 8, 40.0f * r + 8));
     EXPECT_EQ(sorted(drawsInto(screen->getShadowSurface())), sorted(expectedShadow));
     const RecordingDrawContext::Call& shade = engine.contextOf(screen->getShadowSurface())->calls().front();
-    EXPECT_EQ(shade.state.getField(engine::DrawState::COLORMODE_MASK, engine::DrawState::COLORMODE_SHIFT), 1u);
+    EXPECT_EQ(
+        shade.state.getField(engine::DrawState::COLORMODE_MASK, engine::DrawState::COLORMODE_SHIFT), 1u);
     EXPECT_FLOAT_EQ(shade.state.color.red, -1.0f);
     EXPECT_FLOAT_EQ(shade.state.color.alpha, 1.0f);
 
@@ -291,7 +342,7 @@ TEST_F(BoardTest, StandingPiecesFlatMarksAndShadowsOfEveryEdgeType)
     for (engine::Component* c : screen->getSortLayer()->getChildren())
         if (c->getX() == 66.0f && c->getY() == 66.0f)
             block = static_cast<engine::Image*>(c);
-    EXPECT_EQ(drawsInto(block->getSurface()), (Strings{"filledTile@20,20", "wallDecoIn@20,20"}));
+    EXPECT_EQ(drawsInto(block->getSurface()), (Strings { "filledTile@20,20", "wallDecoIn@20,20" }));
     EXPECT_EQ(block->getSurface()->getPivot(), engine::Vector2<int>(20, 20));
     EXPECT_EQ(block->getSurface()->getAlphaMode(), engine::Surface::ALPHA_BLEND);
     EXPECT_EQ(floor->getAlphaMode(), engine::Surface::ALPHA_NONE);
@@ -299,7 +350,7 @@ TEST_F(BoardTest, StandingPiecesFlatMarksAndShadowsOfEveryEdgeType)
 
 TEST_F(BoardTest, BackgroundsSeeThroughTilesAndTheCutFloor)
 {
-    loadTheme(with(kRequired, {"themeBg", "underBg", "filledTileA", "filledTileS", "hWallSegmentS"}));
+    loadTheme(with(kRequired, { "themeBg", "underBg", "filledTileA", "filledTileS", "hWallSegmentS" }));
     screen->buildBoard(nullptr);
     EXPECT_TRUE(engine.errors().empty()) << engine.errors();
 
@@ -308,8 +359,8 @@ TEST_F(BoardTest, BackgroundsSeeThroughTilesAndTheCutFloor)
     const Strings floorDraws = drawsInto(screen->getFloorSurface());
     ASSERT_GE(floorDraws.size(), 4u);
     EXPECT_EQ(Strings(floorDraws.begin(), floorDraws.begin() + 3),
-              (Strings{"themeBg@0,0", "tile2@106,26", "tile3@26,106"}));
-    EXPECT_EQ(layer(1), (Strings{"piece40x40@66,26", "piece40x40@66,66"}));
+        (Strings { "themeBg@0,0", "tile2@106,26", "tile3@26,106" }));
+    EXPECT_EQ(layer(1), (Strings { "piece40x40@66,26", "piece40x40@66,66" }));
     RecordingDrawContext* underPiece = nullptr;
     for (engine::Component* c : screen->getLayer(1)->getChildren())
         if (c->getY() == 26.0f)
@@ -323,7 +374,8 @@ TEST_F(BoardTest, BackgroundsSeeThroughTilesAndTheCutFloor)
     EXPECT_NE(std::find(floorDraws.begin(), floorDraws.end(), "filledTileS@66,66"), floorDraws.end());
     for (engine::Component* c : screen->getSortLayer()->getChildren()) {
         if (c->getX() == 66.0f && c->getY() == 66.0f) {
-            EXPECT_EQ(drawsInto(static_cast<engine::Image*>(c)->getSurface()), Strings{"filledTileA@20,20"});
+            EXPECT_EQ(
+                drawsInto(static_cast<engine::Image*>(c)->getSurface()), Strings { "filledTileA@20,20" });
         }
     }
 
@@ -341,8 +393,8 @@ TEST_F(BoardTest, BackgroundsSeeThroughTilesAndTheCutFloor)
         EXPECT_EQ(copy.surface, screen->getFloorSurface());
         const int col = static_cast<int>(piece->getX()) / 40;
         const int row = static_cast<int>(piece->getY()) / 40;
-        EXPECT_EQ(rectText(copy.rect), rectText(engine::Rect<int>(col * 40 + 6, row * 40 + 6, col * 40 + 46,
-                                                                   row * 40 + 46)));
+        EXPECT_EQ(rectText(copy.rect),
+            rectText(engine::Rect<int>(col * 40 + 6, row * 40 + 6, col * 40 + 46, row * 40 + 46)));
         const bool seeThrough = theme->isAltFloorTile(grid->getFloorTile(engine::Vector2<int>(col, row)));
         EXPECT_EQ(s->getAlphaMode(), seeThrough ? engine::Surface::ALPHA_BLEND : engine::Surface::ALPHA_NONE);
         blended += seeThrough;
@@ -364,12 +416,13 @@ TEST_F(BoardTest, ASeeThroughTileWithoutUnderBackgroundShowsNothingOfItsOwn)
 
 TEST_F(BoardTest, MissingRequiredPicturesAreReportedOnceAndTheRestIsBuilt)
 {
-    loadTheme({"hWallSegment", "filledTile"});
+    loadTheme({ "hWallSegment", "filledTile" });
     screen->buildBoard(nullptr);
     screen->buildBoard(nullptr); // a rebuild reports again, once per picture
     engine::UpdateContext context;
     screen->update(&context);
-    for (const char* name : {"vWallSegment", "wallPost", "oneWayEast", "oneWayWest", "oneWaySouth", "oneWayNorth"}) {
+    for (const char* name :
+        { "vWallSegment", "wallPost", "oneWayEast", "oneWayWest", "oneWaySouth", "oneWayNorth" }) {
         const std::string quoted = std::string("\"") + name + "\"";
         size_t count = 0;
         for (size_t at = engine.errors().find(quoted); at != std::string::npos;
@@ -379,16 +432,18 @@ TEST_F(BoardTest, MissingRequiredPicturesAreReportedOnceAndTheRestIsBuilt)
     }
     Strings standing = layer(15);
     EXPECT_EQ(std::count_if(standing.begin(), standing.end(),
-                            [](const std::string& s) { return s.rfind("hWallSegment@", 0) == 0; }),
-              11);
-    EXPECT_EQ(std::count_if(standing.begin(), standing.end(),
-                            [](const std::string& s) { return s.rfind("vWall", 0) == 0 || s.rfind("wallPost", 0) == 0; }),
-              0);
+                  [](const std::string& s) { return s.rfind("hWallSegment@", 0) == 0; }),
+        11);
+    EXPECT_EQ(
+        std::count_if(standing.begin(), standing.end(),
+            [](const std::string& s) { return s.rfind("vWall", 0) == 0 || s.rfind("wallPost", 0) == 0; }),
+        0);
 }
 
 TEST_F(BoardTest, ARebuildReplacesTheBoardAndShowsARevealedSecretWall)
 {
-    loadTheme(with(kRequired, {"vWallSecretReveal", "hWallSecretReveal", "rugDeco", "wallDecoIn", "wallDecoOut"}));
+    loadTheme(with(
+        kRequired, { "vWallSecretReveal", "hWallSecretReveal", "rugDeco", "wallDecoIn", "wallDecoOut" }));
     addDecos();
     screen->buildBoard(decos);
     const std::vector<RefPtr<engine::Image>> first = screen->getBoardImages();
@@ -406,7 +461,7 @@ TEST_F(BoardTest, ARebuildReplacesTheBoardAndShowsARevealedSecretWall)
     const Strings floorDraws = drawsInto(screen->getFloorSurface());
     EXPECT_EQ(std::count(floorDraws.begin(), floorDraws.end(), "hWallSecretReveal@26,46"), 1);
     EXPECT_EQ(std::count(floorDraws.begin(), floorDraws.end(), "rugDeco@100,150"), 1);
-    EXPECT_EQ(layer(7), Strings{"wallDecoOut@166,26"});
+    EXPECT_EQ(layer(7), Strings { "wallDecoOut@166,26" });
     EXPECT_EQ(layer(2).size(), 9u);
 }
 
@@ -424,8 +479,8 @@ TEST_F(BoardTest, ALargerLevelGetsBoardSurfacesOfItsOwnSize)
     // Every tile of the larger board is drawn, the last one included.
     const Strings floorDraws = drawsInto(floor);
     EXPECT_EQ(std::count_if(floorDraws.begin(), floorDraws.end(),
-                            [](const std::string& s) { return s.rfind("tile0@", 0) == 0; }),
-              120);
+                  [](const std::string& s) { return s.rfind("tile0@", 0) == 0; }),
+        120);
     EXPECT_NE(std::find(floorDraws.begin(), floorDraws.end(), "tile0@466,386"), floorDraws.end());
     // A same-sized rebuild keeps the surfaces.
     screen->buildBoard(nullptr);
@@ -440,7 +495,7 @@ TEST_F(BoardTest, ABoardTooLargeForItsSurfacesIsReportedAndNotDrawn)
         int cellSize;
         int offset;
     };
-    const Case cases[] = {{200, 100000, 6}, {200, 40, 6}, {3, 40, -6}};
+    const Case cases[] = { { 200, 100000, 6 }, { 200, 40, 6 }, { 3, 40, -6 } };
     for (const Case& c : cases) {
         RefPtr<GameGrid> odd = new GameGrid();
         ASSERT_TRUE(odd->init(c.side, c.side, c.cellSize, V2i(c.offset, c.offset)));

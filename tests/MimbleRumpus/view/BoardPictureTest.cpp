@@ -2,15 +2,15 @@
 #include "Korvo/RefPtr.h"
 #include "Korvo/sdldriver/AbstractSurface.h"
 #include "Korvo/sdldriver/EngineImpl.h"
-#include "model/GameGrid.h"
 #include "level/GameMgr.h"
+#include "model/GameGrid.h"
 #include "model/GameObj.h"
-#include "view/GameScreen.h"
-#include "view/GameTheme.h"
 #include "support/ArchiveFixture.h"
 #include "support/GridFixture.h"
 #include "support/ImageFixtures.h"
 #include "support/TestGameApp.h"
+#include "view/GameScreen.h"
+#include "view/GameTheme.h"
 
 #include "MimbleRumpus/view/BoardFixtureLevel.h"
 
@@ -39,7 +39,7 @@ std::vector<unsigned char> rgbaOf(engine::Surface* surface)
     for (int y = 0; y < lock->height; ++y) {
         for (int x = 0; x < lock->width; ++x) {
             const Pixel& p = lock->pixels[y * lock->pitch + x];
-            out.insert(out.end(), {p.r, p.g, p.b, p.a});
+            out.insert(out.end(), { p.r, p.g, p.b, p.a });
         }
     }
     s->Unlock();
@@ -52,18 +52,20 @@ std::string solidPng(int width, int height, unsigned char r, unsigned char g, un
     png.width = width;
     png.height = height;
     for (int i = 0; i < width * height; ++i)
-        png.data.insert(png.data.end(), {r, g, b, 255});
+        png.data.insert(png.data.end(), { r, g, b, 255 });
     return testsupport::encodePng(png);
 }
 
 std::string solidJpeg(int width, int height, unsigned char grey)
 {
-    return testsupport::encodeJpeg(width, height, std::vector<unsigned char>(size_t(width) * height * 3, grey));
+    return testsupport::encodeJpeg(
+        width, height, std::vector<unsigned char>(size_t(width) * height * 3, grey));
 }
 
 // A fresh folder under the system's temporary one, removed with its contents.
 struct TempDir {
-    TempDir() : path(fs::temp_directory_path() / ("wobbadoo-board-" + std::to_string(getpid())))
+    TempDir()
+        : path(fs::temp_directory_path() / ("wobbadoo-board-" + std::to_string(getpid())))
     {
         fs::create_directories(path);
     }
@@ -93,7 +95,7 @@ TEST(BoardPicture, TheFixtureLevelLooksLikeTheReferencePicture)
     TempDir dir;
     const fs::path levels = dir.path / "levels.rzq";
     std::ofstream(levels, std::ios::binary)
-        << testsupport::buildArchive({{"res/levels/boardPicture.xml", boardfixture::levelXml()}});
+        << testsupport::buildArchive({ { "res/levels/boardPicture.xml", boardfixture::levelXml() } });
     ASSERT_TRUE(engine.addArchive(levels.c_str()));
 
     RefPtr<GameTheme> theme = new GameTheme();
@@ -163,30 +165,27 @@ TEST(BoardPicture, PixelsOfFloorWallShadowAndSeeThroughCell)
     TempDir dir;
     const fs::path archive = dir.path / "pixels.rzq";
     std::ofstream(archive, std::ios::binary) << testsupport::buildArchive({
-        {"p/theme.xml", "<theme basePath='p'><image name='vWallSegment' file='v.png'/>"
-                        "<image name='hWallSegment' file='h.png'/><image name='wallPost' file='post.png'/>"
-                        "<image name='filledTile' file='filled.png'/><image name='underBg' file='under.png' "
-                        "pivot='upperleft'/><image name='oneWayEast' file='arrow.png'/>"
-                        "<image name='oneWayWest' file='arrow.png'/><image name='oneWaySouth' file='arrow.png'/>"
-                        "<image name='oneWayNorth' file='arrow.png'/></theme>"},
-        {"p/floorTile0.jpg", solidJpeg(20, 20, 96)},
-        {"p/floorTile1a.jpg", solidJpeg(20, 20, 200)},
-        {"p/v.png", solidPng(4, 20, 255, 255, 255)},
-        {"p/h.png", solidPng(20, 4, 255, 255, 255)},
-        {"p/post.png", solidPng(4, 4, 255, 255, 255)},
-        {"p/filled.png", solidPng(20, 20, 255, 255, 255)},
-        {"p/under.png", solidPng(64, 44, 0, 0, 200)},
-        {"p/arrow.png", solidPng(6, 6, 255, 0, 0)},
+        { "p/theme.xml",
+            "<theme basePath='p'><image name='vWallSegment' file='v.png'/>"
+            "<image name='hWallSegment' file='h.png'/><image name='wallPost' file='post.png'/>"
+            "<image name='filledTile' file='filled.png'/><image name='underBg' file='under.png' "
+            "pivot='upperleft'/><image name='oneWayEast' file='arrow.png'/>"
+            "<image name='oneWayWest' file='arrow.png'/><image name='oneWaySouth' file='arrow.png'/>"
+            "<image name='oneWayNorth' file='arrow.png'/></theme>" },
+        { "p/floorTile0.jpg", solidJpeg(20, 20, 96) },
+        { "p/floorTile1a.jpg", solidJpeg(20, 20, 200) },
+        { "p/v.png", solidPng(4, 20, 255, 255, 255) },
+        { "p/h.png", solidPng(20, 4, 255, 255, 255) },
+        { "p/post.png", solidPng(4, 4, 255, 255, 255) },
+        { "p/filled.png", solidPng(20, 20, 255, 255, 255) },
+        { "p/under.png", solidPng(64, 44, 0, 0, 200) },
+        { "p/arrow.png", solidPng(6, 6, 255, 0, 0) },
     });
     ASSERT_TRUE(engine.addArchive(archive.c_str()));
     RefPtr<GameTheme> theme = new GameTheme();
     theme->load("p/theme.xml");
-    RefPtr<GameGrid> grid = testsupport::buildGrid({"+-+-+-+",
-                                                    "|0 1|.|",
-                                                    "+ + + +",
-                                                    "|. . .|",
-                                                    "+-+-+-+"},
-                                                   20, engine::Vector2<int>(2, 2));
+    RefPtr<GameGrid> grid = testsupport::buildGrid(
+        { "+-+-+-+", "|0 1|.|", "+ + + +", "|. . .|", "+-+-+-+" }, 20, engine::Vector2<int>(2, 2));
     RefPtr<GameScreen> screen = new GameScreen();
     screen->setGameGrid(grid);
     screen->setTheme(theme);
@@ -201,11 +200,11 @@ TEST(BoardPicture, PixelsOfFloorWallShadowAndSeeThroughCell)
     const std::vector<unsigned char> rgba = rgbaOf(frame);
     auto red = [&](int x, int y) { return int(rgba[(size_t(y) * 64 + x) * 4]); };
     auto blue = [&](int x, int y) { return int(rgba[(size_t(y) * 64 + x) * 4 + 2]); };
-    EXPECT_NEAR(red(12, 14), 96, 2);   // the floor of cell (0,0)
-    EXPECT_EQ(red(41, 14), 255);       // the wall right of cell (1,0), standing
-    EXPECT_NEAR(red(45, 14), 66, 3);   // its shadow, 31 percent black, one more pixel off
-    EXPECT_NEAR(red(52, 14), 96, 2);   // beyond the shadow
-    EXPECT_EQ(blue(30, 12), 200);      // the see-through cell shows the under-background
+    EXPECT_NEAR(red(12, 14), 96, 2); // the floor of cell (0,0)
+    EXPECT_EQ(red(41, 14), 255); // the wall right of cell (1,0), standing
+    EXPECT_NEAR(red(45, 14), 66, 3); // its shadow, 31 percent black, one more pixel off
+    EXPECT_NEAR(red(52, 14), 96, 2); // beyond the shadow
+    EXPECT_EQ(blue(30, 12), 200); // the see-through cell shows the under-background
     EXPECT_EQ(red(30, 12), 0);
     EXPECT_EQ(red(30, 30), red(12, 14)); // an open cell of row 1
 }

@@ -1,6 +1,6 @@
-#include "view/GameHudNormal.h"
 #include "level/GameMgr.h"
 #include "progress/GameStats.h"
+#include "view/GameHudNormal.h"
 #include "view/GameTheme.h"
 #include "view/Theme.h"
 

@@ -1,5 +1,5 @@
-#include "view/GameMusicClip.h"
 #include "view/GameMusicPlayer.h"
+#include "view/GameMusicClip.h"
 
 #include "Korvo/RefPtr.h"
 #include "Korvo/UpdateContext.h"
@@ -22,7 +22,11 @@ class FadingSoundSystem;
 // stopped voice with a fade-out plays on until the fade has run.
 class FadingVoice : public simplesound::SoundHandle {
 public:
-    FadingVoice(const double* clock, std::string soundName) : name(std::move(soundName)), m_clock(clock) {}
+    FadingVoice(const double* clock, std::string soundName)
+        : name(std::move(soundName))
+        , m_clock(clock)
+    {
+    }
     virtual ~FadingVoice() = default;
 
     void play() override
@@ -42,9 +46,9 @@ public:
     }
     void stopNow() override { playing = false; }
     void destroy() override { destroyed = true; }
-    void setPitch(float) override {}
+    void setPitch(float) override { }
     float getPitch() override { return 1.0f; }
-    void setPan(float) override {}
+    void setPan(float) override { }
     float getPan() override { return 0.0f; }
     void setVolume(float v) override { volume = v; }
     float getVolume() override { return volume; }
@@ -82,8 +86,8 @@ public:
     bool loadSound(const char*, simplesound::ISoundInputStream*) override { return false; }
     bool loadStream(const char*, simplesound::ISoundInputStream*) override { return false; }
     int getSoundCount() override { return static_cast<int>(m_known.size()); }
-    void unloadUnused() override {}
-    void unloadSound(const char*) override {}
+    void unloadUnused() override { }
+    void unloadSound(const char*) override { }
     simplesound::SoundHandle* createSound(const char* name, bool, int group) override
     {
         if (!m_known.count(name) || noFreeVoice)
@@ -92,10 +96,10 @@ public:
         voices.back()->setGroup(group);
         return voices.back().get();
     }
-    void setMasterVolume(float) override {}
+    void setMasterVolume(float) override { }
     float getMasterVolume() override { return 1.0f; }
-    void stopAll() override {}
-    void update(int) override {}
+    void stopAll() override { }
+    void update(int) override { }
 
     void addMusic(const std::string& name) { m_known.insert(name); }
     std::vector<FadingVoice*> live() const
@@ -119,7 +123,7 @@ struct MusicPlayer : ::testing::Test {
     MusicPlayer()
     {
         engine.setSoundSystem(&sound);
-        for (const char* name : {"music/a.ogg", "music/b.ogg", "music/c.ogg"})
+        for (const char* name : { "music/a.ogg", "music/b.ogg", "music/c.ogg" })
             sound.addMusic(name);
     }
     ~MusicPlayer() override

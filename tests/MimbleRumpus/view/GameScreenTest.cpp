@@ -1,11 +1,11 @@
+#include "view/GameScreen.h"
 #include "Korvo/Image.h"
 #include "Korvo/RefPtr.h"
-#include "view/GameScreen.h"
-#include "view/IGameScreenDebugDraw.h"
-#include "view/SortedContainer.h"
 #include "support/RecordingDrawContext.h"
 #include "support/TestComponent.h"
 #include "support/TestEngine.h"
+#include "view/IGameScreenDebugDraw.h"
+#include "view/SortedContainer.h"
 
 #include <gtest/gtest.h>
 
@@ -24,7 +24,10 @@ struct Receiver : sigslot::HasSlots {
 // Draws a line from (n, n) so that the test can tell the drawers apart and
 // see the state each one drew in.
 struct Drawer : IGameScreenDebugDraw {
-    explicit Drawer(float at) : n(at) {}
+    explicit Drawer(float at)
+        : n(at)
+    {
+    }
     void debugDraw(engine::DrawContext* dc) override
     {
         dc->translate(1000.0f, 0.0f); // must not leak into the next drawer
@@ -37,10 +40,11 @@ struct GameScreenTest : ::testing::Test {
     GameScreenTest()
     {
         engine.setUsePlainFiles(true);
-        engine.addFile("layouts/game.xml", "<screen cancelAction='gamePause'>"
-                                           "<keyAction key='d' action='toggleDebugLayer'/>"
-                                           "<keyAction key='t' action='dumpTree'/>"
-                                           "</screen>");
+        engine.addFile("layouts/game.xml",
+            "<screen cancelAction='gamePause'>"
+            "<keyAction key='d' action='toggleDebugLayer'/>"
+            "<keyAction key='t' action='dumpTree'/>"
+            "</screen>");
         screen->m_actionSignal.connect(&receiver, &Receiver::onAction);
     }
 
@@ -82,7 +86,7 @@ TEST_F(GameScreenTest, FourteenNamedLayersUnderOneRootWithTheSortLayerFirstInLay
     EXPECT_EQ(screen->getLayer(15), screen->getSortLayer());
     EXPECT_EQ(screen->getSortLayer()->getName(), "SortLayer");
     EXPECT_EQ(screen->getLayer(5)->getChildren().front(), screen->getSortLayer());
-    for (int bad : {-1, 14, 16, 100})
+    for (int bad : { -1, 14, 16, 100 })
         EXPECT_EQ(screen->getLayer(bad), nullptr) << bad;
 }
 
@@ -103,8 +107,9 @@ TEST_F(GameScreenTest, LayersDrawInIndexOrderWithTheSortLayerBetweenFourAndSix)
     add(13, "thirteen"); // hidden
     add(14, "fourteen"); // no such layer
     add(-1, "minus");
-    EXPECT_EQ(drawOrder(), (std::vector<std::string>{"draw zero", "draw four", "draw sorted-high", "draw sorted-low",
-                                                     "draw five", "draw six", "draw twelve"}));
+    EXPECT_EQ(drawOrder(),
+        (std::vector<std::string> { "draw zero", "draw four", "draw sorted-high", "draw sorted-low",
+            "draw five", "draw six", "draw twelve" }));
     screen->handleCommand("toggleDebugLayer");
     EXPECT_EQ(drawOrder().back(), "draw thirteen");
 }
@@ -120,7 +125,7 @@ TEST_F(GameScreenTest, CommandsActOnTheScreenAndAreAllPassedOn)
     EXPECT_NE(engine.debug().find("Layer 13"), std::string::npos);
     screen->handleCommand("gamePause");
     EXPECT_EQ(receiver.actions,
-              (std::vector<std::string>{"toggleDebugLayer", "toggleDebugLayer", "dumpTree", "gamePause"}));
+        (std::vector<std::string> { "toggleDebugLayer", "toggleDebugLayer", "dumpTree", "gamePause" }));
 }
 
 TEST_F(GameScreenTest, TheLayoutGoesOnLayerZeroAndItsActionsComeThroughTheScreen)
@@ -140,7 +145,7 @@ TEST_F(GameScreenTest, TheLayoutGoesOnLayerZeroAndItsActionsComeThroughTheScreen
     layout->onKey('D');
     EXPECT_TRUE(screen->isDebugLayerShown());
     layout->onKey(27); // Escape
-    EXPECT_EQ(receiver.actions, (std::vector<std::string>{"toggleDebugLayer", "gamePause"}));
+    EXPECT_EQ(receiver.actions, (std::vector<std::string> { "toggleDebugLayer", "gamePause" }));
 
     // A second layout replaces the first, whose actions no longer arrive.
     RefPtr<GenericScreen> old = layout;
@@ -181,9 +186,9 @@ TEST_F(GameScreenTest, DebugDrawersDrawOnlyWhileTheDebugLayerShowsEachInItsOwnSt
     };
     EXPECT_TRUE(lines().empty());
     screen->handleCommand("toggleDebugLayer");
-    EXPECT_EQ(lines(), (std::vector<float>{1.0f, 2.0f, 1.0f}));
+    EXPECT_EQ(lines(), (std::vector<float> { 1.0f, 2.0f, 1.0f }));
     screen->removeDebugDraw(&one);
-    EXPECT_EQ(lines(), (std::vector<float>{2.0f}));
+    EXPECT_EQ(lines(), (std::vector<float> { 2.0f }));
 }
 
 TEST_F(GameScreenTest, ScrollingMovesEveryLayerAndLayerAlphaStaysInRange)
@@ -198,7 +203,7 @@ TEST_F(GameScreenTest, ScrollingMovesEveryLayerAndLayerAlphaStaysInRange)
     screen->setScrollOffset(engine::Vector2<float>(3.0f, -2.0f));
     RefPtr<testsupport::RecordingDrawContext> dc = new testsupport::RecordingDrawContext();
     screen->draw(dc.get());
-    for (TestComponent* c : {hud.get(), standing.get(), inLayout.get()}) {
+    for (TestComponent* c : { hud.get(), standing.get(), inLayout.get() }) {
         ASSERT_EQ(c->drawnAt.size(), 1u) << c->label();
         EXPECT_EQ(c->drawnAt[0], engine::Vector2<float>(3.0f, -2.0f)) << c->label();
     }
@@ -218,7 +223,7 @@ TEST_F(GameScreenTest, ResortMovesAStandingComponent)
     screen->addToLayer(15, b.get());
     a->setPosition(0.0f, 30.0f);
     screen->resortChild(a.get());
-    EXPECT_EQ(drawOrder(), (std::vector<std::string>{"draw b", "draw a"}));
+    EXPECT_EQ(drawOrder(), (std::vector<std::string> { "draw b", "draw a" }));
 }
 
 } // namespace

@@ -3,10 +3,10 @@
 #include "Korvo/sdldriver/OpenGLDrawContext.h"
 #include "level/GameMgr.h"
 #include "model/GameObj.h"
-#include "view/GameScreen.h"
-#include "view/GameTheme.h"
 #include "sdldriver/GLFixture.h"
 #include "support/ArchiveFixture.h"
+#include "view/GameScreen.h"
+#include "view/GameTheme.h"
 
 #include "MimbleRumpus/view/BoardFixtureLevel.h"
 
@@ -37,7 +37,7 @@ TEST(GameScreenWindow, ALevelFromTheArchiveIsDrawnInAnOpenGLWindow)
         ASSERT_TRUE(engine.addArchive(WOBBADOO_ARCHIVE));
         const fs::path levels = dir / "levels.rzq";
         std::ofstream(levels, std::ios::binary)
-            << testsupport::buildArchive({{"res/levels/window.xml", boardfixture::levelXml()}});
+            << testsupport::buildArchive({ { "res/levels/window.xml", boardfixture::levelXml() } });
         ASSERT_TRUE(engine.addArchive(levels.c_str()));
 
         const int boardW = 6 * 40 + 12;
@@ -59,7 +59,8 @@ TEST(GameScreenWindow, ALevelFromTheArchiveIsDrawnInAnOpenGLWindow)
 
             // Two frames, as the game draws them one after the other.
             for (int i = 0; i < 2; ++i) {
-                RefPtr<sdldriver::OpenGLDrawContext> dc = new sdldriver::OpenGLDrawContext(engine.getDisplay());
+                RefPtr<sdldriver::OpenGLDrawContext> dc
+                    = new sdldriver::OpenGLDrawContext(engine.getDisplay());
                 ASSERT_TRUE(engine.getDisplay()->beginFrame());
                 screen->draw(dc);
                 if (i == 1)

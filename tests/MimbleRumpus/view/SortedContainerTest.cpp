@@ -1,6 +1,6 @@
+#include "view/SortedContainer.h"
 #include "Korvo/Container.h"
 #include "Korvo/RefPtr.h"
-#include "view/SortedContainer.h"
 #include "support/RecordingDrawContext.h"
 #include "support/TestComponent.h"
 #include "support/TestEngine.h"
@@ -16,7 +16,8 @@ using testsupport::TestComponent;
 
 // A piece of the board or a character: a rectangle whose lower right corner
 // is the sort key.
-RefPtr<TestComponent> piece(const std::string& label, float right, float bottom, float x = 0.0f, float y = 0.0f)
+RefPtr<TestComponent> piece(
+    const std::string& label, float right, float bottom, float x = 0.0f, float y = 0.0f)
 {
     RefPtr<TestComponent> c = new TestComponent(label);
     c->setFlags(engine::COMPONENT_DRAWABLE);
@@ -47,16 +48,22 @@ TEST_F(SortLayerTest, OrdersByBottomThenGreaterRightFirstThenArrival)
     };
     // Added in this order; the expected draw order is below.
     const Add adds[] = {
-        {"low", 10, 50},      {"high", 10, 20},     {"mid-left", 5, 30},   {"mid-right", 40, 30},
-        {"mid-left-2", 5, 30}, {"mid-middle", 20, 30}, {"lowest", 0, 90},
+        { "low", 10, 50 },
+        { "high", 10, 20 },
+        { "mid-left", 5, 30 },
+        { "mid-right", 40, 30 },
+        { "mid-left-2", 5, 30 },
+        { "mid-middle", 20, 30 },
+        { "lowest", 0, 90 },
     };
     std::vector<RefPtr<TestComponent>> held;
     for (const Add& a : adds) {
         held.push_back(piece(a.label, a.right, a.bottom));
         layer->addChild(held.back().get());
     }
-    EXPECT_EQ(order(*layer), (std::vector<std::string>{"high", "mid-right", "mid-middle", "mid-left", "mid-left-2",
-                                                       "low", "lowest"}));
+    EXPECT_EQ(order(*layer),
+        (std::vector<std::string> {
+            "high", "mid-right", "mid-middle", "mid-left", "mid-left-2", "low", "lowest" }));
     // Adding again changes nothing.
     layer->addChild(held[0].get());
     EXPECT_EQ(layer->getChildren().size(), 7u);
@@ -69,26 +76,26 @@ TEST_F(SortLayerTest, AMovedChildFindsItsNewPlaceAndOneInOrderStays)
     RefPtr<TestComponent> a = piece("a", 10, 10);
     RefPtr<TestComponent> b = piece("b", 10, 20);
     RefPtr<TestComponent> c = piece("c", 10, 30);
-    for (TestComponent* t : {a.get(), b.get(), c.get()})
+    for (TestComponent* t : { a.get(), b.get(), c.get() })
         layer->addChild(t);
 
     // Moves down a little but stays between its neighbours.
     a->setPosition(0.0f, 5.0f);
     layer->childMoved(a.get());
-    EXPECT_EQ(order(*layer), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(order(*layer), (std::vector<std::string> { "a", "b", "c" }));
     EXPECT_EQ(a->getBounds().bottom, 15.0f);
 
     // Moves down past both.
     a->setPosition(0.0f, 25.0f);
     layer->childMoved(a.get());
-    EXPECT_EQ(order(*layer), (std::vector<std::string>{"b", "c", "a"}));
+    EXPECT_EQ(order(*layer), (std::vector<std::string> { "b", "c", "a" }));
     EXPECT_EQ(a->getParent(), layer.get());
     EXPECT_EQ(a->getRefCount(), 2);
 
     // And back up to the front.
     a->setPosition(0.0f, -5.0f);
     layer->childMoved(a.get());
-    EXPECT_EQ(order(*layer), (std::vector<std::string>{"a", "b", "c"}));
+    EXPECT_EQ(order(*layer), (std::vector<std::string> { "a", "b", "c" }));
 }
 
 TEST_F(SortLayerTest, AComponentOfAnotherContainerIsLeftAlone)
@@ -100,7 +107,7 @@ TEST_F(SortLayerTest, AComponentOfAnotherContainerIsLeftAlone)
     other->addChild(stranger.get());
     stranger->setPosition(0.0f, 100.0f);
     layer->childMoved(stranger.get());
-    EXPECT_EQ(order(*layer), (std::vector<std::string>{"mine"}));
+    EXPECT_EQ(order(*layer), (std::vector<std::string> { "mine" }));
     EXPECT_EQ(stranger->getParent(), other.get());
 }
 
@@ -124,16 +131,16 @@ TEST_F(SortLayerTest, RemovalsReleaseTheLayersHold)
 TEST_F(SortLayerTest, BackgroundCharactersFadeOnlyBehindEarlierForegroundOnes)
 {
     struct Case {
-        float bgX, bgY;  // background character's position
-        float fgBottom;  // decides whether the foreground one is drawn first
+        float bgX, bgY; // background character's position
+        float fgBottom; // decides whether the foreground one is drawn first
         float expected;
     };
     // The foreground character stands at (100, 100).
     const Case cases[] = {
-        {111.0f, 100.0f, 100.0f, 0.3f}, // 11 units away, drawn after it
-        {112.0f, 100.0f, 100.0f, 1.0f}, // 12 units away
-        {100.0f, 108.0f, 100.0f, 0.3f}, // below it, near
-        {111.0f, 100.0f, 400.0f, 1.0f}, // near but drawn before the foreground one
+        { 111.0f, 100.0f, 100.0f, 0.3f }, // 11 units away, drawn after it
+        { 112.0f, 100.0f, 100.0f, 1.0f }, // 12 units away
+        { 100.0f, 108.0f, 100.0f, 0.3f }, // below it, near
+        { 111.0f, 100.0f, 400.0f, 1.0f }, // near but drawn before the foreground one
     };
     for (const Case& c : cases) {
         RefPtr<SortedContainer> sort = new SortedContainer();
@@ -172,9 +179,9 @@ TEST_F(SortLayerTest, FarForegroundCharactersDropOutAndOtherNamesAreUntouched)
     RefPtr<TestComponent> other = piece("other", 310, 270, 300.0f, 249.0f);
     other->setName("wall");
     other->setAlpha(0.5f);
-    for (TestComponent* t : {farFg.get(), nearFg.get(), bg.get(), other.get()})
+    for (TestComponent* t : { farFg.get(), nearFg.get(), bg.get(), other.get() })
         layer->addChild(t);
-    ASSERT_EQ(order(*layer), (std::vector<std::string>{"farFg", "nearFg", "bg", "other"}));
+    ASSERT_EQ(order(*layer), (std::vector<std::string> { "farFg", "nearFg", "bg", "other" }));
     RefPtr<testsupport::RecordingDrawContext> dc = new testsupport::RecordingDrawContext();
     layer->draw(dc.get());
     EXPECT_FLOAT_EQ(bg->getAlpha(), 0.3f);

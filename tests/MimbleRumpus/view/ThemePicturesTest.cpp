@@ -1,5 +1,5 @@
-#include "view/Theme.h"
 #include "tools/DecodingEngine.h"
+#include "view/Theme.h"
 
 #include "KorvoShared/AnimImage.h"
 #include "KorvoShared/ParticleSystem.h"
@@ -15,8 +15,8 @@
 
 namespace {
 
-const std::vector<std::string> kColours = {"Green", "Blue", "Purple", "Yellow", "None"};
-const std::vector<std::string> kCompass = {"North", "East", "South", "West"};
+const std::vector<std::string> kColours = { "Green", "Blue", "Purple", "Yellow", "None" };
+const std::vector<std::string> kCompass = { "North", "East", "South", "West" };
 
 // A picture the game objects ask a theme for, with its size; every "%s" of
 // the name takes each of the fills in turn.
@@ -29,44 +29,44 @@ struct Picture {
 };
 
 const Picture kPictures[] = {
-    {true, "trapped%s0", kColours, 32, 32},
-    {true, "trapped%s1", kColours, 32, 32},
-    {true, "follow%sN", kColours, 32, 32},
-    {true, "follow%sE", kColours, 32, 32},
-    {true, "follow%sS", kColours, 32, 32},
-    {true, "follow%sW", kColours, 32, 32},
-    {true, "cage%s", kColours, 40, 40},
-    {true, "home%s", kColours, 40, 40},
-    {true, "homeActive%s", kColours, 40, 40},
-    {true, "bubbleCage", {}, 44, 44},
-    {true, "mimbleBomb", {}, 40, 40},
-    {false, "genericZoogBlob%s", {"0", "1", "2"}, 36, 36},
-    {false, "genericZoogEyes%s", {"East", "South", "West"}, 28, 24},
-    {false, "genericZoogScaredEyes%s", {"North", "East", "South", "West", "Fwd", "Blink"}, 28, 24},
-    {false, "fireZoogBlob%s", {"0", "1", "2"}, 36, 36},
-    {false, "fireHorns%s", {"East", "South", "West"}, 36, 24},
-    {false, "fireHornsNorth", {}, 36, 48},
-    {false, "armorZoog%s", kCompass, 40, 40},
-    {false, "cloakZoog%s", kCompass, 40, 40},
-    {false, "iceCube", {}, 40, 40},
-    {false, "%sZoogEditor", {"generic", "fire"}, 40, 40},
-    {false, "guardZoog%s", kCompass, 40, 40},
-    {false, "shooterZoog%s", kCompass, 40, 40},
-    {false, "bubbleProjectile", {}, 16, 16},
-    {false, "bombShooterIceOver", {}, 40, 40},
-    {false, "zoogBomb", {}, 40, 40},
-    {false, "zoogZapper", {}, 36, 36},
-    {false, "freezePickupBase", {}, 32, 32},
-    {false, "freezePuff", {}, 20, 20},
-    {false, "fallIn", {}, 36, 36},
-    {false, "autoSort", {}, 36, 36},
-    {false, "colorChangerBase", {}, 32, 32},
-    {false, "mimblePop%s", kColours, 36, 36},
-    {false, "chainCounterBase", {}, 40, 40},
-    {false, "jewelPickupBase", {}, 28, 28},
-    {false, "jewelUnderGlow", {}, 40, 40},
-    {false, "oneUpBase", {}, 32, 32},
-    {false, "oneUpSplatBg", {}, 64, 40},
+    { true, "trapped%s0", kColours, 32, 32 },
+    { true, "trapped%s1", kColours, 32, 32 },
+    { true, "follow%sN", kColours, 32, 32 },
+    { true, "follow%sE", kColours, 32, 32 },
+    { true, "follow%sS", kColours, 32, 32 },
+    { true, "follow%sW", kColours, 32, 32 },
+    { true, "cage%s", kColours, 40, 40 },
+    { true, "home%s", kColours, 40, 40 },
+    { true, "homeActive%s", kColours, 40, 40 },
+    { true, "bubbleCage", {}, 44, 44 },
+    { true, "mimbleBomb", {}, 40, 40 },
+    { false, "genericZoogBlob%s", { "0", "1", "2" }, 36, 36 },
+    { false, "genericZoogEyes%s", { "East", "South", "West" }, 28, 24 },
+    { false, "genericZoogScaredEyes%s", { "North", "East", "South", "West", "Fwd", "Blink" }, 28, 24 },
+    { false, "fireZoogBlob%s", { "0", "1", "2" }, 36, 36 },
+    { false, "fireHorns%s", { "East", "South", "West" }, 36, 24 },
+    { false, "fireHornsNorth", {}, 36, 48 },
+    { false, "armorZoog%s", kCompass, 40, 40 },
+    { false, "cloakZoog%s", kCompass, 40, 40 },
+    { false, "iceCube", {}, 40, 40 },
+    { false, "%sZoogEditor", { "generic", "fire" }, 40, 40 },
+    { false, "guardZoog%s", kCompass, 40, 40 },
+    { false, "shooterZoog%s", kCompass, 40, 40 },
+    { false, "bubbleProjectile", {}, 16, 16 },
+    { false, "bombShooterIceOver", {}, 40, 40 },
+    { false, "zoogBomb", {}, 40, 40 },
+    { false, "zoogZapper", {}, 36, 36 },
+    { false, "freezePickupBase", {}, 32, 32 },
+    { false, "freezePuff", {}, 20, 20 },
+    { false, "fallIn", {}, 36, 36 },
+    { false, "autoSort", {}, 36, 36 },
+    { false, "colorChangerBase", {}, 32, 32 },
+    { false, "mimblePop%s", kColours, 36, 36 },
+    { false, "chainCounterBase", {}, 40, 40 },
+    { false, "jewelPickupBase", {}, 28, 28 },
+    { false, "jewelUnderGlow", {}, 40, 40 },
+    { false, "oneUpBase", {}, 32, 32 },
+    { false, "oneUpSplatBg", {}, 64, 40 },
 };
 
 std::vector<std::string> namesOf(const Picture& picture)
@@ -74,7 +74,7 @@ std::vector<std::string> namesOf(const Picture& picture)
     const std::string pattern = picture.name;
     const size_t at = pattern.find("%s");
     if (at == std::string::npos)
-        return {pattern};
+        return { pattern };
     std::vector<std::string> names;
     for (const std::string& fill : picture.fills)
         names.push_back(std::string(pattern).replace(at, 2, fill));
@@ -126,9 +126,12 @@ TEST(ThemePictures, TheThemesHoldEveryCreatureAndPickupPicture)
         int width;
         int height;
     } animations[] = {
-        {"res/Themes/Mimbles/BubblePop", 6, 48, 48},          {"res/monsters/bombShooter/bombShooter", 6, 40, 40},
-        {"res/monsters/tunnelZoog/drillerN", 4, 40, 40},     {"res/monsters/tunnelZoog/drillerE", 4, 40, 40},
-        {"res/monsters/tunnelZoog/drillerS", 4, 40, 40},     {"res/monsters/tunnelZoog/drillerW", 4, 40, 40},
+        { "res/Themes/Mimbles/BubblePop", 6, 48, 48 },
+        { "res/monsters/bombShooter/bombShooter", 6, 40, 40 },
+        { "res/monsters/tunnelZoog/drillerN", 4, 40, 40 },
+        { "res/monsters/tunnelZoog/drillerE", 4, 40, 40 },
+        { "res/monsters/tunnelZoog/drillerS", 4, 40, 40 },
+        { "res/monsters/tunnelZoog/drillerW", 4, 40, 40 },
     };
     for (const auto& animation : animations) {
         RefPtr<AnimImage> frames = new AnimImage;
@@ -142,7 +145,8 @@ TEST(ThemePictures, TheThemesHoldEveryCreatureAndPickupPicture)
             EXPECT_EQ(tooltest::DecodingEngine::pixel(image->getSurface(), 0, 0).a, 0) << animation.prefix;
         }
         // The first frame is whole; the bubble's last ones have all but faded.
-        expectSprite(static_cast<engine::Image*>(&*frames->getChildren().front())->getSurface(), animation.prefix);
+        expectSprite(
+            static_cast<engine::Image*>(&*frames->getChildren().front())->getSurface(), animation.prefix);
     }
 
     // The grand master's parts, read by file name.
@@ -151,10 +155,20 @@ TEST(ThemePictures, TheThemesHoldEveryCreatureAndPickupPicture)
         int width;
         int height;
     } bossParts[] = {
-        {"BodNorth", 44, 40},  {"BodEast", 44, 40},  {"BodSouth", 44, 40},  {"BodWest", 44, 40},
-        {"ArmLNorth", 20, 20}, {"ArmRNorth", 20, 20}, {"ArmLEast", 20, 20}, {"ArmLSouth", 20, 20},
-        {"ArmRSouth", 20, 20}, {"ArmLWest", 20, 20},  {"ArmRWest", 20, 20}, {"HeadNorth", 32, 28},
-        {"HeadEast", 32, 28},  {"HeadWest", 32, 28},
+        { "BodNorth", 44, 40 },
+        { "BodEast", 44, 40 },
+        { "BodSouth", 44, 40 },
+        { "BodWest", 44, 40 },
+        { "ArmLNorth", 20, 20 },
+        { "ArmRNorth", 20, 20 },
+        { "ArmLEast", 20, 20 },
+        { "ArmLSouth", 20, 20 },
+        { "ArmRSouth", 20, 20 },
+        { "ArmLWest", 20, 20 },
+        { "ArmRWest", 20, 20 },
+        { "HeadNorth", 32, 28 },
+        { "HeadEast", 32, 28 },
+        { "HeadWest", 32, 28 },
     };
     for (const auto& part : bossParts) {
         const std::string path = std::string("res/monsters/gmZoog/gmz") + part.part + ".jpg";
@@ -184,19 +198,32 @@ TEST(ThemePictures, TheThemesEffectsLoadAndTheBurstsEnd)
         const char* name;
         bool ends;
     } effects[] = {
-        {creatures.get(), "bubblePop", true},          {creatures.get(), "freeFxGreen", true},
-        {creatures.get(), "freeFxBlue", true},         {creatures.get(), "freeFxPurple", true},
-        {creatures.get(), "freeFxYellow", true},       {creatures.get(), "freeFxRetro", true},
-        {base.get(), "genericZoogZappedFx", true},     {base.get(), "frozenZoogBreakFreeFx", true},
-        {base.get(), "monsterSpawnBurstFx", true},     {base.get(), "freezePickupFx", true},
-        {base.get(), "autoSortSplashFx", true},        {base.get(), "genericZoogBlobTrail", false},
-        {base.get(), "fireZoogBlobTrail", false},      {base.get(), "monsterSpawnFx", false},
-        {base.get(), "jewelGlowFx", false},            {base.get(), "autoSortBaseFx", false},
-        {base.get(), "zoogBombExplode", true},         {base.get(), "zoogBombShoot", true},
-        {base.get(), "bombFuse", false},               {base.get(), "gmzTrailFx", false},
-        {base.get(), "playerSpawnFx", true},           {base.get(), "shrinkHeroFx", false},
-        {creatures.get(), "heroChargeFx", false},      {creatures.get(), "docNorthFx", false},
-        {creatures.get(), "docSouthFx", false},        {creatures.get(), "docWestFx", false},
+        { creatures.get(), "bubblePop", true },
+        { creatures.get(), "freeFxGreen", true },
+        { creatures.get(), "freeFxBlue", true },
+        { creatures.get(), "freeFxPurple", true },
+        { creatures.get(), "freeFxYellow", true },
+        { creatures.get(), "freeFxRetro", true },
+        { base.get(), "genericZoogZappedFx", true },
+        { base.get(), "frozenZoogBreakFreeFx", true },
+        { base.get(), "monsterSpawnBurstFx", true },
+        { base.get(), "freezePickupFx", true },
+        { base.get(), "autoSortSplashFx", true },
+        { base.get(), "genericZoogBlobTrail", false },
+        { base.get(), "fireZoogBlobTrail", false },
+        { base.get(), "monsterSpawnFx", false },
+        { base.get(), "jewelGlowFx", false },
+        { base.get(), "autoSortBaseFx", false },
+        { base.get(), "zoogBombExplode", true },
+        { base.get(), "zoogBombShoot", true },
+        { base.get(), "bombFuse", false },
+        { base.get(), "gmzTrailFx", false },
+        { base.get(), "playerSpawnFx", true },
+        { base.get(), "shrinkHeroFx", false },
+        { creatures.get(), "heroChargeFx", false },
+        { creatures.get(), "docNorthFx", false },
+        { creatures.get(), "docSouthFx", false },
+        { creatures.get(), "docWestFx", false },
     };
     for (const auto& effect : effects) {
         RefPtr<ParticleSystem> system = effect.theme->createParticleEffect(effect.name);

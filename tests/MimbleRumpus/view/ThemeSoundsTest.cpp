@@ -1,7 +1,7 @@
-#include "view/GameMusicClip.h"
-#include "view/Theme.h"
 #include "support/RecordingSoundSystem.h"
 #include "tools/DecodingEngine.h"
+#include "view/GameMusicClip.h"
+#include "view/Theme.h"
 
 #include "Korvo/RandomAccessInputStream.h"
 #include "Korvo/RefPtr.h"
@@ -15,22 +15,21 @@ namespace {
 
 // The sounds the game plays by name, by the theme it asks. The level theme's
 // come from the base theme, the parent of every level theme.
-const std::vector<std::string> kCreatureSounds = {
-    "mimbleFreeChime", "comboChime", "mimbleFreed1", "mimbleFreed2", "mimbleFreed3", "mimbleFreed4",
-    "mimbleFreed5", "mimbleFreed6", "mimbleBreakFree1", "mimbleBreakFree2", "bubblePop", "mimbleCaged1",
-    "mimbleCaged2", "mimbleCaged3", "jewelPickup", "freeLife", "counterCount", "countAccept", "countReject",
-    "heroSpawn", "playerDash", "heroDie", "warpEnter", "warpExit", "ubbraSpawn", "ubbraBombed1", "ubbraBombed2",
-    "ubbraBombed3"};
-const std::vector<std::string> kLevelSounds = {
-    "shrinkLoop", "shrinkWarningLoop", "shrinkPickup", "shrinkOver", "freezePickup", "bonusSwap", "gameOver",
-    "levelClear", "bonusWarningSound", "bonusBombSpawn", "bonusBombBlink", "bombWarningLoop", "bombExplode",
-    "sortCount", "zapperStart", "zapperEnd", "zapperLoop", "zapperWarning", "zoogLaugh1", "zoogLaugh2",
-    "zoogLaugh3", "zoogLaugh4", "zoogLaugh5", "zoogZapped1", "zoogZapped2", "zoogZapped3", "zoogSpawn",
-    "zoogUnfreeze", "zoogNyaNya", "zoogBombed", "armorZoogZapped", "zoogBubbleShoot", "bombShoot",
-    "bombShooterOpen", "drillerIn", "drillerOut", "gmzLaugh", "gmzOw1", "gmzOw2", "gmzDeath"};
-const std::vector<std::string> kMenuSounds = {
-    "menuClick", "menuBloop", "DoridOverSound", "DoridActiveSound", "VurovOverSound", "VurovActiveSound",
-    "ZuzarOverSound", "ZuzarActiveSound", "RezuOverSound", "RezuActiveSound", "VazOverSound", "VazActiveSound"};
+const std::vector<std::string> kCreatureSounds = { "mimbleFreeChime", "comboChime", "mimbleFreed1",
+    "mimbleFreed2", "mimbleFreed3", "mimbleFreed4", "mimbleFreed5", "mimbleFreed6", "mimbleBreakFree1",
+    "mimbleBreakFree2", "bubblePop", "mimbleCaged1", "mimbleCaged2", "mimbleCaged3", "jewelPickup",
+    "freeLife", "counterCount", "countAccept", "countReject", "heroSpawn", "playerDash", "heroDie",
+    "warpEnter", "warpExit", "ubbraSpawn", "ubbraBombed1", "ubbraBombed2", "ubbraBombed3" };
+const std::vector<std::string> kLevelSounds = { "shrinkLoop", "shrinkWarningLoop", "shrinkPickup",
+    "shrinkOver", "freezePickup", "bonusSwap", "gameOver", "levelClear", "bonusWarningSound",
+    "bonusBombSpawn", "bonusBombBlink", "bombWarningLoop", "bombExplode", "sortCount", "zapperStart",
+    "zapperEnd", "zapperLoop", "zapperWarning", "zoogLaugh1", "zoogLaugh2", "zoogLaugh3", "zoogLaugh4",
+    "zoogLaugh5", "zoogZapped1", "zoogZapped2", "zoogZapped3", "zoogSpawn", "zoogUnfreeze", "zoogNyaNya",
+    "zoogBombed", "armorZoogZapped", "zoogBubbleShoot", "bombShoot", "bombShooterOpen", "drillerIn",
+    "drillerOut", "gmzLaugh", "gmzOw1", "gmzOw2", "gmzDeath" };
+const std::vector<std::string> kMenuSounds = { "menuClick", "menuBloop", "DoridOverSound", "DoridActiveSound",
+    "VurovOverSound", "VurovActiveSound", "ZuzarOverSound", "ZuzarActiveSound", "RezuOverSound",
+    "RezuActiveSound", "VazOverSound", "VazActiveSound" };
 
 class ThemeSounds : public ::testing::Test {
 protected:
@@ -77,7 +76,8 @@ TEST_F(ThemeSounds, TheThemesHoldEverySoundTheGamePlays)
     const struct {
         Theme* theme;
         const std::vector<std::string>& names;
-    } sets[] = {{creatures.get(), kCreatureSounds}, {base.get(), kLevelSounds}, {menu.get(), kMenuSounds}};
+    } sets[]
+        = { { creatures.get(), kCreatureSounds }, { base.get(), kLevelSounds }, { menu.get(), kMenuSounds } };
     for (const auto& set : sets) {
         for (const std::string& name : set.names) {
             simplesound::SoundHandle* voice = set.theme->playSound(name);
@@ -87,9 +87,8 @@ TEST_F(ThemeSounds, TheThemesHoldEverySoundTheGamePlays)
     }
 
     // The menus' and the bonus levels' music; the menus take turns with two.
-    for (const auto& [theme, name] : {std::pair<Theme*, const char*>{menu.get(), "musicLoop1"},
-                                      {menu.get(), "menuLoop"},
-                                      {base.get(), "bonusLoop"}}) {
+    for (const auto& [theme, name] : { std::pair<Theme*, const char*> { menu.get(), "musicLoop1" },
+             { menu.get(), "menuLoop" }, { base.get(), "bonusLoop" } }) {
         GameMusicClip* clip = theme->getMusic(name);
         ASSERT_NE(clip, nullptr) << name;
         EXPECT_TRUE(inArchive(clip->getPath())) << name << ": " << clip->getPath();

@@ -1,6 +1,6 @@
+#include "view/Theme.h"
 #include "view/GameMusicClip.h"
 #include "view/GameTheme.h"
-#include "view/Theme.h"
 
 #include "KorvoShared/ParticleSystem.h"
 
@@ -41,10 +41,11 @@ struct Themes : ::testing::Test {
         image("fx/spark1.png", 8, 8);
         engine.addFile("fx/puff.xml", kPuff);
         // Frames that do not exist: the definition parses, its images do not load.
-        engine.addFile("fx/broken.xml", "<particleSystem><particleStream emitRate='10'>"
-                                        "<particleLife lifeTime='0.5'/><resource path='fx/none'/>"
-                                        "</particleStream></particleSystem>");
-        for (const char* wav : {"sfx/boom.wav", "sfx/zap.wav", "sfx/zap2.wav"})
+        engine.addFile("fx/broken.xml",
+            "<particleSystem><particleStream emitRate='10'>"
+            "<particleLife lifeTime='0.5'/><resource path='fx/none'/>"
+            "</particleStream></particleSystem>");
+        for (const char* wav : { "sfx/boom.wav", "sfx/zap.wav", "sfx/zap2.wav" })
             engine.addFile(wav, "RIFF");
     }
     ~Themes() override { engine.setSoundSystem(nullptr); }
@@ -71,13 +72,14 @@ TEST_F(Themes, EntriesTakeTheirPathsFromTheBaseFolderOrFullPath)
     image("img/other.png", 6, 6);
     image("img/corner.png", 8, 8);
     image("/loose.png", 2, 2);
-    engine.addFile("t.xml", "<root><image name='early' file='loose.png'/>"
-                            "<theme basePath='art'>"
-                            "<image name='hero' file='hero.png'/>"
-                            "<image name='both' file='both.png' fullPath='img/other.png'/>"
-                            "<image name='corner' fullPath='img/corner.png' pivot='upperleft'/>"
-                            "<image name='hero' file='both.png'/>"
-                            "</theme></root>");
+    engine.addFile("t.xml",
+        "<root><image name='early' file='loose.png'/>"
+        "<theme basePath='art'>"
+        "<image name='hero' file='hero.png'/>"
+        "<image name='both' file='both.png' fullPath='img/other.png'/>"
+        "<image name='corner' fullPath='img/corner.png' pivot='upperleft'/>"
+        "<image name='hero' file='both.png'/>"
+        "</theme></root>");
     RefPtr<Theme> theme = new Theme;
     theme->load("t.xml");
     EXPECT_EQ(theme->getBasePath(), "art");
@@ -94,14 +96,15 @@ TEST_F(Themes, EntriesTakeTheirPathsFromTheBaseFolderOrFullPath)
 
 TEST_F(Themes, BadEntriesAreReportedAndSkipped)
 {
-    engine.addFile("t.xml", "<theme basePath='x'>"
-                            "<image name='gone' fullPath='img/gone.png'/>"
-                            "<particleEffect name='broken' fullPath='fx/broken.xml'/>"
-                            "<particleEffect name='absent' fullPath='fx/absent.xml'/>"
-                            "<font name='nofont' fullPath='fonts/none.xml'/>"
-                            "<sound name='quiet' fullPath='sfx/none.wav'/>"
-                            "<music name='later' fullPath='music/none.ogg'/>"
-                            "</theme>");
+    engine.addFile("t.xml",
+        "<theme basePath='x'>"
+        "<image name='gone' fullPath='img/gone.png'/>"
+        "<particleEffect name='broken' fullPath='fx/broken.xml'/>"
+        "<particleEffect name='absent' fullPath='fx/absent.xml'/>"
+        "<font name='nofont' fullPath='fonts/none.xml'/>"
+        "<sound name='quiet' fullPath='sfx/none.wav'/>"
+        "<music name='later' fullPath='music/none.ogg'/>"
+        "</theme>");
     RefPtr<Theme> theme = new Theme;
     theme->load("t.xml");
     EXPECT_NE(engine.errors().find("WARNING: Theme unable to load image img/gone.png"), std::string::npos);
@@ -123,11 +126,11 @@ TEST_F(Themes, AFileThatDoesNotParseLeavesAnEmptyThemeAndSaysWhy)
         const char* file;
         const char* reason;
     } cases[] = {
-        {"<theme><image name='a' fullPath='img/a.png'/><image fullPath='img/a.png'/></theme>",
-         "No friendly name for theme image entry"},
-        {"<theme><image name='a' fullPath='img/a.png'/><particleEffect file='x.xml'/></theme>",
-         "No friendly name for theme particleEffect entry"},
-        {"<theme><image name='a' fullPath='img/a.png'/><oops", ""},
+        { "<theme><image name='a' fullPath='img/a.png'/><image fullPath='img/a.png'/></theme>",
+            "No friendly name for theme image entry" },
+        { "<theme><image name='a' fullPath='img/a.png'/><particleEffect file='x.xml'/></theme>",
+            "No friendly name for theme particleEffect entry" },
+        { "<theme><image name='a' fullPath='img/a.png'/><oops", "" },
     };
     for (const auto& c : cases) {
         engine.clearOutput();
@@ -154,16 +157,18 @@ TEST_F(Themes, EveryLookupFallsBackToTheParent)
 {
     image("img/a.png", 4, 4);
     image("img/b.png", 4, 4);
-    engine.addFile("base.xml", "<theme>"
-                               "<image name='shared' fullPath='img/a.png'/>"
-                               "<image name='own' fullPath='img/a.png'/>"
-                               "<particleEffect name='puff' fullPath='fx/puff.xml'/>"
-                               "<sound name='boom' fullPath='sfx/boom.wav'/>"
-                               "<music name='tune' fullPath='music/base.ogg'/>"
-                               "<font name='ui' fullPath='fonts/f.xml'/>"
-                               "</theme>");
-    engine.addFile("level.xml", "<theme><image name='own' fullPath='img/b.png'/>"
-                                "<sound name='zap' fullPath='sfx/zap.wav'/></theme>");
+    engine.addFile("base.xml",
+        "<theme>"
+        "<image name='shared' fullPath='img/a.png'/>"
+        "<image name='own' fullPath='img/a.png'/>"
+        "<particleEffect name='puff' fullPath='fx/puff.xml'/>"
+        "<sound name='boom' fullPath='sfx/boom.wav'/>"
+        "<music name='tune' fullPath='music/base.ogg'/>"
+        "<font name='ui' fullPath='fonts/f.xml'/>"
+        "</theme>");
+    engine.addFile("level.xml",
+        "<theme><image name='own' fullPath='img/b.png'/>"
+        "<sound name='zap' fullPath='sfx/zap.wav'/></theme>");
     RefPtr<Theme> base = new Theme;
     base->load("base.xml");
     RefPtr<Theme> level = new Theme;
@@ -193,7 +198,7 @@ TEST_F(Themes, EveryLookupFallsBackToTheParent)
     level->playSound("boom", 0.5f, 1.0f);
     EXPECT_GT(sound.log.size(), before);
 
-    for (const char* name : {"nothing", ""}) {
+    for (const char* name : { "nothing", "" }) {
         EXPECT_EQ(level->getImage(name), nullptr);
         EXPECT_EQ(level->getParticleEffect(name), nullptr);
         EXPECT_EQ(level->createParticleEffect(name), nullptr);
@@ -207,16 +212,18 @@ TEST_F(Themes, ReloadingReplacesEveryKindOfResource)
 {
     image("img/a.png", 4, 4);
     image("img/b.png", 4, 4);
-    engine.addFile("one.xml", "<theme basePath='one'><image name='pic' fullPath='img/a.png'/>"
-                              "<image name='onlyFirst' fullPath='img/a.png'/>"
-                              "<particleEffect name='puff' fullPath='fx/puff.xml'/>"
-                              "<sound name='hit' fullPath='sfx/zap.wav'/>"
-                              "<font name='ui' fullPath='fonts/f.xml'/>"
-                              "<music name='tune' fullPath='music/one.ogg'/></theme>");
-    engine.addFile("two.xml", "<theme><image name='pic' fullPath='img/b.png'/>"
-                              "<sound name='hit' fullPath='sfx/zap2.wav'/>"
-                              "<font name='ui' fullPath='fonts/g.xml'/>"
-                              "<music name='tune' fullPath='music/two.ogg'/></theme>");
+    engine.addFile("one.xml",
+        "<theme basePath='one'><image name='pic' fullPath='img/a.png'/>"
+        "<image name='onlyFirst' fullPath='img/a.png'/>"
+        "<particleEffect name='puff' fullPath='fx/puff.xml'/>"
+        "<sound name='hit' fullPath='sfx/zap.wav'/>"
+        "<font name='ui' fullPath='fonts/f.xml'/>"
+        "<music name='tune' fullPath='music/one.ogg'/></theme>");
+    engine.addFile("two.xml",
+        "<theme><image name='pic' fullPath='img/b.png'/>"
+        "<sound name='hit' fullPath='sfx/zap2.wav'/>"
+        "<font name='ui' fullPath='fonts/g.xml'/>"
+        "<music name='tune' fullPath='music/two.ogg'/></theme>");
     RefPtr<Theme> parent = new Theme;
     RefPtr<Theme> theme = new Theme;
     theme->load("one.xml");
@@ -267,7 +274,7 @@ TEST_F(Themes, RandomMusicNeverRepeatsAndComesFromTheNearestThemeWithClips)
         seen.insert(next->getPath());
         previous = next;
     }
-    EXPECT_EQ(seen, (std::set<std::string>{"music/x.ogg", "music/y.ogg", "music/z.ogg"}));
+    EXPECT_EQ(seen, (std::set<std::string> { "music/x.ogg", "music/y.ogg", "music/z.ogg" }));
 }
 
 // Game themes: floor tiles of the theme's folder and decoration names.
@@ -294,7 +301,7 @@ TEST_F(GameThemes, FloorTilesRunFromZeroUntilTheFirstGap)
     tile("floorTile1a.jpg");
     tile("floorTile2.jpg");
     tile("floorTile2a.jpg"); // the normal file wins
-    tile("floorTile4.jpg");  // after the gap: never loaded
+    tile("floorTile4.jpg"); // after the gap: never loaded
     load("<theme basePath='tiles'/>");
     EXPECT_EQ(theme->getFloorTileCount(), 3);
     EXPECT_EQ(flags(), "nan");
@@ -302,7 +309,7 @@ TEST_F(GameThemes, FloorTilesRunFromZeroUntilTheFirstGap)
     EXPECT_EQ(theme->getFloorTile(1), engine.getImage("tiles/floorTile1a.jpg"));
     EXPECT_EQ(theme->getFloorTile(2), engine.getImage("tiles/floorTile2.jpg"));
     EXPECT_EQ(theme->getFloorTile(2)->getPivot(), engine::Vector2<int>(16, 16));
-    for (int outside : {3, 100, -1})
+    for (int outside : { 3, 100, -1 })
         EXPECT_EQ(theme->getFloorTile(outside), theme->getFloorTile(0)) << outside;
     EXPECT_FALSE(theme->isAltFloorTile(-1));
     EXPECT_FALSE(theme->isAltFloorTile(3));
@@ -323,7 +330,8 @@ TEST_F(GameThemes, AFolderWithoutTileZeroIsRefusedByName)
     image("img/a.png", 4, 4);
     engine.addFile("g.xml", "<theme basePath='tiles'><image name='decoA' fullPath='img/a.png'/></theme>");
     EXPECT_THROW(theme->load("g.xml"), engine::Exception);
-    EXPECT_NE(engine.errors().find("folder \"tiles\" has no floor tile 0"), std::string::npos) << engine.errors();
+    EXPECT_NE(engine.errors().find("folder \"tiles\" has no floor tile 0"), std::string::npos)
+        << engine.errors();
     EXPECT_EQ(theme->getFloorTileCount(), 0);
     EXPECT_EQ(theme->getFloorTile(0), nullptr);
     EXPECT_EQ(theme->getDecoCount(), 0);
@@ -356,7 +364,7 @@ TEST_F(GameThemes, DecorationNamesAndReload)
     for (int i = 0; i < theme->getDecoCount(); ++i)
         names.push_back(theme->getDecoName(i));
     // A missing image still names a decoration; a repeated name is listed twice.
-    EXPECT_EQ(names, (std::vector<std::string>{"decoRock", "bigDecoTree", "decorum", "decoRock"}));
+    EXPECT_EQ(names, (std::vector<std::string> { "decoRock", "bigDecoTree", "decorum", "decoRock" }));
     EXPECT_EQ(theme->getDecoName(4), "");
     EXPECT_EQ(theme->getDecoName(-1), "");
     EXPECT_EQ(flags(), "a");

@@ -1,14 +1,14 @@
 #include "objects/board/CageSpawner.h"
 
 #include "Korvo/Engine.h"
-#include "Korvo/StringUtil.h"
 #include "Korvo/Params.h"
+#include "Korvo/StringUtil.h"
 #include "KorvoShared/XMLWriter.h"
-#include "model/GameGrid.h"
+#include "io/LevelColorCheck.h"
 #include "level/GameMgrBase.h"
+#include "model/GameGrid.h"
 #include "view/GameScreen.h"
 #include "view/Theme.h"
-#include "io/LevelColorCheck.h"
 
 const GameObjClassInfo CageSpawner::s_classInfo = { "CageSpawner", &CageSpawner::create, CAT_CAGE_SPAWNER };
 
@@ -128,8 +128,9 @@ CageSpawner::CageSpawnerDocHandler::CageSpawnerDocHandler(const std::string& tag
     engine::Engine* eng = engine::Engine::getInstance();
     const char* file = gameMgr->getLevelFile().c_str();
     if (cage->getType() != type) {
-        eng->errorPrintf("ERROR: level %s: cage at (%d,%d) has unknown type %d; it holds an ordinary creature\n",
-            file, cell.x, cell.y, type);
+        eng->errorPrintf(
+            "ERROR: level %s: cage at (%d,%d) has unknown type %d; it holds an ordinary creature\n", file,
+            cell.x, cell.y, type);
     }
     // Bombs and extra lives need no colour; every other cage's creature is
     // freed at the home of its colour, and without one it never could be.

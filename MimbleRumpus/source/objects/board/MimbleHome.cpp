@@ -4,12 +4,12 @@
 #include "KorvoShared/Selector.h"
 #include "KorvoShared/TextItem.h"
 #include "KorvoShared/XMLWriter.h"
+#include "io/LevelColorCheck.h"
+#include "level/GameMgrBase.h"
 #include "model/CollisionSquare.h"
 #include "model/GameGrid.h"
-#include "level/GameMgrBase.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
-#include "io/LevelColorCheck.h"
 
 const GameObjClassInfo MimbleHome::s_classInfo = { "MimbleHome", &MimbleHome::create, CAT_HOME };
 

@@ -3,15 +3,16 @@
 #include "Korvo/Engine.h"
 #include "Korvo/Params.h"
 #include "KorvoShared/XMLWriter.h"
-#include "model/GameGrid.h"
+#include "io/MonsterManifest.h"
 #include "level/GameMgrBase.h"
+#include "model/GameGrid.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
-#include "io/MonsterManifest.h"
 
 #include <cassert>
 
-const GameObjClassInfo MonsterSpawner::s_classInfo = { "MonsterSpawner", &MonsterSpawner::create, CAT_MONSTER_SPAWNER };
+const GameObjClassInfo MonsterSpawner::s_classInfo
+    = { "MonsterSpawner", &MonsterSpawner::create, CAT_MONSTER_SPAWNER };
 
 MonsterSpawner::MonsterSpawner(GameMgrBase* owner)
     : GameObj(owner)
@@ -41,7 +42,8 @@ const GameObjClassInfo& MonsterSpawner::getClassInfo() const
 void MonsterSpawner::makeImage()
 {
     GameTheme* theme = m_owner->getTheme();
-    engine::Surface* surface = theme && m_manifestEntry ? theme->getImage(m_manifestEntry->getEditorImg()) : nullptr;
+    engine::Surface* surface
+        = theme && m_manifestEntry ? theme->getImage(m_manifestEntry->getEditorImg()) : nullptr;
     if (surface)
         surface->setPivotMode(engine::Surface::PIVOT_CENTER);
     m_image = new engine::Image(surface);

@@ -2,12 +2,13 @@
 
 #include "Korvo/Params.h"
 #include "KorvoShared/XMLWriter.h"
-#include "model/GameGrid.h"
 #include "level/GameMgrBase.h"
+#include "model/GameGrid.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
 
-const GameObjClassInfo PlayerSpawner::s_classInfo = { "PlayerSpawner", &PlayerSpawner::create, CAT_PLAYER_SPAWNER };
+const GameObjClassInfo PlayerSpawner::s_classInfo
+    = { "PlayerSpawner", &PlayerSpawner::create, CAT_PLAYER_SPAWNER };
 
 PlayerSpawner::PlayerSpawner(GameMgrBase* owner)
     : GameObj(owner)

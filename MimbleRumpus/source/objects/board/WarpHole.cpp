@@ -1,13 +1,13 @@
 #include "objects/board/WarpHole.h"
 
-#include "Korvo/Params.h"
 #include "Korvo/Image.h"
+#include "Korvo/Params.h"
 #include "Korvo/StringUtil.h"
 #include "KorvoShared/TextItem.h"
 #include "KorvoShared/XMLWriter.h"
+#include "level/GameMgrBase.h"
 #include "model/CollisionCircle.h"
 #include "model/GameGrid.h"
-#include "level/GameMgrBase.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
 

@@ -10,15 +10,15 @@
 #include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/Selector.h"
 #include "SimpleSound/SoundHandle.h"
+#include "level/GameMgr.h"
+#include "level/IGameApp.h"
 #include "model/CollisionCircle.h"
 #include "model/GameGrid.h"
-#include "level/GameMgr.h"
+#include "objects/board/WarpHole.h"
+#include "objects/hero/HeroSpeedBurst.h"
+#include "objects/pickups/TrappedPlayerPickup.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
-#include "objects/hero/HeroSpeedBurst.h"
-#include "level/IGameApp.h"
-#include "objects/pickups/TrappedPlayerPickup.h"
-#include "objects/board/WarpHole.h"
 
 #include <algorithm>
 #include <cassert>
@@ -49,7 +49,7 @@ bool isHeading(int dir)
 
 } // namespace
 
-const GameObjClassInfo HeroMimble::s_classInfo = {kClassName, &HeroMimble::create, CAT_HERO};
+const GameObjClassInfo HeroMimble::s_classInfo = { kClassName, &HeroMimble::create, CAT_HERO };
 
 GameObj* HeroMimble::create(GameMgrBase* owner)
 {
@@ -63,7 +63,7 @@ HeroMimble::HeroMimble(GameMgr* owner)
     , m_direction(DIR_NONE)
     , m_from(0.0f, 0.0f)
     , m_to(0.0f, 0.0f)
-    , m_colourFlags{false, false, false, false}
+    , m_colourFlags { false, false, false, false }
     , m_secsPerCell(kBaseSecsPerCell)
     , m_speedMult(1.0f)
     , m_boost(false)
@@ -119,7 +119,7 @@ void HeroMimble::attachGameDisplay(GameScreen* gameScreen)
     if (hero == kBoostedHero) {
         // Behind the picture: the root's first child.
         m_vazFxSelector = new Selector();
-        static const char* const kVazFx[4] = {"docNorthFx", "docWestFx", "docSouthFx", "docWestFx"};
+        static const char* const kVazFx[4] = { "docNorthFx", "docWestFx", "docSouthFx", "docWestFx" };
         Theme* theme = creatureTheme();
         for (const char* name : kVazFx) {
             ParticleSystem* fx = theme ? theme->createParticleEffect(name) : nullptr;
@@ -619,10 +619,18 @@ GameScreen* HeroMimble::screen() const
 
 // --- states -----------------------------------------------------------------
 
-void HeroMimble::HeroMimbleState::warp(WarpHole*, WarpHole*) {}
-void HeroMimble::HeroMimbleState::trap() {}
-void HeroMimble::HeroMimbleState::dash() {}
-void HeroMimble::HeroMimbleState::charge(float) {}
+void HeroMimble::HeroMimbleState::warp(WarpHole*, WarpHole*)
+{
+}
+void HeroMimble::HeroMimbleState::trap()
+{
+}
+void HeroMimble::HeroMimbleState::dash()
+{
+}
+void HeroMimble::HeroMimbleState::charge(float)
+{
+}
 
 bool HeroMimble::HeroMimbleState::isCharged()
 {
@@ -653,7 +661,8 @@ void HeroMimble::SpawnState::enter()
         hero->m_root->setScale(0.0f, 0.0f);
     }
     GameGrid* grid = hero->m_manager ? hero->m_manager->getGrid() : nullptr;
-    const engine::Vector2<float> centre = grid ? grid->getCellCenter(m_spawnCell) : engine::Vector2<float>(0.0f, 0.0f);
+    const engine::Vector2<float> centre
+        = grid ? grid->getCellCenter(m_spawnCell) : engine::Vector2<float>(0.0f, 0.0f);
     hero->setPixelPosition(centre);
     hero->m_trail.clear();
     hero->m_trail.push_back(centre);
@@ -932,8 +941,8 @@ void HeroMimble::InvincibleState::exit()
 // Warp: sink into the entry hole, stay hidden a moment, come out of the exit
 // hole one step in its direction.
 
-HeroMimble::WarpState::WarpState(HeroMimble* hero, WarpHole* entry, WarpHole* exit, bool chargeCarried,
-    float chargeSeconds)
+HeroMimble::WarpState::WarpState(
+    HeroMimble* hero, WarpHole* entry, WarpHole* exit, bool chargeCarried, float chargeSeconds)
     : HeroMimbleState(hero)
     , m_entry(entry)
     , m_exit(exit)
@@ -1081,8 +1090,8 @@ void HeroMimble::TrappedState::enter()
     // The bubble that holds the trapped hero stays where it was caught, a
     // free life for whoever collects it.
     if (GameMgr* mgr = hero->m_manager) {
-        const engine::Vector2<float> at =
-            hero->m_collisionObj ? hero->m_collisionObj->getPosition() : hero->getPixelPosition();
+        const engine::Vector2<float> at
+            = hero->m_collisionObj ? hero->m_collisionObj->getPosition() : hero->getPixelPosition();
         RefPtr<TrappedPlayerPickup> bubble = new TrappedPlayerPickup(mgr);
         mgr->addObject(bubble.get());
         bubble->setGameMgr(mgr);

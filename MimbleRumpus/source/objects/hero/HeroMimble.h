@@ -109,7 +109,7 @@ public:
         void update(engine::UpdateContext* context) override;
         void warp(WarpHole* entry, WarpHole* exit) override;
         bool isVulnerable() override { return false; }
-        void trap() override {}
+        void trap() override { }
         void charge(float seconds) override;
         bool isCharged() override { return true; }
         void levelFinished() override;
@@ -206,7 +206,7 @@ public:
         bool isVulnerable() override { return false; }
         bool isVisible() override { return false; }
         bool isActive() override { return false; }
-        void levelFinished() override {}
+        void levelFinished() override { }
     };
 
     explicit HeroMimble(GameMgr* owner);

@@ -42,7 +42,7 @@ public:
         bool canActivate() override;
         bool activate() override;
         bool isActive() override { return false; }
-        void cancel() override {}
+        void cancel() override { }
     };
 
     // Bursting.

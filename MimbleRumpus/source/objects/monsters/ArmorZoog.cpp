@@ -7,7 +7,7 @@
 
 #include <string>
 
-const GameObjClassInfo ArmorZoog::s_classInfo = {"ArmorZoog", &ArmorZoog::create, CAT_MONSTER};
+const GameObjClassInfo ArmorZoog::s_classInfo = { "ArmorZoog", &ArmorZoog::create, CAT_MONSTER };
 
 GameObj* ArmorZoog::create(GameMgrBase* owner)
 {
@@ -40,7 +40,8 @@ void ArmorZoog::update(engine::UpdateContext* context)
 
 void ArmorZoog::attachGameDisplay(GameScreen* screen)
 {
-    static const char* const kNames[4] = {"armorZoogNorth", "armorZoogEast", "armorZoogSouth", "armorZoogWest"};
+    static const char* const kNames[4]
+        = { "armorZoogNorth", "armorZoogEast", "armorZoogSouth", "armorZoogWest" };
     m_sprites = beginSpriteDisplay(screen, kNames);
     finishDisplay(screen);
 }

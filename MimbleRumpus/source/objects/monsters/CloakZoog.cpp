@@ -3,7 +3,7 @@
 #include "KorvoShared/Selector.h"
 #include "model/GameDefs.h"
 
-const GameObjClassInfo CloakZoog::s_classInfo = {"CloakZoog", &CloakZoog::create, CAT_MONSTER};
+const GameObjClassInfo CloakZoog::s_classInfo = { "CloakZoog", &CloakZoog::create, CAT_MONSTER };
 
 GameObj* CloakZoog::create(GameMgrBase* owner)
 {
@@ -29,7 +29,8 @@ const GameObjClassInfo& CloakZoog::getClassInfo() const
 
 void CloakZoog::attachGameDisplay(GameScreen* screen)
 {
-    static const char* const kNames[4] = {"cloakZoogNorth", "cloakZoogEast", "cloakZoogSouth", "cloakZoogWest"};
+    static const char* const kNames[4]
+        = { "cloakZoogNorth", "cloakZoogEast", "cloakZoogSouth", "cloakZoogWest" };
     m_sprites = beginSpriteDisplay(screen, kNames);
     finishDisplay(screen);
 }

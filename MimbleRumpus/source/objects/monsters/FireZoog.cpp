@@ -6,7 +6,7 @@
 #include "KorvoShared/Selector.h"
 #include "model/GameDefs.h"
 
-const GameObjClassInfo FireZoog::s_classInfo = {"FireZoog", &FireZoog::create, CAT_MONSTER};
+const GameObjClassInfo FireZoog::s_classInfo = { "FireZoog", &FireZoog::create, CAT_MONSTER };
 
 GameObj* FireZoog::create(GameMgrBase* owner)
 {
@@ -40,7 +40,7 @@ void FireZoog::attachGameDisplay(GameScreen* screen)
     // The side horns behind the blobs, the north horns in front; all of them
     // squash and stretch with the blobs.
     m_horns = new Selector();
-    for (const char* name : {"fireHornsEast", "fireHornsSouth", "fireHornsWest"}) {
+    for (const char* name : { "fireHornsEast", "fireHornsSouth", "fireHornsWest" }) {
         RefPtr<engine::Image> horns = makeImage(name);
         horns->setPosition(0.0f, -10.0f);
         m_horns->addChild(horns.get());

@@ -8,19 +8,19 @@
 #include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/Selector.h"
 #include "KorvoShared/WaveModifier.h"
+#include "io/MonsterManifestEntry.h"
+#include "level/GameMgr.h"
 #include "model/CollisionCircle.h"
 #include "model/GameGrid.h"
-#include "level/GameMgr.h"
-#include "view/GameScreen.h"
-#include "view/GameTheme.h"
-#include "io/MonsterManifestEntry.h"
 #include "model/MoveHelperMedChase.h"
 #include "model/MoveHelperSimpleChase.h"
 #include "model/MoveHelperSimpleFlee.h"
 #include "model/MoveHelperSlider.h"
 #include "model/MoveHelperWander.h"
-#include "objects/hero/HeroMimble.h"
 #include "objects/board/MonsterSpawner.h"
+#include "objects/hero/HeroMimble.h"
+#include "view/GameScreen.h"
+#include "view/GameTheme.h"
 
 #include <algorithm>
 #include <cassert>
@@ -49,7 +49,7 @@ bool effectDone(const ParticleSystem* effect)
 
 } // namespace
 
-const GameObjClassInfo GenericZoog::s_classInfo = {"GenericZoog", &GenericZoog::create, CAT_MONSTER};
+const GameObjClassInfo GenericZoog::s_classInfo = { "GenericZoog", &GenericZoog::create, CAT_MONSTER };
 
 GameObj* GenericZoog::create(GameMgrBase* owner)
 {
@@ -164,9 +164,9 @@ void GenericZoog::addBlobs(const std::string& prefix)
         float x, y, periodX, periodY, amplitudeX, amplitudeY, time;
     };
     static const Blob kBlobs[3] = {
-        {0.0f, -3.0f, 1.1f, 1.0f, 1.5f, 2.0f, 0.0f},
-        {-6.0f, 5.0f, 1.0f, 1.1f, 1.7f, 2.0f, 0.6f},
-        {6.0f, 5.0f, 1.0f, 1.3f, 1.8f, 2.0f, 0.9f},
+        { 0.0f, -3.0f, 1.1f, 1.0f, 1.5f, 2.0f, 0.0f },
+        { -6.0f, 5.0f, 1.0f, 1.1f, 1.7f, 2.0f, 0.6f },
+        { 6.0f, 5.0f, 1.0f, 1.3f, 1.8f, 2.0f, 0.9f },
     };
     for (int i = 0; i < 3; ++i) {
         const Blob& blob = kBlobs[i];
@@ -210,8 +210,8 @@ Selector* GenericZoog::beginSpriteDisplay(GameScreen* screen, const char* const 
 void GenericZoog::createEyes()
 {
     m_data->m_eyes = new Selector();
-    for (const char* name : {"genericZoogEyesEast", "genericZoogEyesSouth", "genericZoogEyesWest",
-             "genericZoogEyesSouth"})
+    for (const char* name :
+        { "genericZoogEyesEast", "genericZoogEyesSouth", "genericZoogEyesWest", "genericZoogEyesSouth" })
         m_data->m_eyes->addChild(RefPtr<engine::Image>(makeImage(name)).get());
     m_data->m_body->addChild(m_data->m_eyes.get());
 }
@@ -219,8 +219,9 @@ void GenericZoog::createEyes()
 void GenericZoog::createScaredEyes()
 {
     m_data->m_scaredEyes = new Selector();
-    for (const char* name : {"genericZoogScaredEyesNorth", "genericZoogScaredEyesEast", "genericZoogScaredEyesSouth",
-             "genericZoogScaredEyesWest", "genericZoogScaredEyesFwd", "genericZoogScaredEyesBlink"})
+    for (const char* name :
+        { "genericZoogScaredEyesNorth", "genericZoogScaredEyesEast", "genericZoogScaredEyesSouth",
+            "genericZoogScaredEyesWest", "genericZoogScaredEyesFwd", "genericZoogScaredEyesBlink" })
         m_data->m_scaredEyes->addChild(RefPtr<engine::Image>(makeImage(name)).get());
     m_data->m_scaredEyes->setVisible(false);
     m_data->m_body->addChild(m_data->m_scaredEyes.get());
@@ -388,9 +389,8 @@ MoveHelper* GenericZoog::createMoveHelper(const MonsterMoveParams& params)
         return nullptr;
     mover->loadParams(params.getParams());
     mover->setPosition(getShapeCenter(), m_data->m_facing);
-    const engine::Range<int>& freq = m_data->m_definition
-        ? m_data->m_definition->getMoveChangeFreq()
-        : engine::Range<int>(0, 0);
+    const engine::Range<int>& freq
+        = m_data->m_definition ? m_data->m_definition->getMoveChangeFreq() : engine::Range<int>(0, 0);
     mover->setStopAfter(engine::randomInt(freq.min, freq.max));
     // Count 0: the caller takes the first reference.
     return mover;
@@ -563,8 +563,8 @@ void GenericZoog::SpawnState::enter()
         m_data->m_body->setAlpha(0.0f);
     }
     GameGrid* grid = m_zoog->getOwner() ? m_zoog->getOwner()->getGrid() : nullptr;
-    const engine::Vector2<float> centre =
-        grid ? grid->getCellCenter(m_data->m_spawnCell) : m_zoog->getShapeCenter();
+    const engine::Vector2<float> centre
+        = grid ? grid->getCellCenter(m_data->m_spawnCell) : m_zoog->getShapeCenter();
     m_zoog->setPosition(centre);
     if (ParticleSystem* fx = m_zoog->getSpawnFx()) {
         fx->setPosition(centre);
@@ -597,7 +597,8 @@ void GenericZoog::SpawnState::update(engine::UpdateContext* context)
             const engine::Vector2<float> centre = grid->getCellCenter(m_data->m_spawnCell);
             if (HeroMimble* hero = mgr->getHero()) {
                 if (CollisionObj* shape = hero->getCollisionObj()) {
-                    if ((shape->getPosition() - centre).length() < 1.5f * static_cast<float>(grid->getCellSize()))
+                    if ((shape->getPosition() - centre).length()
+                        < 1.5f * static_cast<float>(grid->getCellSize()))
                         return;
                 }
             }
@@ -740,8 +741,8 @@ void GenericZoog::FleeState::enter()
     m_mover = new MoveHelperSimpleFlee(mgr);
     m_mover->setRate(0.65f / mgr->getSpeedFactor());
     const float rate = m_mover->getRate();
-    const engine::Params params =
-        m_data->m_definition ? m_data->m_definition->getFleeParams().getParams() : engine::Params();
+    const engine::Params params
+        = m_data->m_definition ? m_data->m_definition->getFleeParams().getParams() : engine::Params();
     m_mover->loadParams(params);
     // A flee definition without its own rate keeps the computed one; the
     // movers' default would carry the monster a cell every frame.

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "Korvo/RefPtr.h"
 #include "Korvo/Range.h"
+#include "Korvo/RefPtr.h"
 #include "Korvo/Vector2.h"
 #include "KorvoShared/AbstractState.h"
 #include "KorvoShared/AbstractStateMgr.h"
@@ -60,7 +60,7 @@ public:
         void enter() override;
         void update(engine::UpdateContext* context) override;
         bool isDeadly() override { return false; }
-        void onHeroCharged(bool) override {}
+        void onHeroCharged(bool) override { }
         // Seconds the next pop-in waits after the spawn effect starts.
         virtual void setDelay(float seconds);
 

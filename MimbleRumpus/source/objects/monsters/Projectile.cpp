@@ -7,6 +7,10 @@ Projectile::Projectile(GameMgrBase* owner)
 
 Projectile::~Projectile() = default;
 
-void Projectile::hitHero(HeroMimble*) {}
+void Projectile::hitHero(HeroMimble*)
+{
+}
 
-void Projectile::hitMimble(FollowMimble*) {}
+void Projectile::hitMimble(FollowMimble*)
+{
+}

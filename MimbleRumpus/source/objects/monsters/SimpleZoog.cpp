@@ -4,7 +4,7 @@
 #include "Korvo/UpdateContext.h"
 #include "io/MonsterManifestEntry.h"
 
-const GameObjClassInfo SimpleZoog::s_classInfo = {"SimpleZoog", &SimpleZoog::create, CAT_MONSTER};
+const GameObjClassInfo SimpleZoog::s_classInfo = { "SimpleZoog", &SimpleZoog::create, CAT_MONSTER };
 
 GameObj* SimpleZoog::create(GameMgrBase* owner)
 {

@@ -4,18 +4,18 @@
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/XMLWriter.h"
+#include "level/GameMgr.h"
 #include "model/CollisionCircle.h"
 #include "model/CollisionObj.h"
 #include "model/GameGrid.h"
-#include "level/GameMgr.h"
+#include "objects/hero/HeroMimble.h"
+#include "objects/tail/FollowMimble.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
-#include "objects/tail/FollowMimble.h"
-#include "objects/hero/HeroMimble.h"
 
 #include <algorithm>
 
-const GameObjClassInfo AutoSort::s_classInfo = {"AutoSort", &AutoSort::create, CAT_PICKUP};
+const GameObjClassInfo AutoSort::s_classInfo = { "AutoSort", &AutoSort::create, CAT_PICKUP };
 
 namespace {
 

@@ -38,7 +38,7 @@ public:
     class WaitingState : public AutoSortState {
     public:
         using AutoSortState::AutoSortState;
-        void update(engine::UpdateContext*) override {}
+        void update(engine::UpdateContext*) override { }
         // Asks the manager for its auto-sort state; refused, the pickup keeps
         // waiting for the next touch.
         void onPickup(HeroMimble* hero) override;
@@ -50,7 +50,7 @@ public:
         SortState(AutoSort* owner, HeroMimble* hero);
         void enter() override;
         void update(engine::UpdateContext* context) override;
-        void onPickup(HeroMimble*) override {}
+        void onPickup(HeroMimble*) override { }
 
         int getDoneCount() const { return m_doneCount; }
         int getTotalCount() const { return m_totalCount; }

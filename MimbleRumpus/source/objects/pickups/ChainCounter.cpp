@@ -6,16 +6,16 @@
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/TextItem.h"
 #include "KorvoShared/XMLWriter.h"
+#include "level/GameMgr.h"
 #include "model/CollisionSquare.h"
 #include "model/GameGrid.h"
-#include "level/GameMgr.h"
-#include "view/GameTheme.h"
 #include "objects/hero/HeroMimble.h"
 #include "objects/pickups/JewelPickup.h"
+#include "view/GameTheme.h"
 
 #include <algorithm>
 
-const GameObjClassInfo ChainCounter::s_classInfo = {"ChainCounter", &ChainCounter::create, CAT_PICKUP};
+const GameObjClassInfo ChainCounter::s_classInfo = { "ChainCounter", &ChainCounter::create, CAT_PICKUP };
 
 ChainCounter::ChainCounter(GameMgrBase* owner)
     : Powerup(owner)
@@ -145,11 +145,11 @@ engine::Params* ChainCounter::getParams()
 void ChainCounter::setParams(const engine::Params& params)
 {
     m_mimbleCount = params.getInt("mimbleCount", m_mimbleCount);
-    const engine::Vector2<int> points =
-        params.getVector2i("jewelPointRange", engine::Vector2<int>(m_jewelPointRange.min, m_jewelPointRange.max));
+    const engine::Vector2<int> points = params.getVector2i(
+        "jewelPointRange", engine::Vector2<int>(m_jewelPointRange.min, m_jewelPointRange.max));
     m_jewelPointRange = engine::Range<int>(points.x, points.y);
-    const engine::Vector2<int> jewels =
-        params.getVector2i("numJewelRange", engine::Vector2<int>(m_jewelCountRange.min, m_jewelCountRange.max));
+    const engine::Vector2<int> jewels = params.getVector2i(
+        "numJewelRange", engine::Vector2<int>(m_jewelCountRange.min, m_jewelCountRange.max));
     m_jewelCountRange = engine::Range<int>(jewels.x, jewels.y);
     const engine::Vector2<float> life = params.getVector2f(
         "jewelLifeTime", engine::Vector2<float>(m_jewelLifeTimeRange.min, m_jewelLifeTimeRange.max));

@@ -40,7 +40,7 @@ public:
     public:
         using ChainCounterState::ChainCounterState;
         void enter() override;
-        void onPickup(HeroMimble*) override {}
+        void onPickup(HeroMimble*) override { }
     };
 
     // Shown with its full count, waiting for a hero with a tail.
@@ -57,7 +57,7 @@ public:
         using ChainCounterState::ChainCounterState;
         void enter() override;
         void update(engine::UpdateContext* context) override;
-        void onPickup(HeroMimble*) override {}
+        void onPickup(HeroMimble*) override { }
 
     private:
         float m_tickTimer = 0.0f;
@@ -69,7 +69,7 @@ public:
         using ChainCounterState::ChainCounterState;
         void enter() override;
         void update(engine::UpdateContext* context) override;
-        void onPickup(HeroMimble*) override {}
+        void onPickup(HeroMimble*) override { }
     };
 
     // Long enough: jewels at once, the bonus a moment later, then hidden for
@@ -79,7 +79,7 @@ public:
         using ChainCounterState::ChainCounterState;
         void enter() override;
         void update(engine::UpdateContext* context) override;
-        void onPickup(HeroMimble*) override {}
+        void onPickup(HeroMimble*) override { }
 
         float getBonusTimer() const { return m_bonusTimer; }
 

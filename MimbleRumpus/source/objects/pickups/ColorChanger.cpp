@@ -3,12 +3,13 @@
 #include "Korvo/DrawContext.h"
 #include "Korvo/Image.h"
 #include "KorvoShared/XMLWriter.h"
+#include "level/GameMgr.h"
 #include "model/CollisionCircle.h"
 #include "model/GameGrid.h"
-#include "level/GameMgr.h"
 #include "view/GameTheme.h"
 
-const GameObjClassInfo ColorChanger::s_classInfo = {"ColorChanger", &ColorChanger::create, CAT_COLOR_CHANGER};
+const GameObjClassInfo ColorChanger::s_classInfo
+    = { "ColorChanger", &ColorChanger::create, CAT_COLOR_CHANGER };
 
 ColorChanger::ColorChanger(GameMgrBase* owner)
     : Powerup(owner)

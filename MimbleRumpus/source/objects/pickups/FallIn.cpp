@@ -2,12 +2,12 @@
 
 #include "Korvo/Image.h"
 #include "KorvoShared/XMLWriter.h"
+#include "level/GameMgr.h"
 #include "model/CollisionCircle.h"
 #include "model/GameGrid.h"
-#include "level/GameMgr.h"
 #include "view/GameTheme.h"
 
-const GameObjClassInfo FallIn::s_classInfo = {"FallIn", &FallIn::create, CAT_PICKUP};
+const GameObjClassInfo FallIn::s_classInfo = { "FallIn", &FallIn::create, CAT_PICKUP };
 
 FallIn::FallIn(GameMgrBase* owner)
     : Powerup(owner)

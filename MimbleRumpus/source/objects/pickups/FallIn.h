@@ -36,8 +36,8 @@ public:
     // Reads a "fallIn" element of a level.
     class FallInDocHandler : public SubDocHandler {
     public:
-        FallInDocHandler(const std::string& tagName, MasterDocHandler* master, const engine::Params& attributes,
-            GameMgrBase* gameMgr);
+        FallInDocHandler(const std::string& tagName, MasterDocHandler* master,
+            const engine::Params& attributes, GameMgrBase* gameMgr);
     };
 
 private:

@@ -5,12 +5,12 @@
 #include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/WaveModifier.h"
 #include "KorvoShared/XMLWriter.h"
+#include "level/GameMgr.h"
 #include "model/CollisionCircle.h"
 #include "model/GameGrid.h"
-#include "level/GameMgr.h"
 #include "view/GameTheme.h"
 
-const GameObjClassInfo FreezePickup::s_classInfo = {"FreezePickup", &FreezePickup::create, CAT_PICKUP};
+const GameObjClassInfo FreezePickup::s_classInfo = { "FreezePickup", &FreezePickup::create, CAT_PICKUP };
 
 FreezePickup::FreezePickup(GameMgrBase* owner)
     : Powerup(owner)
@@ -77,12 +77,13 @@ void FreezePickup::attachGameDisplay(GameScreen* screen)
     m_display = new engine::Container();
     m_display->setName("backgroundCharacter");
     // The puffs drift out of step with each other.
-    const engine::Vector2<float> puffs[] = {{0.0f, -8.0f}, {-12.0f, 6.0f}, {12.0f, 6.0f}};
+    const engine::Vector2<float> puffs[] = { { 0.0f, -8.0f }, { -12.0f, 6.0f }, { 12.0f, 6.0f } };
     for (const engine::Vector2<float>& at : puffs) {
         RefPtr<engine::Image> puff = new engine::Image(theme ? theme->getImage("freezePuff") : nullptr);
         puff->setPosition(at);
         puff->setScale(1.0f, 1.0f);
-        RefPtr<WaveModifier> drift = new WaveModifier(1.1f, 1.5f, 1.5f, 1.5f, engine::randomFloat(0.0f, 1.0f));
+        RefPtr<WaveModifier> drift
+            = new WaveModifier(1.1f, 1.5f, 1.5f, 1.5f, engine::randomFloat(0.0f, 1.0f));
         puff->addModifier(drift.get());
         m_display->addChild(puff.get());
     }

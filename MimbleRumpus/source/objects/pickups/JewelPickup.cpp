@@ -6,16 +6,16 @@
 #include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/ScaleModifier.h"
 #include "KorvoShared/WaveModifier.h"
+#include "level/GameMgr.h"
 #include "model/CollisionObj.h"
 #include "model/CollisionSquare.h"
 #include "model/GameGrid.h"
-#include "level/GameMgr.h"
 #include "view/GameTheme.h"
 
 #include <algorithm>
 #include <cmath>
 
-const GameObjClassInfo JewelPickup::s_classInfo = {"JewelPickup", &JewelPickup::create, CAT_PICKUP};
+const GameObjClassInfo JewelPickup::s_classInfo = { "JewelPickup", &JewelPickup::create, CAT_PICKUP };
 
 namespace {
 
@@ -86,8 +86,8 @@ void JewelPickup::attachGameDisplay(GameScreen* screen)
     }
     RefPtr<engine::Image> underGlow = new engine::Image(theme ? theme->getImage("jewelUnderGlow") : nullptr);
     underGlow->setAlpha(0.5f);
-    RefPtr<ScaleModifier> pulse =
-        new ScaleModifier(2.5f, 1.0f, 1.2f, 2.5f, 1.0f, 1.2f, engine::randomFloat(0.0f, 1.5f));
+    RefPtr<ScaleModifier> pulse
+        = new ScaleModifier(2.5f, 1.0f, 1.2f, 2.5f, 1.0f, 1.2f, engine::randomFloat(0.0f, 1.5f));
     underGlow->addModifier(pulse.get());
     m_display->addChild(underGlow.get());
     RefPtr<engine::Image> base = new engine::Image(theme ? theme->getImage("jewelPickupBase") : nullptr);
@@ -155,8 +155,8 @@ void JewelPickup::setLifeTime(float seconds)
     m_lifeTime = seconds;
 }
 
-JewelPickup::Spawning::Spawning(JewelPickup* jewel, const engine::Vector2<int>& fromCell,
-    const engine::Vector2<int>& toCell)
+JewelPickup::Spawning::Spawning(
+    JewelPickup* jewel, const engine::Vector2<int>& fromCell, const engine::Vector2<int>& toCell)
     : JewelPickupState(jewel)
     , m_fromCell(fromCell)
     , m_toCell(toCell)
@@ -222,7 +222,8 @@ void JewelPickup::Active::onPickup(HeroMimble*)
 {
     if (auto* mgr = dynamic_cast<GameMgr*>(m_jewel->getGameMgr())) {
         CollisionObj* shape = m_jewel->getCollisionObj();
-        mgr->onJewelCollected(m_jewel->m_points, shape ? shape->getPosition() : engine::Vector2<float>(0.0f, 0.0f));
+        mgr->onJewelCollected(
+            m_jewel->m_points, shape ? shape->getPosition() : engine::Vector2<float>(0.0f, 0.0f));
     }
     m_jewel->m_stateMgr.changeState(new Accepted(m_jewel));
 }
@@ -258,8 +259,9 @@ void JewelPickup::Accepted::update(engine::UpdateContext* context)
     const float dt = frameTime(context);
     engine::Container* display = m_jewel->getDisplay();
     CollisionObj* shape = m_jewel->getCollisionObj();
-    engine::Vector2<float> position = display ? display->getPosition()
-                                              : (shape ? shape->getPosition() : engine::Vector2<float>(0.0f, 0.0f));
+    engine::Vector2<float> position = display
+        ? display->getPosition()
+        : (shape ? shape->getPosition() : engine::Vector2<float>(0.0f, 0.0f));
     // Above the top of the board picture it is gone.
     if (position.y < -100.0f) {
         if (display)

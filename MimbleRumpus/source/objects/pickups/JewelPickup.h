@@ -36,10 +36,11 @@ public:
     // The flight from the counter to the jewel's cell.
     class Spawning : public JewelPickupState {
     public:
-        Spawning(JewelPickup* jewel, const engine::Vector2<int>& fromCell, const engine::Vector2<int>& toCell);
+        Spawning(
+            JewelPickup* jewel, const engine::Vector2<int>& fromCell, const engine::Vector2<int>& toCell);
         void enter() override;
         void update(engine::UpdateContext* context) override;
-        void onPickup(HeroMimble*) override {}
+        void onPickup(HeroMimble*) override { }
 
         float getDuration() const { return m_duration; }
 
@@ -80,7 +81,7 @@ public:
         using JewelPickupState::JewelPickupState;
         void enter() override;
         void update(engine::UpdateContext* context) override;
-        void onPickup(HeroMimble*) override {}
+        void onPickup(HeroMimble*) override { }
 
     private:
         float m_speed = 0.0f;

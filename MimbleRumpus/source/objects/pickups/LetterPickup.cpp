@@ -6,17 +6,17 @@
 #include "Korvo/Surface.h"
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/WaveModifier.h"
+#include "level/GameMgr.h"
 #include "model/CollisionCircle.h"
 #include "model/CollisionObj.h"
 #include "model/GameGrid.h"
-#include "level/GameMgr.h"
+#include "model/MoveHelperWander.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
-#include "model/MoveHelperWander.h"
 
 #include <cassert>
 
-const GameObjClassInfo LetterPickup::s_classInfo = {"LetterPickup", &LetterPickup::create, CAT_PICKUP};
+const GameObjClassInfo LetterPickup::s_classInfo = { "LetterPickup", &LetterPickup::create, CAT_PICKUP };
 const engine::Vector2<float> LetterPickup::kHudTarget(600.0f, 310.0f);
 
 namespace {

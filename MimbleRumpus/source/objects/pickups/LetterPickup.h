@@ -43,7 +43,7 @@ public:
         using LetterPickupState::LetterPickupState;
         void enter() override;
         void update(engine::UpdateContext* context) override;
-        void onPickup(HeroMimble*) override {}
+        void onPickup(HeroMimble*) override { }
 
     private:
         TimedInterpolator<float> m_alpha;
@@ -75,7 +75,7 @@ public:
         using LetterPickupState::LetterPickupState;
         void enter() override;
         void update(engine::UpdateContext* context) override;
-        void onPickup(HeroMimble*) override {}
+        void onPickup(HeroMimble*) override { }
 
     private:
         TimedInterpolator<engine::Vector2<float>> m_flight;

@@ -2,12 +2,12 @@
 
 #include "Korvo/Image.h"
 #include "KorvoShared/XMLWriter.h"
+#include "level/GameMgr.h"
 #include "model/CollisionCircle.h"
 #include "model/GameGrid.h"
-#include "level/GameMgr.h"
 #include "view/GameTheme.h"
 
-const GameObjClassInfo MimblePop::s_classInfo = {"MimblePop", &MimblePop::create, CAT_PICKUP};
+const GameObjClassInfo MimblePop::s_classInfo = { "MimblePop", &MimblePop::create, CAT_PICKUP };
 
 MimblePop::MimblePop(GameMgrBase* owner)
     : Powerup(owner)
@@ -112,8 +112,8 @@ void MimblePop::setColor(MimbleColor color)
         return;
     m_display->removeAllChildren();
     GameTheme* theme = m_owner->getTheme();
-    RefPtr<engine::Image> image =
-        new engine::Image(theme ? theme->getImage("mimblePop" + mimbleColorName(color)) : nullptr);
+    RefPtr<engine::Image> image
+        = new engine::Image(theme ? theme->getImage("mimblePop" + mimbleColorName(color)) : nullptr);
     m_display->addChild(image.get());
 }
 

@@ -1,9 +1,9 @@
 #include "objects/pickups/Powerup.h"
 
 #include "Korvo/Container.h"
+#include "level/GameMgr.h"
 #include "model/CollisionObj.h"
 #include "model/GameGrid.h"
-#include "level/GameMgr.h"
 #include "view/GameScreen.h"
 
 Powerup::Powerup(GameMgrBase* owner)

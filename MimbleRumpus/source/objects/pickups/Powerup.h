@@ -40,8 +40,7 @@ protected:
     // Reads a pickup element the way every pickup's reader does: a new
     // object, its cell ("cellLoc", (0, 0) when absent), filed with the owner,
     // its attributes, then its cell.
-    template <class T>
-    static void readElement(const engine::Params& attributes, GameMgrBase* owner)
+    template <class T> static void readElement(const engine::Params& attributes, GameMgrBase* owner)
     {
         RefPtr<T> pickup = new T(owner);
         const engine::Vector2<int> cell = attributes.getIntPair("cellLoc", engine::Vector2<int>(0, 0));

@@ -3,17 +3,17 @@
 #include "Korvo/Random.h"
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/WaveModifier.h"
+#include "level/GameMgr.h"
+#include "level/IGameApp.h"
 #include "model/CollisionObj.h"
 #include "model/CollisionSquare.h"
 #include "view/GameHudNormal.h"
-#include "level/GameMgr.h"
-#include "level/IGameApp.h"
 #include "view/Theme.h"
 
 #include <cassert>
 
-const GameObjClassInfo TrappedPlayerPickup::s_classInfo = {
-    "TrappedPlayerPickup", &TrappedPlayerPickup::create, CAT_PICKUP};
+const GameObjClassInfo TrappedPlayerPickup::s_classInfo
+    = { "TrappedPlayerPickup", &TrappedPlayerPickup::create, CAT_PICKUP };
 
 TrappedPlayerPickup::TrappedPlayerPickup(GameMgrBase* owner)
     : Powerup(owner)

@@ -45,7 +45,7 @@ public:
         using TrappedPlayerPickupState::TrappedPlayerPickupState;
         void enter() override;
         void update(engine::UpdateContext* context) override;
-        void onPickup(HeroMimble*) override {}
+        void onPickup(HeroMimble*) override { }
 
     private:
         TimedInterpolator<engine::Vector2<float>> m_flight;
@@ -62,7 +62,7 @@ public:
     void attachGameDisplay(GameScreen* screen) override;
     // Never shown in the editor, nor written to a level.
     void attachEditorDisplay(GameScreen* screen) override;
-    void detachEditorDisplay() override {}
+    void detachEditorDisplay() override { }
     void detachGameDisplay() override;
     void setCellLoc(const engine::Vector2<int>& cell) override;
     void writeXml(XMLWriter* writer) override;

@@ -4,12 +4,12 @@
 #include "Korvo/Random.h"
 #include "KorvoShared/WaveModifier.h"
 #include "KorvoShared/XMLWriter.h"
+#include "level/GameMgr.h"
 #include "model/CollisionCircle.h"
 #include "model/GameGrid.h"
-#include "level/GameMgr.h"
 #include "view/GameTheme.h"
 
-const GameObjClassInfo ZoogZapper::s_classInfo = {"ZoogZapper", &ZoogZapper::create, CAT_PICKUP};
+const GameObjClassInfo ZoogZapper::s_classInfo = { "ZoogZapper", &ZoogZapper::create, CAT_PICKUP };
 
 ZoogZapper::ZoogZapper(GameMgrBase* owner)
     : Powerup(owner)

@@ -35,8 +35,8 @@ public:
     // Reads a "zoogZapper" element of a level.
     class ZoogZapperDocHandler : public SubDocHandler {
     public:
-        ZoogZapperDocHandler(const std::string& tagName, MasterDocHandler* master, const engine::Params& attributes,
-            GameMgrBase* gameMgr);
+        ZoogZapperDocHandler(const std::string& tagName, MasterDocHandler* master,
+            const engine::Params& attributes, GameMgrBase* gameMgr);
     };
 
 private:

@@ -8,19 +8,19 @@
 #include "KorvoShared/AnimImage.h"
 #include "KorvoShared/Selector.h"
 #include "KorvoShared/WaveModifier.h"
+#include "level/GameMgr.h"
 #include "model/CollisionCircle.h"
 #include "model/GameGrid.h"
-#include "level/GameMgr.h"
-#include "view/GameScreen.h"
-#include "view/Theme.h"
 #include "objects/board/CageSpawner.h"
 #include "objects/hero/HeroMimble.h"
+#include "view/GameScreen.h"
+#include "view/Theme.h"
 
 #include <cassert>
 #include <cmath>
 #include <string>
 
-const GameObjClassInfo FollowMimble::s_classInfo = {"FollowMimble", &FollowMimble::create, CAT_FOLLOWER};
+const GameObjClassInfo FollowMimble::s_classInfo = { "FollowMimble", &FollowMimble::create, CAT_FOLLOWER };
 
 FollowMimble::FollowMimble(GameMgr* owner)
     : MimbleBase(owner)
@@ -392,7 +392,7 @@ void FollowMimble::createFreeDisplay(GameScreen*)
     m_freeIndex = m_lookSelector->getCount() - 1;
     m_facingSelector = new Selector();
     // Standing (None) shows the south picture.
-    for (const char* facing : {"N", "E", "S", "W", "S"})
+    for (const char* facing : { "N", "E", "S", "W", "S" })
         m_facingSelector->addChild(themeImage(theme, "follow" + colour + facing));
     m_facingSelector->select(DIR_SOUTH, 0.0f, false);
     m_freeDisplay->addChild(m_facingSelector.get());
@@ -478,7 +478,8 @@ bool FollowMimble::returnToCage()
 
 // --- the tail -------------------------------------------------------------------
 
-int FollowMimble::followParent(engine::UpdateContext* context, MimbleBase* parent, float speed, bool stopAtWaypoint)
+int FollowMimble::followParent(
+    engine::UpdateContext* context, MimbleBase* parent, float speed, bool stopAtWaypoint)
 {
     assert(parent);
     if (!parent)
@@ -491,7 +492,8 @@ int FollowMimble::followParent(engine::UpdateContext* context, MimbleBase* paren
 
     engine::Vector2<float> end = parent->getTrailEnd();
     const float distance = static_cast<float>(static_cast<double>(parent->getTrailLength())
-        + std::fabs(static_cast<double>(position.x) - end.x) + std::fabs(static_cast<double>(position.y) - end.y));
+        + std::fabs(static_cast<double>(position.x) - end.x)
+        + std::fabs(static_cast<double>(position.y) - end.y));
     if (spacing >= distance)
         return 0;
     float budget = std::min(speed * timeLeft, distance - spacing);
@@ -533,7 +535,8 @@ int FollowMimble::followParent(engine::UpdateContext* context, MimbleBase* paren
         bool moved = false;
         const float length = std::sqrt(d.x * d.x + d.y * d.y);
         if (step > 0.0f && length > 0.0f) {
-            setPosition(engine::Vector2<float>(position.x + d.x / length * step, position.y + d.y / length * step));
+            setPosition(
+                engine::Vector2<float>(position.x + d.x / length * step, position.y + d.y / length * step));
             moved = true;
         }
         budget -= step;
@@ -644,7 +647,8 @@ void FollowMimble::swapWithRandomNeighbour()
     }
     if (candidates.empty())
         return;
-    RefPtr<FollowMimble> other = candidates[static_cast<size_t>(engine::randomInt(1, static_cast<int>(candidates.size())) - 1)];
+    RefPtr<FollowMimble> other
+        = candidates[static_cast<size_t>(engine::randomInt(1, static_cast<int>(candidates.size())) - 1)];
     const engine::Vector2<int> mine = m_cellLoc;
     swapTo(other->getCellLoc());
     other->swapTo(mine);

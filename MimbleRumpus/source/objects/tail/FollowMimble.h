@@ -3,8 +3,8 @@
 #include "Korvo/RefPtr.h"
 #include "Korvo/sigslot.h"
 #include "model/GridPathFinder.h"
-#include "objects/tail/FollowMimbleStates.h"
 #include "objects/MimbleBase.h"
+#include "objects/tail/FollowMimbleStates.h"
 
 namespace engine {
 class Container;
@@ -98,7 +98,8 @@ public:
     // Walks along the parent's trail for one frame at speed (pixels per
     // second before the game speed); answers how many of the parent's
     // waypoints it reached.
-    virtual int followParent(engine::UpdateContext* context, MimbleBase* parent, float speed, bool stopAtWaypoint);
+    virtual int followParent(
+        engine::UpdateContext* context, MimbleBase* parent, float speed, bool stopAtWaypoint);
     virtual void createCagedDisplay(GameScreen* screen);
     virtual void createFreeDisplay(GameScreen* screen);
     virtual void createBubblePop(GameScreen* screen);

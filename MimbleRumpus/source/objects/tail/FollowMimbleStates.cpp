@@ -6,17 +6,17 @@
 #include "KorvoShared/AnimImage.h"
 #include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/Selector.h"
+#include "level/GameMgr.h"
 #include "model/CollisionObj.h"
 #include "model/GameGrid.h"
-#include "level/GameMgr.h"
-#include "view/GameScreen.h"
 #include "model/MoveHelperPathFinder.h"
 #include "model/MoveHelperWander.h"
-#include "view/Theme.h"
 #include "objects/board/CageSpawner.h"
-#include "objects/tail/FollowMimble.h"
-#include "objects/hero/HeroMimble.h"
 #include "objects/board/WarpHole.h"
+#include "objects/hero/HeroMimble.h"
+#include "objects/tail/FollowMimble.h"
+#include "view/GameScreen.h"
+#include "view/Theme.h"
 
 #include <algorithm>
 #include <cassert>
@@ -412,7 +412,8 @@ void FreeState::start()
     m_started = true;
     playCreatureSound(mimble, "mimbleFreeChime", 0.5f, 1.5f);
     if (m_indexInRun == 0 && m_runLength >= 2)
-        playCreatureSound(mimble, "comboChime", 1.2f, std::min(1.5f, 0.8f + 0.1f * static_cast<float>(m_runLength)));
+        playCreatureSound(
+            mimble, "comboChime", 1.2f, std::min(1.5f, 0.8f + 0.1f * static_cast<float>(m_runLength)));
     if (m_indexInRun % 2 == 0) {
         const float pitch = engine::randomFloat(1.0f, 1.3f);
         playCreatureSound(mimble, "mimbleFreed" + std::to_string(engine::randomInt(1, 6)), 0.75f, pitch);
@@ -512,7 +513,8 @@ void WarpState::update(engine::UpdateContext* context)
     if (m_phase == 0) {
         if (!parent)
             m_reached = true;
-        else if (!m_reached && mimble->followParent(context, parent, 2.0f * FollowMimble::kFollowSpeed, true) > 0)
+        else if (!m_reached
+            && mimble->followParent(context, parent, 2.0f * FollowMimble::kFollowSpeed, true) > 0)
             m_reached = true;
         m_shrink.advance(dt);
         mimble->setBodyScale(m_shrink.getValue());
@@ -605,8 +607,8 @@ void BombBlastedState::enter()
     m_target = grid ? grid->getCellCenter(m_targetCell) : position;
     using FlightKey = TimedInterpolator<engine::Vector2<float>>::Key;
     m_flight.clear();
-    m_flight.addKey(FlightKey {0.0f, position, 0.0f, 0.0f, 0.0f, 1.0f});
-    m_flight.addKey(FlightKey {1.0f, m_target, 0.125f, 0.0f, 0.0f, 0.0f});
+    m_flight.addKey(FlightKey { 0.0f, position, 0.0f, 0.0f, 0.0f, 1.0f });
+    m_flight.addKey(FlightKey { 1.0f, m_target, 0.125f, 0.0f, 0.0f, 0.0f });
     m_scale.clear();
     m_scale.addKey(0.0f, 1.0f);
     m_scale.addKey(1.0f / 3.0f, 1.5f);
@@ -739,7 +741,8 @@ void ChaseTailState::update(engine::UpdateContext* context)
         return;
     }
     MimbleBase* last = hero->getLast();
-    m_pathHelper->setGoal(last->getTrail().empty() ? last->getCellLoc() : grid->pixelToCell(last->getTrailEnd()));
+    m_pathHelper->setGoal(
+        last->getTrail().empty() ? last->getCellLoc() : grid->pixelToCell(last->getTrailEnd()));
     m_pathHelper->update(context);
     assert(m_pathHelper->getDest().y > 0);
     mimble->setPosition(m_pathHelper->getPos());

@@ -32,14 +32,14 @@ public:
 
     virtual std::string getName() const { return "un-named state"; }
     virtual bool canBreakFree() { return false; }
-    virtual void touchedByHero(HeroMimble*) {}
-    virtual void touchedByOther(HeroMimble*) {}
-    virtual void move(engine::UpdateContext*) {}
-    virtual void bombBlasted(ZoogBomb*) {}
+    virtual void touchedByHero(HeroMimble*) { }
+    virtual void touchedByOther(HeroMimble*) { }
+    virtual void move(engine::UpdateContext*) { }
+    virtual void bombBlasted(ZoogBomb*) { }
     virtual bool requestFree(float, int, int) { return false; }
     virtual bool retroFree(int) { return false; }
-    virtual void recage() {}
-    virtual void warp(WarpHole*, WarpHole*) {}
+    virtual void recage() { }
+    virtual void warp(WarpHole*, WarpHole*) { }
     virtual bool isBreakingFree() { return false; }
 
     FollowMimble* getOwner() const { return m_owner; }
@@ -195,8 +195,8 @@ private:
     int m_phase = 0;
     RefPtr<WarpHole> m_entry;
     RefPtr<WarpHole> m_exit;
-    engine::Vector2<float> m_exitPoint {0.0f, 0.0f};
-    engine::Vector2<float> m_emergePoint {0.0f, 0.0f};
+    engine::Vector2<float> m_exitPoint { 0.0f, 0.0f };
+    engine::Vector2<float> m_emergePoint { 0.0f, 0.0f };
     bool m_reached = false;
     bool m_caughtUp = false;
 };
@@ -212,8 +212,8 @@ public:
     const engine::Vector2<int>& getTargetCell() const { return m_targetCell; }
 
 private:
-    engine::Vector2<float> m_target {0.0f, 0.0f};
-    engine::Vector2<int> m_targetCell {0, 0};
+    engine::Vector2<float> m_target { 0.0f, 0.0f };
+    engine::Vector2<int> m_targetCell { 0, 0 };
     TimedInterpolator<engine::Vector2<float>> m_flight;
     TimedInterpolator<float> m_scale;
 };

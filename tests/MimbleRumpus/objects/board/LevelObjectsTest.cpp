@@ -2,7 +2,6 @@
 #include "Korvo/MouseEvent.h"
 #include "Korvo/Params.h"
 #include "model/CollisionObj.h"
-#include "view/Deco.h"
 #include "model/GameGrid.h"
 #include "objects/board/CageSpawner.h"
 #include "objects/board/MimbleHome.h"
@@ -12,6 +11,7 @@
 #include "support/TestEngine.h"
 #include "support/TestGameApp.h"
 #include "support/TestGameMgr.h"
+#include "view/Deco.h"
 
 #include <gtest/gtest.h>
 
@@ -63,9 +63,9 @@ TEST_F(LevelObjectsTest, ClassRecords)
 
 TEST_F(LevelObjectsTest, EmergeDirIsAlwaysADirection)
 {
-    const std::pair<int, int> cases[] = { { 0, DIR_NORTH }, { 1, DIR_EAST }, { 3, DIR_WEST }, { 4, DIR_NORTH },
-        { 5, DIR_EAST }, { 11, DIR_WEST }, { -1, DIR_WEST }, { -2, DIR_SOUTH }, { -4, DIR_NORTH }, { -7, DIR_EAST },
-        { -2147483647 - 1, DIR_NORTH }, { 2147483647, DIR_WEST } };
+    const std::pair<int, int> cases[] = { { 0, DIR_NORTH }, { 1, DIR_EAST }, { 3, DIR_WEST },
+        { 4, DIR_NORTH }, { 5, DIR_EAST }, { 11, DIR_WEST }, { -1, DIR_WEST }, { -2, DIR_SOUTH },
+        { -4, DIR_NORTH }, { -7, DIR_EAST }, { -2147483647 - 1, DIR_NORTH }, { 2147483647, DIR_WEST } };
     for (const auto& c : cases) {
         RefPtr<WarpHole> hole = new WarpHole(mgr);
         engine::Params params;
@@ -187,8 +187,9 @@ public:
 
 TEST(Deco, WallDecorationsAndPresses)
 {
-    const std::pair<const char*, bool> names[] = { { "brickwall2", true }, { "wall", true }, { "stonewallCorner", true },
-        { "brickWall2", false }, { "corner", false }, { "", false }, { "WALL", false } };
+    const std::pair<const char*, bool> names[]
+        = { { "brickwall2", true }, { "wall", true }, { "stonewallCorner", true }, { "brickWall2", false },
+              { "corner", false }, { "", false }, { "WALL", false } };
     for (const auto& n : names) {
         RefPtr<Deco> deco = new Deco(n.first, nullptr, true);
         EXPECT_EQ(deco->isWallDeco(), n.second) << n.first;

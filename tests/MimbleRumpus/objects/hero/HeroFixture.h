@@ -4,14 +4,14 @@
 #include "Korvo/UpdateContext.h"
 #include "model/GameDefs.h"
 #include "model/GameGrid.h"
-#include "view/GameTheme.h"
-#include "view/Theme.h"
 #include "objects/hero/HeroMimble.h"
 #include "support/GridFixture.h"
 #include "support/RecordingGameMgr.h"
 #include "support/RecordingSoundSystem.h"
 #include "support/TestEngine.h"
 #include "support/TestGameApp.h"
+#include "view/GameTheme.h"
+#include "view/Theme.h"
 
 #include <gtest/gtest.h>
 
@@ -30,8 +30,9 @@ struct HeroFixture : ::testing::Test {
     {
         engine.setUsePlainFiles(true);
         engine.setSoundSystem(&sound);
-        const char* const creatureSounds[] = {"heroSpawn", "playerDash", "heroDie", "warpEnter", "warpExit"};
-        const char* const levelSounds[] = {"zapperStart", "zapperEnd", "zapperWarning", "zapperLoop"};
+        const char* const creatureSounds[]
+            = { "heroSpawn", "playerDash", "heroDie", "warpEnter", "warpExit" };
+        const char* const levelSounds[] = { "zapperStart", "zapperEnd", "zapperWarning", "zapperLoop" };
         for (const char* name : creatureSounds) {
             engine.addFile(std::string("sfx/") + name + ".wav", "RIFF");
             creatures->addSound(name, std::string("sfx/") + name + ".wav", 2, 1.0f, 1.0f, 0);

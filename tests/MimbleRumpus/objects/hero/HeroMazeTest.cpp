@@ -41,9 +41,10 @@ struct HeroMazeTest : HeroFixture {
     HeroMazeTest()
     {
         // Six walk frames a direction, as the data build makes them.
-        for (const char* dir : {"North", "East", "South", "West"}) {
+        for (const char* dir : { "North", "East", "South", "West" }) {
             for (int frame = 0; frame < 6; ++frame) {
-                const std::string path = std::string("res/themes/mimbles/Dorid") + dir + std::to_string(frame) + ".jpg";
+                const std::string path
+                    = std::string("res/themes/mimbles/Dorid") + dir + std::to_string(frame) + ".jpg";
                 engine.addImage(path, 48, 48);
                 engine.addFile(path, "jpg");
             }
@@ -90,26 +91,26 @@ TEST_F(HeroMazeTest, TheHeroWalksTheMazeToTheGoalOnTheGameScreen)
     // long corridor the turn south is held early, newest, and is refused
     // until it opens.
     const std::map<std::pair<int, int>, std::vector<int>> plan = {
-        {{0, 0}, {DIR_EAST}},
-        {{1, 0}, {DIR_EAST}},
-        {{2, 0}, {DIR_SOUTH}},
-        {{2, 1}, {DIR_WEST}},
-        {{1, 1}, {DIR_WEST, DIR_SOUTH}},
-        {{0, 1}, {DIR_WEST, DIR_SOUTH}},
-        {{0, 2}, {DIR_EAST}},
-        {{1, 2}, {DIR_EAST}},
-        {{2, 2}, {DIR_EAST}},
-        {{3, 2}, {DIR_EAST}},
-        {{4, 2}, {DIR_NORTH}},
-        {{4, 1}, {DIR_WEST}},
-        {{3, 1}, {DIR_NORTH}},
-        {{3, 0}, {}},
+        { { 0, 0 }, { DIR_EAST } },
+        { { 1, 0 }, { DIR_EAST } },
+        { { 2, 0 }, { DIR_SOUTH } },
+        { { 2, 1 }, { DIR_WEST } },
+        { { 1, 1 }, { DIR_WEST, DIR_SOUTH } },
+        { { 0, 1 }, { DIR_WEST, DIR_SOUTH } },
+        { { 0, 2 }, { DIR_EAST } },
+        { { 1, 2 }, { DIR_EAST } },
+        { { 2, 2 }, { DIR_EAST } },
+        { { 3, 2 }, { DIR_EAST } },
+        { { 4, 2 }, { DIR_NORTH } },
+        { { 4, 1 }, { DIR_WEST } },
+        { { 3, 1 }, { DIR_NORTH } },
+        { { 3, 0 }, {} },
     };
-    std::vector<V2i> visited = {start};
+    std::vector<V2i> visited = { start };
     bool sawWalking = false;
     for (int frame = 0; frame < 30 * 10; ++frame) {
         const V2i at = hero->getCellLoc();
-        const auto entry = plan.find({at.x, at.y});
+        const auto entry = plan.find({ at.x, at.y });
         ASSERT_NE(entry, plan.end()) << "off the route at " << at.toString();
         hold(entry->second);
         step(1.0f / 30.0f);
@@ -124,8 +125,8 @@ TEST_F(HeroMazeTest, TheHeroWalksTheMazeToTheGoalOnTheGameScreen)
         }
     }
     EXPECT_TRUE(sawWalking);
-    const std::vector<V2i> route = {V2i(0, 0), V2i(1, 0), V2i(2, 0), V2i(2, 1), V2i(1, 1), V2i(0, 1), V2i(0, 2),
-        V2i(1, 2), V2i(2, 2), V2i(3, 2), V2i(4, 2), V2i(4, 1), V2i(3, 1), V2i(3, 0)};
+    const std::vector<V2i> route = { V2i(0, 0), V2i(1, 0), V2i(2, 0), V2i(2, 1), V2i(1, 1), V2i(0, 1),
+        V2i(0, 2), V2i(1, 2), V2i(2, 2), V2i(3, 2), V2i(4, 2), V2i(4, 1), V2i(3, 1), V2i(3, 0) };
     std::ostringstream walked;
     for (const V2i& cell : visited)
         walked << cell.toString() << " ";

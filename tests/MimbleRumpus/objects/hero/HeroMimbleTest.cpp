@@ -17,7 +17,7 @@ using HeroMoveTest = HeroFixture;
 // the time one cell takes.
 float timeForOneCell(HeroFixture& f)
 {
-    f.hold({DIR_EAST});
+    f.hold({ DIR_EAST });
     const V2i start = f.hero->getCellLoc();
     float t = 0.0f;
     while (f.hero->getCellLoc() == start && t < 2.0f) {
@@ -35,12 +35,12 @@ TEST_F(HeroMoveTest, SecondsPerCellFollowTheSpeedFactorTheBurstAndTheBoost)
         bool burst;
         float secsPerCell;
     } cases[] = {
-        {"Dorid", 1.0f, false, 0.375f},
-        {"Dorid", 1.0f, true, 0.1875f},
-        {"Zuzar", 1.25f, false, 0.3f},
-        {"Vaz", 1.0f, false, 0.3125f},
-        {"Vaz", 1.45f, false, 0.21552f},
-        {"Vaz", 1.45f, true, 0.10776f},
+        { "Dorid", 1.0f, false, 0.375f },
+        { "Dorid", 1.0f, true, 0.1875f },
+        { "Zuzar", 1.25f, false, 0.3f },
+        { "Vaz", 1.0f, false, 0.3125f },
+        { "Vaz", 1.45f, false, 0.21552f },
+        { "Vaz", 1.45f, true, 0.10776f },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.hero) + (c.burst ? " bursting" : ""));
@@ -66,7 +66,7 @@ TEST_F(HeroMoveTest, SecondsPerCellFollowTheSpeedFactorTheBurstAndTheBoost)
 TEST_F(HeroMoveTest, HoldingTheReverseTurnsAtOnceMidCell)
 {
     spawnToPlay(V2i(5, 5));
-    hold({DIR_WEST});
+    hold({ DIR_WEST });
     step(0.1125f); // starts the step to (4,5) with 0.3 of it done
     ASSERT_EQ(hero->getDir(), DIR_WEST);
     ASSERT_NEAR(hero->getProgress(), 0.3f, 1e-5f);
@@ -74,7 +74,7 @@ TEST_F(HeroMoveTest, HoldingTheReverseTurnsAtOnceMidCell)
     EXPECT_NEAR(turnAt.x, centre(V2i(5, 5)).x - 12.0f, 1e-3f);
 
     // East newest; the older West does not count for turning.
-    hold({DIR_WEST, DIR_EAST});
+    hold({ DIR_WEST, DIR_EAST });
     step(0.0375f);
     EXPECT_EQ(hero->getCellLoc(), V2i(4, 5));
     EXPECT_EQ(hero->getTargetCell(), V2i(5, 5));
@@ -101,7 +101,7 @@ TEST_F(HeroMoveTest, TheNewestHeldDirectionIsTriedFirstThenOlderOnes)
         "+-+-+-+",
     });
     spawnToPlay(V2i(1, 1));
-    hold({DIR_NORTH, DIR_EAST});
+    hold({ DIR_NORTH, DIR_EAST });
     step(0.01f);
     EXPECT_EQ(hero->getDir(), DIR_NORTH);
     EXPECT_EQ(hero->getTargetCell(), V2i(1, 0));
@@ -122,7 +122,7 @@ TEST_F(HeroMoveTest, AWallStopsTheHeroOnTheCentreUntilAPassableDirectionIsHeld)
         "+-+-+-+",
     });
     spawnToPlay(V2i(0, 0));
-    hold({DIR_EAST});
+    hold({ DIR_EAST });
     run(1.0f);
     EXPECT_EQ(hero->getCellLoc(), V2i(2, 0));
     EXPECT_EQ(hero->getDir(), DIR_NONE);
@@ -130,7 +130,7 @@ TEST_F(HeroMoveTest, AWallStopsTheHeroOnTheCentreUntilAPassableDirectionIsHeld)
     run(0.5f);
     EXPECT_EQ(hero->getPixelPosition(), centre(V2i(2, 0)));
 
-    hold({DIR_EAST, DIR_SOUTH});
+    hold({ DIR_EAST, DIR_SOUTH });
     step(0.01f);
     EXPECT_EQ(hero->getDir(), DIR_SOUTH);
     run(0.4f);
@@ -150,22 +150,22 @@ TEST_F(HeroMoveTest, AHiddenSecretWallIsRevealedAndCrossedOnce)
         "+-+-+-+",
     });
     spawnToPlay(V2i(1, 0));
-    hold({DIR_EAST});
+    hold({ DIR_EAST });
     step(0.01f);
     EXPECT_EQ(hero->getTargetCell(), V2i(2, 0));
     EXPECT_EQ(grid->getEdgeType(V2i(1, 0), V2i(2, 0)), EDGE_SECRET_REVEALED);
     EXPECT_EQ(grid->getEdgeType(V2i(2, 0), V2i(1, 0)), EDGE_SECRET_REVEALED);
-    EXPECT_EQ(mgr->calls, (std::vector<std::string>{"rebuildBoard", "onSecretRevealed"}));
+    EXPECT_EQ(mgr->calls, (std::vector<std::string> { "rebuildBoard", "onSecretRevealed" }));
     ASSERT_EQ(mgr->secretPositions.size(), 1u);
     EXPECT_EQ(mgr->secretPositions[0], centre(V2i(1, 0)));
 
     run(0.4f);
     EXPECT_EQ(hero->getCellLoc(), V2i(2, 0));
     // Back and forth over the revealed wall: passable, no new notice.
-    hold({DIR_WEST});
+    hold({ DIR_WEST });
     run(0.8f);
     EXPECT_EQ(hero->getCellLoc(), V2i(0, 0));
-    hold({DIR_EAST});
+    hold({ DIR_EAST });
     run(0.8f);
     EXPECT_EQ(hero->getCellLoc(), V2i(2, 0));
     EXPECT_EQ(mgr->count("rebuildBoard"), 1);
@@ -186,18 +186,18 @@ TEST_F(HeroMoveTest, AOneWayEdgeLetsTheHeroThroughAlongItOnly)
         int dir;
         V2i end;
     } cases[] = {
-        {V2i(0, 0), DIR_EAST, V2i(1, 0)},
-        {V2i(1, 0), DIR_WEST, V2i(1, 0)},
-        {V2i(0, 0), DIR_SOUTH, V2i(0, 1)},
-        {V2i(0, 1), DIR_NORTH, V2i(0, 1)},
-        {V2i(1, 1), DIR_NORTH, V2i(1, 0)},
-        {V2i(1, 0), DIR_SOUTH, V2i(1, 0)},
+        { V2i(0, 0), DIR_EAST, V2i(1, 0) },
+        { V2i(1, 0), DIR_WEST, V2i(1, 0) },
+        { V2i(0, 0), DIR_SOUTH, V2i(0, 1) },
+        { V2i(0, 1), DIR_NORTH, V2i(0, 1) },
+        { V2i(1, 1), DIR_NORTH, V2i(1, 0) },
+        { V2i(1, 0), DIR_SOUTH, V2i(1, 0) },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(directionName(c.dir) + " from " + c.start.toString());
         hold({});
         spawnToPlay(c.start);
-        hold({c.dir});
+        hold({ c.dir });
         run(0.5f);
         EXPECT_EQ(hero->getCellLoc(), c.end);
     }
@@ -206,7 +206,7 @@ TEST_F(HeroMoveTest, AOneWayEdgeLetsTheHeroThroughAlongItOnly)
 TEST_F(HeroMoveTest, ALongTimeStepCrossesOneCellAndCarriesAtMostOneMore)
 {
     spawnToPlay(V2i(1, 1));
-    hold({DIR_EAST});
+    hold({ DIR_EAST });
     step(0.1875f); // half a cell into the step to (2,1)
     ASSERT_EQ(hero->getTargetCell(), V2i(2, 1));
     step(0.375f * 2.5f);
@@ -219,7 +219,8 @@ TEST_F(HeroMoveTest, ALongTimeStepCrossesOneCellAndCarriesAtMostOneMore)
 TEST_F(HeroMoveTest, WithoutFollowersTheTrailHoldsAtMost23Pixels)
 {
     spawnToPlay(V2i(1, 1));
-    const std::vector<std::vector<int>> plan = {{DIR_EAST}, {DIR_SOUTH}, {DIR_SOUTH, DIR_WEST}, {DIR_NORTH}};
+    const std::vector<std::vector<int>> plan
+        = { { DIR_EAST }, { DIR_SOUTH }, { DIR_SOUTH, DIR_WEST }, { DIR_NORTH } };
     float longest = 0.0f;
     for (const std::vector<int>& held : plan) {
         hold(held);
@@ -235,7 +236,7 @@ TEST_F(HeroMoveTest, WithoutFollowersTheTrailHoldsAtMost23Pixels)
     // A follower takes over the trimming: the hero's trail grows.
     RefPtr<TestTailLink> follower = new TestTailLink(MC_BLUE);
     hero->addFollower(follower.get());
-    hold({DIR_EAST});
+    hold({ DIR_EAST });
     run(0.8f);
     EXPECT_GT(hero->getTrailLength(), 70.0f);
 }
@@ -250,7 +251,7 @@ TEST_F(HeroMoveTest, CagesTouchedBeforeAnArrivalBecomeOutAndBackDetours)
     oldCage->getCollisionObj()->setPosition(V(100, 30));
     newCage->getCollisionObj()->setPosition(V(110, 90));
 
-    hold({DIR_EAST});
+    hold({ DIR_EAST });
     step(0.1f);
     hero->queuePathPoint(oldCage.get());
     hero->queuePathPoint(newCage.get());
@@ -263,7 +264,7 @@ TEST_F(HeroMoveTest, CagesTouchedBeforeAnArrivalBecomeOutAndBackDetours)
     EXPECT_TRUE(hero->getPendingPoints().empty());
     const std::vector<V> points = trail();
     // The newer cage's detour lies nearer the hero.
-    EXPECT_EQ(points, (std::vector<V>{arrival, arrival, V(110, 90), arrival, V(100, 30), arrival}));
+    EXPECT_EQ(points, (std::vector<V> { arrival, arrival, V(110, 90), arrival, V(100, 30), arrival }));
 }
 
 TEST_F(HeroMoveTest, TurningBackWithCagesPendingHangsTheDetoursOnTheCentreAhead)
@@ -274,11 +275,11 @@ TEST_F(HeroMoveTest, TurningBackWithCagesPendingHangsTheDetoursOnTheCentreAhead)
     RefPtr<TestTailLink> cage = new TestTailLink();
     cage->getCollisionObj()->setPosition(V(100, 30));
 
-    hold({DIR_EAST});
+    hold({ DIR_EAST });
     step(0.15f);
     hero->queuePathPoint(cage.get());
     const V turnAt = hero->getPixelPosition();
-    hold({DIR_WEST});
+    hold({ DIR_WEST });
     step(0.01f);
     const V ahead = centre(V2i(2, 1));
     const std::vector<V> points = trail();
@@ -287,7 +288,7 @@ TEST_F(HeroMoveTest, TurningBackWithCagesPendingHangsTheDetoursOnTheCentreAhead)
     ASSERT_GE(points.size(), 6u);
     EXPECT_EQ(points[0], hero->getPixelPosition());
     EXPECT_EQ(std::vector<V>(points.begin() + 1, points.begin() + 6),
-        (std::vector<V>{ahead, ahead, V(100, 30), ahead, turnAt}));
+        (std::vector<V> { ahead, ahead, V(100, 30), ahead, turnAt }));
     EXPECT_TRUE(hero->getPendingPoints().empty());
 }
 
@@ -316,12 +317,12 @@ TEST_F(HeroMoveTest, TailColoursFollowTheFollowers)
 TEST_F(HeroMoveTest, TheZapScoreDoublesUpTo8000)
 {
     makeHero();
-    std::vector<int> scores = {hero->getZapScore()};
+    std::vector<int> scores = { hero->getZapScore() };
     for (int i = 0; i < 7; ++i) {
         hero->doubleZapScore();
         scores.push_back(hero->getZapScore());
     }
-    EXPECT_EQ(scores, (std::vector<int>{250, 500, 1000, 2000, 4000, 8000, 8000, 8000}));
+    EXPECT_EQ(scores, (std::vector<int> { 250, 500, 1000, 2000, 4000, 8000, 8000, 8000 }));
 }
 
 TEST_F(HeroMoveTest, TheManagerMakesAndKeepsItsHero)

@@ -42,7 +42,7 @@ struct HeroStatesTest : HeroFixture {
     void walkIntoEntry()
     {
         spawnToPlay(V2i(2, 3));
-        hold({DIR_EAST});
+        hold({ DIR_EAST });
         step(0.1f);
         hold({});
     }
@@ -55,14 +55,15 @@ struct Flags {
     bool vulnerable, visible, active, charged;
     bool operator==(const Flags& o) const
     {
-        return vulnerable == o.vulnerable && visible == o.visible && active == o.active && charged == o.charged;
+        return vulnerable == o.vulnerable && visible == o.visible && active == o.active
+            && charged == o.charged;
     }
 };
 
 void PrintTo(const Flags& f, std::ostream* os)
 {
-    *os << "{vulnerable " << f.vulnerable << ", visible " << f.visible << ", active " << f.active << ", charged "
-        << f.charged << "}";
+    *os << "{vulnerable " << f.vulnerable << ", visible " << f.visible << ", active " << f.active
+        << ", charged " << f.charged << "}";
 }
 
 TEST_F(HeroStatesTest, EachStateAnswersItsFlags)
@@ -73,19 +74,49 @@ TEST_F(HeroStatesTest, EachStateAnswersItsFlags)
         std::function<void()> enter;
         Flags flags;
     } cases[] = {
-        {"spawn", [&] { hero->spawn(mgr.get(), V2i(2, 2)); }, {false, false, false, false}},
-        {"play", [&] { spawnToPlay(V2i(2, 2)); }, {true, true, true, false}},
-        {"charged", [&] { spawnToPlay(V2i(2, 2)); hero->charge(10.0f); }, {false, true, true, true}},
-        {"invincible", [&] { hero->spawn(mgr.get(), V2i(2, 2)); hero->makeInvincible(); },
-         {false, false, true, false}},
-        {"warp", [&] { walkIntoEntry(); hero->warp(entry.get(), exit.get()); }, {false, false, false, false}},
-        {"die", [&] { spawnToPlay(V2i(2, 2)); hero->die(); }, {false, false, false, false}},
-        {"trapped", [&] { spawnToPlay(V2i(2, 2)); hero->trap(); }, {false, false, false, false}},
-        {"level finished", [&] { spawnToPlay(V2i(2, 2)); hero->levelFinished(); }, {false, false, false, false}},
+        { "spawn", [&] { hero->spawn(mgr.get(), V2i(2, 2)); }, { false, false, false, false } },
+        { "play", [&] { spawnToPlay(V2i(2, 2)); }, { true, true, true, false } },
+        { "charged",
+            [&] {
+                spawnToPlay(V2i(2, 2));
+                hero->charge(10.0f);
+            },
+            { false, true, true, true } },
+        { "invincible",
+            [&] {
+                hero->spawn(mgr.get(), V2i(2, 2));
+                hero->makeInvincible();
+            },
+            { false, false, true, false } },
+        { "warp",
+            [&] {
+                walkIntoEntry();
+                hero->warp(entry.get(), exit.get());
+            },
+            { false, false, false, false } },
+        { "die",
+            [&] {
+                spawnToPlay(V2i(2, 2));
+                hero->die();
+            },
+            { false, false, false, false } },
+        { "trapped",
+            [&] {
+                spawnToPlay(V2i(2, 2));
+                hero->trap();
+            },
+            { false, false, false, false } },
+        { "level finished",
+            [&] {
+                spawnToPlay(V2i(2, 2));
+                hero->levelFinished();
+            },
+            { false, false, false, false } },
     };
     for (const auto& c : cases) {
         c.enter();
-        EXPECT_EQ((Flags{hero->isVulnerable(), hero->isVisible(), hero->isActive(), hero->isCharged()}), c.flags)
+        EXPECT_EQ(
+            (Flags { hero->isVulnerable(), hero->isVisible(), hero->isActive(), hero->isCharged() }), c.flags)
             << c.state;
     }
 }
@@ -94,11 +125,11 @@ TEST_F(HeroStatesTest, SpawnWaitsUnseenThenPopsUpAndSettles)
 {
     hero->spawn(mgr.get(), V2i(2, 2));
     EXPECT_EQ(hero->getPixelPosition(), centre(V2i(2, 2)));
-    EXPECT_EQ(trail(), std::vector<V>{centre(V2i(2, 2))});
+    EXPECT_EQ(trail(), std::vector<V> { centre(V2i(2, 2)) });
     EXPECT_EQ(hero->getDir(), DIR_NONE);
     EXPECT_EQ(plays("heroSpawn"), 1);
 
-    hold({DIR_EAST}); // the hero does not move while it appears
+    hold({ DIR_EAST }); // the hero does not move while it appears
     // Frames of 0.07 s: the wait ends in the 23rd (1.61 s), which already
     // runs the curve by its whole step, so the curve is over in the 33rd
     // (2.31 s, 0.77 s of curve).
@@ -129,8 +160,9 @@ TEST_F(HeroStatesTest, AChargeLastsItsSecondsOverTheSpeedFactorAndWarnsForTheLas
 {
     engine.addImage("fx/spark0.png", 8, 8);
     engine.addFile("fx/spark0.png", "img");
-    engine.addFile("fx/charge.xml", "<particleSystem><particleStream emitRate='10'><particleLife lifeTime='0.5'/>"
-                                    "<resource path='fx/spark'/></particleStream></particleSystem>");
+    engine.addFile("fx/charge.xml",
+        "<particleSystem><particleStream emitRate='10'><particleLife lifeTime='0.5'/>"
+        "<resource path='fx/spark'/></particleStream></particleSystem>");
     creatures->addParticleEffect("heroChargeFx", "fx/charge.xml");
     mgr->setSpeedFactor(1.25f);
     spawnToPlay(V2i(2, 2));
@@ -266,7 +298,7 @@ TEST_F(HeroStatesTest, InvincibilityLastsTwoAndAHalfSecondsBlinkingGrey)
         modes.push_back(root()->getColorMode());
     }
     // The 0.1 s blink timer runs out in every fourth frame of 0.03 s.
-    EXPECT_EQ(modes, (std::vector<int>{0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1}));
+    EXPECT_EQ(modes, (std::vector<int> { 0, 0, 0, 1, 1, 1, 1, 0, 0, 0, 0, 1 }));
     run(2.09f, 0.01f); // 2.45 s in
     EXPECT_FALSE(hero->isVulnerable());
     run(0.1f, 0.01f);
@@ -311,15 +343,15 @@ TEST_F(HeroStatesTest, AWarpCarriesTheCharge)
     makeHoles();
     const struct {
         const char* name;
-        float chargeBefore;   // 0: not charged
-        float zapperInWarp;   // 0: none
+        float chargeBefore; // 0: not charged
+        float zapperInWarp; // 0: none
         bool charged;
-        float timeLeft;       // after coming out
+        float timeLeft; // after coming out
         int zapperStarts;
     } cases[] = {
-        {"4 s left at factor 2", 8.0f, 0.0f, true, 2.0f, 0},
-        {"a zapper while warping", 0.0f, 10.0f, true, 5.0f, 1},
-        {"no charge", 0.0f, 0.0f, false, 0.0f, 0},
+        { "4 s left at factor 2", 8.0f, 0.0f, true, 2.0f, 0 },
+        { "a zapper while warping", 0.0f, 10.0f, true, 5.0f, 1 },
+        { "no charge", 0.0f, 0.0f, false, 0.0f, 0 },
     };
     mgr->setSpeedFactor(2.0f);
     for (const auto& c : cases) {
@@ -353,7 +385,7 @@ TEST_F(HeroStatesTest, AtTheLevelsEndTheHeroStopsAndTheChargeFallsSilent)
 {
     spawnToPlay(V2i(2, 2));
     hero->charge(10.0f);
-    hold({DIR_EAST});
+    hold({ DIR_EAST });
     step(0.1f);
     const V at = hero->getPixelPosition();
     hero->levelFinished();
@@ -365,13 +397,13 @@ TEST_F(HeroStatesTest, AtTheLevelsEndTheHeroStopsAndTheChargeFallsSilent)
     hero->charge(5.0f);
     hero->trap();
     hero->levelFinished();
-    EXPECT_EQ((Flags{hero->isVulnerable(), hero->isVisible(), hero->isActive(), hero->isCharged()}),
-        (Flags{false, false, false, false}));
+    EXPECT_EQ((Flags { hero->isVulnerable(), hero->isVisible(), hero->isActive(), hero->isCharged() }),
+        (Flags { false, false, false, false }));
 }
 
 TEST_F(HeroStatesTest, OnlyTheBoostedHeroSkipsTheWobble)
 {
-    for (const char* name : {"Dorid", "Vaz"}) {
+    for (const char* name : { "Dorid", "Vaz" }) {
         SCOPED_TRACE(name);
         app.heroName = name;
         hero->detachGameDisplay();
@@ -402,14 +434,14 @@ using HeroDisplayTest = HeroFixture;
 // the walk cycles, and what a detach leaves behind.
 TEST_F(HeroDisplayTest, ThePictureCarriesTheWalkCyclesAndVazsFlames)
 {
-    for (const char* fx : {"docNorthFx", "docWestFx", "docSouthFx", "shrinkHeroFx"}) {
+    for (const char* fx : { "docNorthFx", "docWestFx", "docSouthFx", "shrinkHeroFx" }) {
         engine.addFile(std::string("fx/") + fx + ".xml",
             "<particleSystem><particleStream emitRate='10'><particleLife lifeTime='0.5'/>"
             "<resource path='fx/spark'/></particleStream></particleSystem>");
     }
     engine.addImage("fx/spark0.png", 8, 8);
     engine.addFile("fx/spark0.png", "img");
-    for (const char* fx : {"docNorthFx", "docWestFx", "docSouthFx"})
+    for (const char* fx : { "docNorthFx", "docWestFx", "docSouthFx" })
         creatures->addParticleEffect(fx, std::string("fx/") + fx + ".xml");
     level->addParticleEffect("shrinkHeroFx", "fx/shrinkHeroFx.xml");
     app.heroName = "Vaz";
@@ -429,14 +461,15 @@ TEST_F(HeroDisplayTest, ThePictureCarriesTheWalkCyclesAndVazsFlames)
 
     spawnToPlay(V2i(3, 3));
     EXPECT_TRUE(hero->isBoosted());
-    hold({DIR_WEST});
+    hold({ DIR_WEST });
     step(0.05f);
     EXPECT_EQ(hero->getDirSelector()->getSelectedIndex(), DIR_WEST);
     EXPECT_EQ(flames->getSelectedIndex(), DIR_WEST);
     // The fall-in swirl follows the hero, a pixel above it.
     hero->startShrinkFx();
     EXPECT_TRUE(hero->getShrinkFx()->isRunning());
-    EXPECT_EQ(hero->getShrinkFx()->getPosition(), V(hero->getPixelPosition().x, hero->getPixelPosition().y - 1.0f));
+    EXPECT_EQ(
+        hero->getShrinkFx()->getPosition(), V(hero->getPixelPosition().x, hero->getPixelPosition().y - 1.0f));
     hero->stopShrinkFx();
     EXPECT_FALSE(hero->getShrinkFx()->isRunning());
 

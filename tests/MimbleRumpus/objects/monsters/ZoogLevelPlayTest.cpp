@@ -1,19 +1,19 @@
 #include "level/GameMgr.h"
 
 #include "Korvo/UpdateContext.h"
+#include "io/MonsterManifest.h"
 #include "model/CollisionObj.h"
 #include "model/GameGrid.h"
-#include "view/GameScreen.h"
-#include "progress/GameStats.h"
-#include "view/GameTheme.h"
-#include "io/MonsterManifest.h"
-#include "view/Theme.h"
-#include "objects/monsters/GenericZoog.h"
 #include "objects/hero/HeroMimble.h"
+#include "objects/monsters/GenericZoog.h"
+#include "progress/GameStats.h"
 #include "support/ArchiveFixture.h"
 #include "support/PathSteering.h"
 #include "support/TestGameApp.h"
 #include "tools/DecodingEngine.h"
+#include "view/GameScreen.h"
+#include "view/GameTheme.h"
+#include "view/Theme.h"
 
 #include <gtest/gtest.h>
 
@@ -62,7 +62,8 @@ protected:
     ZoogLevelPlay()
     {
         EXPECT_TRUE(m_engine.addArchive(WOBBADOO_ARCHIVE)) << m_engine.errors();
-        std::ofstream(m_levels, std::ios::binary) << testsupport::buildArchive({{"res/levels/pen.xml", kLevel}});
+        std::ofstream(m_levels, std::ios::binary)
+            << testsupport::buildArchive({ { "res/levels/pen.xml", kLevel } });
         EXPECT_TRUE(m_engine.addArchive(m_levels.c_str()));
         std::srand(11);
     }
@@ -97,11 +98,13 @@ protected:
     // when it never did within the time.
     template <class F> bool playUntil(const std::vector<V2i>& path, F condition, float seconds)
     {
-        return m_steering.playUntil(m_mgr.get(), path, [this] { frame(); }, condition, seconds);
+        return m_steering.playUntil(
+            m_mgr.get(), path, [this] { frame(); }, condition, seconds);
     }
 
-    const std::string m_levels = (std::filesystem::temp_directory_path() /
-        ("wobbadoo-zooglevel-" + std::to_string(getpid()) + ".rzq")).string();
+    const std::string m_levels = (std::filesystem::temp_directory_path()
+        / ("wobbadoo-zooglevel-" + std::to_string(getpid()) + ".rzq"))
+                                     .string();
     tooltest::DecodingEngine m_engine;
     testsupport::TestGameApp m_app;
     RefPtr<GameScreen> m_screen = new GameScreen();
@@ -131,7 +134,8 @@ TEST_F(ZoogLevelPlay, AWanderingZoogKillsTheHeroWhoRespawnsAndClearsTheLevel)
     m_mgr->startLevel();
 
     // Board set-up brings the zoog out; it stands still through the count-in.
-    ASSERT_TRUE(playUntil({}, [this] { return in<GameMgr::PrePlayState>(); }, 20.0f));
+    ASSERT_TRUE(playUntil(
+        {}, [this] { return in<GameMgr::PrePlayState>(); }, 20.0f));
     ASSERT_EQ(m_mgr->getMonsters().size(), 1u);
     auto* zoog = dynamic_cast<GenericZoog*>(m_mgr->getMonsters()[0].get());
     ASSERT_NE(zoog, nullptr);
@@ -139,33 +143,40 @@ TEST_F(ZoogLevelPlay, AWanderingZoogKillsTheHeroWhoRespawnsAndClearsTheLevel)
     EXPECT_TRUE(zoog->isSpawned());
     EXPECT_TRUE(zoog->isPaused());
     const engine::Vector2<float> waiting = zoog->getCollisionObj()->getPosition();
-    ASSERT_TRUE(playUntil({}, [this] { return in<GameMgr::PlayState>(); }, 3.0f));
+    ASSERT_TRUE(playUntil(
+        {}, [this] { return in<GameMgr::PlayState>(); }, 3.0f));
     EXPECT_EQ(zoog->getCollisionObj()->getPosition(), waiting);
     EXPECT_FALSE(zoog->isPaused());
     // The level's banner has slid away and does not come back over the board.
-    playUntil({}, [] { return false; }, 1.5f);
+    playUntil(
+        {}, [] { return false; }, 1.5f);
     ASSERT_NE(m_mgr->getNormalLevelStartScreen(), nullptr);
     EXPECT_FALSE(m_mgr->getNormalLevelStartScreen()->isVisible());
 
     // The player walks into the pen and is caught.
     const int lives = m_mgr->getStats()->getLives();
-    const std::vector<V2i> intoPen = {V2i(0, 0), V2i(1, 0), V2i(2, 0), V2i(3, 0), V2i(3, 1)};
-    ASSERT_TRUE(playUntil(intoPen, [this] { return in<GameMgr::KillHeroState>(); }, 30.0f));
+    const std::vector<V2i> intoPen = { V2i(0, 0), V2i(1, 0), V2i(2, 0), V2i(3, 0), V2i(3, 1) };
+    ASSERT_TRUE(playUntil(
+        intoPen, [this] { return in<GameMgr::KillHeroState>(); }, 30.0f));
     EXPECT_EQ(m_mgr->getStats()->getLives(), lives - 1);
     EXPECT_EQ(m_app.gameLog.back(), "Player Killed/SimpleZoog");
 
     // The hero comes back at its spawner and play goes on.
-    ASSERT_TRUE(playUntil({}, [this] { return in<GameMgr::PlayState>(); }, 10.0f));
+    ASSERT_TRUE(playUntil(
+        {}, [this] { return in<GameMgr::PlayState>(); }, 10.0f));
     EXPECT_EQ(m_mgr->getHero()->getCellLoc(), V2i(0, 0));
     EXPECT_TRUE(zoog->isDeadly());
 
     // It breaks the cage open and brings its mimble home.
-    const std::vector<V2i> rescue = {V2i(0, 0), V2i(0, 1), V2i(0, 2), V2i(1, 2), V2i(2, 2)};
-    ASSERT_TRUE(playUntil(rescue, [this] { return in<GameMgr::LevelClearState>(); }, 60.0f));
+    const std::vector<V2i> rescue = { V2i(0, 0), V2i(0, 1), V2i(0, 2), V2i(1, 2), V2i(2, 2) };
+    ASSERT_TRUE(playUntil(
+        rescue, [this] { return in<GameMgr::LevelClearState>(); }, 60.0f));
     auto* clear = dynamic_cast<GameMgr::LevelClearState*>(m_mgr->getCurrentState());
     ASSERT_NE(clear->getTitle(), nullptr);
-    EXPECT_TRUE(playUntil({}, [clear] { return clear->hasBurst(); }, 10.0f));
-    EXPECT_TRUE(playUntil({}, [this] { return m_app.events.size() >= 2; }, 10.0f));
+    EXPECT_TRUE(playUntil(
+        {}, [clear] { return clear->hasBurst(); }, 10.0f));
+    EXPECT_TRUE(playUntil(
+        {}, [this] { return m_app.events.size() >= 2; }, 10.0f));
     EXPECT_EQ(m_app.events.back(), "gameLevelClear");
     // The zoog stays shut in its pen the whole time, and stands still now.
     EXPECT_TRUE(zoog->isPaused());

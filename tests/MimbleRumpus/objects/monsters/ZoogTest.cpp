@@ -6,28 +6,28 @@
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/Selector.h"
-#include "model/CollisionObj.h"
-#include "model/GameGrid.h"
-#include "view/GameScreen.h"
-#include "view/GameTheme.h"
 #include "io/MonsterManifest.h"
 #include "io/MonsterManifestEntry.h"
+#include "model/CollisionObj.h"
+#include "model/GameGrid.h"
 #include "model/MoveHelperMedChase.h"
 #include "model/MoveHelperSimpleChase.h"
 #include "model/MoveHelperSimpleFlee.h"
 #include "model/MoveHelperSlider.h"
 #include "model/MoveHelperWander.h"
+#include "objects/board/MonsterSpawner.h"
+#include "objects/hero/HeroMimble.h"
 #include "objects/monsters/ArmorZoog.h"
 #include "objects/monsters/CloakZoog.h"
 #include "objects/monsters/FireZoog.h"
-#include "objects/hero/HeroMimble.h"
-#include "objects/board/MonsterSpawner.h"
 #include "objects/monsters/SimpleZoog.h"
 #include "support/GridFixture.h"
 #include "support/RecordingGameMgr.h"
 #include "support/RecordingSoundSystem.h"
 #include "support/TestGameApp.h"
 #include "tools/DecodingEngine.h"
+#include "view/GameScreen.h"
+#include "view/GameTheme.h"
 
 #include <gtest/gtest.h>
 
@@ -85,8 +85,8 @@ protected:
         m_engine.setSoundSystem(nullptr);
     }
 
-    static RefPtr<MonsterManifestEntry> entry(const std::vector<Move>& moves, const char* freq = "(0,0)",
-                                              const char* fleeRate = nullptr)
+    static RefPtr<MonsterManifestEntry> entry(
+        const std::vector<Move>& moves, const char* freq = "(0,0)", const char* fleeRate = nullptr)
     {
         RefPtr<MonsterManifestEntry> made = new MonsterManifestEntry();
         engine::Params attributes;
@@ -122,7 +122,7 @@ protected:
     // A wandering monster of the class, popped in and playing.
     GenericZoog* playing(const std::string& cls = "SimpleZoog")
     {
-        make(cls, entry({{"Wander", 1.0f, "0.4"}}).get());
+        make(cls, entry({ { "Wander", 1.0f, "0.4" } }).get());
         run(0.7f);
         EXPECT_TRUE(m_zoog->isSpawned());
         EXPECT_TRUE(is<GenericZoog::PlayState>());
@@ -170,7 +170,8 @@ protected:
     {
         float pitch = -1.0f;
         for (const testsupport::RecordingSoundHandle* handle : m_sound.handles())
-            if ((handle->name == name || handle->name.find("/" + name + ".") != std::string::npos) && handle->plays)
+            if ((handle->name == name || handle->name.find("/" + name + ".") != std::string::npos)
+                && handle->plays)
                 pitch = handle->pitch;
         return pitch;
     }
@@ -193,16 +194,16 @@ TEST_F(ZoogTest, MovementTypesAreExactNamesAndTheManifestAcceptsExactlyThose)
         std::function<bool(MoveHelper*)> isKind;
     };
     const Case cases[] = {
-        {"Wander", [](MoveHelper* m) { return typeid(*m) == typeid(MoveHelperWander); }},
-        {"SimpleChase", [](MoveHelper* m) { return typeid(*m) == typeid(MoveHelperSimpleChase); }},
-        {"MedChase", [](MoveHelper* m) { return typeid(*m) == typeid(MoveHelperMedChase); }},
-        {"Slide", [](MoveHelper* m) { return typeid(*m) == typeid(MoveHelperSlider); }},
-        {"wander", nullptr},
-        {"SIMPLECHASE", nullptr},
-        {"Flee", nullptr},
-        {"", nullptr},
+        { "Wander", [](MoveHelper* m) { return typeid(*m) == typeid(MoveHelperWander); } },
+        { "SimpleChase", [](MoveHelper* m) { return typeid(*m) == typeid(MoveHelperSimpleChase); } },
+        { "MedChase", [](MoveHelper* m) { return typeid(*m) == typeid(MoveHelperMedChase); } },
+        { "Slide", [](MoveHelper* m) { return typeid(*m) == typeid(MoveHelperSlider); } },
+        { "wander", nullptr },
+        { "SIMPLECHASE", nullptr },
+        { "Flee", nullptr },
+        { "", nullptr },
     };
-    make("GenericZoog", entry({{"Wander", 1.0f, ""}}, "(3,5)").get());
+    make("GenericZoog", entry({ { "Wander", 1.0f, "" } }, "(3,5)").get());
     for (const Case& c : cases) {
         engine::Params params;
         params.set("type", c.type);
@@ -225,7 +226,7 @@ TEST_F(ZoogTest, MovementTypesAreExactNamesAndTheManifestAcceptsExactlyThose)
 TEST_F(ZoogTest, AnUnknownMovementTypeThrowsWhenPlayStarts)
 {
     // The manifest drops such types; one built by hand reaches the play state.
-    make("SimpleZoog", entry({{"wander", 1.0f, ""}}).get());
+    make("SimpleZoog", entry({ { "wander", 1.0f, "" } }).get());
     try {
         run(1.0f);
         FAIL() << "no exception";
@@ -237,7 +238,7 @@ TEST_F(ZoogTest, AnUnknownMovementTypeThrowsWhenPlayStarts)
 TEST_F(ZoogTest, TheBaseStartsWithAWeightedPickAndTheSimpleKindWithTheFirstDefinition)
 {
     // Weight 0 is picked only by a draw of exactly 0.
-    const RefPtr<MonsterManifestEntry> type = entry({{"Slide", 0.0f, "0.4"}, {"Wander", 1.0f, "0.4"}});
+    const RefPtr<MonsterManifestEntry> type = entry({ { "Slide", 0.0f, "0.4" }, { "Wander", 1.0f, "0.4" } });
     make("GenericZoog", type.get());
     run(0.7f);
     auto* play = state<GenericZoog::PlayState>();
@@ -256,7 +257,7 @@ TEST_F(ZoogTest, ANewDefinitionEveryFewCellsCarriesTheDirectionOn)
 {
     // The first definition walks slowly; after two cells the weighted pick
     // takes the fast one, heading on the same way.
-    make("SimpleZoog", entry({{"Wander", 0.0f, "0.5"}, {"Wander", 1.0f, "0.25"}}, "(2,2)").get());
+    make("SimpleZoog", entry({ { "Wander", 0.0f, "0.5" }, { "Wander", 1.0f, "0.25" } }, "(2,2)").get());
     run(0.7f);
     auto* play = state<GenericZoog::PlayState>();
     ASSERT_NE(play, nullptr);
@@ -302,7 +303,7 @@ TEST_F(ZoogTest, ZapBombAndFreezeGoByTheCurrentStatesRole)
     };
     auto reach = [this](int role) {
         if (role == SPAWN) {
-            make("SimpleZoog", entry({{"Wander", 1.0f, "0.4"}}).get());
+            make("SimpleZoog", entry({ { "Wander", 1.0f, "0.4" } }).get());
             return;
         }
         playing();
@@ -321,15 +322,24 @@ TEST_F(ZoogTest, ZapBombAndFreezeGoByTheCurrentStatesRole)
         int to;
     };
     const Case cases[] = {
-        {SPAWN, &GenericZoog::zap, SPAWN}, {SPAWN, &GenericZoog::bomb, SPAWN}, {SPAWN, &GenericZoog::freeze, SPAWN},
-        {PLAY, &GenericZoog::zap, ZAPPED}, {PLAY, &GenericZoog::bomb, BOMBED}, {PLAY, &GenericZoog::freeze, FROZEN},
-        {FLEE, &GenericZoog::zap, ZAPPED}, {FLEE, &GenericZoog::bomb, BOMBED}, {FLEE, &GenericZoog::freeze, FROZEN},
-        {FROZEN, &GenericZoog::zap, ZAPPED}, {FROZEN, &GenericZoog::bomb, FROZEN},
-        {FROZEN, &GenericZoog::freeze, FROZEN},
-        {ZAPPED, &GenericZoog::zap, ZAPPED}, {ZAPPED, &GenericZoog::bomb, ZAPPED},
-        {ZAPPED, &GenericZoog::freeze, ZAPPED},
-        {BOMBED, &GenericZoog::zap, BOMBED}, {BOMBED, &GenericZoog::bomb, BOMBED},
-        {BOMBED, &GenericZoog::freeze, BOMBED},
+        { SPAWN, &GenericZoog::zap, SPAWN },
+        { SPAWN, &GenericZoog::bomb, SPAWN },
+        { SPAWN, &GenericZoog::freeze, SPAWN },
+        { PLAY, &GenericZoog::zap, ZAPPED },
+        { PLAY, &GenericZoog::bomb, BOMBED },
+        { PLAY, &GenericZoog::freeze, FROZEN },
+        { FLEE, &GenericZoog::zap, ZAPPED },
+        { FLEE, &GenericZoog::bomb, BOMBED },
+        { FLEE, &GenericZoog::freeze, FROZEN },
+        { FROZEN, &GenericZoog::zap, ZAPPED },
+        { FROZEN, &GenericZoog::bomb, FROZEN },
+        { FROZEN, &GenericZoog::freeze, FROZEN },
+        { ZAPPED, &GenericZoog::zap, ZAPPED },
+        { ZAPPED, &GenericZoog::bomb, ZAPPED },
+        { ZAPPED, &GenericZoog::freeze, ZAPPED },
+        { BOMBED, &GenericZoog::zap, BOMBED },
+        { BOMBED, &GenericZoog::bomb, BOMBED },
+        { BOMBED, &GenericZoog::freeze, BOMBED },
     };
     for (const Case& c : cases) {
         reach(c.from);
@@ -357,11 +367,11 @@ TEST_F(ZoogTest, ZapBombAndFreezeGoByTheCurrentStatesRole)
 
 TEST_F(ZoogTest, TheEyesFollowTheFacing)
 {
-    make("GenericZoog", entry({{"Wander", 1.0f, ""}}).get());
+    make("GenericZoog", entry({ { "Wander", 1.0f, "" } }).get());
     GenericZoog::ZoogStateData* data = m_zoog->getData();
     ASSERT_NE(data->m_eyes, nullptr);
     // North shows the front eyes and no side eyes; none looks ahead.
-    const int eyes[5] = {-1, 0, 1, 2, 3};
+    const int eyes[5] = { -1, 0, 1, 2, 3 };
     for (int dir = DIR_NORTH; dir <= DIR_NONE; ++dir) {
         m_zoog->showFacing(dir);
         EXPECT_EQ(data->m_eyes->getSelectedIndex(), eyes[dir]) << dir;
@@ -370,11 +380,11 @@ TEST_F(ZoogTest, TheEyesFollowTheFacing)
     }
     // The eyes' fourth child is the front-looking South picture again.
     EXPECT_EQ(static_cast<engine::Image*>(data->m_eyes->getChildren()[3])->getSurface(),
-              m_theme->getImage("genericZoogEyesSouth"));
+        m_theme->getImage("genericZoogEyesSouth"));
 
-    make("FireZoog", entry({{"Wander", 1.0f, ""}}).get());
+    make("FireZoog", entry({ { "Wander", 1.0f, "" } }).get());
     auto* fire = static_cast<FireZoog*>(m_zoog.get());
-    const int horns[5] = {-1, 0, 1, 2, 1};
+    const int horns[5] = { -1, 0, 1, 2, 1 };
     for (int dir = DIR_NORTH; dir <= DIR_NONE; ++dir) {
         fire->showFacing(dir);
         EXPECT_EQ(fire->getNorthHorns()->isVisible(), dir == DIR_NORTH) << dir;
@@ -390,21 +400,23 @@ TEST_F(ZoogTest, TheEyesFollowTheFacing)
     EXPECT_EQ(parts.front(), fire->getHorns());
     EXPECT_EQ(parts.back(), fire->getNorthHorns());
 
-    for (const char* cls : {"ArmorZoog", "CloakZoog"}) {
-        make(cls, entry({{"Wander", 1.0f, ""}}).get());
-        Selector* sprites = std::string(cls) == "ArmorZoog" ? static_cast<ArmorZoog*>(m_zoog.get())->getSprites()
-                                                            : static_cast<CloakZoog*>(m_zoog.get())->getSprites();
+    for (const char* cls : { "ArmorZoog", "CloakZoog" }) {
+        make(cls, entry({ { "Wander", 1.0f, "" } }).get());
+        Selector* sprites = std::string(cls) == "ArmorZoog"
+            ? static_cast<ArmorZoog*>(m_zoog.get())->getSprites()
+            : static_cast<CloakZoog*>(m_zoog.get())->getSprites();
         ASSERT_NE(sprites, nullptr);
         EXPECT_EQ(m_zoog->getData()->m_eyes, nullptr);
         EXPECT_EQ(m_zoog->getData()->m_trail, nullptr);
         ASSERT_NE(m_zoog->getData()->m_spriteHolder, nullptr);
-        const int shown[5] = {0, 1, 2, 3, 2};
+        const int shown[5] = { 0, 1, 2, 3, 2 };
         for (int dir = DIR_NORTH; dir <= DIR_NONE; ++dir) {
             m_zoog->showFacing(dir);
             EXPECT_EQ(sprites->getSelectedIndex(), shown[dir]) << cls << " " << dir;
         }
         const std::string south = std::string(cls) == "ArmorZoog" ? "armorZoogSouth" : "cloakZoogSouth";
-        EXPECT_EQ(static_cast<engine::Image*>(sprites->getChildren()[2])->getSurface(), m_theme->getImage(south));
+        EXPECT_EQ(
+            static_cast<engine::Image*>(sprites->getChildren()[2])->getSurface(), m_theme->getImage(south));
     }
 }
 
@@ -416,10 +428,10 @@ TEST_F(ZoogTest, SpawningWaitsWhileTheHeroIsWithinOneAndAHalfCells)
         bool waits;
     };
     // Cells are 40 px: one cell or a diagonal step is close, two cells not.
-    for (const Case& c : {Case {V2i(3, 3), true}, Case {V2i(4, 3), true}, Case {V2i(4, 4), true},
-             Case {V2i(5, 3), false}, Case {V2i(3, 1), false}}) {
+    for (const Case& c : { Case { V2i(3, 3), true }, Case { V2i(4, 3), true }, Case { V2i(4, 4), true },
+             Case { V2i(5, 3), false }, Case { V2i(3, 1), false } }) {
         hero->setCellLoc(c.heroCell);
-        make("SimpleZoog", entry({{"Wander", 1.0f, "0.4"}}).get());
+        make("SimpleZoog", entry({ { "Wander", 1.0f, "0.4" } }).get());
         // The first spawn has no delay.
         EXPECT_LE(state<GenericZoog::SpawnState>()->getDelay(), 0.0f);
         run(1.0f);
@@ -440,7 +452,7 @@ TEST_F(ZoogTest, AZappedMonsterComesBackOnlyAfterTheChargeAndItsDelay)
     m_zoog->zap();
     auto* zapped = state<GenericZoog::ZappedState>();
     ASSERT_NE(zapped, nullptr);
-    EXPECT_EQ(m_mgr->calls, (std::vector<std::string> {"onZoogZapped"}));
+    EXPECT_EQ(m_mgr->calls, (std::vector<std::string> { "onZoogZapped" }));
     EXPECT_EQ(plays("zapperStart"), 1);
     EXPECT_FALSE(m_zoog->getData()->m_blobs->isVisible());
     // The charge lasts ten seconds in all; the monster stays out meanwhile.
@@ -483,7 +495,7 @@ TEST_F(ZoogTest, KnockOutTimelines)
     EXPECT_FALSE(data->m_eyes->isVisible());
     EXPECT_FALSE(data->m_blobs->isVisible());
     EXPECT_EQ(plays("zoogBombed"), 1);
-    EXPECT_EQ(m_mgr->calls, (std::vector<std::string> {"onZoogZapped", "onZoogBombed"}));
+    EXPECT_EQ(m_mgr->calls, (std::vector<std::string> { "onZoogZapped", "onZoogBombed" }));
     // A charge that starts meanwhile keeps it out too.
     run(1.0f);
     m_zoog->onHeroCharged(true);
@@ -557,7 +569,7 @@ TEST_F(ZoogTest, FreezeRefreezeAndBreakingFree)
 
 TEST_F(ZoogTest, ASimpleZoogStandsStillWhilePausedButKeepsBobbing)
 {
-    make("SimpleZoog", entry({{"Wander", 1.0f, "0.2"}}).get(), true);
+    make("SimpleZoog", entry({ { "Wander", 1.0f, "0.2" } }).get(), true);
     run(0.7f);
     ASSERT_TRUE(is<GenericZoog::PlayState>());
     EXPECT_TRUE(m_zoog->isPaused());
@@ -686,7 +698,7 @@ TEST_F(ZoogTest, WithoutTheThemesPicturesAndEffectsNothingWaits)
 
 TEST(ZoogClasses, EveryKindIsAMonsterKnownByName)
 {
-    for (const char* name : {"GenericZoog", "SimpleZoog", "ArmorZoog", "CloakZoog", "FireZoog"}) {
+    for (const char* name : { "GenericZoog", "SimpleZoog", "ArmorZoog", "CloakZoog", "FireZoog" }) {
         const GameObjClassInfo& info = GameObj::findClassInfo(name);
         EXPECT_EQ(info.name, name);
         EXPECT_EQ(info.category, CAT_MONSTER);

@@ -5,14 +5,10 @@
 #include "Korvo/RefPtr.h"
 #include "Korvo/UpdateContext.h"
 #include "model/GameGrid.h"
-#include "view/GameHudNormal.h"
-#include "view/GameScreen.h"
-#include "view/GameTheme.h"
-#include "view/Theme.h"
-#include "objects/pickups/AutoSort.h"
-#include "objects/tail/FollowMimble.h"
 #include "objects/hero/HeroMimble.h"
+#include "objects/pickups/AutoSort.h"
 #include "objects/pickups/LetterPickup.h"
+#include "objects/tail/FollowMimble.h"
 #include "support/GridFixture.h"
 #include "support/MemorySurface.h"
 #include "support/RecordingDrawContext.h"
@@ -21,6 +17,10 @@
 #include "support/TestEngine.h"
 #include "support/TestFont.h"
 #include "support/TestGameApp.h"
+#include "view/GameHudNormal.h"
+#include "view/GameScreen.h"
+#include "view/GameTheme.h"
+#include "view/Theme.h"
 
 #include <gtest/gtest.h>
 
@@ -67,26 +67,34 @@ public:
 // (answered as accepted, nothing done) or has the pickup phases refused.
 class PickupMgr : public testsupport::RecordingGameMgr {
 public:
-    using RecordingGameMgr::RecordingGameMgr;
     using GameMgr::takeShrinkSounds;
+    using RecordingGameMgr::RecordingGameMgr;
 
-    bool startFallIn() override { return phase("startFallIn", [this] { return GameMgr::startFallIn(); }); }
+    bool startFallIn() override
+    {
+        return phase("startFallIn", [this] { return GameMgr::startFallIn(); });
+    }
     bool startAutoSort(AutoSort* pickup) override
     {
         return phase("startAutoSort", [this, pickup] { return GameMgr::startAutoSort(pickup); });
     }
     bool startMimblePop(int color) override
     {
-        return phase("startMimblePop " + std::to_string(color), [this, color] { return GameMgr::startMimblePop(color); });
+        return phase("startMimblePop " + std::to_string(color),
+            [this, color] { return GameMgr::startMimblePop(color); });
     }
-    void freezeMonsters() override { act("freezeMonsters", [this] { GameMgr::freezeMonsters(); }); }
+    void freezeMonsters() override
+    {
+        act("freezeMonsters", [this] { GameMgr::freezeMonsters(); });
+    }
     void changeHeroColor(int color) override
     {
         act("changeHeroColor " + std::to_string(color), [this, color] { GameMgr::changeHeroColor(color); });
     }
     void onJewelCollected(int points, const V2f& position) override
     {
-        act("onJewelCollected " + std::to_string(points), [=] { GameMgr::onJewelCollected(points, position); });
+        act("onJewelCollected " + std::to_string(points),
+            [=] { GameMgr::onJewelCollected(points, position); });
     }
     void onLetterCollected(LetterPickup* letter) override
     {
@@ -113,16 +121,14 @@ public:
     bool refuse = false;
 
 private:
-    template <class F>
-    bool phase(const std::string& call, F run)
+    template <class F> bool phase(const std::string& call, F run)
     {
         calls.push_back(call);
         if (refuse)
             return false;
         return intercept ? true : run();
     }
-    template <class F>
-    void act(const std::string& call, F run)
+    template <class F> void act(const std::string& call, F run)
     {
         calls.push_back(call);
         if (!intercept)
@@ -149,8 +155,8 @@ public:
     }
     engine::DrawContext* createDrawContext(engine::Surface* target) override
     {
-        lastContext = new testsupport::RecordingDrawContext(target ? target->getWidth() : 0,
-            target ? target->getHeight() : 0);
+        lastContext = new testsupport::RecordingDrawContext(
+            target ? target->getWidth() : 0, target ? target->getHeight() : 0);
         return lastContext.get();
     }
 
@@ -169,21 +175,26 @@ struct PickupFixture : ::testing::Test {
         image("fx/spark0.png", 4, 4);
         image("l/floorTile0.jpg", 40, 40);
         // A short burst that ends by itself.
-        engine.addFile("fx/burst.xml", "<particleSystem><particleStream emitRate='40' autoStop='0.1'>"
-                                       "<particleLife lifeTime='0.2'/><resource path='fx/spark'/>"
-                                       "</particleStream></particleSystem>");
-        const std::vector<const char*> levelImages = {"fallIn", "freezePickupBase", "freezePuff", "zoogZapper", "autoSort",
-            "colorChangerBase", "chainCounterBase", "jewelPickupBase", "jewelUnderGlow", "oneUpSplatBg",
-            "mimblePopGreen", "mimblePopBlue", "mimblePopPurple", "mimblePopYellow", "mimblePopNone"};
-        const std::vector<const char*> levelEffects = {"freezePickupFx", "autoSortBaseFx", "autoSortSplashFx", "jewelGlowFx"};
-        const std::vector<const char*> levelSounds = {"freezePickup", "shrinkPickup", "shrinkOver", "shrinkLoop",
-            "shrinkWarningLoop", "sortCount", "zapperStart", "zapperEnd", "zapperWarning", "zapperLoop"};
-        const std::vector<const char*> creatureImages = {"bubbleCage", "DoridSouth0", "VazSouth0"};
-        const std::vector<const char*> creatureSounds = {"mimbleFreeChime", "mimbleFreed3", "freeLife", "jewelPickup",
-            "bubblePop", "counterCount", "countAccept", "countReject", "heroDie", "heroSpawn"};
+        engine.addFile("fx/burst.xml",
+            "<particleSystem><particleStream emitRate='40' autoStop='0.1'>"
+            "<particleLife lifeTime='0.2'/><resource path='fx/spark'/>"
+            "</particleStream></particleSystem>");
+        const std::vector<const char*> levelImages
+            = { "fallIn", "freezePickupBase", "freezePuff", "zoogZapper", "autoSort", "colorChangerBase",
+                  "chainCounterBase", "jewelPickupBase", "jewelUnderGlow", "oneUpSplatBg", "mimblePopGreen",
+                  "mimblePopBlue", "mimblePopPurple", "mimblePopYellow", "mimblePopNone" };
+        const std::vector<const char*> levelEffects
+            = { "freezePickupFx", "autoSortBaseFx", "autoSortSplashFx", "jewelGlowFx" };
+        const std::vector<const char*> levelSounds
+            = { "freezePickup", "shrinkPickup", "shrinkOver", "shrinkLoop", "shrinkWarningLoop", "sortCount",
+                  "zapperStart", "zapperEnd", "zapperWarning", "zapperLoop" };
+        const std::vector<const char*> creatureImages = { "bubbleCage", "DoridSouth0", "VazSouth0" };
+        const std::vector<const char*> creatureSounds
+            = { "mimbleFreeChime", "mimbleFreed3", "freeLife", "jewelPickup", "bubblePop", "counterCount",
+                  "countAccept", "countReject", "heroDie", "heroSpawn" };
         try {
             level->load(themeFile("l", levelImages, levelEffects, levelSounds));
-            creatures->load(themeFile("c", creatureImages, {"bubblePop"}, creatureSounds));
+            creatures->load(themeFile("c", creatureImages, { "bubblePop" }, creatureSounds));
         } catch (const engine::Exception& e) {
             ADD_FAILURE() << e.what() << engine.errors();
         }

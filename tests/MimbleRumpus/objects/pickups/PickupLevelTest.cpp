@@ -2,22 +2,22 @@
 
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/SplatFactory.h"
-#include "model/GameGrid.h"
-#include "view/GameHudNormal.h"
-#include "view/GameScreen.h"
-#include "progress/GameStats.h"
-#include "view/GameTheme.h"
 #include "io/MonsterManifest.h"
-#include "view/Theme.h"
-#include "objects/pickups/ChainCounter.h"
-#include "objects/monsters/GenericZoog.h"
+#include "model/GameGrid.h"
 #include "objects/hero/HeroMimble.h"
+#include "objects/monsters/GenericZoog.h"
+#include "objects/pickups/ChainCounter.h"
 #include "objects/pickups/JewelPickup.h"
 #include "objects/pickups/ZoogZapper.h"
+#include "progress/GameStats.h"
 #include "support/ArchiveFixture.h"
 #include "support/PathSteering.h"
 #include "support/TestGameApp.h"
 #include "tools/DecodingEngine.h"
+#include "view/GameHudNormal.h"
+#include "view/GameScreen.h"
+#include "view/GameTheme.h"
+#include "view/Theme.h"
 
 #include <gtest/gtest.h>
 
@@ -68,7 +68,8 @@ protected:
     PickupLevel()
     {
         EXPECT_TRUE(m_engine.addArchive(WOBBADOO_ARCHIVE)) << m_engine.errors();
-        std::ofstream(m_levels, std::ios::binary) << testsupport::buildArchive({{"res/levels/pickups.xml", kLevel}});
+        std::ofstream(m_levels, std::ios::binary)
+            << testsupport::buildArchive({ { "res/levels/pickups.xml", kLevel } });
         EXPECT_TRUE(m_engine.addArchive(m_levels.c_str()));
         std::srand(7);
     }
@@ -99,11 +100,13 @@ protected:
     // when it never did within the time.
     template <class F> bool playUntil(const std::vector<V2i>& path, F condition, float seconds)
     {
-        return m_steering.playUntil(m_mgr.get(), path, [this] { frame(); }, condition, seconds);
+        return m_steering.playUntil(
+            m_mgr.get(), path, [this] { frame(); }, condition, seconds);
     }
 
-    const std::string m_levels = (std::filesystem::temp_directory_path() /
-        ("wobbadoo-pickuplevel-" + std::to_string(getpid()) + ".rzq")).string();
+    const std::string m_levels = (std::filesystem::temp_directory_path()
+        / ("wobbadoo-pickuplevel-" + std::to_string(getpid()) + ".rzq"))
+                                     .string();
     tooltest::DecodingEngine m_engine;
     testsupport::TestGameApp m_app;
     RefPtr<GameScreen> m_screen = new GameScreen();
@@ -131,7 +134,8 @@ TEST_F(PickupLevel, TheZapperLetsTheHeroZapAZoogAndALongEnoughTailWinsTheChainBo
     m_mgr->setMouseControl(false);
     m_mgr->startLevel();
 
-    ASSERT_TRUE(playUntil({}, [this] { return in<GameMgr::PlayState>(); }, 20.0f));
+    ASSERT_TRUE(playUntil(
+        {}, [this] { return in<GameMgr::PlayState>(); }, 20.0f));
     ASSERT_EQ(m_mgr->getMonsters().size(), 1u);
     auto* zoog = dynamic_cast<GenericZoog*>(m_mgr->getMonsters()[0].get());
     ASSERT_NE(zoog, nullptr);
@@ -152,16 +156,19 @@ TEST_F(PickupLevel, TheZapperLetsTheHeroZapAZoogAndALongEnoughTailWinsTheChainBo
     ASSERT_NE(counter(), nullptr);
 
     // East onto the zapper: the hero is charged.
-    const std::vector<V2i> route = {V2i(0, 0), V2i(1, 0), V2i(2, 0), V2i(3, 0), V2i(4, 0), V2i(4, 1),
-        V2i(3, 1), V2i(2, 1), V2i(1, 1)};
-    ASSERT_TRUE(playUntil(route, [hero] { return hero->isCharged(); }, 3.0f));
+    const std::vector<V2i> route = { V2i(0, 0), V2i(1, 0), V2i(2, 0), V2i(3, 0), V2i(4, 0), V2i(4, 1),
+        V2i(3, 1), V2i(2, 1), V2i(1, 1) };
+    ASSERT_TRUE(playUntil(
+        route, [hero] { return hero->isCharged(); }, 3.0f));
     // On through the cages, whose mimbles join the tail, and onto the
     // counter, which counts them.
-    ASSERT_TRUE(playUntil(route, [&] { return dynamic_cast<ChainCounter::Counting*>(counter()->getState()); }, 5.0f));
+    ASSERT_TRUE(playUntil(
+        route, [&] { return dynamic_cast<ChainCounter::Counting*>(counter()->getState()); }, 5.0f));
     EXPECT_EQ(tailLength(), 2);
     EXPECT_EQ(counter()->getTailLength(), 2);
     const int beforeBonus = m_mgr->getStats()->getScore();
-    ASSERT_TRUE(playUntil(route, [&] { return dynamic_cast<ChainCounter::Accepted*>(counter()->getState()); }, 1.0f));
+    ASSERT_TRUE(playUntil(
+        route, [&] { return dynamic_cast<ChainCounter::Accepted*>(counter()->getState()); }, 1.0f));
     int jewels = 0;
     for (const RefPtr<GameObj>& obj : m_mgr->getPickups())
         jewels += dynamic_cast<JewelPickup*>(obj.get()) ? 1 : 0;
@@ -170,7 +177,8 @@ TEST_F(PickupLevel, TheZapperLetsTheHeroZapAZoogAndALongEnoughTailWinsTheChainBo
     // Through the one-way door into the pen: the charged hero zaps the zoog
     // instead of being caught, and the first zoog of a charge is worth 250.
     const int lives = m_mgr->getStats()->getLives();
-    ASSERT_TRUE(playUntil(route, [&] { return dynamic_cast<GenericZoog::ZappedState*>(zoog->getState()); }, 8.0f));
+    ASSERT_TRUE(playUntil(
+        route, [&] { return dynamic_cast<GenericZoog::ZappedState*>(zoog->getState()); }, 8.0f));
     EXPECT_TRUE(hero->isCharged());
     EXPECT_EQ(m_mgr->getStats()->getLives(), lives);
     // The chain bonus came 0.3 s after the count, and the counter has been

@@ -4,7 +4,6 @@
 #include "KorvoShared/TextItem.h"
 #include "KorvoShared/XMLWriter.h"
 #include "model/CollisionObj.h"
-#include "progress/GameStats.h"
 #include "model/MoveHelperWander.h"
 #include "objects/pickups/ChainCounter.h"
 #include "objects/pickups/ColorChanger.h"
@@ -14,6 +13,7 @@
 #include "objects/pickups/MimblePop.h"
 #include "objects/pickups/TrappedPlayerPickup.h"
 #include "objects/pickups/ZoogZapper.h"
+#include "progress/GameStats.h"
 #include "support/TestGameMgr.h"
 
 #include "MimbleRumpus/objects/pickups/PickupFixture.h"
@@ -28,8 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <class T>
-std::vector<T*> objectsOf(GameMgrBase* mgr)
+template <class T> std::vector<T*> objectsOf(GameMgrBase* mgr)
 {
     std::vector<T*> found;
     for (const RefPtr<GameObj>& obj : mgr->getObjects())
@@ -49,8 +48,7 @@ struct Pickups : PickupFixture {
         return hero;
     }
 
-    template <class T>
-    T* place(const V2i& cell)
+    template <class T> T* place(const V2i& cell)
     {
         RefPtr<T> pickup = new T(mgr.get());
         mgr->addObject(pickup.get());
@@ -77,16 +75,16 @@ TEST_F(Pickups, ClassRecordsAndWhichCanBeMadeByName)
         bool byName;
     };
     const Case cases[] = {
-        {&FallIn::create, "FallIn", CAT_PICKUP, true},
-        {&FreezePickup::create, "FreezePickup", CAT_PICKUP, true},
-        {&ZoogZapper::create, "ZoogZapper", CAT_PICKUP, true},
-        {&ColorChanger::create, "ColorChanger", CAT_COLOR_CHANGER, true},
-        {&AutoSort::create, "AutoSort", CAT_PICKUP, true},
-        {&MimblePop::create, "MimblePop", CAT_PICKUP, true},
-        {&ChainCounter::create, "ChainCounter", CAT_PICKUP, true},
-        {&JewelPickup::create, "JewelPickup", CAT_PICKUP, false},
-        {&LetterPickup::create, "LetterPickup", CAT_PICKUP, false},
-        {&TrappedPlayerPickup::create, "TrappedPlayerPickup", CAT_PICKUP, false},
+        { &FallIn::create, "FallIn", CAT_PICKUP, true },
+        { &FreezePickup::create, "FreezePickup", CAT_PICKUP, true },
+        { &ZoogZapper::create, "ZoogZapper", CAT_PICKUP, true },
+        { &ColorChanger::create, "ColorChanger", CAT_COLOR_CHANGER, true },
+        { &AutoSort::create, "AutoSort", CAT_PICKUP, true },
+        { &MimblePop::create, "MimblePop", CAT_PICKUP, true },
+        { &ChainCounter::create, "ChainCounter", CAT_PICKUP, true },
+        { &JewelPickup::create, "JewelPickup", CAT_PICKUP, false },
+        { &LetterPickup::create, "LetterPickup", CAT_PICKUP, false },
+        { &TrappedPlayerPickup::create, "TrappedPlayerPickup", CAT_PICKUP, false },
     };
     for (const Case& c : cases) {
         RefPtr<GameObj> obj(c.create(mgr.get()));
@@ -218,8 +216,9 @@ TEST_F(Pickups, SimplePickupsHandOneRequestToTheManager)
     zapper->onPickup(hero);
     changer->onPickup(hero);
     changer->onPickup(hero);
-    EXPECT_EQ(mgr->calls, (std::vector<std::string> {"startFallIn", "freezeMonsters", "chargeHero",
-                              "changeHeroColor 3", "changeHeroColor 3"}));
+    EXPECT_EQ(mgr->calls,
+        (std::vector<std::string> {
+            "startFallIn", "freezeMonsters", "chargeHero", "changeHeroColor 3", "changeHeroColor 3" }));
     EXPECT_TRUE(fallIn->isFinished());
     EXPECT_TRUE(freeze->isFinished());
     EXPECT_TRUE(zapper->isFinished());
@@ -259,8 +258,9 @@ TEST_F(Pickups, APhaseTheManagerRefusesLeavesThePickupForTheNextTouch)
     EXPECT_TRUE(fallIn->isFinished());
     EXPECT_TRUE(pop->isFinished());
     EXPECT_NE(dynamic_cast<AutoSort::SortState*>(sort->getState()), nullptr);
-    EXPECT_EQ(mgr->calls, (std::vector<std::string> {"startFallIn", "startMimblePop 1", "startAutoSort",
-                              "startFallIn", "startMimblePop 1", "startAutoSort"}));
+    EXPECT_EQ(mgr->calls,
+        (std::vector<std::string> { "startFallIn", "startMimblePop 1", "startAutoSort", "startFallIn",
+            "startMimblePop 1", "startAutoSort" }));
     // Touched again while it sorts: no second request.
     sort->onPickup(hero);
     EXPECT_EQ(mgr->count("startAutoSort"), 2);
@@ -283,13 +283,13 @@ TEST_F(Pickups, DisplaysStandOnTheirLayersAtTheCellCentre)
         bool background;
     };
     const Case cases[] = {
-        {fallIn, fallIn->getDisplay(), 15, "fallIn", true},
-        {zapper, zapper->getDisplay(), 15, "zoogZapper", true},
-        {sort, sort->getDisplay(), 15, "autoSort", true},
-        {freeze, freeze->getDisplay(), 15, "freezePuff", true},
-        {changer, changer->getDisplay(), 4, "colorChangerBase", false},
-        {pop, pop->getDisplay(), 4, "mimblePopGreen", false},
-        {counter, counter->getRoot(), 4, "chainCounterBase", false},
+        { fallIn, fallIn->getDisplay(), 15, "fallIn", true },
+        { zapper, zapper->getDisplay(), 15, "zoogZapper", true },
+        { sort, sort->getDisplay(), 15, "autoSort", true },
+        { freeze, freeze->getDisplay(), 15, "freezePuff", true },
+        { changer, changer->getDisplay(), 4, "colorChangerBase", false },
+        { pop, pop->getDisplay(), 4, "mimblePopGreen", false },
+        { counter, counter->getRoot(), 4, "chainCounterBase", false },
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.display, nullptr) << c.image;
@@ -374,7 +374,7 @@ TEST_F(Pickups, AutoSortDealsTheColoursOutHighestFirstOneLinkPerHop)
     RefPtr<AutoSort> sort = place<AutoSort>(V2i(3, 3));
     startPlay();
     mgr->intercept = true;
-    const auto tail = makeTail({MC_GREEN, MC_YELLOW, MC_BLUE, MC_YELLOW});
+    const auto tail = makeTail({ MC_GREEN, MC_YELLOW, MC_BLUE, MC_YELLOW });
     sort->onPickup(mgr->getHero());
     auto* sorting = dynamic_cast<AutoSort::SortState*>(sort->getState());
     ASSERT_NE(sorting, nullptr);
@@ -426,10 +426,10 @@ TEST_F(Pickups, AutoSortWithoutATailIsDoneAtOnceAndOneLinkKeepsItsColour)
 
     RefPtr<AutoSort> one = place<AutoSort>(V2i(4, 3));
     one->setGameMgr(mgr.get());
-    const auto tail = makeTail({MC_PURPLE});
+    const auto tail = makeTail({ MC_PURPLE });
     one->onPickup(mgr->getHero());
     run(one.get(), 0.15f);
-    EXPECT_EQ(played("sortCount"), (std::vector<float> {2.0f}));
+    EXPECT_EQ(played("sortCount"), (std::vector<float> { 2.0f }));
     EXPECT_EQ(tail[0]->getColor(), MC_PURPLE);
     run(one.get(), 0.05f);
     EXPECT_TRUE(one->isDone());
@@ -509,7 +509,7 @@ TEST_F(Pickups, ACollectedJewelPaysOnceAndFliesOffTheTop)
     EXPECT_FLOAT_EQ(jewel->getDisplay()->getAlpha(), 0.5f);
     jewel->onPickup(hero);
     jewel->onPickup(hero);
-    EXPECT_EQ(mgr->calls, (std::vector<std::string> {"onJewelCollected 300"}));
+    EXPECT_EQ(mgr->calls, (std::vector<std::string> { "onJewelCollected 300" }));
     EXPECT_FLOAT_EQ(jewel->getDisplay()->getAlpha(), 1.0f);
     // It rises ever faster and is gone once above the board.
     float last = jewel->getDisplay()->getPosition().y;
@@ -584,7 +584,7 @@ TEST_F(ChainCounters, ATailTooShortIsCountedRejectedAndTheCounterRearms)
     ASSERT_NE(dynamic_cast<ChainCounter::Rejected*>(counter->getState()), nullptr);
     EXPECT_EQ(played("countReject").size(), 1u);
     EXPECT_EQ(counter->getLabel()->getString(), "5");
-    EXPECT_EQ(mgr->calls, (std::vector<std::string> {"progress 1/5", "progress 2/5", "progress 3/5"}));
+    EXPECT_EQ(mgr->calls, (std::vector<std::string> { "progress 1/5", "progress 2/5", "progress 3/5" }));
 
     // While the hero stays on it nothing more happens; stepped off, it is
     // armed again, and a second touch counts again.
@@ -660,9 +660,9 @@ TEST_F(ChainCounters, OddCountsAndRanges)
     EXPECT_EQ(counter->getNeededCount(), 1);
     counter->onPickup(hero);
     run(counter, 0.25f, 0.25f);
-    EXPECT_EQ(mgr->calls, (std::vector<std::string> {"progress 1/1"}));
+    EXPECT_EQ(mgr->calls, (std::vector<std::string> { "progress 1/1" }));
     EXPECT_NE(dynamic_cast<ChainCounter::Accepted*>(counter->getState()), nullptr);
-    EXPECT_EQ(played("counterCount"), (std::vector<float> {2.1f}));
+    EXPECT_EQ(played("counterCount"), (std::vector<float> { 2.1f }));
 }
 
 TEST_F(ChainCounters, ABoardWithoutAFreeCellGetsNoJewels)
@@ -747,7 +747,7 @@ TEST_F(Letters, ACollectedLetterFliesToTheHudOnce)
     EXPECT_NEAR(active->getMover()->getRate(), 0.6667f, 1e-4f);
     letter->onPickup(hero);
     letter->onPickup(hero);
-    EXPECT_EQ(mgr->calls, (std::vector<std::string> {"onLetterCollected"}));
+    EXPECT_EQ(mgr->calls, (std::vector<std::string> { "onLetterCollected" }));
     // Above the HUD, the letter alone.
     EXPECT_EQ(letter->getDisplay()->getParent(), layer(11));
     EXPECT_FALSE(letter->getBubbleImage()->isVisible());

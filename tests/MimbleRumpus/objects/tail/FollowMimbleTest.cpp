@@ -7,15 +7,13 @@
 #include "model/CollisionCircle.h"
 #include "model/CollisionObj.h"
 #include "model/GameGrid.h"
-#include "progress/GameStats.h"
-#include "view/GameTheme.h"
-#include "view/Theme.h"
 #include "objects/board/CageSpawner.h"
-#include "objects/pickups/ChainCounter.h"
-#include "objects/hero/HeroMimble.h"
 #include "objects/board/MimbleHome.h"
-#include "objects/pickups/Powerup.h"
 #include "objects/board/WarpHole.h"
+#include "objects/hero/HeroMimble.h"
+#include "objects/pickups/ChainCounter.h"
+#include "objects/pickups/Powerup.h"
+#include "progress/GameStats.h"
 #include "support/GridFixture.h"
 #include "support/RecordingGameMgr.h"
 #include "support/RecordingSoundSystem.h"
@@ -23,6 +21,8 @@
 #include "support/TestGameApp.h"
 #include "support/TestMonsters.h"
 #include "support/TestTailLink.h"
+#include "view/GameTheme.h"
+#include "view/Theme.h"
 
 #include <gtest/gtest.h>
 
@@ -52,10 +52,10 @@ struct TailFixture : ::testing::Test {
     {
         engine.setUsePlainFiles(true);
         engine.setSoundSystem(&sound);
-        const char* const sounds[] = {"ubbraSpawn", "mimbleBreakFree1", "mimbleBreakFree2", "bubblePop",
+        const char* const sounds[] = { "ubbraSpawn", "mimbleBreakFree1", "mimbleBreakFree2", "bubblePop",
             "mimbleCaged1", "mimbleCaged2", "mimbleCaged3", "mimbleFreeChime", "comboChime", "mimbleFreed1",
             "mimbleFreed2", "mimbleFreed3", "mimbleFreed4", "mimbleFreed5", "mimbleFreed6", "ubbraBombed1",
-            "ubbraBombed2", "ubbraBombed3", "heroSpawn"};
+            "ubbraBombed2", "ubbraBombed3", "heroSpawn" };
         for (const char* name : sounds) {
             engine.addFile(std::string("sfx/") + name + ".wav", "RIFF");
             creatures->addSound(name, std::string("sfx/") + name + ".wav", 4, 1.0f, 1.0f, 0);
@@ -110,7 +110,7 @@ struct TailFixture : ::testing::Test {
     {
         FollowMimble* mimble = caged(color, grid->pixelToCell(position));
         mimble->setPosition(position);
-        mimble->getTrail().assign({position});
+        mimble->getTrail().assign({ position });
         parent->appendToTail(mimble);
         mimble->setState(new FollowMimbleStates::FollowState(mimble, false));
         return mimble;
@@ -300,19 +300,19 @@ TEST_F(TailFixture, TheTailWaitEndsWhenTheParentsOldestPointIsTheMimblesPosition
 {
     FollowMimble* mimble = caged(MC_GREEN, V2i(2, 2));
     const V at = mimble->getPosition();
-    TestTailLink* lead = head({V(200, 100), V(150, 100), V(120, 100), V(100, 100)});
+    TestTailLink* lead = head({ V(200, 100), V(150, 100), V(120, 100), V(100, 100) });
     lead->appendToTail(mimble);
     mimble->setState(new FollowMimbleStates::TailWaitState(mimble));
     // Its position never shows up: the parent's trail is cut to its live
     // point, and the mimble keeps waiting.
     step(0.05f);
     EXPECT_EQ(name(mimble), "tailwait state");
-    EXPECT_EQ(trailOf(lead), (std::vector<V> {V(200, 100)}));
-    lead->getTrail().assign({V(200, 100), at, V(90, 90)});
+    EXPECT_EQ(trailOf(lead), (std::vector<V> { V(200, 100) }));
+    lead->getTrail().assign({ V(200, 100), at, V(90, 90) });
     step(0.05f);
     EXPECT_EQ(name(mimble), "follow state");
-    EXPECT_EQ(trailOf(lead), (std::vector<V> {V(200, 100), at}));
-    EXPECT_EQ(trailOf(mimble), (std::vector<V> {at}));
+    EXPECT_EQ(trailOf(lead), (std::vector<V> { V(200, 100), at }));
+    EXPECT_EQ(trailOf(mimble), (std::vector<V> { at }));
     // A follower that has lost its parent wanders off.
     mimble->detachFromChain();
     step(0.05f);
@@ -323,7 +323,7 @@ TEST_F(TailFixture, TheTailWaitEndsWhenTheParentsOldestPointIsTheMimblesPosition
 
 TEST_F(TailFixture, TheFirstFollowerKeepsTheHeadSpacingAndWalksAtMostItsFrameBudget)
 {
-    TestTailLink* lead = head({V(100, 100)});
+    TestTailLink* lead = head({ V(100, 100) });
     FollowMimble* mimble = inTail(lead, MC_GREEN, V(100, 120));
     mimble->setFacing(DIR_WEST);
     // 20 pixels to close: nothing moves.
@@ -340,7 +340,7 @@ TEST_F(TailFixture, TheFirstFollowerKeepsTheHeadSpacingAndWalksAtMostItsFrameBud
     expectNear(mimble->getPosition(), V(100, 123));
     EXPECT_EQ(mimble->getFacing(), DIR_NORTH);
     // Far behind, no faster than 250 x dt.
-    lead->getTrail().assign({V(300, 100), V(100, 100)});
+    lead->getTrail().assign({ V(300, 100), V(100, 100) });
     mimble->setPosition(V(100, 200));
     follow(mimble, lead, 0.02f);
     expectNear(mimble->getPosition(), V(100, 195));
@@ -348,12 +348,12 @@ TEST_F(TailFixture, TheFirstFollowerKeepsTheHeadSpacingAndWalksAtMostItsFrameBud
 
 TEST_F(TailFixture, AFollowerTurnsACornerInMidFrameAndTakesTheCornerOffItsParent)
 {
-    TestTailLink* lead = head({V(140, 100), V(100, 100)});
+    TestTailLink* lead = head({ V(140, 100), V(100, 100) });
     FollowMimble* mimble = inTail(lead, MC_GREEN, V(100, 105));
     // 5 pixels to the corner at 250 px/s, then the rest of the frame east.
     EXPECT_EQ(follow(mimble, lead), 1);
     expectNear(mimble->getPosition(), V(100.0f + 250.0f / 30 - 5.0f, 100));
-    EXPECT_EQ(trailOf(lead), (std::vector<V> {V(140, 100)}));
+    EXPECT_EQ(trailOf(lead), (std::vector<V> { V(140, 100) }));
     ASSERT_EQ(mimble->getTrail().size(), 2u);
     expectNear(mimble->getTrail().back(), V(100, 100));
     EXPECT_EQ(mimble->getFacing(), DIR_EAST);
@@ -362,11 +362,11 @@ TEST_F(TailFixture, AFollowerTurnsACornerInMidFrameAndTakesTheCornerOffItsParent
 TEST_F(TailFixture, InAFallInTheFirstFollowerKeepsItsDistanceAndTheRestCloseUp)
 {
     mgr->spacing = 6.0f;
-    TestTailLink* lead = head({V(100, 100)});
+    TestTailLink* lead = head({ V(100, 100) });
     FollowMimble* first = inTail(lead, MC_GREEN, V(100, 120));
     FollowMimble* second = inTail(first, MC_GREEN, V(100, 150));
-    first->getTrail().assign({V(100, 120), V(100, 140)});
-    second->getTrail().assign({V(100, 150), V(100, 170), V(120, 170)});
+    first->getTrail().assign({ V(100, 120), V(100, 140) });
+    second->getTrail().assign({ V(100, 150), V(100, 170), V(120, 170) });
     EXPECT_EQ(follow(first, lead), 0);
     expectNear(first->getPosition(), V(100, 120));
     // 20 + 10 to close, 6 to keep: the frame's 250 / 30 pixels.
@@ -379,11 +379,11 @@ TEST_F(TailFixture, InAFallInTheFirstFollowerKeepsItsDistanceAndTheRestCloseUp)
 TEST_F(TailFixture, AZeroLengthSegmentOffTheLastPointEndsTheFramesWalk)
 {
     // dx = -dy: the segment measures 0 though the follower is not there.
-    TestTailLink* lead = head({V(100, 100)});
+    TestTailLink* lead = head({ V(100, 100) });
     FollowMimble* mimble = inTail(lead, MC_GREEN, V(130, 70));
     follow(mimble, lead);
     expectNear(mimble->getPosition(), V(130, 70));
-    EXPECT_EQ(trailOf(lead), (std::vector<V> {V(100, 100)}));
+    EXPECT_EQ(trailOf(lead), (std::vector<V> { V(100, 100) }));
 }
 
 // --- freeing ------------------------------------------------------------------------
@@ -408,7 +408,7 @@ TEST_F(TailFixture, AHomeFreesEachMaximalRunOfItsColourAndScoresIt)
     EXPECT_EQ(hero->getChild(), blue);
     EXPECT_EQ(blue->getParent(), hero);
     EXPECT_EQ(blue->getChild(), nullptr);
-    for (FollowMimble* freed : {g1, g2, g3}) {
+    for (FollowMimble* freed : { g1, g2, g3 }) {
         EXPECT_TRUE(freed->isFreed());
         EXPECT_EQ(freed->getParent(), nullptr);
         EXPECT_EQ(freed->getChild(), nullptr);
@@ -464,18 +464,18 @@ TEST_F(TailFixture, ARunOfThreeChimesOnceAndVanishesInHalfASecondWithoutItsEffec
 
 TEST_F(TailFixture, FreeingTheMiddleFollowerHandsItsPathToTheOneBehind)
 {
-    TestTailLink* lead = head({V(100, 100)});
+    TestTailLink* lead = head({ V(100, 100) });
     FollowMimble* first = inTail(lead, MC_GREEN, V(100, 130));
     FollowMimble* middle = inTail(first, MC_BLUE, V(100, 160));
     FollowMimble* last = inTail(middle, MC_GREEN, V(130, 190));
-    first->getTrail().assign({V(100, 130), V(100, 150), V(100, 160)});
-    middle->getTrail().assign({V(100, 160), V(100, 190)});
+    first->getTrail().assign({ V(100, 130), V(100, 150), V(100, 160) });
+    middle->getTrail().assign({ V(100, 160), V(100, 190) });
     EXPECT_TRUE(middle->requestFree(0.0f, 0, 1));
     EXPECT_EQ(last->getParent(), first);
     EXPECT_EQ(first->getChild(), last);
     // On through the freed one's position and its corner; the repeated
     // point is not kept twice.
-    EXPECT_EQ(trailOf(first), (std::vector<V> {V(100, 130), V(100, 150), V(100, 160), V(100, 190)}));
+    EXPECT_EQ(trailOf(first), (std::vector<V> { V(100, 130), V(100, 150), V(100, 160), V(100, 190) }));
     // And the one behind walks on along it.
     step(0.05f);
     expectNear(last->getPosition(), V(100.0f + 30.0f - 12.5f, 190));
@@ -522,7 +522,7 @@ TEST_F(TailFixture, AWarpedFollowerWaitsHiddenAtTheExitThenSlidesOut)
     WarpHole* exit = hole(V2i(5, 5), DIR_SOUTH);
     const V in = centre(V2i(1, 1));
     const V out = centre(V2i(5, 5));
-    TestTailLink* lead = head({V(out.x, out.y + 20), out, in});
+    TestTailLink* lead = head({ V(out.x, out.y + 20), out, in });
     FollowMimble* mimble = inTail(lead, MC_GREEN, V(in.x - 10, in.y));
     mimble->warp(entry, exit);
     EXPECT_EQ(name(mimble), "warp state");
@@ -533,10 +533,10 @@ TEST_F(TailFixture, AWarpedFollowerWaitsHiddenAtTheExitThenSlidesOut)
     // The lead is only 20 pixels out: it stays hidden.
     run(0.2f);
     expectNear(mimble->getPosition(), in);
-    lead->getTrail().assign({V(out.x, out.y + 60), V(out.x, out.y + 30), out});
+    lead->getTrail().assign({ V(out.x, out.y + 60), V(out.x, out.y + 30), out });
     step(0.05f);
     expectNear(mimble->getPosition(), out);
-    EXPECT_EQ(trailOf(lead), (std::vector<V> {V(out.x, out.y + 60), V(out.x, out.y + 30)}));
+    EXPECT_EQ(trailOf(lead), (std::vector<V> { V(out.x, out.y + 60), V(out.x, out.y + 30) }));
     run(0.3f);
     EXPECT_EQ(name(mimble), "follow state");
     EXPECT_FLOAT_EQ(mimble->getDisplay()->getScale().x, 1.0f);
@@ -545,18 +545,19 @@ TEST_F(TailFixture, AWarpedFollowerWaitsHiddenAtTheExitThenSlidesOut)
 
 TEST_F(TailFixture, ABlastedFollowerFliesASecondToAFreeCellThenWanders)
 {
-    useGrid({"+-+-+-+", //
-             "|. . .|", //
-             "+ +-+ +", //
-             "|.|.|.|", //
-             "+-+-+-+"});
+    useGrid({ "+-+-+-+", //
+        "|. . .|", //
+        "+ +-+ +", //
+        "|.|.|.|", //
+        "+-+-+-+" });
     HeroMimble* hero = this->hero(V2i(0, 0));
     FollowMimble* mimble = inTail(hero, MC_GREEN, centre(V2i(1, 0)));
     mimble->bombBlasted(nullptr);
     EXPECT_EQ(name(mimble), "BombBlasted state");
     EXPECT_EQ(hero->getChild(), nullptr);
     EXPECT_EQ(plays("ubbraBombed1") + plays("ubbraBombed2") + plays("ubbraBombed3"), 1);
-    const V2i target = static_cast<FollowMimbleStates::BombBlastedState*>(mimble->getState())->getTargetCell();
+    const V2i target
+        = static_cast<FollowMimbleStates::BombBlastedState*>(mimble->getState())->getTargetCell();
     EXPECT_TRUE(grid->isWalkable(target));
     run(0.5f);
     EXPECT_NEAR(mimble->getDisplay()->getScale().x, 1.5f, 1e-3f);
@@ -577,11 +578,11 @@ TEST_F(TailFixture, ABlastedFollowerFliesASecondToAFreeCellThenWanders)
 
 TEST_F(TailFixture, AWanderingMimbleThatStraysOffTheMazeGoesBackToItsCage)
 {
-    useGrid({"+-+-+-+", //
-             "|. . .|", //
-             "+ +-+-+", //
-             "|. .|.|", //
-             "+-+-+-+"});
+    useGrid({ "+-+-+-+", //
+        "|. . .|", //
+        "+ +-+-+", //
+        "|. .|.|", //
+        "+-+-+-+" });
     FollowMimble* mimble = caged(MC_PURPLE, V2i(0, 0));
     mimble->setCellLoc(V2i(2, 1)); // walled in
     mimble->setState(new FollowMimbleStates::WanderState(mimble));
@@ -614,11 +615,11 @@ TEST_F(TailFixture, AMimbleReleasedByAPickupChasesTheTailEndAndJoinsIt)
 
 TEST_F(TailFixture, AChaserWithNoWayToTheTailWandersAndCannotReachIt)
 {
-    useGrid({"+-+-+-+", //
-             "|. .|.|", //
-             "+ + + +", //
-             "|. .|.|", //
-             "+-+-+-+"});
+    useGrid({ "+-+-+-+", //
+        "|. .|.|", //
+        "+ + + +", //
+        "|. .|.|", //
+        "+-+-+-+" });
     HeroMimble* hero = this->hero(V2i(0, 0));
     FollowMimble* walledOff = caged(MC_GREEN, V2i(2, 1));
     EXPECT_FALSE(walledOff->canReachTailEnd());
@@ -632,9 +633,9 @@ TEST_F(TailFixture, AChaserWithNoWayToTheTailWandersAndCannotReachIt)
 
 TEST_F(TailFixture, CagedNeighboursBehindAnOpenEdgeSwapCells)
 {
-    useGrid({"+-+-+-+", //
-             "|. .|.|", //
-             "+-+-+-+"});
+    useGrid({ "+-+-+-+", //
+        "|. .|.|", //
+        "+-+-+-+" });
     FollowMimble* a = caged(MC_GREEN, V2i(0, 0));
     FollowMimble* b = caged(MC_BLUE, V2i(1, 0));
     FollowMimble* walled = caged(MC_BLUE, V2i(2, 0));
@@ -667,16 +668,16 @@ TEST_F(TailFixture, TheMedalIsTheLevelScoreAgainstParAndItsShares)
         int par;
     };
     const Case cases[] = {
-        {{}, 0, 0, 0, MEDAL_PLATINUM, 0},
-        {{MC_GREEN}, 0, 0, 100, MEDAL_PLATINUM, 100},
-        {{MC_GREEN}, 0, 0, 99, MEDAL_GOLD, 100},
-        {{MC_GREEN}, 0, 0, 80, MEDAL_GOLD, 100},
-        {{MC_GREEN}, 0, 0, 79, MEDAL_SILVER, 100},
-        {{MC_GREEN}, 0, 0, 65, MEDAL_SILVER, 100},
-        {{MC_GREEN}, 0, 0, 64, MEDAL_BRONZE, 100},
-        {{MC_GREEN, MC_GREEN, MC_BLUE}, 2, 0, 500, MEDAL_PLATINUM, 500},
-        {{MC_GREEN, MC_GREEN, MC_BLUE}, 0, 1, 650, MEDAL_SILVER, 1000},
-        {{MC_YELLOW, MC_YELLOW, MC_YELLOW, MC_PURPLE}, 0, 0, 1000, MEDAL_PLATINUM, 1000},
+        { {}, 0, 0, 0, MEDAL_PLATINUM, 0 },
+        { { MC_GREEN }, 0, 0, 100, MEDAL_PLATINUM, 100 },
+        { { MC_GREEN }, 0, 0, 99, MEDAL_GOLD, 100 },
+        { { MC_GREEN }, 0, 0, 80, MEDAL_GOLD, 100 },
+        { { MC_GREEN }, 0, 0, 79, MEDAL_SILVER, 100 },
+        { { MC_GREEN }, 0, 0, 65, MEDAL_SILVER, 100 },
+        { { MC_GREEN }, 0, 0, 64, MEDAL_BRONZE, 100 },
+        { { MC_GREEN, MC_GREEN, MC_BLUE }, 2, 0, 500, MEDAL_PLATINUM, 500 },
+        { { MC_GREEN, MC_GREEN, MC_BLUE }, 0, 1, 650, MEDAL_SILVER, 1000 },
+        { { MC_YELLOW, MC_YELLOW, MC_YELLOW, MC_PURPLE }, 0, 0, 1000, MEDAL_PLATINUM, 1000 },
     };
     for (const Case& c : cases) {
         mgr->clearLevel();
