@@ -261,7 +261,9 @@ TEST_F(ZoogTest, ANewDefinitionEveryFewCellsCarriesTheDirectionOn)
     run(0.7f);
     auto* play = state<GenericZoog::PlayState>();
     ASSERT_NE(play, nullptr);
-    MoveHelper* first = play->getMover();
+    // Held, so that the next mover cannot be made at the address the first
+    // one is freed from and go unseen.
+    RefPtr<MoveHelper> first = play->getMover();
     EXPECT_EQ(first->getRate(), 0.5f);
     int dirBefore = DIR_NONE;
     engine::Vector2<float> before(0.0f, 0.0f);
