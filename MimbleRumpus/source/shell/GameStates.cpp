@@ -109,9 +109,10 @@ bool LoadLevelState::isLevelNext(int index) const
         case LevelManifestEntry::THEME:
             continue;
         case LevelManifestEntry::STORY: {
-            if (m_app->getHeroName() == "Vaz")
+            const std::string& hero = m_app->getHeroName();
+            if (hero == "Vaz")
                 continue;
-            const std::string story = "res/story/" + m_app->getHeroName() + "/" + manifest.getEntryPath(i);
+            const std::string story = "res/story/" + hero + "/" + manifest.getEntryPath(i);
             if (theEngine()->exists(story.c_str()))
                 return false;
             continue;
@@ -132,13 +133,14 @@ void LoadLevelState::enter()
         return;
     }
     m_started = false;
-    if (app.getMusicPlayer())
-        app.getMusicPlayer()->stop();
+    if (GameMusicPlayer* music = app.getMusicPlayer())
+        music->stop();
     if (isLevelNext(app.getManifestIndex())) {
         // The map screen marks the level about to be played.
-        if (app.getMapScreen())
-            app.getMapScreen()->setup(app.getLevelNumber() + 1, &app.getLevelManifest());
-        app.getScreenMgr()->queueScreen(app.getMapScreen(), 0.0f);
+        MapScreen* map = app.getMapScreen();
+        if (map)
+            map->setup(app.getLevelNumber() + 1, &app.getLevelManifest());
+        app.getScreenMgr()->queueScreen(map, 0.0f);
         m_timer = 1.5f;
     } else {
         app.getScreenMgr()->queueScreen(app.getLevelLoadScreen(), 0.0f);
@@ -149,8 +151,8 @@ void LoadLevelState::enter()
 void LoadLevelState::update(engine::UpdateContext* context)
 {
     MimbleRumpusApp& app = *m_app;
-    if (!m_started
-        && (app.getScreenMgr()->isBusy() || (app.getMusicPlayer() && app.getMusicPlayer()->isPlaying())))
+    GameMusicPlayer* music = app.getMusicPlayer();
+    if (!m_started && (app.getScreenMgr()->isBusy() || (music && music->isPlaying())))
         return;
     m_timer -= context->dt;
     if (m_levelLoaded) {
@@ -270,44 +272,44 @@ void GameplayState::enter()
 // Every way out of the level (popup, tally, menu) gives the mouse back.
 void GameplayState::exit()
 {
-    if (m_app->getGameMgr())
-        m_app->getGameMgr()->setMouseControl(true);
+    if (GameMgr* mgr = m_app->getGameMgr())
+        mgr->setMouseControl(true);
 }
 
 void GameplayState::onKeyDown(int key)
 {
-    if (m_app->getGameMgr())
-        m_app->getGameMgr()->onKeyDown(key);
+    if (GameMgr* mgr = m_app->getGameMgr())
+        mgr->onKeyDown(key);
 }
 
 void GameplayState::onKeyUp(int key)
 {
-    if (m_app->getGameMgr())
-        m_app->getGameMgr()->onKeyUp(key);
+    if (GameMgr* mgr = m_app->getGameMgr())
+        mgr->onKeyUp(key);
 }
 
 void GameplayState::onLeftButtonDown(const engine::Vector2<int>& position)
 {
-    if (m_app->getGameMgr())
-        m_app->getGameMgr()->onLeftButtonDown(position);
+    if (GameMgr* mgr = m_app->getGameMgr())
+        mgr->onLeftButtonDown(position);
 }
 
 void GameplayState::onLeftButtonUp(const engine::Vector2<int>& position)
 {
-    if (m_app->getGameMgr())
-        m_app->getGameMgr()->onLeftButtonUp(position);
+    if (GameMgr* mgr = m_app->getGameMgr())
+        mgr->onLeftButtonUp(position);
 }
 
 void GameplayState::onRightButtonDown(const engine::Vector2<int>& position)
 {
-    if (m_app->getGameMgr())
-        m_app->getGameMgr()->onRightButtonDown(position);
+    if (GameMgr* mgr = m_app->getGameMgr())
+        mgr->onRightButtonDown(position);
 }
 
 void GameplayState::update(engine::UpdateContext* context)
 {
-    if (m_app->getGameMgr())
-        m_app->getGameMgr()->update(context);
+    if (GameMgr* mgr = m_app->getGameMgr())
+        mgr->update(context);
 }
 
 void GameplayState::popup(GenericScreen* screen)
@@ -327,8 +329,8 @@ void GameplayState::onEvent(const std::string& event)
     } else if (event == "gameReloadLevel") {
         // Reloading a level in play is not offered.
     } else if (event == "gameOverPreNotify" || event == "levelClearPreNotify") {
-        if (app.getMusicPlayer())
-            app.getMusicPlayer()->stop();
+        if (GameMusicPlayer* music = app.getMusicPlayer())
+            music->stop();
     } else if (event == "gameLevelClear") {
         app.changeState(new LevelEndState(&app));
     } else if (event == "bonusLevelFailed") {

@@ -85,8 +85,8 @@ void LevelEndState::onEvent(const std::string& event)
         if (m_tally)
             m_tally->hide();
         m_unlockShown = true;
-        if (app.getMimbleTheme())
-            app.getMimbleTheme()->playSound("mimbleFreeChime", 1.0f, 1.0f);
+        if (Theme* mimbles = app.getMimbleTheme())
+            mimbles->playSound("mimbleFreeChime", 1.0f, 1.0f);
         popup(app.getRetroUnlockNotice());
     } else if (event == "levelEndScrDone") {
         finishLevel();
@@ -123,10 +123,10 @@ void LevelEndState::showHeroUnlock()
         }
     }
     m_unlockShown = true;
-    if (app.getMenuTheme())
-        app.getMenuTheme()->playSound(hero + "ActiveSound", 1.0f, 1.0f);
-    if (app.getMimbleTheme())
-        app.getMimbleTheme()->playSound("mimbleFreeChime", 1.0f, 1.0f);
+    if (Theme* menu = app.getMenuTheme())
+        menu->playSound(hero + "ActiveSound", 1.0f, 1.0f);
+    if (Theme* mimbles = app.getMimbleTheme())
+        mimbles->playSound("mimbleFreeChime", 1.0f, 1.0f);
     popup(notice);
 }
 
@@ -140,8 +140,8 @@ RetroEndState::RetroEndState(MimbleRumpusApp* app)
 void RetroEndState::enter()
 {
     MimbleRumpusApp& app = *m_app;
-    if (app.getRetroEnd())
-        app.getRetroEnd()->start(app.getGameMgr());
+    if (RetroEndScr* retroEnd = app.getRetroEnd())
+        retroEnd->start(app.getGameMgr());
     app.getScreenMgr()->queueScreen(app.getRetroEnd(), 0.0f);
     if (app.getMusicPlayer() && app.getMenuTheme())
         app.getMusicPlayer()->playClip(app.getMenuTheme()->getMusic("musicLoop1"));
@@ -149,8 +149,8 @@ void RetroEndState::enter()
 
 void RetroEndState::exit()
 {
-    if (m_app->getMusicPlayer())
-        m_app->getMusicPlayer()->stop();
+    if (GameMusicPlayer* music = m_app->getMusicPlayer())
+        music->stop();
 }
 
 void RetroEndState::onEvent(const std::string& event)
@@ -215,16 +215,16 @@ void StoryScreenState::enter()
         clip = app.getBaseTheme() ? app.getBaseTheme()->getMusic("bonusLoop") : nullptr;
     else
         clip = app.getMenuTheme() ? app.getMenuTheme()->getMusic("musicLoop1") : nullptr;
-    if (app.getMusicPlayer())
-        app.getMusicPlayer()->playClip(clip);
+    if (GameMusicPlayer* music = app.getMusicPlayer())
+        music->playClip(clip);
     app.getScreenMgr()->queueScreen(app.getStoryScreen(), 0.0f);
     m_started = false;
 }
 
 void StoryScreenState::exit()
 {
-    if (m_app->getMusicPlayer())
-        m_app->getMusicPlayer()->stop();
+    if (GameMusicPlayer* music = m_app->getMusicPlayer())
+        music->stop();
 }
 
 void StoryScreenState::update(engine::UpdateContext*)

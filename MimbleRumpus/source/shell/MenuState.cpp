@@ -47,8 +47,8 @@ MenuState::MenuState(MimbleRumpusApp* app)
 void MenuState::enter()
 {
     MimbleRumpusApp& app = *m_app;
-    if (app.getMenuBackground())
-        app.getMenuBackground()->setVisible(true);
+    if (engine::Container* background = app.getMenuBackground())
+        background->setVisible(true);
     // The last level's objects go with the menu.
     if (app.getGameMgr()) {
         app.getGameMgr()->clearLevel();
@@ -58,8 +58,8 @@ void MenuState::enter()
 
     if (app.getHighScoreFlag() != 0) {
         // 1: the score entered the local table; 2: it was posted online.
-        if (app.getHighScoreScreen())
-            app.getHighScoreScreen()->showScores(app.getGameMode(), app.getHighScoreFlag() == 2);
+        if (HighScoreScreen* scores = app.getHighScoreScreen())
+            scores->showScores(app.getGameMode(), app.getHighScoreFlag() == 2);
         app.getScreenMgr()->queueScreen(app.getHighScoreScreen(), 0.0f);
         app.setHighScoreFlag(0);
     } else {
@@ -235,8 +235,8 @@ void MenuState::onEvent(const std::string& event)
             return;
         app.setHeroName(name);
         app.setHeroSpeed(MimbleRumpusApp::getHeroSpeedFactor(name));
-        if (app.getMenuTheme())
-            app.getMenuTheme()->playSound(name + "ActiveSound", 1.0f, 1.0f);
+        if (Theme* menu = app.getMenuTheme())
+            menu->playSound(name + "ActiveSound", 1.0f, 1.0f);
         app.loadHeroTheme(name);
         if (app.getGameMode() == GAME_MODE_NORMAL && maxLevel > 10)
             app.showLevelSetChooser();
@@ -261,17 +261,17 @@ void MenuState::onEvent(const std::string& event)
         engine->debugPrintf("edit: there is no level editor in this build.\n");
     } else if (event == "displayTrophyMap" || event == "levelMapAdventure") {
         loadManifest(kNormalManifest);
-        if (app.getTrophyMap())
-            app.getTrophyMap()->setup(savedLevel(GAME_MODE_NORMAL), &app.getLevelManifest());
+        if (MapScreenTrophy* trophies = app.getTrophyMap())
+            trophies->setup(savedLevel(GAME_MODE_NORMAL), &app.getLevelManifest());
         if (event == "displayTrophyMap")
             queueScreen(app.getTrophyMap());
     } else if (event == "levelMapRetro") {
         loadManifest(kRetroManifest);
-        if (app.getTrophyMap())
-            app.getTrophyMap()->setup(savedLevel(GAME_MODE_RETRO), &app.getLevelManifest());
+        if (MapScreenTrophy* trophies = app.getTrophyMap())
+            trophies->setup(savedLevel(GAME_MODE_RETRO), &app.getLevelManifest());
     } else if (event == "mapTrophyDone") {
-        if (app.getMenuBackground())
-            app.getMenuBackground()->setVisible(true);
+        if (engine::Container* background = app.getMenuBackground())
+            background->setVisible(true);
         queueScreen(app.getMainMenu());
     } else if (event == "mapEdit" || event == "mapEditRetro") {
         const GameMode mode = event == "mapEdit" ? GAME_MODE_NORMAL : GAME_MODE_RETRO;
@@ -288,8 +288,8 @@ void MenuState::onEvent(const std::string& event)
     } else if (event == "changeUser") {
         popup(app.getUserSelect());
     } else if (event == "scores") {
-        if (app.getHighScoreScreen())
-            app.getHighScoreScreen()->showScores(app.getGameMode(), false);
+        if (HighScoreScreen* scores = app.getHighScoreScreen())
+            scores->showScores(app.getGameMode(), false);
         queueScreen(app.getHighScoreScreen());
     } else if (event == "highScoreDone") {
         queueScreen(app.getMainMenu());
@@ -298,11 +298,11 @@ void MenuState::onEvent(const std::string& event)
     } else if (event == "gameLink") {
         app.openUrl();
     } else if (event == "highScoreRetro" || event == "highScoreNormal") {
-        if (app.getHighScoreScreen())
-            app.getHighScoreScreen()->setMode(event == "highScoreRetro" ? 1 : 0);
+        if (HighScoreScreen* scores = app.getHighScoreScreen())
+            scores->setMode(event == "highScoreRetro" ? 1 : 0);
     } else if (event == "highScoreLocal" || event == "highScoreGlobal") {
-        if (app.getHighScoreScreen())
-            app.getHighScoreScreen()->setGlobal(event == "highScoreGlobal");
+        if (HighScoreScreen* scores = app.getHighScoreScreen())
+            scores->setGlobal(event == "highScoreGlobal");
     } else if (event == "storyScrTransIn" || event == "storyScrTransOut" || event == "storyScrPlayStory") {
         engine->debugPrintf("%s: its screen is not built yet.\n", event.c_str());
     }

@@ -113,10 +113,10 @@ void PopupState::onEvent(const std::string& event)
     } else if (event == "appQuitFinal") {
         app.quit();
     } else if (event == "appContinueYes") {
-        if (app.getGameMgr())
-            app.getGameMgr()->onScreenEvent("gameContinue");
-        if (app.getMusicPlayer())
-            app.getMusicPlayer()->resume();
+        if (GameMgr* mgr = app.getGameMgr())
+            mgr->onScreenEvent("gameContinue");
+        if (GameMusicPlayer* music = app.getMusicPlayer())
+            music->resume();
         close();
     } else if (event == "appContinueNo") {
         show(app.getPostOnlinePrompt());
@@ -156,17 +156,17 @@ void PopupState::onEvent(const std::string& event)
     } else if (event == "deleteUser") {
         show(app.getUserDeleteConfirm());
     } else if (event == "deleteUserConfirm") {
-        if (app.getUserSelect())
-            app.getUserSelect()->deleteSelectedUser();
+        if (GenericUserSelectScreen* users = app.getUserSelect())
+            users->deleteSelectedUser();
         show(app.getUserSelect());
     } else if (event == "userSelectOk") {
-        if (app.getUserSelect())
-            app.getUserSelect()->selectUser();
+        if (GenericUserSelectScreen* users = app.getUserSelect())
+            users->selectUser();
         if (UserMgr::getInstance()->getActiveUser())
             close();
     } else if (event == "highScoreResetConfirm") {
-        if (app.getHighScoreScreen())
-            app.getHighScoreScreen()->resetLocalScores();
+        if (HighScoreScreen* scores = app.getHighScoreScreen())
+            scores->resetLocalScores();
         app.setHighScoreFlag(1);
         close();
     } else if (event == "highScoreResetCancel") {
@@ -177,16 +177,16 @@ void PopupState::onEvent(const std::string& event)
         if (app.getGameMgr())
             app.onLevelComplete(app.getGameMgr()->getStats());
         app.setManifestIndex(0);
-        if (app.getGameMgr())
-            app.getGameMgr()->onScreenEvent("levelInterrupted");
+        if (GameMgr* mgr = app.getGameMgr())
+            mgr->onScreenEvent("levelInterrupted");
         returnToNewMenu();
         close();
     } else if (event == "gameExitNoSave") {
         if (data)
             data->clearSavedGame(app.getGameMode());
         app.setManifestIndex(0);
-        if (app.getGameMgr())
-            app.getGameMgr()->onScreenEvent("levelInterrupted");
+        if (GameMgr* mgr = app.getGameMgr())
+            mgr->onScreenEvent("levelInterrupted");
         if (app.getGameMgr() && app.getGameMgr()->getStats()->getScore() > 0) {
             // The prompt's answer ends the game.
             m_backToPause = false;
