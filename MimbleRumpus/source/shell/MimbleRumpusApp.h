@@ -67,7 +67,9 @@ public:
     MimbleRumpusApp();
     ~MimbleRumpusApp() override;
 
-    // Null before init and after destruction.
+    // The application the platform made, for its tests and tools; null
+    // before init and after destruction. States and screens are handed the
+    // application (or its IScreenHost side) instead.
     static MimbleRumpusApp* getInstance() { return s_instance; }
 
     // The platform's entries.
