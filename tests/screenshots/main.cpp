@@ -212,12 +212,12 @@ int main(int argc, char** argv)
                 quit(p);
                 return;
             }
-            ScreenMgr* popups = MimbleRumpusApp::PopupState::getPopupScreenMgr();
+            ScreenMgr* popups = PopupState::getPopupScreenMgr();
             const bool resting = !app->getScreenMgr()->isBusy() && !(popups && popups->isBusy());
             GenericScreen* dialog = popups ? popups->getCurrentScreen() : nullptr;
             GenericScreen* screen = app->getScreenMgr()->getCurrentScreen();
             auto* state = app->getCurrentState();
-            const bool inPopup = dynamic_cast<MimbleRumpusApp::PopupState*>(state) != nullptr;
+            const bool inPopup = dynamic_cast<PopupState*>(state) != nullptr;
             // True once the condition has held, at rest, for the time given.
             auto settled = [&](bool there, int64_t ms) {
                 if (!there || !resting) {
@@ -284,7 +284,7 @@ int main(int argc, char** argv)
                 break;
             case 7: {
                 GameMgr* mgr = app->getGameMgr();
-                if (settled(mgr && dynamic_cast<MimbleRumpusApp::GameplayState*>(state)
+                if (settled(mgr && dynamic_cast<GameplayState*>(state)
                             && mgr->getCurrentState() == mgr->getPlayState(),
                         0)) {
                     // First Steps: the cage and its home lie straight east.
@@ -301,7 +301,7 @@ int main(int argc, char** argv)
                 }
                 break;
             case 9: {
-                const bool tally = dynamic_cast<MimbleRumpusApp::LevelEndState*>(state) != nullptr;
+                const bool tally = dynamic_cast<LevelEndState*>(state) != nullptr;
                 if (!tally && !levelClearSent && p.time - playStart > kPlayLimitMs) {
                     // The level was not cleared by play: the tally is reached
                     // by the event the game's level-clear state sends.

@@ -1,6 +1,6 @@
 #include "screens/HeroChooserScr.h"
 
-#include "shell/MimbleRumpusApp.h"
+#include "screens/IScreenHost.h"
 
 #include "Korvo/Component.h"
 #include "Korvo/Engine.h"
@@ -15,21 +15,12 @@ namespace {
 const char* const kChoosePrefix = "heroChoose";
 const size_t kChoosePrefixLength = 10;
 
-std::string appString(const std::string& key)
-{
-    MimbleRumpusApp* app = MimbleRumpusApp::getInstance();
-    return app ? app->getString(key) : std::string();
-}
-
-bool heroLocked(const std::string& hero)
-{
-    MimbleRumpusApp* app = MimbleRumpusApp::getInstance();
-    return app && app->isHeroLocked(hero);
-}
-
 } // namespace
 
-HeroChooserScr::HeroChooserScr() = default;
+HeroChooserScr::HeroChooserScr(IScreenHost* host)
+    : m_host(host)
+{
+}
 
 HeroChooserScr::~HeroChooserScr() = default;
 
@@ -58,8 +49,7 @@ void HeroChooserScr::refresh()
 
     if (!m_typer) {
         m_typer = new TextTyper;
-        MimbleRumpusApp* app = MimbleRumpusApp::getInstance();
-        GameTheme* base = app ? app->getBaseTheme() : nullptr;
+        GameTheme* base = m_host ? m_host->getBaseTheme() : nullptr;
         if (engine::Font* font = base ? base->getFont("dialogFont") : nullptr)
             m_typer->setFont(font);
         m_typer->setTypingParams(375.0f, 800.0f, 0.0f);
@@ -76,17 +66,17 @@ void HeroChooserScr::refresh()
         = { { "VurovBtn", "Vurov" }, { "ZuzarBtn", "Zuzar" }, { "RezuBtn", "Rezu" } };
     for (const auto& row : kHeroButtons) {
         if (engine::Component* button = findItem(row[0]))
-            button->setVisible(!heroLocked(row[1]));
+            button->setVisible(!isLocked(row[1]));
     }
 
     engine::Component* docGroup = findItem("docGrp");
     if (!docGroup)
         return;
-    if (!heroLocked("Rezu")) {
+    if (!isLocked("Rezu")) {
         docGroup->setVisible(true);
         docGroup->setFlags(engine::COMPONENT_MOUSE);
         if (engine::Component* vaz = findItem("DocBtn"))
-            vaz->setVisible(!heroLocked("Vaz"));
+            vaz->setVisible(!isLocked("Vaz"));
     } else {
         docGroup->setVisible(false);
         docGroup->clearFlags(engine::COMPONENT_MOUSE);
@@ -106,7 +96,7 @@ void HeroChooserScr::onButtonOver(std::string action)
         return;
     m_typer->reset();
     if (action == "heroChooseCancel") {
-        typeText(appString("heroChooserBack"));
+        typeText(hostString("heroChooserBack"));
         return;
     }
     if (action.find(kChoosePrefix) == std::string::npos) {
@@ -116,18 +106,17 @@ void HeroChooserScr::onButtonOver(std::string action)
     }
     const std::string hero
         = action.size() > kChoosePrefixLength ? action.substr(kChoosePrefixLength) : std::string();
-    if (hero == "Vaz" && heroLocked("Rezu")) {
+    if (hero == "Vaz" && isLocked("Rezu")) {
         onButtonOut(action);
         return;
     }
     std::string text;
-    if (!heroLocked(hero)) {
-        text = appString("heroChoose" + hero);
-        MimbleRumpusApp* app = MimbleRumpusApp::getInstance();
-        if (Theme* menu = app ? app->getMenuTheme() : nullptr)
+    if (!isLocked(hero)) {
+        text = hostString("heroChoose" + hero);
+        if (Theme* menu = m_host ? m_host->getMenuTheme() : nullptr)
             menu->playSound(hero + "OverSound", 1.0f, 1.0f);
     } else {
-        text = formatText(appString("lockedHero" + hero), unlockMedals(hero));
+        text = formatText(hostString("lockedHero" + hero), unlockMedals(hero));
     }
     typeText(text);
 }
@@ -138,5 +127,15 @@ void HeroChooserScr::onButtonOut(std::string)
         return;
     m_typer->stop();
     m_typer->reset();
-    typeText(appString("heroChooserDefText"));
+    typeText(hostString("heroChooserDefText"));
+}
+
+std::string HeroChooserScr::hostString(const std::string& key) const
+{
+    return m_host ? m_host->getString(key) : std::string();
+}
+
+bool HeroChooserScr::isLocked(const std::string& hero) const
+{
+    return m_host && m_host->isHeroLocked(hero);
 }

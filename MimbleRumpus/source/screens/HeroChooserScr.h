@@ -6,6 +6,7 @@
 
 #include <string>
 
+class IScreenHost;
 class TextTyper;
 
 namespace engine {
@@ -19,7 +20,9 @@ class Component;
 // what frees the hero when locked.
 class HeroChooserScr : public GenericScreen {
 public:
-    HeroChooserScr();
+    // The host answers the texts, themes and hero locks; null leaves the
+    // texts empty and every hero open.
+    explicit HeroChooserScr(IScreenHost* host);
     ~HeroChooserScr() override;
 
     void onButtonOver(std::string action) override;
@@ -38,6 +41,10 @@ public:
 
 private:
     void typeText(const std::string& text);
+    std::string hostString(const std::string& key) const;
+    bool isLocked(const std::string& hero) const;
+
+    IScreenHost* m_host; // the application; it outlives the screen
 
     RefPtr<engine::Component> m_descText;
     RefPtr<TextTyper> m_typer;

@@ -1,6 +1,6 @@
 #include "screens/HighScoreScreen.h"
 
-#include "shell/MimbleRumpusApp.h"
+#include "screens/IScreenHost.h"
 
 #include "Korvo/Component.h"
 #include "Korvo/Engine.h"
@@ -18,8 +18,9 @@ const int kOnlineEntries = 201;
 
 } // namespace
 
-HighScoreScreen::HighScoreScreen(ScoreboardMgr* scores)
-    : m_scores(scores ? scores : ScoreboardMgr::getInstance())
+HighScoreScreen::HighScoreScreen(IScreenHost* host, ScoreboardMgr* scores)
+    : m_host(host)
+    , m_scores(scores ? scores : ScoreboardMgr::getInstance())
     , m_global(false)
     , m_mode(0)
 {
@@ -69,8 +70,7 @@ void HighScoreScreen::showScores(int mode, bool global)
     if (m_onlineCaption)
         m_onlineCaption->setVisible(global);
     if (m_title) {
-        MimbleRumpusApp* app = MimbleRumpusApp::getInstance();
-        m_title->setString(app ? app->getString(titleKey) : std::string(titleKey));
+        m_title->setString(m_host ? m_host->getString(titleKey) : std::string(titleKey));
     }
     setScoreboard(board);
 }

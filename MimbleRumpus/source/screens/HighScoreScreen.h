@@ -9,6 +9,7 @@
 #include <utility>
 #include <vector>
 
+class IScreenHost;
 class RetroModeScore;
 class Score;
 class ScoreboardMgr;
@@ -28,8 +29,10 @@ using RetroModeScoreboard = TypedScoreboard<RetroModeScore, RankScoresDescending
 // locally and posted online.
 class HighScoreScreen : public GenericHighScoreScreen {
 public:
-    // Loads the two local tables from the scoreboard manager's store.
-    explicit HighScoreScreen(ScoreboardMgr* scores = nullptr);
+    // Loads the two local tables from the scoreboard manager's store (the
+    // process-wide one unless given). The host answers the titles; without
+    // one a title shows its key.
+    explicit HighScoreScreen(IScreenHost* host, ScoreboardMgr* scores = nullptr);
     ~HighScoreScreen() override;
 
     // Loads the layout, finds the title and the online caption and fills
@@ -63,6 +66,7 @@ private:
     static std::string activePlayer();
     Score* makeScore(int mode, int points, int level) const;
 
+    IScreenHost* m_host; // the application; it outlives the screen
     ScoreboardMgr* m_scores; // the process-wide manager or a test's; it outlives the screen
     RefPtr<Scoreboard> m_localStory;
     RefPtr<Scoreboard> m_onlineStory;

@@ -1,6 +1,6 @@
 #include "screens/LevelEndScrBonus.h"
 
-#include "shell/MimbleRumpusApp.h"
+#include "screens/IScreenHost.h"
 
 #include "Korvo/Container.h"
 #include "Korvo/UpdateContext.h"
@@ -13,8 +13,8 @@
 #include <algorithm>
 #include <cmath>
 
-LevelEndScrBonus::LevelEndScrBonus(MimbleRumpusApp* app)
-    : TallyScreen(app)
+LevelEndScrBonus::LevelEndScrBonus(IScreenHost* host)
+    : TallyScreen(host)
 {
 }
 
@@ -60,8 +60,8 @@ void LevelEndScrBonus::onAction(const std::string& action)
     m_heroMedalGroup = nullptr;
     m_gameMgr = nullptr;
     const bool hero = m_stats && !m_stats->getUnlockedHero().empty();
-    if (m_app)
-        m_app->onScreenEvent(hero ? "levelEndScrDoneHeroUnlock" : "levelEndScrDone");
+    if (m_host)
+        m_host->onScreenEvent(hero ? "levelEndScrDoneHeroUnlock" : "levelEndScrDone");
 }
 
 // The clock

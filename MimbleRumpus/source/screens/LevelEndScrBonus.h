@@ -17,7 +17,7 @@ public:
 
     static constexpr int POINTS_PER_SECOND = 500;
 
-    explicit LevelEndScrBonus(MimbleRumpusApp* app = nullptr);
+    explicit LevelEndScrBonus(IScreenHost* host);
     ~LevelEndScrBonus() override;
 
     void start(GameMgr* mgr) override;

@@ -1,6 +1,6 @@
 #include "screens/LevelEndScrNormal.h"
 
-#include "shell/MimbleRumpusApp.h"
+#include "screens/IScreenHost.h"
 
 #include "Korvo/Container.h"
 #include "Korvo/Engine.h"
@@ -24,8 +24,8 @@ const char* const kBossHead = "res/monsters/gmZoog/gmzHeadNorth.jpg";
 
 } // namespace
 
-LevelEndScrNormal::LevelEndScrNormal(MimbleRumpusApp* app)
-    : TallyScreen(app)
+LevelEndScrNormal::LevelEndScrNormal(IScreenHost* host)
+    : TallyScreen(host)
 {
 }
 
@@ -65,7 +65,7 @@ void LevelEndScrNormal::start(GameMgr* mgr)
     if (run >= 1)
         m_bonus = run * (mgr ? mgr->getChainBonusPerMimble() : 0);
     else
-        m_bonus = m_app ? m_app->getBossHeroBonus() : 0;
+        m_bonus = m_host ? m_host->getBossHeroBonus() : 0;
 
     showItem(m_longChainBonusText, false);
     showItem(m_longChainCountText, true);
@@ -98,8 +98,8 @@ void LevelEndScrNormal::onAction(const std::string& action)
         event = "levelEndScrDoneRetroUnlock";
     else if (m_stats && !m_stats->getUnlockedHero().empty())
         event = "levelEndScrDoneHeroUnlock";
-    if (m_app)
-        m_app->onScreenEvent(event);
+    if (m_host)
+        m_host->onScreenEvent(event);
 }
 
 // The run, one mimble at a time
@@ -131,7 +131,7 @@ void LevelEndScrNormal::ChainCountState::update(engine::UpdateContext* context)
         screen->m_stateMgr.changeState(new BonusCountState(screen));
         return;
     }
-    const bool retro = screen->m_app && screen->m_app->getGameMode() == GAME_MODE_RETRO;
+    const bool retro = screen->m_host && screen->m_host->getGameMode() == GAME_MODE_RETRO;
     m_timer.left = retro ? 0.03f : 0.15f;
 }
 
@@ -240,7 +240,7 @@ void LevelEndScrNormal::RankDisplayState::enter()
         group->removeAllChildren();
         addImage(group, menu ? menu->getImage("medal" + medal) : nullptr);
     }
-    const std::string best = medalName(screen->m_app ? screen->m_app->getLevelMedal() : MEDAL_NONE);
+    const std::string best = medalName(screen->m_host ? screen->m_host->getLevelMedal() : MEDAL_NONE);
     if (auto* text = screen->find<TextItem>("medalPersonalBestText"))
         text->setString(best + ")");
     if (auto* group = screen->find<engine::Container>("medalImageGroupSm")) {

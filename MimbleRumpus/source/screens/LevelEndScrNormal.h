@@ -16,7 +16,7 @@ public:
     class ScoreCountState;
     class RankDisplayState;
 
-    explicit LevelEndScrNormal(MimbleRumpusApp* app = nullptr);
+    explicit LevelEndScrNormal(IScreenHost* host);
     ~LevelEndScrNormal() override;
 
     void start(GameMgr* mgr) override;

@@ -1,8 +1,8 @@
 #include "screens/MapScreen.h"
 
+#include "screens/IScreenHost.h"
 #include "screens/MapScreenImages.h"
 #include "screens/MapScreenPin.h"
-#include "shell/MimbleRumpusApp.h"
 
 #include "Korvo/Container.h"
 #include "Korvo/Engine.h"
@@ -38,8 +38,9 @@ MapScreenPin* pinOf(const engine::MouseEvent& event)
 
 } // namespace
 
-MapScreen::MapScreen()
-    : m_editMode(false)
+MapScreen::MapScreen(IScreenHost* host)
+    : m_host(host)
+    , m_editMode(false)
     , m_dragPin(nullptr)
     , m_dragScene(nullptr)
     , m_manifest(nullptr)
@@ -72,9 +73,8 @@ void MapScreen::loadLayout(const std::string& path)
 
 void MapScreen::setup(int level, LevelManifest* manifest)
 {
-    MimbleRumpusApp* app = MimbleRumpusApp::getInstance();
     engine::Engine* engine = engine::Engine::getInstance();
-    m_captionFormat = app ? app->getString("mapLevelCaptionFormat") : std::string();
+    m_captionFormat = m_host ? m_host->getString("mapLevelCaptionFormat") : std::string();
 
     // A pin still dragged goes with its chapter: the scene must not keep
     // sending the mouse to it.
@@ -111,7 +111,7 @@ void MapScreen::setup(int level, LevelManifest* manifest)
         const engine::Vector2<int> range
             = manifest ? manifest->getThemeLevelRange(level) : engine::Vector2<int>(0, -1);
         for (int n = range.x; n <= range.y; ++n) {
-            RefPtr<MapScreenPin> pin = new MapScreenPin;
+            RefPtr<MapScreenPin> pin = new MapScreenPin(m_host);
             pin->setup(n, manifest);
             m_pins.push_back(pin.get());
             pin->showLevelLabel(false);
@@ -142,13 +142,12 @@ void MapScreen::updateStatusBar(int level)
         m_statusLevelTextMedal->setString(caption);
     if (m_statusLevelTextNoMedal)
         m_statusLevelTextNoMedal->setString(caption);
-    const int medal = mapmedals::medalFor(m_manifest, level);
+    const int medal = mapmedals::medalFor(m_host ? m_host->getUserGameData() : nullptr, m_manifest, level);
     if (medal != 0) {
         if (m_statusMedalGrp) {
             m_statusMedalGrp->removeAllChildren();
-            MimbleRumpusApp* app = MimbleRumpusApp::getInstance();
             if (engine::Surface* small = mapmedals::themeImage(
-                    app ? app->getMenuTheme() : nullptr, "medal" + medalName(medal) + "Sm"))
+                    m_host ? m_host->getMenuTheme() : nullptr, "medal" + medalName(medal) + "Sm"))
                 m_statusMedalGrp->addChild(RefPtr<engine::Image>(new engine::Image(small)));
         }
         if (m_statusBarMedalGrp)
@@ -249,8 +248,8 @@ void MapScreen::onKey(int code)
     if (!m_editMode)
         return;
     if (code == kKeyEscape) {
-        if (MimbleRumpusApp* app = MimbleRumpusApp::getInstance())
-            app->onScreenEvent("mapEditClose");
+        if (m_host)
+            m_host->onScreenEvent("mapEditClose");
         disconnectKeys();
     } else if (code == kKeyLeft) {
         turnChapter(-1);

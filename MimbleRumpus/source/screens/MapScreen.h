@@ -8,6 +8,7 @@
 #include <string>
 #include <vector>
 
+class IScreenHost;
 class LevelManifest;
 class MapScreenPin;
 class TextItem;
@@ -24,7 +25,9 @@ struct MouseEvent;
 // manifest to its development path.
 class MapScreen : public GenericScreen {
 public:
-    MapScreen();
+    // The host answers the texts, themes and medals and hears the editor's
+    // close; null leaves them empty.
+    explicit MapScreen(IScreenHost* host);
     ~MapScreen() override;
 
     virtual void loadLayout(const std::string& path);
@@ -55,6 +58,7 @@ protected:
     // Pages to the chapter before (-1) or after (+1) the current one.
     void turnChapter(int direction);
 
+    IScreenHost* m_host; // the application; it outlives the screen
     RefPtr<TextItem> m_headerText;
     RefPtr<engine::Container> m_bgImgGrp;
     RefPtr<engine::Container> m_pinGrp;

@@ -1,7 +1,5 @@
 #include "screens/MapScreenImages.h"
 
-#include "shell/MimbleRumpusApp.h"
-
 #include "Korvo/Engine.h"
 #include "Korvo/Exception.h"
 #include "io/LevelManifest.h"
@@ -15,10 +13,8 @@ int modeOf(const LevelManifest* manifest)
     return manifest && manifest->getPath().find("Normal") != std::string::npos ? 0 : 1;
 }
 
-int medalFor(const LevelManifest* manifest, int level)
+int medalFor(const UserGameData* data, const LevelManifest* manifest, int level)
 {
-    MimbleRumpusApp* app = MimbleRumpusApp::getInstance();
-    UserGameData* data = app ? app->getUserGameData() : nullptr;
     if (!manifest || !data)
         return 0;
     return data->getMedal(modeOf(manifest), level - 1);

@@ -4,6 +4,7 @@
 
 class LevelManifest;
 class Theme;
+class UserGameData;
 
 namespace engine {
 class Font;
@@ -17,7 +18,7 @@ namespace mapmedals {
 int modeOf(const LevelManifest* manifest);
 // The user's best medal for the level in the manifest's mode; 0 without a
 // manifest or progress.
-int medalFor(const LevelManifest* manifest, int level);
+int medalFor(const UserGameData* data, const LevelManifest* manifest, int level);
 // Null when the theme is missing or lacks the picture.
 engine::Surface* themeImage(Theme* theme, const std::string& name);
 // A picture of the archive; null, reported, when it cannot be read.

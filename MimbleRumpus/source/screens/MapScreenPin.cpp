@@ -1,7 +1,7 @@
 #include "screens/MapScreenPin.h"
 
+#include "screens/IScreenHost.h"
 #include "screens/MapScreenImages.h"
-#include "shell/MimbleRumpusApp.h"
 
 #include "Korvo/Engine.h"
 #include "Korvo/Image.h"
@@ -40,8 +40,9 @@ std::string levelText(int level)
 
 } // namespace
 
-MapScreenPin::MapScreenPin()
-    : m_level(0)
+MapScreenPin::MapScreenPin(IScreenHost* host)
+    : m_host(host)
+    , m_level(0)
     , m_captionState(CAPTION_HIDDEN)
     , m_captionAlpha(0.0f)
 {
@@ -58,10 +59,9 @@ void MapScreenPin::setup(int level, LevelManifest* manifest)
 {
     m_level = level;
     removeAllChildren();
-    MimbleRumpusApp* app = MimbleRumpusApp::getInstance();
-    Theme* base = app ? app->getBaseTheme() : nullptr;
-    Theme* menu = app ? app->getMenuTheme() : nullptr;
-    const int medal = mapmedals::medalFor(manifest, level);
+    Theme* base = m_host ? m_host->getBaseTheme() : nullptr;
+    Theme* menu = m_host ? m_host->getMenuTheme() : nullptr;
+    const int medal = mapmedals::medalFor(m_host ? m_host->getUserGameData() : nullptr, manifest, level);
 
     m_selector = new Selector;
     addChild(m_selector);
@@ -109,9 +109,9 @@ void MapScreenPin::setup(int level, LevelManifest* manifest)
             = new engine::Image(mapmedals::themeImage(menu, "medal" + medalName(medal)));
         medalImage->setPosition(-63.0f, -30.0f);
         m_caption->addChild(medalImage);
-        status = formatText(app ? app->getString("mapMedalFormat") : std::string(), medalName(medal));
+        status = formatText(m_host ? m_host->getString("mapMedalFormat") : std::string(), medalName(medal));
     } else {
-        status = app ? app->getString("mapLevelNotClear") : std::string();
+        status = m_host ? m_host->getString("mapLevelNotClear") : std::string();
     }
     m_caption->addChild(shadowedText(dialogFont, status, 0.0f, -30.0f));
 

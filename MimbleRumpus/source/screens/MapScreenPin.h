@@ -3,6 +3,7 @@
 #include "Korvo/Container.h"
 #include "Korvo/RefPtr.h"
 
+class IScreenHost;
 class LevelManifest;
 class Selector;
 class TextItem;
@@ -22,7 +23,8 @@ public:
     };
     enum Look { LOOK_PLAIN = 0, LOOK_CHECKED = 1, LOOK_CURRENT = 2, LOOK_MEDAL = 3 };
 
-    MapScreenPin();
+    // The host answers the themes, texts and medals; null leaves them out.
+    explicit MapScreenPin(IScreenHost* host);
     // Marks the caption for removal from the caption layer.
     ~MapScreenPin() override;
 
@@ -47,6 +49,7 @@ public:
     static constexpr float CAPTION_FADE_TIME = 0.3f;
 
 private:
+    IScreenHost* m_host; // the application; it outlives the pin
     int m_level;
     int m_captionState;
     float m_captionAlpha;

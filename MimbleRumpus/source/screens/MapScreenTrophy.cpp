@@ -1,8 +1,8 @@
 #include "screens/MapScreenTrophy.h"
 
+#include "screens/IScreenHost.h"
 #include "screens/MapScreenImages.h"
 #include "screens/MapScreenPin.h"
-#include "shell/MimbleRumpusApp.h"
 
 #include "Korvo/Container.h"
 #include "Korvo/MouseEvent.h"
@@ -17,8 +17,9 @@ const int kLastLevel = 101;
 
 } // namespace
 
-MapScreenTrophy::MapScreenTrophy()
-    : m_actionLinked(false)
+MapScreenTrophy::MapScreenTrophy(IScreenHost* host)
+    : MapScreen(host)
+    , m_actionLinked(false)
 {
 }
 
@@ -48,8 +49,7 @@ void MapScreenTrophy::updateStatusBar(int)
 
 void MapScreenTrophy::refreshPins()
 {
-    MimbleRumpusApp* app = MimbleRumpusApp::getInstance();
-    UserGameData* data = app ? app->getUserGameData() : nullptr;
+    UserGameData* data = m_host ? m_host->getUserGameData() : nullptr;
     const int reached = data ? data->getMaxLevel(mapmedals::modeOf(m_manifest)) : 0;
     for (MapScreenPin* pin : m_pins)
         pin->setState(pin->getLevel() <= reached ? MapScreenPin::LOOK_MEDAL : MapScreenPin::LOOK_PLAIN);

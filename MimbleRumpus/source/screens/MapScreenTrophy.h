@@ -7,7 +7,7 @@
 // through the chapters on its own "mapPrevChapt" and "mapNextChapt" actions.
 class MapScreenTrophy : public MapScreen {
 public:
-    MapScreenTrophy();
+    explicit MapScreenTrophy(IScreenHost* host);
     ~MapScreenTrophy() override;
 
     void setup(int level, LevelManifest* manifest) override;

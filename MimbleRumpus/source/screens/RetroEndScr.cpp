@@ -1,6 +1,6 @@
 #include "screens/RetroEndScr.h"
 
-#include "shell/MimbleRumpusApp.h"
+#include "screens/IScreenHost.h"
 
 #include "Korvo/Container.h"
 #include "Korvo/Engine.h"
@@ -11,8 +11,8 @@
 #include "level/GameMgr.h"
 #include "progress/GameStats.h"
 
-RetroEndScr::RetroEndScr(MimbleRumpusApp* app)
-    : TallyScreen(app)
+RetroEndScr::RetroEndScr(IScreenHost* host)
+    : TallyScreen(host)
 {
 }
 
@@ -27,7 +27,7 @@ void RetroEndScr::start(GameMgr* mgr)
 
     if (m_heroPortraitGrp) {
         m_heroPortraitGrp->removeAllChildren();
-        const std::string path = "res/story/" + (m_app ? m_app->getHeroName() : std::string()) + ".jpg";
+        const std::string path = "res/story/" + (m_host ? m_host->getHeroName() : std::string()) + ".jpg";
         engine::Surface* portrait = nullptr;
         try {
             if (engine::Engine* engine = engine::Engine::getInstance())
@@ -41,7 +41,7 @@ void RetroEndScr::start(GameMgr* mgr)
         }
     }
 
-    m_bonus = m_app ? m_app->getRetroHeroBonus() : 0;
+    m_bonus = m_host ? m_host->getRetroHeroBonus() : 0;
     if (m_charBonusText) {
         m_charBonusText->setNumber(m_bonus, "");
         m_charBonusText->setScale(0.0f);

@@ -12,7 +12,7 @@ public:
     class CharBonusState;
     class ScoreCountState;
 
-    explicit RetroEndScr(MimbleRumpusApp* app = nullptr);
+    explicit RetroEndScr(IScreenHost* host);
     ~RetroEndScr() override;
 
     void start(GameMgr* mgr) override;

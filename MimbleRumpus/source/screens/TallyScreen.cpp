@@ -1,6 +1,6 @@
 #include "screens/TallyScreen.h"
 
-#include "shell/MimbleRumpusApp.h"
+#include "screens/IScreenHost.h"
 
 #include "Korvo/Container.h"
 #include "Korvo/Image.h"
@@ -23,8 +23,8 @@ void play(Theme* theme, const std::string& name)
 
 } // namespace
 
-TallyScreen::TallyScreen(MimbleRumpusApp* app)
-    : m_app(app ? app : MimbleRumpusApp::getInstance())
+TallyScreen::TallyScreen(IScreenHost* host)
+    : m_host(host)
     , m_bonus(0)
 {
 }
@@ -52,7 +52,7 @@ void TallyScreen::holdGame(GameMgr* mgr)
 
 Theme* TallyScreen::getMenuTheme() const
 {
-    return m_app ? m_app->getMenuTheme() : nullptr;
+    return m_host ? m_host->getMenuTheme() : nullptr;
 }
 
 void TallyScreen::playMenuSound(const std::string& name)

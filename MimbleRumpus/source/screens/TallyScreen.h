@@ -9,7 +9,7 @@
 
 class GameMgr;
 class GameStats;
-class MimbleRumpusApp;
+class IScreenHost;
 class TextItem;
 class Theme;
 
@@ -37,9 +37,10 @@ public:
         }
     };
 
-    // The application answers the hero, the mode and the menu theme; tests
-    // hand in their own.
-    explicit TallyScreen(MimbleRumpusApp* app = nullptr);
+    // The host (the application) answers the hero, the mode, the medal and
+    // the menu theme, and hears the tally's closing action; tests hand in
+    // their own.
+    explicit TallyScreen(IScreenHost* host);
     ~TallyScreen() override;
 
     // Loads the layout (a failure leaves its items missing, which every use
@@ -54,7 +55,7 @@ public:
     GameMgr* getGameMgr() const { return m_gameMgr.get(); }
     GameStats* getStats() const { return m_stats.get(); }
     int getBonus() const { return m_bonus; }
-    MimbleRumpusApp* getApp() const { return m_app; }
+    IScreenHost* getHost() const { return m_host; }
     State* getCountState() const { return m_stateMgr.getState(); }
 
     // Sounds of the three themes a tally plays from, at full volume and
@@ -101,7 +102,7 @@ protected:
     // The item of that name, of type T; null when missing or of another type.
     template <class T> T* find(const std::string& name) const { return dynamic_cast<T*>(findItem(name)); }
 
-    MimbleRumpusApp* m_app;
+    IScreenHost* m_host; // the application; it outlives the screen
     RefPtr<GameStats> m_stats;
     RefPtr<GameMgr> m_gameMgr;
     int m_bonus;

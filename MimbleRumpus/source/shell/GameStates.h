@@ -1,13 +1,18 @@
 #pragma once
 
-#include "shell/MimbleRumpusApp.h"
+#include "progress/UserGameData.h"
+#include "shell/MimbleRumpusAppState.h"
+
+#include <string>
+
+class GenericScreen;
 
 // A game from the menu to the level's end: the new-game state sets up the
 // game manager and the starting point of the level manifest, the load-level
 // state walks the manifest one entry a frame until a level is loaded, and
 // the gameplay state runs that level and turns its events into popups, the
 // next entry, the tally or the end of the game.
-class MimbleRumpusApp::NewGameState : public MimbleRumpusApp::MimbleRumpusAppState {
+class NewGameState : public MimbleRumpusAppState {
 public:
     NewGameState(MimbleRumpusApp* app, GameMode mode, bool restore);
 
@@ -18,7 +23,7 @@ private:
     bool m_restore;
 };
 
-class MimbleRumpusApp::LoadLevelState : public MimbleRumpusApp::MimbleRumpusAppState {
+class LoadLevelState : public MimbleRumpusAppState {
 public:
     explicit LoadLevelState(MimbleRumpusApp* app);
 
@@ -40,7 +45,7 @@ private:
     float m_timer;
 };
 
-class MimbleRumpusApp::GameplayState : public MimbleRumpusApp::MimbleRumpusAppState {
+class GameplayState : public MimbleRumpusAppState {
 public:
     explicit GameplayState(MimbleRumpusApp* app);
 

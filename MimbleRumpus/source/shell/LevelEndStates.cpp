@@ -1,6 +1,7 @@
 #include "shell/LevelEndStates.h"
 
 #include "shell/GameStates.h"
+#include "shell/MimbleRumpusApp.h"
 #include "shell/PopupState.h"
 
 #include "Korvo/Container.h"
@@ -26,30 +27,30 @@
 
 // Level end
 
-MimbleRumpusApp::LevelEndState::LevelEndState(MimbleRumpusApp* app)
+LevelEndState::LevelEndState(MimbleRumpusApp* app)
     : MimbleRumpusAppState(app)
     , m_tally(nullptr)
     , m_unlockShown(false)
 {
 }
 
-void MimbleRumpusApp::LevelEndState::popup(GenericScreen* screen)
+void LevelEndState::popup(GenericScreen* screen)
 {
-    m_app->m_stateMgr.changeState(new PopupState(m_app, screen, this));
+    m_app->changeState(new PopupState(m_app, screen, this));
 }
 
-void MimbleRumpusApp::LevelEndState::enter()
+void LevelEndState::enter()
 {
     MimbleRumpusApp& app = *m_app;
     if (m_unlockShown) {
         finishLevel();
         return;
     }
-    GameMgr* mgr = app.m_gameMgr.get();
+    GameMgr* mgr = app.getGameMgr();
     if (mgr && mgr->getType() == "bonus")
-        m_tally = app.m_levelEndBonus.get();
+        m_tally = app.getLevelEndBonus();
     else
-        m_tally = app.m_levelEndNormal.get();
+        m_tally = app.getLevelEndNormal();
     if (!m_tally)
         return;
     m_tally->start(mgr);
@@ -59,21 +60,21 @@ void MimbleRumpusApp::LevelEndState::enter()
     m_tally->show();
 }
 
-void MimbleRumpusApp::LevelEndState::finishLevel()
+void LevelEndState::finishLevel()
 {
     MimbleRumpusApp& app = *m_app;
     if (m_tally)
         m_tally->hide();
-    if (app.m_levelManifest.findLevelEntry(app.m_levelNumber + 1) > 0) {
+    if (app.getLevelManifest().findLevelEntry(app.getLevelNumber() + 1) > 0) {
         app.loadNextEntry();
-    } else if (app.m_gameMode == GAME_MODE_NORMAL) {
-        popup(app.m_postOnlinePrompt);
+    } else if (app.getGameMode() == GAME_MODE_NORMAL) {
+        popup(app.getPostOnlinePrompt());
     } else {
-        app.m_stateMgr.changeState(new RetroEndState(&app));
+        app.changeState(new RetroEndState(&app));
     }
 }
 
-void MimbleRumpusApp::LevelEndState::onEvent(const std::string& event)
+void LevelEndState::onEvent(const std::string& event)
 {
     MimbleRumpusApp& app = *m_app;
     if (event == "levelEndScrDoneHeroUnlock") {
@@ -84,20 +85,20 @@ void MimbleRumpusApp::LevelEndState::onEvent(const std::string& event)
         if (m_tally)
             m_tally->hide();
         m_unlockShown = true;
-        if (app.m_mimbleTheme)
-            app.m_mimbleTheme->playSound("mimbleFreeChime", 1.0f, 1.0f);
-        popup(app.m_retroUnlockNotice);
+        if (Theme* mimbles = app.getMimbleTheme())
+            mimbles->playSound("mimbleFreeChime", 1.0f, 1.0f);
+        popup(app.getRetroUnlockNotice());
     } else if (event == "levelEndScrDone") {
         finishLevel();
     }
 }
 
-void MimbleRumpusApp::LevelEndState::showHeroUnlock()
+void LevelEndState::showHeroUnlock()
 {
     MimbleRumpusApp& app = *m_app;
-    GameMgr* mgr = app.m_gameMgr.get();
+    GameMgr* mgr = app.getGameMgr();
     const std::string hero = mgr ? mgr->getStats()->getUnlockedHero() : std::string();
-    GenericScreen* notice = app.m_heroUnlockNotice.get();
+    GenericScreen* notice = app.getHeroUnlockNotice();
     if (notice) {
         if (auto* congrats = dynamic_cast<TextItem*>(notice->findItem("congratsText"))) {
             // The table's text is a format with one %s for the hero.
@@ -122,64 +123,65 @@ void MimbleRumpusApp::LevelEndState::showHeroUnlock()
         }
     }
     m_unlockShown = true;
-    if (app.m_menuTheme)
-        app.m_menuTheme->playSound(hero + "ActiveSound", 1.0f, 1.0f);
-    if (app.m_mimbleTheme)
-        app.m_mimbleTheme->playSound("mimbleFreeChime", 1.0f, 1.0f);
+    if (Theme* menu = app.getMenuTheme())
+        menu->playSound(hero + "ActiveSound", 1.0f, 1.0f);
+    if (Theme* mimbles = app.getMimbleTheme())
+        mimbles->playSound("mimbleFreeChime", 1.0f, 1.0f);
     popup(notice);
 }
 
 // Retro end
 
-MimbleRumpusApp::RetroEndState::RetroEndState(MimbleRumpusApp* app)
+RetroEndState::RetroEndState(MimbleRumpusApp* app)
     : MimbleRumpusAppState(app)
 {
 }
 
-void MimbleRumpusApp::RetroEndState::enter()
+void RetroEndState::enter()
 {
     MimbleRumpusApp& app = *m_app;
-    if (app.m_retroEnd)
-        app.m_retroEnd->start(app.m_gameMgr.get());
-    app.m_screenMgr->queueScreen(app.m_retroEnd, 0.0f);
-    if (app.m_musicPlayer && app.m_menuTheme)
-        app.m_musicPlayer->playClip(app.m_menuTheme->getMusic("musicLoop1"));
+    if (RetroEndScr* retroEnd = app.getRetroEnd())
+        retroEnd->start(app.getGameMgr());
+    app.getScreenMgr()->queueScreen(app.getRetroEnd(), 0.0f);
+    if (app.getMusicPlayer() && app.getMenuTheme())
+        app.getMusicPlayer()->playClip(app.getMenuTheme()->getMusic("musicLoop1"));
 }
 
-void MimbleRumpusApp::RetroEndState::exit()
+void RetroEndState::exit()
 {
-    if (m_app->m_musicPlayer)
-        m_app->m_musicPlayer->stop();
+    if (GameMusicPlayer* music = m_app->getMusicPlayer())
+        music->stop();
 }
 
-void MimbleRumpusApp::RetroEndState::onEvent(const std::string& event)
+void RetroEndState::onEvent(const std::string& event)
 {
     if (event == "retroEndDone")
-        m_app->m_stateMgr.changeState(new PopupState(m_app, m_app->m_postOnlinePrompt, this));
+        m_app->changeState(new PopupState(m_app, m_app->getPostOnlinePrompt(), this));
 }
 
 // Help pages
 
-MimbleRumpusApp::HelpScreenState::HelpScreenState(MimbleRumpusApp* app)
+HelpScreenState::HelpScreenState(MimbleRumpusApp* app)
     : MimbleRumpusAppState(app)
     , m_tipsOff(false)
 {
 }
 
-void MimbleRumpusApp::HelpScreenState::enter()
+void HelpScreenState::enter()
 {
-    auto* check = m_app->m_helpScreen
-        ? dynamic_cast<CheckBox*>(m_app->m_helpScreen->findItem("tipsEnabledCheck"))
+    auto* check = m_app->getHelpScreen()
+        ? dynamic_cast<CheckBox*>(m_app->getHelpScreen()->findItem("tipsEnabledCheck"))
         : nullptr;
     m_tipsOff = check && check->isChecked();
-    m_app->m_screenMgr->queueScreen(m_app->m_helpScreen, 0.0f);
+    m_app->getScreenMgr()->queueScreen(m_app->getHelpScreen(), 0.0f);
 }
 
-void MimbleRumpusApp::HelpScreenState::onEvent(const std::string& event)
+void HelpScreenState::onEvent(const std::string& event)
 {
     MimbleRumpusApp& app = *m_app;
-    auto* check = app.m_helpScreen ? dynamic_cast<CheckBox*>(app.m_helpScreen->findItem("tipsEnabledCheck"))
-                                   : nullptr;
+    auto* check = app.getHelpScreen()
+        ? dynamic_cast<CheckBox*>(app.getHelpScreen()->findItem("tipsEnabledCheck"))
+        : nullptr;
     if (event == "tipsToggle") {
         m_tipsOff = !m_tipsOff;
         if (check)
@@ -188,51 +190,50 @@ void MimbleRumpusApp::HelpScreenState::onEvent(const std::string& event)
     }
     if (event != "helpScreenDone")
         return;
-    if (check && app.m_options) {
+    if (check && app.getOptions()) {
         // A ticked box means "no more tips".
-        app.m_options->setTipsEnabled(!check->isChecked());
-        app.m_options->save();
-        if (app.m_optionScreen)
-            app.m_optionScreen->setup(&app, app.m_options, app.m_menuStrings);
+        app.getOptions()->setTipsEnabled(!check->isChecked());
+        app.getOptions()->save();
+        app.refreshOptionScreen();
     }
     app.loadNextEntry();
 }
 
 // Stories
 
-MimbleRumpusApp::StoryScreenState::StoryScreenState(MimbleRumpusApp* app)
+StoryScreenState::StoryScreenState(MimbleRumpusApp* app)
     : MimbleRumpusAppState(app)
     , m_started(false)
 {
 }
 
-void MimbleRumpusApp::StoryScreenState::enter()
+void StoryScreenState::enter()
 {
     MimbleRumpusApp& app = *m_app;
     GameMusicClip* clip = nullptr;
-    if (app.m_levelManifest.getEntryStrParam(app.m_manifestIndex) == "finalBoss")
-        clip = app.m_baseTheme ? app.m_baseTheme->getMusic("bonusLoop") : nullptr;
+    if (app.getLevelManifest().getEntryStrParam(app.getManifestIndex()) == "finalBoss")
+        clip = app.getBaseTheme() ? app.getBaseTheme()->getMusic("bonusLoop") : nullptr;
     else
-        clip = app.m_menuTheme ? app.m_menuTheme->getMusic("musicLoop1") : nullptr;
-    if (app.m_musicPlayer)
-        app.m_musicPlayer->playClip(clip);
-    app.m_screenMgr->queueScreen(app.m_storyScreen, 0.0f);
+        clip = app.getMenuTheme() ? app.getMenuTheme()->getMusic("musicLoop1") : nullptr;
+    if (GameMusicPlayer* music = app.getMusicPlayer())
+        music->playClip(clip);
+    app.getScreenMgr()->queueScreen(app.getStoryScreen(), 0.0f);
     m_started = false;
 }
 
-void MimbleRumpusApp::StoryScreenState::exit()
+void StoryScreenState::exit()
 {
-    if (m_app->m_musicPlayer)
-        m_app->m_musicPlayer->stop();
+    if (GameMusicPlayer* music = m_app->getMusicPlayer())
+        music->stop();
 }
 
-void MimbleRumpusApp::StoryScreenState::update(engine::UpdateContext*)
+void StoryScreenState::update(engine::UpdateContext*)
 {
-    if (!m_started && !m_app->m_screenMgr->isBusy())
+    if (!m_started && !m_app->getScreenMgr()->isBusy())
         m_started = true;
 }
 
-void MimbleRumpusApp::StoryScreenState::onEvent(const std::string& event)
+void StoryScreenState::onEvent(const std::string& event)
 {
     if (m_started && event == "storyDone")
         m_app->loadNextEntry();

@@ -1,15 +1,18 @@
 #pragma once
 
-#include "shell/MimbleRumpusApp.h"
+#include "Korvo/sigslot.h"
+#include "shell/MimbleRumpusAppState.h"
 
+#include <string>
+
+class GenericScreen;
 class TallyScreen;
 
 // The states between levels: the tally of a cleared level with its unlock
 // notices, the retro mode's final tally, and the help pages and stories the
 // level manifest places between levels. Each goes on with the manifest walk
 // when it is done.
-class MimbleRumpusApp::LevelEndState : public MimbleRumpusApp::MimbleRumpusAppState,
-                                       public sigslot::HasSlots {
+class LevelEndState : public MimbleRumpusAppState, public sigslot::HasSlots {
 public:
     explicit LevelEndState(MimbleRumpusApp* app);
 
@@ -29,7 +32,7 @@ private:
     bool m_unlockShown;
 };
 
-class MimbleRumpusApp::RetroEndState : public MimbleRumpusApp::MimbleRumpusAppState {
+class RetroEndState : public MimbleRumpusAppState {
 public:
     explicit RetroEndState(MimbleRumpusApp* app);
 
@@ -38,7 +41,7 @@ public:
     void onEvent(const std::string& event) override;
 };
 
-class MimbleRumpusApp::HelpScreenState : public MimbleRumpusApp::MimbleRumpusAppState {
+class HelpScreenState : public MimbleRumpusAppState {
 public:
     explicit HelpScreenState(MimbleRumpusApp* app);
 
@@ -51,7 +54,7 @@ private:
     bool m_tipsOff;
 };
 
-class MimbleRumpusApp::StoryScreenState : public MimbleRumpusApp::MimbleRumpusAppState {
+class StoryScreenState : public MimbleRumpusAppState {
 public:
     explicit StoryScreenState(MimbleRumpusApp* app);
 

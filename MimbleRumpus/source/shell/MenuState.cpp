@@ -1,6 +1,7 @@
 #include "shell/MenuState.h"
 
 #include "shell/GameStates.h"
+#include "shell/MimbleRumpusApp.h"
 #include "shell/PopupState.h"
 
 #include "Korvo/Container.h"
@@ -36,50 +37,50 @@ bool contains(const std::string& text, const char* prefix)
 
 } // namespace
 
-MimbleRumpusApp::MenuState::MenuState(MimbleRumpusApp* app)
+MenuState::MenuState(MimbleRumpusApp* app)
     : MimbleRumpusAppState(app)
     , m_mode(GAME_MODE_NORMAL)
     , m_user(nullptr)
 {
 }
 
-void MimbleRumpusApp::MenuState::enter()
+void MenuState::enter()
 {
     MimbleRumpusApp& app = *m_app;
-    if (app.m_menuBackground)
-        app.m_menuBackground->setVisible(true);
+    if (engine::Container* background = app.getMenuBackground())
+        background->setVisible(true);
     // The last level's objects go with the menu.
-    if (app.m_gameMgr) {
-        app.m_gameMgr->clearLevel();
-        app.m_gameMgr->clearDecos();
+    if (app.getGameMgr()) {
+        app.getGameMgr()->clearLevel();
+        app.getGameMgr()->clearDecos();
     }
     m_user = UserMgr::getInstance()->getActiveUser();
 
-    if (app.m_highScoreFlag != 0) {
+    if (app.getHighScoreFlag() != 0) {
         // 1: the score entered the local table; 2: it was posted online.
-        if (app.m_highScoreScreen)
-            app.m_highScoreScreen->showScores(app.m_gameMode, app.m_highScoreFlag == 2);
-        app.m_screenMgr->queueScreen(app.m_highScoreScreen, 0.0f);
-        app.m_highScoreFlag = 0;
+        if (HighScoreScreen* scores = app.getHighScoreScreen())
+            scores->showScores(app.getGameMode(), app.getHighScoreFlag() == 2);
+        app.getScreenMgr()->queueScreen(app.getHighScoreScreen(), 0.0f);
+        app.setHighScoreFlag(0);
     } else {
-        app.m_screenMgr->queueScreen(app.m_mainMenu, 0.2f);
+        app.getScreenMgr()->queueScreen(app.getMainMenu(), 0.2f);
     }
     showWelcome();
     setUpGameLink();
     if (engine::Component* retroLock
-        = app.m_mainMenu ? app.findShellItem(app.m_mainMenu, "retroLockGrp") : nullptr)
+        = app.getMainMenu() ? app.findShellItem(app.getMainMenu(), "retroLockGrp") : nullptr)
         retroLock->setVisible(app.isRetroLocked());
 }
 
-void MimbleRumpusApp::MenuState::exit()
+void MenuState::exit()
 {
 }
 
-void MimbleRumpusApp::MenuState::showWelcome()
+void MenuState::showWelcome()
 {
     MimbleRumpusApp& app = *m_app;
-    GenericScreen* menu = app.m_mainMenu.get();
-    UserGameData* data = app.m_userGameData.get();
+    GenericScreen* menu = app.getMainMenu();
+    UserGameData* data = app.getUserGameData();
     if (!menu || !data)
         return;
     if (auto* name = dynamic_cast<TextItem*>(app.findShellItem(menu, "welcomeMessageName")))
@@ -101,10 +102,10 @@ void MimbleRumpusApp::MenuState::showWelcome()
     }
 }
 
-void MimbleRumpusApp::MenuState::setUpGameLink()
+void MenuState::setUpGameLink()
 {
     MimbleRumpusApp& app = *m_app;
-    GenericScreen* menu = app.m_mainMenu.get();
+    GenericScreen* menu = app.getMainMenu();
     if (!menu)
         return;
     engine::Component* linkGroup = app.findShellItem(menu, "gameLinkGrp");
@@ -113,8 +114,8 @@ void MimbleRumpusApp::MenuState::setUpGameLink()
     engine::Engine* engine = engine::Engine::getInstance();
 
     bool shown = false;
-    if (linkGroup && button && app.m_options && app.m_options->getShowLink()) {
-        const std::string base = app.m_options->getILink();
+    if (linkGroup && button && app.getOptions() && app.getOptions()->getShowLink()) {
+        const std::string base = app.getOptions()->getILink();
         const std::string normalName = base + "Normal.png";
         const std::string highName = base + "High.png";
         engine::Surface* normal
@@ -135,92 +136,92 @@ void MimbleRumpusApp::MenuState::setUpGameLink()
         button->clearFlags(engine::COMPONENT_MOUSE);
 }
 
-void MimbleRumpusApp::MenuState::update(engine::UpdateContext*)
+void MenuState::update(engine::UpdateContext*)
 {
     MimbleRumpusApp& app = *m_app;
-    if (m_user || app.m_screenMgr->isBusy() || !app.m_userSelect)
+    if (m_user || app.getScreenMgr()->isBusy() || !app.getUserSelect())
         return;
     // Until someone plays, the user list comes back after every return.
-    app.m_userSelect->init();
-    popup(app.m_userSelect);
+    app.getUserSelect()->init();
+    popup(app.getUserSelect());
 }
 
-void MimbleRumpusApp::MenuState::queueScreen(GenericScreen* screen)
+void MenuState::queueScreen(GenericScreen* screen)
 {
-    m_app->m_screenMgr->queueScreen(screen, 0.0f);
+    m_app->getScreenMgr()->queueScreen(screen, 0.0f);
 }
 
-void MimbleRumpusApp::MenuState::popup(GenericScreen* screen)
+void MenuState::popup(GenericScreen* screen)
 {
-    m_app->m_stateMgr.changeState(new PopupState(m_app, screen, this));
+    m_app->changeState(new PopupState(m_app, screen, this));
 }
 
-void MimbleRumpusApp::MenuState::showHeroChooser(bool refresh)
+void MenuState::showHeroChooser(bool refresh)
 {
     // Heroes unlocked since the last visit appear.
-    if (refresh && m_app->m_heroChooser)
-        m_app->m_heroChooser->refresh();
-    queueScreen(m_app->m_heroChooser);
+    if (refresh && m_app->getHeroChooser())
+        m_app->getHeroChooser()->refresh();
+    queueScreen(m_app->getHeroChooser());
 }
 
-void MimbleRumpusApp::MenuState::offerSavedGameOrHeroes()
+void MenuState::offerSavedGameOrHeroes()
 {
     MimbleRumpusApp& app = *m_app;
-    if (app.m_userGameData && app.m_userGameData->hasSavedGame(app.m_gameMode)) {
-        queueScreen(app.m_restorePrompt);
+    if (app.getUserGameData() && app.getUserGameData()->hasSavedGame(app.getGameMode())) {
+        queueScreen(app.getRestorePrompt());
     } else {
-        app.m_startLevel = 0;
+        app.setStartLevel(0);
         showHeroChooser(true);
     }
 }
 
-void MimbleRumpusApp::MenuState::startNewGame(bool restore)
+void MenuState::startNewGame(bool restore)
 {
-    m_app->m_stateMgr.changeState(new NewGameState(m_app, m_mode, restore));
+    m_app->changeState(new NewGameState(m_app, m_mode, restore));
 }
 
-int MimbleRumpusApp::MenuState::savedLevel(GameMode mode) const
+int MenuState::savedLevel(GameMode mode) const
 {
-    const UserGameData* data = m_app->m_userGameData.get();
+    const UserGameData* data = m_app->getUserGameData();
     return std::max(1, data ? data->getLastLevel(mode) : 1);
 }
 
-void MimbleRumpusApp::MenuState::loadManifest(const char* path)
+void MenuState::loadManifest(const char* path)
 {
-    m_app->m_levelManifest.load(path);
+    m_app->getLevelManifest().load(path);
 }
 
-void MimbleRumpusApp::MenuState::onEvent(const std::string& event)
+void MenuState::onEvent(const std::string& event)
 {
     MimbleRumpusApp& app = *m_app;
     engine::Engine* engine = engine::Engine::getInstance();
-    UserGameData* data = app.m_userGameData.get();
-    const int maxLevel = data ? data->getMaxLevel(app.m_gameMode) : 0;
+    UserGameData* data = app.getUserGameData();
+    const int maxLevel = data ? data->getMaxLevel(app.getGameMode()) : 0;
 
     if (event == "newGame") {
         m_mode = GAME_MODE_NORMAL;
-        app.m_gameMode = GAME_MODE_NORMAL;
-        app.m_heroSpeedFactor = 1.0f;
+        app.setGameMode(GAME_MODE_NORMAL);
+        app.setHeroSpeed(1.0f);
         offerSavedGameOrHeroes();
         loadManifest(kNormalManifest);
     } else if (event == "newRetro") {
         if (app.isRetroLocked()) {
-            popup(app.m_retroLockedNotice);
+            popup(app.getRetroLockedNotice());
             return;
         }
         m_mode = GAME_MODE_RETRO;
-        app.m_gameMode = GAME_MODE_RETRO;
-        app.m_heroSpeedFactor = 1.0f;
+        app.setGameMode(GAME_MODE_RETRO);
+        app.setHeroSpeed(1.0f);
         offerSavedGameOrHeroes();
     } else if (event == "saveGameContinue") {
         startNewGame(true);
     } else if (event == "saveGameNoContinue") {
         if (data)
-            data->clearSavedGame(app.m_gameMode);
-        app.m_startLevel = 0;
+            data->clearSavedGame(app.getGameMode());
+        app.setStartLevel(0);
         showHeroChooser(false);
     } else if (event == "heroChooseCancel") {
-        queueScreen(app.m_mainMenu);
+        queueScreen(app.getMainMenu());
     } else if (event == "levelChooseCancel") {
         showHeroChooser(true);
     } else if (event == "speedChooseCancel") {
@@ -232,12 +233,12 @@ void MimbleRumpusApp::MenuState::onEvent(const std::string& event)
         const std::string name = event.size() > 10 ? event.substr(10) : std::string();
         if (app.isHeroLocked(name))
             return;
-        app.m_heroName = name;
-        app.m_heroSpeedFactor = getHeroSpeedFactor(name);
-        if (app.m_menuTheme)
-            app.m_menuTheme->playSound(name + "ActiveSound", 1.0f, 1.0f);
+        app.setHeroName(name);
+        app.setHeroSpeed(MimbleRumpusApp::getHeroSpeedFactor(name));
+        if (Theme* menu = app.getMenuTheme())
+            menu->playSound(name + "ActiveSound", 1.0f, 1.0f);
         app.loadHeroTheme(name);
-        if (app.m_gameMode == GAME_MODE_NORMAL && maxLevel > 10)
+        if (app.getGameMode() == GAME_MODE_NORMAL && maxLevel > 10)
             app.showLevelSetChooser();
         else
             startNewGame(false);
@@ -247,62 +248,61 @@ void MimbleRumpusApp::MenuState::onEvent(const std::string& event)
         if (std::sscanf(rest.c_str(), "%d", &set) != 1)
             set = 1;
         if (set == 1) {
-            app.m_startLevel = 0;
+            app.setStartLevel(0);
             startNewGame(false);
-        } else if (set <= maxLevel && app.m_levelManifest.findLevelEntry(set) >= 1) {
-            app.m_startLevel = set;
+        } else if (set <= maxLevel && app.getLevelManifest().findLevelEntry(set) >= 1) {
+            app.setStartLevel(set);
             startNewGame(false);
         }
     } else if (event == "options") {
-        if (app.m_optionScreen)
-            app.m_optionScreen->setup(&app, app.m_options, app.m_menuStrings);
-        popup(app.m_optionScreen);
+        app.refreshOptionScreen();
+        popup(app.getOptionScreen());
     } else if (event == "edit") {
         engine->debugPrintf("edit: there is no level editor in this build.\n");
     } else if (event == "displayTrophyMap" || event == "levelMapAdventure") {
         loadManifest(kNormalManifest);
-        if (app.m_trophyMap)
-            app.m_trophyMap->setup(savedLevel(GAME_MODE_NORMAL), &app.m_levelManifest);
+        if (MapScreenTrophy* trophies = app.getTrophyMap())
+            trophies->setup(savedLevel(GAME_MODE_NORMAL), &app.getLevelManifest());
         if (event == "displayTrophyMap")
-            queueScreen(app.m_trophyMap);
+            queueScreen(app.getTrophyMap());
     } else if (event == "levelMapRetro") {
         loadManifest(kRetroManifest);
-        if (app.m_trophyMap)
-            app.m_trophyMap->setup(savedLevel(GAME_MODE_RETRO), &app.m_levelManifest);
+        if (MapScreenTrophy* trophies = app.getTrophyMap())
+            trophies->setup(savedLevel(GAME_MODE_RETRO), &app.getLevelManifest());
     } else if (event == "mapTrophyDone") {
-        if (app.m_menuBackground)
-            app.m_menuBackground->setVisible(true);
-        queueScreen(app.m_mainMenu);
+        if (engine::Container* background = app.getMenuBackground())
+            background->setVisible(true);
+        queueScreen(app.getMainMenu());
     } else if (event == "mapEdit" || event == "mapEditRetro") {
         const GameMode mode = event == "mapEdit" ? GAME_MODE_NORMAL : GAME_MODE_RETRO;
         loadManifest(mode == GAME_MODE_NORMAL ? kNormalManifest : kRetroManifest);
-        if (app.m_mapScreen) {
-            app.m_mapScreen->setup(savedLevel(mode), &app.m_levelManifest);
-            app.m_mapScreen->enterEditMode(false);
+        if (app.getMapScreen()) {
+            app.getMapScreen()->setup(savedLevel(mode), &app.getLevelManifest());
+            app.getMapScreen()->enterEditMode(false);
         }
-        queueScreen(app.m_mapScreen);
+        queueScreen(app.getMapScreen());
     } else if (event == "mapEditClose") {
-        queueScreen(app.m_mainMenu);
+        queueScreen(app.getMainMenu());
     } else if (event == "quit") {
-        popup(app.m_appQuitConfirm);
+        popup(app.getAppQuitConfirm());
     } else if (event == "changeUser") {
-        popup(app.m_userSelect);
+        popup(app.getUserSelect());
     } else if (event == "scores") {
-        if (app.m_highScoreScreen)
-            app.m_highScoreScreen->showScores(app.m_gameMode, false);
-        queueScreen(app.m_highScoreScreen);
+        if (HighScoreScreen* scores = app.getHighScoreScreen())
+            scores->showScores(app.getGameMode(), false);
+        queueScreen(app.getHighScoreScreen());
     } else if (event == "highScoreDone") {
-        queueScreen(app.m_mainMenu);
+        queueScreen(app.getMainMenu());
     } else if (event == "highScoreReset") {
-        popup(app.m_highScoreResetConfirm);
+        popup(app.getHighScoreResetConfirm());
     } else if (event == "gameLink") {
         app.openUrl();
     } else if (event == "highScoreRetro" || event == "highScoreNormal") {
-        if (app.m_highScoreScreen)
-            app.m_highScoreScreen->setMode(event == "highScoreRetro" ? 1 : 0);
+        if (HighScoreScreen* scores = app.getHighScoreScreen())
+            scores->setMode(event == "highScoreRetro" ? 1 : 0);
     } else if (event == "highScoreLocal" || event == "highScoreGlobal") {
-        if (app.m_highScoreScreen)
-            app.m_highScoreScreen->setGlobal(event == "highScoreGlobal");
+        if (HighScoreScreen* scores = app.getHighScoreScreen())
+            scores->setGlobal(event == "highScoreGlobal");
     } else if (event == "storyScrTransIn" || event == "storyScrTransOut" || event == "storyScrPlayStory") {
         engine->debugPrintf("%s: its screen is not built yet.\n", event.c_str());
     }

@@ -1,13 +1,17 @@
 #pragma once
 
-#include "shell/MimbleRumpusApp.h"
+#include "progress/UserGameData.h"
+#include "shell/MimbleRumpusAppState.h"
 
+#include <string>
+
+class GenericScreen;
 class UserInfo;
 
 // The main menu and the screens it leads to (hero and level-set choosers,
 // high scores, maps): it reacts to their actions, and opens the user list as
 // a popup for as long as there is no user.
-class MimbleRumpusApp::MenuState : public MimbleRumpusApp::MimbleRumpusAppState {
+class MenuState : public MimbleRumpusAppState {
 public:
     explicit MenuState(MimbleRumpusApp* app);
 

@@ -4,6 +4,7 @@
 #include "screens/LevelEndScrNormal.h"
 #include "screens/RetroEndScr.h"
 #include "shell/CreateApplication.h"
+#include "shell/GameStates.h"
 #include "shell/MenuState.h"
 #include "shell/PopupState.h"
 #include "shell/SplashState.h"
@@ -395,6 +396,133 @@ void MimbleRumpusApp::loadHeroTheme(const std::string& hero)
 void MimbleRumpusApp::setMenuTheme(Theme* theme)
 {
     m_menuTheme = theme;
+}
+
+void MimbleRumpusApp::changeState(MimbleRumpusAppState* state)
+{
+    m_stateMgr.changeState(state);
+}
+
+void MimbleRumpusApp::retireGameMgr()
+{
+    if (!m_gameMgr)
+        return;
+    // The HUD and the level-start screens hold on to the manager's screen;
+    // they go first so the manager dies with its last holder.
+    m_gameMgr->destroyHud();
+    m_gameMgr->clearLevelStartScreens();
+    // A manager still held elsewhere lives on until its last holder lets go;
+    // taking references that are not ours would free it under them.
+    const int count = m_gameMgr->getRefCount();
+    if (count > 1)
+        engine::Engine::getInstance()->errorPrintf("leak detected: (%d references)\n", count);
+    m_retiredGameMgr = m_gameMgr;
+    m_gameMgr = nullptr;
+}
+
+GameMgr* MimbleRumpusApp::makeGameMgr()
+{
+    m_gameMgr = new GameMgr(m_gameScreen.get());
+    return m_gameMgr.get();
+}
+
+MonsterManifest* MimbleRumpusApp::ensureMonsterManifest()
+{
+    if (!m_monsterManifest)
+        m_monsterManifest = new MonsterManifest;
+    return m_monsterManifest.get();
+}
+
+void MimbleRumpusApp::setHelpScreen(GenericScreen* screen)
+{
+    m_helpScreen = screen;
+}
+
+void MimbleRumpusApp::refreshOptionScreen()
+{
+    if (m_optionScreen)
+        m_optionScreen->setup(this, m_options, m_menuStrings);
+}
+
+// Manifest walk
+
+std::string MimbleRumpusApp::heroNameForSpeed(float factor)
+{
+    // Each hero's own factor maps back to that hero.
+    if (factor > 1.4f)
+        return "Vaz";
+    if (factor > 1.25f)
+        return "Rezu";
+    if (factor > 1.05f)
+        return "Zuzar";
+    if (factor > 1.0f)
+        return "Vurov";
+    return "Dorid";
+}
+
+bool MimbleRumpusApp::loadLevelTheme(const std::string& path)
+{
+    m_levelTheme = new GameTheme;
+    bool loaded = true;
+    try {
+        m_levelTheme->load(path);
+    } catch (const engine::Exception& e) {
+        m_engine->errorPrintf("%s: %s", path.c_str(), e.what());
+        loaded = false;
+    }
+    m_levelTheme->setParent(m_baseTheme.get());
+    if (m_gameMgr)
+        m_gameMgr->setTheme(m_levelTheme);
+    return loaded;
+}
+
+void MimbleRumpusApp::loadNextEntry()
+{
+    ++m_manifestIndex;
+    if (m_manifestIndex >= m_levelManifest.getEntryCount()) {
+        m_manifestIndex = 0;
+        endGame();
+        return;
+    }
+    m_stateMgr.changeState(new LoadLevelState(this));
+}
+
+void MimbleRumpusApp::endGame()
+{
+    m_highScoreFlag = addLocalHighScore(m_gameMode) ? 1 : 0;
+    if (m_userGameData)
+        m_userGameData->clearSavedGame(m_gameMode);
+    showMainMenu();
+}
+
+void MimbleRumpusApp::loadPreviousLevel()
+{
+    const int target = m_levelNumber - 1;
+    if (target < 1) {
+        m_manifestIndex = std::max(0, m_levelManifest.findLevelEntry(0));
+        m_levelNumber = 0;
+    } else {
+        m_manifestIndex = m_levelManifest.findLevelEntry(target);
+        m_levelNumber = target - 1;
+    }
+    m_stateMgr.changeState(new LoadLevelState(this));
+}
+
+void MimbleRumpusApp::reloadCurrentEntry()
+{
+    --m_levelNumber;
+    m_stateMgr.changeState(new LoadLevelState(this));
+}
+
+void MimbleRumpusApp::failLevelLoad()
+{
+    // Nothing of the broken level stays behind.
+    if (m_gameMgr) {
+        m_gameMgr->clearLevel();
+        m_gameMgr->clearDecos();
+    }
+    m_manifestIndex = 0;
+    showMainMenu();
 }
 
 namespace {

@@ -3,12 +3,13 @@
 #include "Korvo/RefPtr.h"
 #include "Korvo/Vector2.h"
 #include "Korvo/sigslot.h"
-#include "KorvoShared/AbstractState.h"
 #include "KorvoShared/AbstractStateMgr.h"
 #include "KorvoShared/GenericApplication.h"
 #include "io/LevelManifest.h"
 #include "level/IGameApp.h"
 #include "progress/UserGameData.h"
+#include "screens/IScreenHost.h"
+#include "shell/MimbleRumpusAppState.h"
 
 #include <memory>
 #include <set>
@@ -50,48 +51,25 @@ struct UpdateContext;
 
 // The game's application object: made once by the platform, it opens the
 // display, builds the scene, starts sound and the user and score stores, and
-// runs the program as a machine of top-level states, to which it hands every
-// frame, screen action and input event. It owns the long-lived screens,
-// themes, manifests, options and the user's progress, holds the rules by
-// which heroes and retro mode open, and answers what gameplay asks of it.
-class MimbleRumpusApp : public GenericApplication, public IGameApp, public sigslot::HasSlots {
+// runs the program as a machine of top-level states (shell/*State*.h), to
+// which it hands every frame, screen action and input event. It owns the
+// long-lived screens, themes, manifests, options and the user's progress,
+// holds the rules by which heroes and retro mode open, and answers what
+// gameplay and the screens ask of it. The states work through its public
+// operations.
+class MimbleRumpusApp : public GenericApplication,
+                        public IGameApp,
+                        public IScreenHost,
+                        public sigslot::HasSlots {
 public:
-    // What every top-level state shares. A state is owned by the state
-    // manager once handed to it; the application outlives all of them.
-    class MimbleRumpusAppState : public AbstractState<MimbleRumpusApp> {
-    public:
-        explicit MimbleRumpusAppState(MimbleRumpusApp* app)
-            : m_app(app)
-        {
-        }
-        // Only the gameplay state answers true.
-        virtual bool isGameplay() { return false; }
-        virtual void onKeyDown(int) { }
-        virtual void onKeyUp(int) { }
-        virtual void onLeftButtonDown(const engine::Vector2<int>&) { }
-        virtual void onLeftButtonUp(const engine::Vector2<int>&) { }
-        virtual void onRightButtonDown(const engine::Vector2<int>&) { }
-
-    protected:
-        MimbleRumpusApp* m_app; // the owner of the state manager
-    };
-    class SplashState;
-    class MenuState;
-    class PopupState;
-    class NewGameState;
-    class LoadLevelState;
-    class GameplayState;
-    class LevelEndState;
-    class RetroEndState;
-    class HelpScreenState;
-    class StoryScreenState;
-
     using StateManager = AbstractStateMgr<MimbleRumpusAppState>;
 
     MimbleRumpusApp();
     ~MimbleRumpusApp() override;
 
-    // Null before init and after destruction.
+    // The application the platform made, for its tests and tools; null
+    // before init and after destruction. States and screens are handed the
+    // application (or its IScreenHost side) instead.
     static MimbleRumpusApp* getInstance() { return s_instance; }
 
     // The platform's entries.
@@ -128,28 +106,49 @@ public:
     bool areHelperArrowsEnabled() const override;
     int getLevelNumber() const override { return m_levelNumber; }
     const std::string& getHeroName() const override { return m_heroName; }
-    GameMode getGameMode() const { return m_gameMode; }
+    GameMode getGameMode() const override { return m_gameMode; }
     bool isDebugBuild() const override { return false; }
     bool isGameplayActive() const override;
     int getLevelMedal() const override;
-    Theme* getMenuTheme() const { return m_menuTheme.get(); }
+    Theme* getMenuTheme() const override { return m_menuTheme.get(); }
     void setMenuTheme(Theme* theme);
-    GameTheme* getBaseTheme() const { return m_baseTheme.get(); }
+    GameTheme* getBaseTheme() const override { return m_baseTheme.get(); }
     Theme* getHeroTheme() const { return m_heroTheme.get(); }
     MimbleRumpusGameOptions* getOptions() const { return m_options.get(); }
-    UserGameData* getUserGameData() const { return m_userGameData.get(); }
+    UserGameData* getUserGameData() const override { return m_userGameData.get(); }
 
     // Hero rules: locks by the medals of both modes, speeds and bonuses.
-    bool isHeroLocked(const std::string& hero) const;
+    bool isHeroLocked(const std::string& hero) const override;
     bool isRetroLocked() const;
     static float getHeroSpeedFactor(const std::string& hero);
-    int getBossHeroBonus() const;
-    int getRetroHeroBonus() const;
+    int getBossHeroBonus() const override;
+    int getRetroHeroBonus() const override;
     // Opens the buttons of the level sets reached and queues the chooser.
     void showLevelSetChooser();
 
+    // Start-up: makes the first of the shell's screens, themes and manifests
+    // still missing and widens the load bar; false once every one exists.
+    bool loadNextStartUpPart();
+    // The number of parts loadNextStartUpPart makes.
+    static const int START_UP_PART_COUNT = 26;
+
+    // Hands over to the state, which the state manager owns from then on.
+    void changeState(MimbleRumpusAppState* state);
     // Menu music, hero speed 1 and a new menu state.
     void showMainMenu();
+    // A new game's manager: the running one is retired first (its HUD and
+    // level-start screens go; one still held elsewhere is reported as a
+    // leak and lives on until its holders let go), then a fresh one is made
+    // on the game screen.
+    void retireGameMgr();
+    GameMgr* makeGameMgr();
+    // The monster manifest; made empty when start-up has not made it yet.
+    MonsterManifest* ensureMonsterManifest();
+    MonsterManifest* getMonsterManifest() const { return m_monsterManifest.get(); }
+    // The help page the level manifest shows next.
+    void setHelpScreen(GenericScreen* screen);
+    // The option screen shows the options as they stand now.
+    void refreshOptionScreen();
     // The manifest walk: the entry after the current one (past the last, the
     // game ends and the menu comes back); the level before the current one
     // (the beginning of the manifest from level 1); the current entry again.
@@ -227,6 +226,7 @@ public:
     StringTable* getStringTable() const { return m_menuStrings.get(); }
     GameMusicPlayer* getMusicPlayer() const { return m_musicPlayer.get(); }
     float getHeroSpeed() const { return m_heroSpeedFactor; }
+    void setHeroSpeed(float factor) { m_heroSpeedFactor = factor; }
     int getStartLevel() const { return m_startLevel; }
     int getHighScoreFlag() const { return m_highScoreFlag; }
     void setHighScoreFlag(int flag) { m_highScoreFlag = flag; }
@@ -237,8 +237,11 @@ public:
     engine::Component* findShellItem(GenericScreen* screen, const std::string& name);
 
 private:
+    // Widens the splash screen's load bar to the fraction of its width.
+    void setLoadBar(float fraction);
     // Makes a screen of type T from its layout, with its transitions, and
-    // connects its actions to onScreenEvent unless told not to.
+    // connects its actions to onScreenEvent unless told not to. A screen
+    // that asks for texts or themes gets the application as its host.
     template <class T>
     T* makeScreen(
         RefPtr<T>& member, const char* layout, Transition* in, Transition* out, bool connect = true);

@@ -1,6 +1,7 @@
 #include "shell/PopupState.h"
 
 #include "shell/MenuState.h"
+#include "shell/MimbleRumpusApp.h"
 
 #include "Korvo/Engine.h"
 #include "Korvo/Scene.h"
@@ -17,10 +18,9 @@
 #include "view/GameMusicPlayer.h"
 #include "view/Theme.h"
 
-RefPtr<ScreenMgr> MimbleRumpusApp::PopupState::s_popupScreenMgr;
+RefPtr<ScreenMgr> PopupState::s_popupScreenMgr;
 
-MimbleRumpusApp::PopupState::PopupState(
-    MimbleRumpusApp* app, GenericScreen* screen, MimbleRumpusAppState* returnState)
+PopupState::PopupState(MimbleRumpusApp* app, GenericScreen* screen, MimbleRumpusAppState* returnState)
     : MimbleRumpusAppState(app)
     , m_screen(screen)
     , m_returnState(returnState)
@@ -31,77 +31,77 @@ MimbleRumpusApp::PopupState::PopupState(
         s_popupScreenMgr = new ScreenMgr;
 }
 
-MimbleRumpusApp::PopupState::~PopupState() = default;
+PopupState::~PopupState() = default;
 
-ScreenMgr* MimbleRumpusApp::PopupState::getPopupScreenMgr()
+ScreenMgr* PopupState::getPopupScreenMgr()
 {
     return s_popupScreenMgr.get();
 }
 
-void MimbleRumpusApp::PopupState::releasePopupScreenMgr()
+void PopupState::releasePopupScreenMgr()
 {
     s_popupScreenMgr = nullptr;
 }
 
-void MimbleRumpusApp::PopupState::enter()
+void PopupState::enter()
 {
-    ScreenMgr* main = m_app->m_screenMgr.get();
+    ScreenMgr* main = m_app->getScreenMgr();
     main->setColor(-0.2f, -0.2f, -0.2f);
     main->setColorMode(1);
     main->disableInput();
-    m_app->m_scene->addChild(s_popupScreenMgr);
+    m_app->getScene()->addChild(s_popupScreenMgr);
     s_popupScreenMgr->queueScreen(m_screen, 0.0f);
     m_screen = nullptr;
     m_backToPause = false;
 }
 
-void MimbleRumpusApp::PopupState::exit()
+void PopupState::exit()
 {
-    ScreenMgr* main = m_app->m_screenMgr.get();
+    ScreenMgr* main = m_app->getScreenMgr();
     main->setColor(0.0f, 0.0f, 0.0f);
     main->setColorMode(0);
 }
 
-void MimbleRumpusApp::PopupState::update(engine::UpdateContext*)
+void PopupState::update(engine::UpdateContext*)
 {
     if (!m_closing || s_popupScreenMgr->isBusy())
         return;
-    m_app->m_scene->removeChild(s_popupScreenMgr);
-    m_app->m_screenMgr->enableInput();
+    m_app->getScene()->removeChild(s_popupScreenMgr);
+    m_app->getScreenMgr()->enableInput();
     m_closing = false;
     // The change may destroy this state: nothing of it is touched after.
     RefPtr<MimbleRumpusAppState> next = m_returnState;
-    m_app->m_stateMgr.changeState(next.get());
+    m_app->changeState(next.get());
 }
 
-void MimbleRumpusApp::PopupState::close()
+void PopupState::close()
 {
     s_popupScreenMgr->queueScreen(nullptr, 0.0f);
     m_closing = true;
 }
 
-void MimbleRumpusApp::PopupState::show(GenericScreen* screen)
+void PopupState::show(GenericScreen* screen)
 {
     s_popupScreenMgr->queueScreen(screen, 0.0f);
 }
 
-void MimbleRumpusApp::PopupState::returnToNewMenu()
+void PopupState::returnToNewMenu()
 {
     MimbleRumpusApp& app = *m_app;
-    if (app.m_musicPlayer && app.m_menuTheme)
-        app.m_musicPlayer->playClip(app.m_menuTheme->pickRandomMusicClip());
+    if (app.getMusicPlayer() && app.getMenuTheme())
+        app.getMusicPlayer()->playClip(app.getMenuTheme()->pickRandomMusicClip());
     m_returnState = new MenuState(&app);
 }
 
-void MimbleRumpusApp::PopupState::onEvent(const std::string& event)
+void PopupState::onEvent(const std::string& event)
 {
     MimbleRumpusApp& app = *m_app;
-    UserGameData* data = app.m_userGameData.get();
+    UserGameData* data = app.getUserGameData();
 
     if (event == "done" || event == "gameExitNo") {
         if (m_backToPause) {
             m_backToPause = false;
-            show(app.m_pauseMenu);
+            show(app.getPauseMenu());
         } else {
             close();
         }
@@ -113,100 +113,101 @@ void MimbleRumpusApp::PopupState::onEvent(const std::string& event)
     } else if (event == "appQuitFinal") {
         app.quit();
     } else if (event == "appContinueYes") {
-        if (app.m_gameMgr)
-            app.m_gameMgr->onScreenEvent("gameContinue");
-        if (app.m_musicPlayer)
-            app.m_musicPlayer->resume();
+        if (GameMgr* mgr = app.getGameMgr())
+            mgr->onScreenEvent("gameContinue");
+        if (GameMusicPlayer* music = app.getMusicPlayer())
+            music->resume();
         close();
     } else if (event == "appContinueNo") {
-        show(app.m_postOnlinePrompt);
+        show(app.getPostOnlinePrompt());
     } else if (event == "postOnlineScoreYes" || event == "postOnlineScoreNo") {
-        if (app.addLocalHighScore(app.m_gameMode))
-            app.m_highScoreFlag = 1;
+        if (app.addLocalHighScore(app.getGameMode()))
+            app.setHighScoreFlag(1);
         if (event == "postOnlineScoreYes") {
-            app.postOnlineHighScore(app.m_gameMode);
-            app.m_highScoreFlag = 2;
+            app.postOnlineHighScore(app.getGameMode());
+            app.setHighScoreFlag(2);
         }
         returnToNewMenu();
         if (data)
-            data->clearSavedGame(app.m_gameMode);
+            data->clearSavedGame(app.getGameMode());
         close();
     } else if (event == "newUser") {
-        if (app.m_userSelect && app.m_userSelect->isUserListFull())
-            show(app.m_noMoreUsersNotice);
+        if (app.getUserSelect() && app.getUserSelect()->isUserListFull())
+            show(app.getNoMoreUsersNotice());
         else
-            show(app.m_userEntry);
+            show(app.getUserEntry());
     } else if (event == "noMoreUserOK" || event == "userEntryCancel" || event == "deleteUserCancel") {
-        show(app.m_userSelect);
+        show(app.getUserSelect());
     } else if (event == "mapConvertCheckNormal") {
         app.checkMapConversion(0);
     } else if (event == "mapConvertCheckRetro") {
         app.checkMapConversion(1);
     } else if (event == "userEntryDone") {
-        auto* box = app.m_userEntry ? dynamic_cast<EditBox*>(app.findShellItem(app.m_userEntry, "nameEntry"))
-                                    : nullptr;
+        auto* box = app.getUserEntry()
+            ? dynamic_cast<EditBox*>(app.findShellItem(app.getUserEntry(), "nameEntry"))
+            : nullptr;
         const std::string name = box ? box->getText() : std::string();
         if (!name.empty()) {
             RefPtr<UserInfo> user = new UserInfo;
             user->setName(name);
             UserMgr::getInstance()->addUser(user);
         }
-        show(app.m_userSelect);
+        show(app.getUserSelect());
     } else if (event == "deleteUser") {
-        show(app.m_userDeleteConfirm);
+        show(app.getUserDeleteConfirm());
     } else if (event == "deleteUserConfirm") {
-        if (app.m_userSelect)
-            app.m_userSelect->deleteSelectedUser();
-        show(app.m_userSelect);
+        if (GenericUserSelectScreen* users = app.getUserSelect())
+            users->deleteSelectedUser();
+        show(app.getUserSelect());
     } else if (event == "userSelectOk") {
-        if (app.m_userSelect)
-            app.m_userSelect->selectUser();
+        if (GenericUserSelectScreen* users = app.getUserSelect())
+            users->selectUser();
         if (UserMgr::getInstance()->getActiveUser())
             close();
     } else if (event == "highScoreResetConfirm") {
-        if (app.m_highScoreScreen)
-            app.m_highScoreScreen->resetLocalScores();
-        app.m_highScoreFlag = 1;
+        if (HighScoreScreen* scores = app.getHighScoreScreen())
+            scores->resetLocalScores();
+        app.setHighScoreFlag(1);
         close();
     } else if (event == "highScoreResetCancel") {
-        app.m_highScoreFlag = 1;
+        app.setHighScoreFlag(1);
         close();
     } else if (event == "gameExitYes") {
         // The progress record is the saved game.
-        if (app.m_gameMgr)
-            app.onLevelComplete(app.m_gameMgr->getStats());
-        app.m_manifestIndex = 0;
-        if (app.m_gameMgr)
-            app.m_gameMgr->onScreenEvent("levelInterrupted");
+        if (app.getGameMgr())
+            app.onLevelComplete(app.getGameMgr()->getStats());
+        app.setManifestIndex(0);
+        if (GameMgr* mgr = app.getGameMgr())
+            mgr->onScreenEvent("levelInterrupted");
         returnToNewMenu();
         close();
     } else if (event == "gameExitNoSave") {
         if (data)
-            data->clearSavedGame(app.m_gameMode);
-        app.m_manifestIndex = 0;
-        if (app.m_gameMgr)
-            app.m_gameMgr->onScreenEvent("levelInterrupted");
-        if (app.m_gameMgr && app.m_gameMgr->getStats()->getScore() > 0) {
+            data->clearSavedGame(app.getGameMode());
+        app.setManifestIndex(0);
+        if (GameMgr* mgr = app.getGameMgr())
+            mgr->onScreenEvent("levelInterrupted");
+        if (app.getGameMgr() && app.getGameMgr()->getStats()->getScore() > 0) {
             // The prompt's answer ends the game.
             m_backToPause = false;
-            show(app.m_postOnlinePrompt);
+            show(app.getPostOnlinePrompt());
         } else {
-            app.m_highScoreFlag = 0;
+            app.setHighScoreFlag(0);
             returnToNewMenu();
             close();
         }
     } else if (event == "pauseResume") {
-        if (app.m_gameMgr) {
-            app.m_gameMgr->clearHeldKeys();
-            app.m_gameMgr->warpMouseToCenter();
+        if (app.getGameMgr()) {
+            app.getGameMgr()->clearHeldKeys();
+            app.getGameMgr()->warpMouseToCenter();
         }
         close();
     } else if (event == "pauseSaveQuit") {
         m_backToPause = true;
-        show(app.m_gameExitConfirm);
+        show(app.getGameExitConfirm());
     } else if (event == "pauseOptions") {
         m_backToPause = true;
-        show(app.m_optionScreen);
+        show(app.getOptionScreen());
     } else if (event == "heroUnlockOK" || event == "retroUnlockOK") {
         m_backToPause = false;
         close();

@@ -1,11 +1,17 @@
 #pragma once
 
-#include "shell/MimbleRumpusApp.h"
+#include "Korvo/RefPtr.h"
+#include "shell/MimbleRumpusAppState.h"
+
+#include <string>
+
+class GenericScreen;
+class ScreenMgr;
 
 // Every dialog: the main screens stay where they are, dimmed and deaf, while
 // the dialog runs in a screen manager layered above them; dialogs may chain
 // to further dialogs in that layer, and closing returns to a stored state.
-class MimbleRumpusApp::PopupState : public MimbleRumpusApp::MimbleRumpusAppState {
+class PopupState : public MimbleRumpusAppState {
 public:
     PopupState(MimbleRumpusApp* app, GenericScreen* screen, MimbleRumpusAppState* returnState);
     ~PopupState() override;

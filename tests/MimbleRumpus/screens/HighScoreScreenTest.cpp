@@ -126,7 +126,7 @@ TEST_F(HighScoreTest, AFirstStartFillsBothLocalTablesAndWritesOnlyTheStoryTable)
     EXPECT_TRUE(stored<RetroModeScoreboard>("retroModeScores").empty());
 
     // The next start reads the stored table and adds nothing to it.
-    RefPtr<HighScoreScreen> again = new HighScoreScreen;
+    RefPtr<HighScoreScreen> again = new HighScoreScreen(m_app);
     again->addDefaultScores();
     EXPECT_EQ(rows(again->getBoard(0, false)), defaults("DOCTOR UBBRA"));
 }
@@ -339,13 +339,13 @@ TEST_F(HighScoreTest, TheMenuShowsAndSwitchesTheLists)
     ASSERT_TRUE(m_screen->addLocalScore(0, 99999, 4));
     m_app->onScreenEvent("highScoreReset");
     settle();
-    ASSERT_NE(currentStateAs<MimbleRumpusApp::PopupState>(), nullptr);
+    ASSERT_NE(currentStateAs<PopupState>(), nullptr);
     m_app->onScreenEvent("highScoreResetConfirm");
     settle();
     frame();
     settle();
     EXPECT_EQ(rows(m_screen->getBoard(0, false)), defaults("DOCTOR UBBRA"));
-    ASSERT_NE(currentStateAs<MimbleRumpusApp::MenuState>(), nullptr);
+    ASSERT_NE(currentStateAs<MenuState>(), nullptr);
     EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_screen);
 
     m_app->onScreenEvent("highScoreDone");
@@ -358,7 +358,7 @@ TEST_F(HighScoreTest, AfterAPostTheMenuOpensOnTheOnlineListOfTheMode)
     m_server.addReply(scoreList(""));
     m_app->setGameMode(GAME_MODE_RETRO);
     m_app->setHighScoreFlag(2);
-    m_app->getStateMgr().changeState(new MimbleRumpusApp::MenuState(m_app));
+    m_app->getStateMgr().changeState(new MenuState(m_app));
     EXPECT_EQ(m_app->getHighScoreFlag(), 0);
     EXPECT_EQ(m_screen->getScoreboard(), m_screen->getBoard(1, true));
     settle();
@@ -366,7 +366,7 @@ TEST_F(HighScoreTest, AfterAPostTheMenuOpensOnTheOnlineListOfTheMode)
 
     m_app->setGameMode(GAME_MODE_NORMAL);
     m_app->setHighScoreFlag(1);
-    m_app->getStateMgr().changeState(new MimbleRumpusApp::MenuState(m_app));
+    m_app->getStateMgr().changeState(new MenuState(m_app));
     EXPECT_EQ(m_screen->getScoreboard(), m_screen->getBoard(0, false));
 }
 

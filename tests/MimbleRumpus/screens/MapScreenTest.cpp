@@ -278,7 +278,7 @@ TEST_F(MapTest, OutsideEditModeKeysDoNothing)
         m_map->onKey(code);
     EXPECT_EQ(m_map->getLevel(), 5);
     EXPECT_FALSE(m_map->isEditMode());
-    EXPECT_NE(currentStateAs<MimbleRumpusApp::MenuState>(), nullptr);
+    EXPECT_NE(currentStateAs<MenuState>(), nullptr);
     EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getMainMenu());
 }
 

@@ -99,14 +99,14 @@ protected:
     {
         send("newGame");
         send("heroChooseDorid");
-        ASSERT_NE(state<MimbleRumpusApp::LoadLevelState>(), nullptr);
-        ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+        ASSERT_NE(state<LoadLevelState>(), nullptr);
+        ASSERT_GT(runUntil<GameplayState>(), 0);
     }
     // Clears the level through the tally's own done action.
     void clearLevel()
     {
         send("gameLevelClear");
-        ASSERT_NE(state<MimbleRumpusApp::LevelEndState>(), nullptr);
+        ASSERT_NE(state<LevelEndState>(), nullptr);
         m_app->getLevelEndNormal()->m_actionSignal.emit("levelEndDone");
     }
     GameStats* stats() { return m_app->getGameMgr()->getStats(); }
@@ -144,7 +144,7 @@ TEST_F(GameFlowTest, ANewGameFromTheBeginningWalksThemeThenLevelBehindTheMap)
 {
     send("newGame");
     send("heroChooseDorid");
-    auto* load = state<MimbleRumpusApp::LoadLevelState>();
+    auto* load = state<LoadLevelState>();
     ASSERT_NE(load, nullptr);
     EXPECT_EQ(m_app->getLevelNumber(), 0);
     EXPECT_EQ(m_app->getManifestIndex(), 0);
@@ -162,7 +162,7 @@ TEST_F(GameFlowTest, ANewGameFromTheBeginningWalksThemeThenLevelBehindTheMap)
     EXPECT_TRUE(load->isLevelLoaded());
     EXPECT_EQ(m_app->getGameMgr()->getLevelFile(), "res/levels/garden/level01.xml");
     // 1.5 s after the first idle frame the level is played.
-    EXPECT_EQ(runUntil<MimbleRumpusApp::GameplayState>(), 48 - 1);
+    EXPECT_EQ(runUntil<GameplayState>(), 48 - 1);
     settle();
     EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), static_cast<GenericScreen*>(m_app->getGameScreen()));
     EXPECT_TRUE(m_app->isGameplayActive());
@@ -175,19 +175,19 @@ TEST_F(GameFlowTest, ANewGameAtALevelSetPreloadsItsThemeAndNumbersItsLevel)
     send("newGame");
     m_app->getUserGameData()->raiseMaxLevel(GAME_MODE_NORMAL, 11);
     send("chooseLevelSet3");
-    ASSERT_NE(state<MimbleRumpusApp::LoadLevelState>(), nullptr);
+    ASSERT_NE(state<LoadLevelState>(), nullptr);
     EXPECT_EQ(m_app->getStartLevel(), 3);
     EXPECT_EQ(m_app->getManifestIndex(), kLevel3);
     EXPECT_EQ(m_app->getLevelNumber(), 2);
     ASSERT_NE(m_app->getLevelTheme(), nullptr);
     EXPECT_EQ(m_app->getLevelTheme()->getBasePath(), "res/levels/garden");
-    ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    ASSERT_GT(runUntil<GameplayState>(), 0);
     EXPECT_EQ(m_app->getLevelNumber(), 3);
     EXPECT_EQ(m_app->getGameMgr()->getLevelFile(), "res/levels/garden/level03.xml");
     EXPECT_EQ(m_app->getGameMgr()->getTheme(), m_app->getLevelTheme());
 
     // Level 11 opens the second chapter: its theme, not the first.
-    m_app->getStateMgr().changeState(new MimbleRumpusApp::MenuState(m_app));
+    m_app->getStateMgr().changeState(new MenuState(m_app));
     send("newGame");
     send("chooseLevelSet11");
     EXPECT_EQ(m_app->getLevelTheme()->getBasePath(), "res/levels/ruins");
@@ -216,12 +216,12 @@ TEST_F(GameFlowTest, RestoringASavedGameMapsTheSpeedFactorBackToItsHero)
         data->setLastScore(GAME_MODE_NORMAL, 12340);
         data->setLastLifeCount(GAME_MODE_NORMAL, 2);
         ASSERT_TRUE(data->hasSavedGame(GAME_MODE_NORMAL));
-        m_app->getStateMgr().changeState(new MimbleRumpusApp::MenuState(m_app));
+        m_app->getStateMgr().changeState(new MenuState(m_app));
         send("newGame");
         settle();
         EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getRestorePrompt());
         send("saveGameContinue");
-        ASSERT_NE(state<MimbleRumpusApp::LoadLevelState>(), nullptr);
+        ASSERT_NE(state<LoadLevelState>(), nullptr);
         EXPECT_EQ(m_app->getHeroName(), c.hero);
         // With the hero's own theme.
         ASSERT_NE(m_app->getHeroTheme(), nullptr);
@@ -237,7 +237,7 @@ TEST_F(GameFlowTest, RestoringASavedGameMapsTheSpeedFactorBackToItsHero)
     // A saved level the manifest does not hold starts from the beginning
     // without the saved statistics.
     m_app->getUserGameData()->setLastLevel(GAME_MODE_NORMAL, 40);
-    m_app->getStateMgr().changeState(new MimbleRumpusApp::MenuState(m_app));
+    m_app->getStateMgr().changeState(new MenuState(m_app));
     send("newGame");
     send("saveGameContinue");
     EXPECT_EQ(m_app->getManifestIndex(), 0);
@@ -252,7 +252,7 @@ TEST_F(GameFlowTest, IsLevelNextLooksThroughThemesAndMissingStories)
                  "<level path='l3'/><bonus path='b'/><level path='l4'/></levelManifest>");
     writeFile("res/story/Dorid/here.xml", "<story/>");
     engine::Engine::getInstance()->setUsePlainFiles(true);
-    RefPtr<MimbleRumpusApp::LoadLevelState> load = new MimbleRumpusApp::LoadLevelState(m_app);
+    RefPtr<LoadLevelState> load = new LoadLevelState(m_app);
     struct Case {
         const char* hero;
         int index;
@@ -290,8 +290,8 @@ TEST_F(GameFlowTest, AMissingStoryPassesInOneFrameAndABonusLevelKeepsTheNumber)
     const int story = 3;
     m_app->setManifestIndex(story);
     m_app->setLevelNumber(2);
-    m_app->getStateMgr().changeState(new MimbleRumpusApp::LoadLevelState(m_app));
-    auto* load = state<MimbleRumpusApp::LoadLevelState>();
+    m_app->getStateMgr().changeState(new LoadLevelState(m_app));
+    auto* load = state<LoadLevelState>();
     ASSERT_NE(load, nullptr);
     EXPECT_FLOAT_EQ(load->getTimer(), 1.5f) << "the level behind the story gets the map";
     stepUntilIdle();
@@ -309,8 +309,8 @@ TEST_F(GameFlowTest, ALevelThatDoesNotLoadReturnsToTheMenuWithTheReason)
     m_app->setManifestIndex(0);
     m_app->setLevelNumber(0);
     testing::internal::CaptureStderr();
-    m_app->getStateMgr().changeState(new MimbleRumpusApp::LoadLevelState(m_app));
-    ASSERT_GE(runUntil<MimbleRumpusApp::MenuState>(), 0);
+    m_app->getStateMgr().changeState(new LoadLevelState(m_app));
+    ASSERT_GE(runUntil<MenuState>(), 0);
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find("res/levels/none.xml"), std::string::npos) << errors;
     EXPECT_NE(errors.find("could not be loaded"), std::string::npos) << errors;
@@ -319,8 +319,8 @@ TEST_F(GameFlowTest, ALevelThatDoesNotLoadReturnsToTheMenuWithTheReason)
 
     // Past the end of the manifest: the menu.
     m_app->setManifestIndex(5);
-    m_app->getStateMgr().changeState(new MimbleRumpusApp::LoadLevelState(m_app));
-    EXPECT_NE(state<MimbleRumpusApp::MenuState>(), nullptr);
+    m_app->getStateMgr().changeState(new LoadLevelState(m_app));
+    EXPECT_NE(state<MenuState>(), nullptr);
 }
 
 TEST_F(GameFlowTest, GameOverOffersContinueOnlyInTheNormalModeFromFiveThousand)
@@ -340,25 +340,25 @@ TEST_F(GameFlowTest, GameOverOffersContinueOnlyInTheNormalModeFromFiveThousand)
     startAdventure();
     for (const Case& c : cases) {
         SCOPED_TRACE(c.score);
-        m_app->getStateMgr().changeState(new MimbleRumpusApp::GameplayState(m_app));
+        m_app->getStateMgr().changeState(new GameplayState(m_app));
         m_app->setGameMode(c.mode);
         stats()->resetForGame();
         stats()->addScore(c.score, true);
         send("gameOver");
         if (!c.prompt) {
-            EXPECT_NE(state<MimbleRumpusApp::MenuState>(), nullptr);
+            EXPECT_NE(state<MenuState>(), nullptr);
             continue;
         }
-        auto* popup = state<MimbleRumpusApp::PopupState>();
+        auto* popup = state<PopupState>();
         ASSERT_NE(popup, nullptr);
         settle();
         EXPECT_EQ(currentPopupScreen(),
             std::string(c.prompt) == "continue" ? m_app->getContinuePrompt() : m_app->getPostOnlinePrompt());
-        EXPECT_NE(dynamic_cast<MimbleRumpusApp::GameplayState*>(popup->getReturnState()), nullptr);
+        EXPECT_NE(dynamic_cast<GameplayState*>(popup->getReturnState()), nullptr);
         send("postOnlineScoreNo");
         settle();
         frame();
-        EXPECT_NE(state<MimbleRumpusApp::MenuState>(), nullptr);
+        EXPECT_NE(state<MenuState>(), nullptr);
     }
 }
 
@@ -368,7 +368,7 @@ TEST_F(GameFlowTest, TheTallyCreditsItsBonusOnceAndTheHelpPageLeadsToTheNextLeve
     stats()->addScore(3000, true);
     stats()->recordRun(MC_GREEN, 4);
     send("gameLevelClear");
-    auto* end = state<MimbleRumpusApp::LevelEndState>();
+    auto* end = state<LevelEndState>();
     ASSERT_NE(end, nullptr);
     EXPECT_EQ(end->getTallyScreen(), m_app->getLevelEndNormal());
     for (int i = 0; i < 20; ++i)
@@ -383,9 +383,9 @@ TEST_F(GameFlowTest, TheTallyCreditsItsBonusOnceAndTheHelpPageLeadsToTheNextLeve
     EXPECT_EQ(stats()->getScore(), 3000 + 4 * 200);
 
     // The help page comes next while tips are on.
-    ASSERT_NE(state<MimbleRumpusApp::LoadLevelState>(), nullptr);
+    ASSERT_NE(state<LoadLevelState>(), nullptr);
     EXPECT_EQ(m_app->getManifestIndex(), kHelp);
-    ASSERT_GE(runUntil<MimbleRumpusApp::HelpScreenState>(), 0);
+    ASSERT_GE(runUntil<HelpScreenState>(), 0);
     settle();
     EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getHelpScreen());
     // Ticking the box, by its key or a click, turns the tips off for good.
@@ -400,14 +400,14 @@ TEST_F(GameFlowTest, TheTallyCreditsItsBonusOnceAndTheHelpPageLeadsToTheNextLeve
     EXPECT_TRUE(box->isChecked());
     send("helpScreenDone");
     EXPECT_FALSE(m_app->getOptions()->isTipsEnabled());
-    ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    ASSERT_GT(runUntil<GameplayState>(), 0);
     EXPECT_EQ(m_app->getLevelNumber(), 2);
     EXPECT_EQ(m_app->getGameMgr()->getLevelFile(), "res/levels/garden/level02.xml");
 
     // With tips off the help page is passed over in one frame.
     m_app->setManifestIndex(kHelp);
     m_app->setLevelNumber(1);
-    m_app->getStateMgr().changeState(new MimbleRumpusApp::LoadLevelState(m_app));
+    m_app->getStateMgr().changeState(new LoadLevelState(m_app));
     stepUntilIdle();
     EXPECT_EQ(m_app->getManifestIndex(), kLevel2);
 }
@@ -417,11 +417,11 @@ TEST_F(GameFlowTest, TheLastLevelLeadsToThePostScorePromptThenTheMenu)
     send("newGame");
     m_app->getUserGameData()->raiseMaxLevel(GAME_MODE_NORMAL, kLastLevel);
     send("chooseLevelSet" + std::to_string(kLastLevel));
-    ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    ASSERT_GT(runUntil<GameplayState>(), 0);
     EXPECT_EQ(m_app->getLevelNumber(), kLastLevel);
     stats()->addScore(2000, true);
     clearLevel();
-    auto* popup = state<MimbleRumpusApp::PopupState>();
+    auto* popup = state<PopupState>();
     ASSERT_NE(popup, nullptr);
     settle();
     EXPECT_EQ(currentPopupScreen(), m_app->getPostOnlinePrompt());
@@ -430,7 +430,7 @@ TEST_F(GameFlowTest, TheLastLevelLeadsToThePostScorePromptThenTheMenu)
     send("postOnlineScoreNo");
     settle();
     frame();
-    EXPECT_NE(state<MimbleRumpusApp::MenuState>(), nullptr);
+    EXPECT_NE(state<MenuState>(), nullptr);
     EXPECT_FALSE(m_app->getUserGameData()->hasSavedGame(GAME_MODE_NORMAL));
 }
 
@@ -442,7 +442,7 @@ TEST_F(GameFlowTest, AnUnlockNoticeComesBeforeTheNextLevel)
     send("gameLevelClear");
     stats()->setUnlockedHero("Zuzar");
     m_app->getLevelEndNormal()->m_actionSignal.emit("levelEndDone");
-    auto* popup = state<MimbleRumpusApp::PopupState>();
+    auto* popup = state<PopupState>();
     ASSERT_NE(popup, nullptr);
     settle();
     EXPECT_EQ(currentPopupScreen(), m_app->getHeroUnlockNotice());
@@ -453,7 +453,7 @@ TEST_F(GameFlowTest, AnUnlockNoticeComesBeforeTheNextLevel)
     settle();
     frame();
     // Back in the level end, which goes straight on to the help page.
-    ASSERT_GE(runUntil<MimbleRumpusApp::HelpScreenState>(), 0);
+    ASSERT_GE(runUntil<HelpScreenState>(), 0);
     EXPECT_EQ(m_app->getManifestIndex(), kHelp);
 }
 
@@ -471,28 +471,28 @@ TEST_F(GameFlowTest, TheLastRetroLevelEndsInTheRetroTally)
     send("newRetro");
     settle();
     send("saveGameContinue");
-    ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    ASSERT_GT(runUntil<GameplayState>(), 0);
     EXPECT_EQ(m_app->getGameMode(), GAME_MODE_RETRO);
     EXPECT_EQ(m_app->getHeroName(), "Vurov");
     EXPECT_EQ(m_app->getLevelNumber(), kLastLevel - 1);
     clearLevel();
-    ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    ASSERT_GT(runUntil<GameplayState>(), 0);
     EXPECT_EQ(m_app->getLevelNumber(), kLastLevel);
     stats()->addScore(1000, true);
     clearLevel();
-    ASSERT_NE(state<MimbleRumpusApp::RetroEndState>(), nullptr);
+    ASSERT_NE(state<RetroEndState>(), nullptr);
     settle();
     EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), static_cast<GenericScreen*>(m_app->getRetroEnd()));
     const int before = stats()->getScore();
     m_app->getRetroEnd()->m_actionSignal.emit("retroEndDone");
     EXPECT_EQ(stats()->getScore(), before + 25500);
-    ASSERT_NE(state<MimbleRumpusApp::PopupState>(), nullptr);
+    ASSERT_NE(state<PopupState>(), nullptr);
     settle();
     EXPECT_EQ(currentPopupScreen(), m_app->getPostOnlinePrompt());
     send("postOnlineScoreYes");
     settle();
     frame();
-    EXPECT_NE(state<MimbleRumpusApp::MenuState>(), nullptr);
+    EXPECT_NE(state<MenuState>(), nullptr);
 }
 
 TEST_F(GameFlowTest, LeavingAGameSavesItOrOffersToPostTheScore)
@@ -501,12 +501,12 @@ TEST_F(GameFlowTest, LeavingAGameSavesItOrOffersToPostTheScore)
     settle();
     // Losing the focus pauses the game.
     send("blur");
-    ASSERT_NE(state<MimbleRumpusApp::PopupState>(), nullptr);
+    ASSERT_NE(state<PopupState>(), nullptr);
     settle();
     EXPECT_EQ(currentPopupScreen(), m_app->getPauseMenu());
     send("pauseResume");
-    ASSERT_GE(runUntil<MimbleRumpusApp::GameplayState>(), 0);
-    EXPECT_TRUE(state<MimbleRumpusApp::GameplayState>()->isStarted());
+    ASSERT_GE(runUntil<GameplayState>(), 0);
+    EXPECT_TRUE(state<GameplayState>()->isStarted());
 
     // Save and quit: the progress record is the saved game.
     m_app->getUserGameData()->clearSavedGame(GAME_MODE_NORMAL);
@@ -515,7 +515,7 @@ TEST_F(GameFlowTest, LeavingAGameSavesItOrOffersToPostTheScore)
     settle();
     EXPECT_EQ(currentPopupScreen(), m_app->getGameExitConfirm());
     send("gameExitYes");
-    ASSERT_GE(runUntil<MimbleRumpusApp::MenuState>(), 0);
+    ASSERT_GE(runUntil<MenuState>(), 0);
     EXPECT_TRUE(m_app->getUserGameData()->hasSavedGame(GAME_MODE_NORMAL));
     EXPECT_EQ(m_app->getUserGameData()->getLastLevel(GAME_MODE_NORMAL), 1);
     EXPECT_EQ(m_app->getManifestIndex(), 0);
@@ -528,7 +528,7 @@ TEST_F(GameFlowTest, LeavingAGameSavesItOrOffersToPostTheScore)
         send("newGame");
         send("saveGameNoContinue");
         send("heroChooseDorid");
-        ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+        ASSERT_GT(runUntil<GameplayState>(), 0);
         stats()->addScore(score, true);
         send("gameExit");
         settle();
@@ -539,7 +539,7 @@ TEST_F(GameFlowTest, LeavingAGameSavesItOrOffersToPostTheScore)
             EXPECT_EQ(currentPopupScreen(), m_app->getPostOnlinePrompt());
             send("postOnlineScoreNo");
         }
-        ASSERT_GE(runUntil<MimbleRumpusApp::MenuState>(), 0);
+        ASSERT_GE(runUntil<MenuState>(), 0);
     }
 }
 
@@ -569,11 +569,11 @@ TEST_F(GameFlowTest, TheMouseIsCapturedInPlayAndReleasedOnPauseAndOnQuitting)
     startAdventure();
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
     send("gamePause");
-    ASSERT_NE(state<MimbleRumpusApp::PopupState>(), nullptr);
+    ASSERT_NE(state<PopupState>(), nullptr);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
     settle();
     send("pauseResume");
-    ASSERT_GE(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    ASSERT_GE(runUntil<GameplayState>(), 0);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
     // Keys held when the pause came are forgotten on the way back.
     EXPECT_TRUE(m_app->getGameMgr()->getDirectionQueue().empty());
@@ -582,7 +582,7 @@ TEST_F(GameFlowTest, TheMouseIsCapturedInPlayAndReleasedOnPauseAndOnQuitting)
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
     settle();
     send("gameExitYes");
-    ASSERT_GE(runUntil<MimbleRumpusApp::MenuState>(), 0);
+    ASSERT_GE(runUntil<MenuState>(), 0);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
 
     // Shutting down from inside a level lets go of the pointer too.
@@ -590,7 +590,7 @@ TEST_F(GameFlowTest, TheMouseIsCapturedInPlayAndReleasedOnPauseAndOnQuitting)
     send("newGame");
     send("saveGameNoContinue");
     send("heroChooseDorid");
-    ASSERT_GT(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    ASSERT_GT(runUntil<GameplayState>(), 0);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
     m_app->shutdown();
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
@@ -604,7 +604,7 @@ TEST_F(GameFlowTest, ALeftGameLeavesItsManagerToItsLastHolder)
     send("gameExit");
     settle();
     send("gameExitYes");
-    ASSERT_GE(runUntil<MimbleRumpusApp::MenuState>(), 0);
+    ASSERT_GE(runUntil<MenuState>(), 0);
     settle();
     send("newGame");
     send("saveGameNoContinue");
@@ -660,7 +660,7 @@ TEST_F(GameFlowTest, KeysInPlaySteerTheHeroThroughTheApplication)
 
     // Keys pressed in a popup do not reach the level.
     send("gamePause");
-    ASSERT_NE(state<MimbleRumpusApp::PopupState>(), nullptr);
+    ASSERT_NE(state<PopupState>(), nullptr);
     m_engine->m_keyDownSignal.emit(way->key);
     EXPECT_TRUE(mgr->getDirectionQueue().empty());
     m_engine->m_keyUpSignal.emit(way->key);
@@ -674,15 +674,15 @@ TEST_F(GameFlowTest, ContinueAndInterruptReachTheGameManager)
     stats()->addScore(12000, true);
     // Every life lost: the manager reports the game over, and with 5000
     // points or more the continue prompt asks.
-    for (int lives = 0; lives < 10 && !state<MimbleRumpusApp::PopupState>(); ++lives) {
+    for (int lives = 0; lives < 10 && !state<PopupState>(); ++lives) {
         ASSERT_TRUE(runUntilGame<GameMgr::PlayState>());
         m_app->getGameScreen()->m_actionSignal.emit("killHero");
-        for (int i = 0; i < 1920 && state<MimbleRumpusApp::GameplayState>()
-             && !dynamic_cast<GameMgr::PlayState*>(mgr->getCurrentState());
+        for (int i = 0;
+             i < 1920 && state<GameplayState>() && !dynamic_cast<GameMgr::PlayState*>(mgr->getCurrentState());
              ++i)
             step();
     }
-    ASSERT_NE(state<MimbleRumpusApp::PopupState>(), nullptr);
+    ASSERT_NE(state<PopupState>(), nullptr);
     ASSERT_NE(dynamic_cast<GameMgr::GameOverState*>(mgr->getCurrentState()), nullptr);
     settle();
     EXPECT_EQ(currentPopupScreen(), m_app->getContinuePrompt());
@@ -693,7 +693,7 @@ TEST_F(GameFlowTest, ContinueAndInterruptReachTheGameManager)
     EXPECT_EQ(stats()->getScore(), 7000);
     EXPECT_EQ(stats()->getLives(), 3);
     EXPECT_NE(dynamic_cast<GameMgr::SpawnPlayerState*>(mgr->getCurrentState()), nullptr);
-    ASSERT_GE(runUntil<MimbleRumpusApp::GameplayState>(), 0);
+    ASSERT_GE(runUntil<GameplayState>(), 0);
     EXPECT_EQ(m_app->getGameMgr(), mgr);
     ASSERT_TRUE(runUntilGame<GameMgr::PlayState>());
     ASSERT_NE(mgr->getHero(), nullptr);
@@ -706,7 +706,7 @@ TEST_F(GameFlowTest, ContinueAndInterruptReachTheGameManager)
     settle();
     send("gameExitYes");
     EXPECT_NE(dynamic_cast<HeroMimble::LevelFinishedState*>(mgr->getHero()->getState()), nullptr);
-    ASSERT_GE(runUntil<MimbleRumpusApp::MenuState>(), 0);
+    ASSERT_GE(runUntil<MenuState>(), 0);
 }
 
 } // namespace

@@ -50,8 +50,8 @@ protected:
         settle();
     }
 
-    bool atMenu() { return currentStateAs<MimbleRumpusApp::MenuState>() != nullptr; }
-    MimbleRumpusApp::PopupState* popup() { return currentStateAs<MimbleRumpusApp::PopupState>(); }
+    bool atMenu() { return currentStateAs<MenuState>() != nullptr; }
+    PopupState* popup() { return currentStateAs<PopupState>(); }
 };
 
 TEST_F(MenuTest, TheMenuGreetsThePlayerWithMedalCounts)
@@ -68,7 +68,7 @@ TEST_F(MenuTest, TheMenuGreetsThePlayerWithMedalCounts)
     data->setMedal(GAME_MODE_NORMAL, 0, 3);
     data->setMedal(GAME_MODE_RETRO, 4, 3);
     data->raiseMaxLevel(GAME_MODE_NORMAL, 1);
-    m_app->getStateMgr().changeState(new MimbleRumpusApp::MenuState(m_app));
+    m_app->getStateMgr().changeState(new MenuState(m_app));
     EXPECT_EQ(message->getString(), m_app->getString("welcomeExistingUser"));
     EXPECT_EQ(gold->getString(), "x02");
     EXPECT_TRUE(m_app->getMainMenu()->findItem("retroLockGrp")->isVisible());
@@ -91,7 +91,7 @@ TEST_F(MenuTest, ALockedHeroIsIgnoredAnOpenOneIsChosen)
     send("heroChooseVurov");
     EXPECT_EQ(m_app->getHeroName(), "Vurov");
     EXPECT_FLOAT_EQ(m_app->getHeroSpeed(), 1.05f);
-    ASSERT_NE(currentStateAs<MimbleRumpusApp::LoadLevelState>(), nullptr);
+    ASSERT_NE(currentStateAs<LoadLevelState>(), nullptr);
     ASSERT_NE(m_app->getGameMgr(), nullptr);
     EXPECT_FLOAT_EQ(m_app->getGameMgr()->getSpeedFactor(), 1.05f);
     EXPECT_EQ(m_app->getStartLevel(), 0);
@@ -107,14 +107,14 @@ TEST_F(MenuTest, EveryHeroBringsItsOwnThemeWithoutAnError)
     engine::Engine* engine = engine::Engine::getInstance();
     for (const char* hero : heroes) {
         SCOPED_TRACE(hero);
-        m_app->getStateMgr().changeState(new MimbleRumpusApp::MenuState(m_app));
+        m_app->getStateMgr().changeState(new MenuState(m_app));
         send("newGame");
         testing::internal::CaptureStderr();
         send(std::string("heroChoose") + hero);
         const std::string errors = testing::internal::GetCapturedStderr();
         // (The game's other content is not this test's business.)
         EXPECT_EQ(errors.find("Theme"), std::string::npos) << errors;
-        ASSERT_NE(currentStateAs<MimbleRumpusApp::LoadLevelState>(), nullptr);
+        ASSERT_NE(currentStateAs<LoadLevelState>(), nullptr);
         Theme* theme = m_app->getHeroTheme();
         ASSERT_NE(theme, nullptr);
         // The story scenes look up the hero's large portrait, and the
@@ -169,14 +169,14 @@ TEST_F(MenuTest, LevelSetChoicesStartAtTheBeginningOrAtAnOpenSet)
         engine::Engine::getInstance()->setUsePlainFiles(true);
         ASSERT_TRUE(m_app->getLevelManifest().load("manifest.xml"));
         engine::Engine::getInstance()->setUsePlainFiles(false);
-        m_app->getStateMgr().changeState(new MimbleRumpusApp::MenuState(m_app));
+        m_app->getStateMgr().changeState(new MenuState(m_app));
         m_app->setStartLevel(11);
         send(c.event);
         EXPECT_EQ(m_app->getStartLevel(), c.startLevel < 0 ? 11 : c.startLevel);
         if (c.startLevel < 0)
             EXPECT_TRUE(atMenu());
         else
-            EXPECT_NE(currentStateAs<MimbleRumpusApp::LoadLevelState>(), nullptr);
+            EXPECT_NE(currentStateAs<LoadLevelState>(), nullptr);
     }
     testing::internal::GetCapturedStderr();
 }
@@ -209,7 +209,7 @@ TEST_F(MenuTest, PopupsDimTheMainScreensUntilTheyAreBackInTheReturnState)
     ASSERT_NE(state, nullptr);
     EXPECT_FLOAT_EQ(main->getColor().red, -0.2f);
     EXPECT_EQ(main->getColorMode(), 1);
-    ScreenMgr* layer = MimbleRumpusApp::PopupState::getPopupScreenMgr();
+    ScreenMgr* layer = PopupState::getPopupScreenMgr();
     EXPECT_EQ(layer->getParent(), static_cast<engine::Container*>(m_app->getScene()));
     settle();
     EXPECT_EQ(currentPopupScreen(), static_cast<GenericScreen*>(m_app->getOptionScreen()));
@@ -231,8 +231,7 @@ TEST_F(MenuTest, PopupsDimTheMainScreensUntilTheyAreBackInTheReturnState)
 TEST_F(MenuTest, DialogsChainedFromThePauseMenuReturnToIt)
 {
     // A popup of the pause menu, as the game opens it, over the menu.
-    m_app->getStateMgr().changeState(
-        new MimbleRumpusApp::PopupState(m_app, m_app->getPauseMenu(), m_app->getCurrentState()));
+    m_app->getStateMgr().changeState(new PopupState(m_app, m_app->getPauseMenu(), m_app->getCurrentState()));
     settle();
     ASSERT_EQ(currentPopupScreen(), m_app->getPauseMenu());
     struct Step {
@@ -301,7 +300,7 @@ TEST_F(MenuTest, TheGameLinkOpensOnlyWebAddresses)
 TEST_F(MenuTest, TheHighScoreFlagShowsScoresOnceOnTheNextMenu)
 {
     m_app->setHighScoreFlag(2);
-    m_app->getStateMgr().changeState(new MimbleRumpusApp::MenuState(m_app));
+    m_app->getStateMgr().changeState(new MenuState(m_app));
     EXPECT_EQ(m_app->getHighScoreFlag(), 0);
     settle();
     EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getHighScoreScreen());
@@ -328,15 +327,15 @@ protected:
 
 TEST_F(NoUserTest, TheUserListComesBackUntilAPlayerExists)
 {
-    for (int i = 0; i < 2000 && !currentStateAs<MimbleRumpusApp::PopupState>(); ++i)
+    for (int i = 0; i < 2000 && !currentStateAs<PopupState>(); ++i)
         frame();
-    ASSERT_NE(currentStateAs<MimbleRumpusApp::PopupState>(), nullptr);
+    ASSERT_NE(currentStateAs<PopupState>(), nullptr);
     settle();
     EXPECT_EQ(currentPopupScreen(), static_cast<GenericScreen*>(m_app->getUserSelect()));
 
     // OK without a player: the list stays.
     m_app->onScreenEvent("userSelectOk");
-    EXPECT_FALSE(currentStateAs<MimbleRumpusApp::PopupState>()->isClosing());
+    EXPECT_FALSE(currentStateAs<PopupState>()->isClosing());
 
     // An empty name adds nobody.
     m_app->onScreenEvent("newUser");
@@ -362,24 +361,24 @@ TEST_F(NoUserTest, TheUserListComesBackUntilAPlayerExists)
     ASSERT_TRUE(runToMenu());
     for (int i = 0; i < 30; ++i)
         frame();
-    EXPECT_NE(currentStateAs<MimbleRumpusApp::MenuState>(), nullptr) << "a player exists: no more list";
+    EXPECT_NE(currentStateAs<MenuState>(), nullptr) << "a player exists: no more list";
     EXPECT_EQ(m_app->getUserGameData()->getUserName(), "Bo");
 }
 
 TEST_F(NoUserTest, AClosedListWithoutAPlayerOpensAgain)
 {
-    for (int i = 0; i < 2000 && !currentStateAs<MimbleRumpusApp::PopupState>(); ++i)
+    for (int i = 0; i < 2000 && !currentStateAs<PopupState>(); ++i)
         frame();
-    auto* first = currentStateAs<MimbleRumpusApp::PopupState>();
+    auto* first = currentStateAs<PopupState>();
     ASSERT_NE(first, nullptr);
     settle();
     first->close();
     settle();
     frame();
     // Back in the menu, which opens the list again once the screens rest.
-    for (int i = 0; i < 100 && !currentStateAs<MimbleRumpusApp::PopupState>(); ++i)
+    for (int i = 0; i < 100 && !currentStateAs<PopupState>(); ++i)
         frame();
-    EXPECT_NE(currentStateAs<MimbleRumpusApp::PopupState>(), nullptr);
+    EXPECT_NE(currentStateAs<PopupState>(), nullptr);
 }
 
 } // namespace

@@ -17,7 +17,7 @@ namespace shelltest {
 namespace {
 
 // A top-level state that writes down what reaches it.
-class RecordingState : public MimbleRumpusApp::MimbleRumpusAppState {
+class RecordingState : public MimbleRumpusAppState {
 public:
     RecordingState(MimbleRumpusApp* app, std::vector<std::string>* log, bool gameplay)
         : MimbleRumpusAppState(app)

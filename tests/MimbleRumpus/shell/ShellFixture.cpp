@@ -77,7 +77,7 @@ void ShellTest::frame(float dt)
 bool ShellTest::runToMenu()
 {
     for (int i = 0; i < 1800; ++i) {
-        if (currentStateAs<MimbleRumpusApp::MenuState>() && !m_app->getScreenMgr()->isBusy())
+        if (currentStateAs<MenuState>() && !m_app->getScreenMgr()->isBusy())
             return true;
         frame();
     }
@@ -87,7 +87,7 @@ bool ShellTest::runToMenu()
 void ShellTest::settle()
 {
     for (int i = 0; i < 300; ++i) {
-        ScreenMgr* popup = MimbleRumpusApp::PopupState::getPopupScreenMgr();
+        ScreenMgr* popup = PopupState::getPopupScreenMgr();
         if (!m_app->getScreenMgr()->isBusy() && !(popup && popup->isBusy()))
             return;
         frame();
@@ -104,7 +104,7 @@ void ShellTest::addUser(const std::string& name)
 
 GenericScreen* ShellTest::currentPopupScreen()
 {
-    ScreenMgr* popup = MimbleRumpusApp::PopupState::getPopupScreenMgr();
+    ScreenMgr* popup = PopupState::getPopupScreenMgr();
     return popup ? popup->getCurrentScreen() : nullptr;
 }
 

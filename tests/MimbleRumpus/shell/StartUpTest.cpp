@@ -28,7 +28,7 @@ TEST_F(ShellTest, StartsWithTheSplashStateAndTheSplashScreenQueued)
 {
     writeSplash(400);
     start();
-    ASSERT_NE(currentStateAs<MimbleRumpusApp::SplashState>(), nullptr);
+    ASSERT_NE(currentStateAs<SplashState>(), nullptr);
     EXPECT_FLOAT_EQ(m_app->getTime(), 0.0f);
     ASSERT_NE(m_app->getLoadBar(), nullptr);
     EXPECT_EQ(m_app->getLoadBar()->getParent(), m_app->getSplashScreen()->findItem("loadBar"));
@@ -41,7 +41,7 @@ TEST_F(ShellTest, LoadingStartsOnThe31stFrameAndRunsOneStepPerIdleFrame)
 {
     writeSplash(400);
     start();
-    auto* splash = currentStateAs<MimbleRumpusApp::SplashState>();
+    auto* splash = currentStateAs<SplashState>();
     ASSERT_NE(splash, nullptr);
     // Frames of 33 ms: the 1 s countdown is 0.01 after thirty of them.
     for (int i = 0; i < 30; ++i)
@@ -51,12 +51,12 @@ TEST_F(ShellTest, LoadingStartsOnThe31stFrameAndRunsOneStepPerIdleFrame)
     EXPECT_FALSE(m_app->getScreenMgr()->isBusy()) << "the splash fade-in is long over";
 
     // Expected bar widths after each of the 26 steps, for a 400-pixel bar.
-    const int widths[MimbleRumpusApp::SplashState::STEP_COUNT] = { 40, 60, 80, 90, 100, 120, 140, 0, 160, 160,
+    const int widths[MimbleRumpusApp::START_UP_PART_COUNT] = { 40, 60, 80, 90, 100, 120, 140, 0, 160, 160,
         180, 200, 240, 280, 300, 320, 340, 360, 380, 380, 400, 400, 400, 400, 400, 400 };
     testing::internal::CaptureStderr();
-    for (int step = 0; step < MimbleRumpusApp::SplashState::STEP_COUNT; ++step) {
+    for (int step = 0; step < MimbleRumpusApp::START_UP_PART_COUNT; ++step) {
         frame(0.033f);
-        ASSERT_NE(currentStateAs<MimbleRumpusApp::SplashState>(), nullptr) << "step " << step + 1;
+        ASSERT_NE(currentStateAs<SplashState>(), nullptr) << "step " << step + 1;
         EXPECT_EQ(barShown(m_app), widths[step]) << "step " << step + 1;
         switch (step + 1) {
         case 1:
@@ -82,7 +82,7 @@ TEST_F(ShellTest, LoadingStartsOnThe31stFrameAndRunsOneStepPerIdleFrame)
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_EQ(errors.find("Unable to load the screen layout"), std::string::npos) << errors;
     frame(0.033f);
-    EXPECT_NE(currentStateAs<MimbleRumpusApp::MenuState>(), nullptr);
+    EXPECT_NE(currentStateAs<MenuState>(), nullptr);
     EXPECT_FLOAT_EQ(m_app->getHeroSpeed(), 1.0f);
     // Every layout of the table read and no item of the shell's missing.
     EXPECT_EQ(m_app->getMissingItems(), std::set<std::string>());

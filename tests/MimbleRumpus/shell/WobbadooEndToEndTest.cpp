@@ -171,14 +171,13 @@ TEST(WobbadooEndToEnd, MenuUserDialogsOptionsAndQuitWithConstructedInput)
                 p.post(quit, p.time);
                 return;
             }
-            ScreenMgr* popupLayer = MimbleRumpusApp::PopupState::getPopupScreenMgr();
+            ScreenMgr* popupLayer = PopupState::getPopupScreenMgr();
             const bool resting = !app->getScreenMgr()->isBusy() && !(popupLayer && popupLayer->isBusy());
             if (!resting)
                 return;
             GenericScreen* dialog = popupLayer ? popupLayer->getCurrentScreen() : nullptr;
-            const bool inPopup
-                = dynamic_cast<MimbleRumpusApp::PopupState*>(app->getCurrentState()) != nullptr;
-            const bool inMenu = dynamic_cast<MimbleRumpusApp::MenuState*>(app->getCurrentState()) != nullptr;
+            const bool inPopup = dynamic_cast<PopupState*>(app->getCurrentState()) != nullptr;
+            const bool inMenu = dynamic_cast<MenuState*>(app->getCurrentState()) != nullptr;
             switch (step) {
             case 0: // no player yet: the list comes up by itself
                 if (inPopup && dialog == app->getUserSelect()) {
@@ -363,15 +362,15 @@ TEST(WobbadooEndToEnd, ANewGameIsWonLevelByLevelThenLostBackToTheMenu)
                 p.quit();
                 return;
             }
-            ScreenMgr* popupLayer = MimbleRumpusApp::PopupState::getPopupScreenMgr();
+            ScreenMgr* popupLayer = PopupState::getPopupScreenMgr();
             const bool resting = !app->getScreenMgr()->isBusy() && !(popupLayer && popupLayer->isBusy());
             if (!resting)
                 return;
             GenericScreen* dialog = popupLayer ? popupLayer->getCurrentScreen() : nullptr;
             GenericScreen* screen = app->getScreenMgr()->getCurrentScreen();
-            const bool inPopup = isState<MimbleRumpusApp::PopupState>(app);
-            const bool inMenu = isState<MimbleRumpusApp::MenuState>(app);
-            const bool inGame = isState<MimbleRumpusApp::GameplayState>(app);
+            const bool inPopup = isState<PopupState>(app);
+            const bool inMenu = isState<MenuState>(app);
+            const bool inGame = isState<GameplayState>(app);
             GameMgr* mgr = app->getGameMgr();
             switch (step) {
             case 0:
@@ -407,7 +406,7 @@ TEST(WobbadooEndToEnd, ANewGameIsWonLevelByLevelThenLostBackToTheMenu)
                 }
                 break;
             case 4: {
-                if (!isState<MimbleRumpusApp::LevelEndState>(app))
+                if (!isState<LevelEndState>(app))
                     break;
                 auto* rank = dynamic_cast<LevelEndScrNormal::RankDisplayState*>(
                     app->getLevelEndNormal()->getCountState());
