@@ -10,6 +10,9 @@
 # Expects TEST_PROGRAM, TEST_LAUNCHER (a command list put before the
 # program), TEST_WORKING_DIR, TEST_PER_CASE, TEST_PROPERTIES and CTEST_FILE.
 
+# ctest reads this with no policies set.
+cmake_policy(SET CMP0057 NEW)
+
 # Every word bracket-quoted, for the written script.
 set(TEST_LAUNCHER_QUOTED "")
 foreach(word IN LISTS TEST_LAUNCHER)
@@ -21,7 +24,8 @@ foreach(word IN LISTS TEST_PROPERTIES)
 endforeach()
 
 if(NOT EXISTS "${TEST_PROGRAM}")
-  add_test("${TEST_PROGRAM}_NOT_BUILT" "${TEST_PROGRAM}_NOT_BUILT")
+  get_filename_component(program_name "${TEST_PROGRAM}" NAME)
+  add_test("${program_name}_NOT_BUILT" "${program_name}_NOT_BUILT")
   return()
 endif()
 
