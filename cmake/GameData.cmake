@@ -10,6 +10,18 @@
 # from one list, so nothing is copied and each generated file is remade only
 # when its source or its manifest line changes. Adding a file or a line in
 # data/ is enough: the manifests and folders are watched by CMake.
+#
+# With WOBBADOO_PREBUILT_DATA_DIR set to another build folder of this source
+# tree, the generated files and the archive are copied from there instead:
+# scripts/test makes the data once with optimised tools and gives it to the
+# sanitized build, whose tests still run the tools on their own cases.
+set(WOBBADOO_PREBUILT_DATA_DIR "" CACHE PATH
+  "A build folder of this tree whose Wobbadoo.rzq and generated splash files are copied instead of made")
+if(WOBBADOO_PREBUILT_DATA_DIR)
+  set(make_data FALSE)
+else()
+  set(make_data TRUE)
+endif()
 set(data ${PROJECT_SOURCE_DIR}/data)
 set(gen ${PROJECT_BINARY_DIR}/data-gen)
 set(archive ${PROJECT_BINARY_DIR}/Wobbadoo.rzq)
@@ -17,6 +29,7 @@ set(packlist ${PROJECT_BINARY_DIR}/data-packlist.txt)
 set(pack_lines)
 set(pack_depends)
 set(splash_files)
+set(generated_splash)
 
 # Where a generated file goes: beside the executable or into the archive.
 function(wobbadoo_data_root path out_root)
@@ -31,6 +44,7 @@ endfunction()
 macro(wobbadoo_data_output path)
   if("${path}" MATCHES "^splash/")
     list(APPEND splash_files ${PROJECT_BINARY_DIR}/${path})
+    list(APPEND generated_splash ${path})
   else()
     list(APPEND pack_lines "${path}\t${gen}/${path}")
     list(APPEND pack_depends ${gen}/${path})
@@ -139,6 +153,9 @@ if(picture_COUNT GREATER 0)
       endif()
     endforeach()
     get_filename_component(out_dir ${root}/${out} DIRECTORY)
+    if(NOT make_data)
+      continue()
+    endif()
     add_custom_command(
       OUTPUT ${outputs}
       COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
@@ -178,6 +195,9 @@ if(font_COUNT GREATER 0)
     wobbadoo_data_root(${out} root)
     wobbadoo_data_output(${out})
     wobbadoo_data_output(${sheet})
+    if(NOT make_data)
+      continue()
+    endif()
     add_custom_command(
       OUTPUT ${root}/${out} ${root}/${sheet}
       COMMAND fontgen ${font_path} ${pixels} ${root} ${out} ${options}
@@ -194,13 +214,15 @@ foreach(recipe IN LISTS recipes)
   string(REGEX REPLACE "\\.sfx$" "" stem ${recipe})
   get_filename_component(folder ${recipe} DIRECTORY)
   set(out_dir ${gen}/sounds/${stem})
-  add_custom_command(
-    OUTPUT ${out_dir}.stamp
-    COMMAND sfxgen ${data}/sounds/${recipe} ${out_dir}
-    COMMAND ${CMAKE_COMMAND} -E touch ${out_dir}.stamp
-    DEPENDS sfxgen ${data}/sounds/${recipe}
-    COMMENT "Synthesizing the sounds of ${recipe}"
-    VERBATIM)
+  if(make_data)
+    add_custom_command(
+      OUTPUT ${out_dir}.stamp
+      COMMAND sfxgen ${data}/sounds/${recipe} ${out_dir}
+      COMMAND ${CMAKE_COMMAND} -E touch ${out_dir}.stamp
+      DEPENDS sfxgen ${data}/sounds/${recipe}
+      COMMENT "Synthesizing the sounds of ${recipe}"
+      VERBATIM)
+  endif()
   if(folder)
     list(APPEND pack_lines "res/sounds/${folder}\t${out_dir}")
   else()
@@ -215,15 +237,37 @@ list(SORT songs)
 foreach(song IN LISTS songs)
   string(REGEX REPLACE "\\.song$" ".ogg" name res/music/${song})
   get_filename_component(out_dir ${gen}/${name} DIRECTORY)
-  add_custom_command(
-    OUTPUT ${gen}/${name}
-    COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
-    COMMAND musicgen ${data}/music/${song} ${gen}/${name}
-    DEPENDS musicgen ${data}/music/${song}
-    COMMENT "Rendering the music ${song}"
-    VERBATIM)
+  if(make_data)
+    add_custom_command(
+      OUTPUT ${gen}/${name}
+      COMMAND ${CMAKE_COMMAND} -E make_directory ${out_dir}
+      COMMAND musicgen ${data}/music/${song} ${gen}/${name}
+      DEPENDS musicgen ${data}/music/${song}
+      COMMENT "Rendering the music ${song}"
+      VERBATIM)
+  endif()
   wobbadoo_data_output(${name})
 endforeach()
+
+if(NOT make_data)
+  # The archive and the generated splash files as the other build made them.
+  # Its own build keeps them current; scripts/test builds it first.
+  set(prebuilt ${WOBBADOO_PREBUILT_DATA_DIR})
+  if(NOT EXISTS ${prebuilt}/Wobbadoo.rzq)
+    message(FATAL_ERROR "WOBBADOO_PREBUILT_DATA_DIR: ${prebuilt}/Wobbadoo.rzq is missing; "
+                        "build the gamedata target there first")
+  endif()
+  foreach(file IN ITEMS Wobbadoo.rzq LISTS generated_splash)
+    add_custom_command(
+      OUTPUT ${PROJECT_BINARY_DIR}/${file}
+      COMMAND ${CMAKE_COMMAND} -E copy ${prebuilt}/${file} ${PROJECT_BINARY_DIR}/${file}
+      DEPENDS ${prebuilt}/${file}
+      COMMENT "Copying ${file} from ${prebuilt}"
+      VERBATIM)
+  endforeach()
+  add_custom_target(gamedata ALL DEPENDS ${archive} ${splash_files})
+  return()
+endif()
 
 list(SORT pack_lines)
 list(JOIN pack_lines "\n" pack_text)

@@ -60,25 +60,12 @@ std::string testName(const std::string& path)
     return name;
 }
 
-// Opening the archive takes seconds under the sanitizers, and every process
-// of this program would pay for it before its tests run. A process asked for
-// other tests by exact name (as ctest runs each test) skips it; listing the
-// tests, a pattern or a name of these tests reads the manifests.
-bool mayRunShippedLevels()
-{
-    const std::string filter = GTEST_FLAG_GET(filter);
-    const std::string positive = filter.substr(0, filter.find('-'));
-    return positive.empty() || positive.find_first_of("*?") != std::string::npos
-        || positive.find("ShippedLevel") != std::string::npos;
-}
-
 // The levels of both manifests, each once (a manifest may reuse another's
-// levels), read before the tests run to name them.
+// levels), read before the tests run to name them. The tests are a program
+// of their own, so that only its processes pay for reading them.
 std::vector<ShippedLevel> shippedLevels()
 {
     std::vector<ShippedLevel> levels;
-    if (!mayRunShippedLevels())
-        return levels;
     testsupport::TestEngine engine;
     if (!engine.addArchive(WOBBADOO_ARCHIVE))
         return levels;
