@@ -2,6 +2,7 @@
 
 #include "Korvo/Vector2.h"
 #include "level/GameMgr.h"
+#include "level/LevelStates.h"
 #include "objects/hero/HeroMimble.h"
 
 #include <vector>
@@ -33,7 +34,7 @@ public:
     {
         int key = 0;
         HeroMimble* hero = mgr->getHero();
-        if (hero && dynamic_cast<GameMgr::PlayState*>(mgr->getCurrentState())) {
+        if (hero && dynamic_cast<LevelStates::PlayState*>(mgr->getCurrentState())) {
             for (size_t i = 0; i + 1 < path.size(); ++i)
                 if (path[i] == hero->getTargetCell())
                     key = arrowKey(path[i], path[i + 1]);

@@ -5,6 +5,7 @@
 #include "Korvo/UpdateContext.h"
 #include "io/MonsterManifest.h"
 #include "level/GameMgr.h"
+#include "level/LevelStates.h"
 #include "objects/board/MimbleHome.h"
 #include "objects/hero/HeroMimble.h"
 #include "objects/tail/FollowMimble.h"
@@ -135,12 +136,11 @@ std::string ScriptedGame::describeBoard() const
     for (MimbleBase* link = hero ? hero->getChild() : nullptr; link && !tail.count(link);
          link = link->getChild())
         tail.insert(link);
-    for (const RefPtr<GameObj>& obj : m_mgr->getFollowers()) {
-        auto* follower = dynamic_cast<FollowMimble*>(obj.get());
-        if (!follower || follower->getClassInfo().category != CAT_FOLLOWER || follower->isFreed())
+    for (const RefPtr<FollowMimble>& follower : m_mgr->getFollowers()) {
+        if (follower->getClassInfo().category != CAT_FOLLOWER || follower->isFreed())
             continue;
         left += (left.empty() ? "" : ", ") + mimbleColorName(follower->getColor());
-        if (tail.count(follower))
+        if (tail.count(follower.get()))
             left += " mimble in the tail";
         else
             left += (follower->isCaged() ? " cage at " : " mimble at ") + cellText(follower->getCellLoc());
@@ -149,13 +149,11 @@ std::string ScriptedGame::describeBoard() const
     // A colour without a home can never be freed.
     for (MimbleColor colour = 0; colour < MC_NONE; ++colour) {
         bool caged = false;
-        for (const RefPtr<GameObj>& obj : m_mgr->getFollowers())
-            if (auto* follower = dynamic_cast<FollowMimble*>(obj.get()))
-                caged = caged || (follower->getColor() == colour && !follower->isFreed());
+        for (const RefPtr<FollowMimble>& follower : m_mgr->getFollowers())
+            caged = caged || (follower->getColor() == colour && !follower->isFreed());
         bool home = false;
-        for (const RefPtr<GameObj>& obj : m_mgr->getHomes())
-            if (auto* h = dynamic_cast<MimbleHome*>(obj.get()))
-                home = home || h->getColor() == colour;
+        for (const RefPtr<MimbleHome>& h : m_mgr->getHomes())
+            home = home || h->getColor() == colour;
         if (caged && !home)
             text += "; the level has no " + mimbleColorName(colour) + " home";
     }
@@ -190,10 +188,10 @@ ScriptedGame::Outcome ScriptedGame::play(int maxAttempts, float maxSeconds)
             frame(kFrame);
             time += kFrame;
             outcome.monsters = std::max(outcome.monsters, static_cast<int>(m_mgr->getMonsters().size()));
-            const bool dying = dynamic_cast<GameMgr::KillHeroState*>(m_mgr->getCurrentState()) != nullptr;
+            const bool dying = dynamic_cast<LevelStates::KillHeroState*>(m_mgr->getCurrentState()) != nullptr;
             if (dying && !wasDying) {
                 ++outcome.deaths;
-                auto* kill = static_cast<GameMgr::KillHeroState*>(m_mgr->getCurrentState());
+                auto* kill = static_cast<LevelStates::KillHeroState*>(m_mgr->getCurrentState());
                 HeroMimble* hero = m_mgr->getHero();
                 attemptReport += "  died at " + secondsText(time)
                     + (kill->isKilledByMonster() ? ", caught by a monster" : "")

@@ -1,12 +1,14 @@
 #include "support/ScriptedPlayer.h"
 
 #include "level/GameMgr.h"
+#include "level/LevelStates.h"
 #include "model/CollisionObj.h"
 #include "model/GameDefs.h"
 #include "objects/board/MimbleHome.h"
 #include "objects/board/WarpHole.h"
 #include "objects/hero/HeroMimble.h"
 #include "objects/monsters/GenericZoog.h"
+#include "objects/monsters/Projectile.h"
 #include "objects/tail/FollowMimble.h"
 
 #include "objects/tail/FollowMimbleStates.h"
@@ -221,7 +223,7 @@ void ScriptedPlayer::hold(int dir)
 void ScriptedPlayer::think(float dt)
 {
     GameMgr::GameState* state = m_mgr->getCurrentState();
-    if (dynamic_cast<GameMgr::SetupBoardState*>(state)) {
+    if (dynamic_cast<LevelStates::SetupBoardState*>(state)) {
         // Space brings the caged mimbles in at once, as an impatient player
         // does.
         if (!m_skipSent) {
@@ -232,17 +234,16 @@ void ScriptedPlayer::think(float dt)
         return;
     }
     HeroMimble* hero = m_mgr->getHero();
-    if (!dynamic_cast<GameMgr::PlayState*>(state) || !hero || !hero->isActive()) {
+    if (!dynamic_cast<LevelStates::PlayState*>(state) || !hero || !hero->isActive()) {
         m_decided = false;
         releaseKeys();
         return;
     }
     m_clock += dt;
-    for (const RefPtr<GameObj>& obj : m_mgr->getFollowers())
-        if (auto* follower = dynamic_cast<FollowMimble*>(obj.get()))
-            if (follower->isCaged() && follower->getCellLoc() == hero->getCellLoc())
-                m_touched[follower] = m_clock;
-    for (const RefPtr<GameObj>& home : m_mgr->getHomes())
+    for (const RefPtr<FollowMimble>& follower : m_mgr->getFollowers())
+        if (follower->isCaged() && follower->getCellLoc() == hero->getCellLoc())
+            m_touched[follower.get()] = m_clock;
+    for (const RefPtr<MimbleHome>& home : m_mgr->getHomes())
         if (home->getCellLoc() == hero->getCellLoc())
             m_touched[home.get()] = m_clock;
     const Cell anchor = hero->getTargetCell();
@@ -269,9 +270,8 @@ void ScriptedPlayer::think(float dt)
 std::vector<RoutePlanner::Hole> ScriptedPlayer::holes() const
 {
     std::vector<RoutePlanner::Hole> result;
-    for (const RefPtr<GameObj>& obj : m_mgr->getWarpHoles()) {
-        auto* hole = dynamic_cast<WarpHole*>(obj.get());
-        WarpHole* partner = hole ? hole->getPartner() : nullptr;
+    for (const RefPtr<WarpHole>& hole : m_mgr->getWarpHoles()) {
+        WarpHole* partner = hole->getPartner();
         if (!partner)
             continue;
         RoutePlanner::Hole h;
@@ -300,11 +300,11 @@ std::vector<engine::Vector2<int>> ScriptedPlayer::threatCells() const
                 cells.push_back(seen);
         }
     };
-    for (const RefPtr<GameObj>& obj : m_mgr->getMonsters())
-        if (auto* zoog = dynamic_cast<GenericZoog*>(obj.get()); zoog && zoog->isDeadly())
-            add(zoog);
-    for (const RefPtr<GameObj>& obj : m_mgr->getProjectiles())
-        add(obj.get());
+    for (const RefPtr<GenericZoog>& zoog : m_mgr->getMonsters())
+        if (zoog->isDeadly())
+            add(zoog.get());
+    for (const RefPtr<Projectile>& shot : m_mgr->getProjectiles())
+        add(shot.get());
     return cells;
 }
 
@@ -364,10 +364,9 @@ std::vector<ScriptedPlayer::Target> ScriptedPlayer::targets() const
     std::set<const MimbleBase*> tail;
     for (MimbleBase* link = hero->getChild(); link && !tail.count(link); link = link->getChild())
         tail.insert(link);
-    for (const RefPtr<GameObj>& obj : m_mgr->getFollowers()) {
-        auto* follower = dynamic_cast<FollowMimble*>(obj.get());
-        if (!follower || follower->getClassInfo().category != CAT_FOLLOWER || follower->isFreed()
-            || tail.count(follower))
+    for (const RefPtr<FollowMimble>& link : m_mgr->getFollowers()) {
+        FollowMimble* follower = link.get();
+        if (follower->getClassInfo().category != CAT_FOLLOWER || follower->isFreed() || tail.count(follower))
             continue;
         if (follower->isCaged() && touchedLately(follower))
             continue;
@@ -375,9 +374,9 @@ std::vector<ScriptedPlayer::Target> ScriptedPlayer::targets() const
             mimbleColorName(follower->getColor()) + (follower->isCaged() ? " cage at " : " mimble at ")
                 + cellText(follower->getCellLoc()) });
     }
-    for (const RefPtr<GameObj>& obj : m_mgr->getHomes()) {
-        auto* home = dynamic_cast<MimbleHome*>(obj.get());
-        if (!home || !hero->hasColour(home->getColor()) || touchedLately(home))
+    for (const RefPtr<MimbleHome>& link : m_mgr->getHomes()) {
+        MimbleHome* home = link.get();
+        if (!hero->hasColour(home->getColor()) || touchedLately(home))
             continue;
         result.push_back(Target { home->getCellLoc(),
             mimbleColorName(home->getColor()) + " home at " + cellText(home->getCellLoc()) });

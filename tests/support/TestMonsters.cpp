@@ -13,7 +13,7 @@ TestZoog::TestZoog(GameMgrBase* owner)
 {
 }
 
-void TestZoog::spawn(GameMgr* mgr, MonsterSpawner* spawner, bool startPaused)
+void TestZoog::spawn(GameMgrBase* mgr, MonsterSpawner* spawner, bool startPaused)
 {
     m_data->m_gameMgr = mgr;
     m_data->m_spawner = spawner;

@@ -13,7 +13,7 @@ class TestZoog : public GenericZoog {
 public:
     explicit TestZoog(GameMgrBase* owner);
 
-    void spawn(GameMgr* mgr, MonsterSpawner* spawner, bool startPaused) override;
+    void spawn(GameMgrBase* mgr, MonsterSpawner* spawner, bool startPaused) override;
 
     const std::string& getClassName() const override;
     const GameObjClassInfo& getClassInfo() const override;

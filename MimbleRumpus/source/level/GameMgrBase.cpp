@@ -65,6 +65,11 @@ GameGrid* GameMgrBase::getGrid()
     return m_grid.get();
 }
 
+IRunningLevel* GameMgrBase::getRunningLevel()
+{
+    return nullptr;
+}
+
 void GameMgrBase::addObject(GameObj* obj)
 {
     m_objects.emplace_back(obj);

@@ -16,6 +16,7 @@ class Deco;
 class GameGrid;
 class GameObj;
 class GameTheme;
+class IRunningLevel;
 class MonsterManifest;
 class Theme;
 
@@ -41,6 +42,9 @@ public:
     virtual void setMonsterManifest(MonsterManifest* manifest);
     virtual MonsterManifest* getMonsterManifest() const;
     virtual GameGrid* getGrid();
+    // The level being played, for the objects' calls; null where the level
+    // is only held (the editor, a reader's test).
+    virtual IRunningLevel* getRunningLevel();
     // Appends the object, holding it.
     virtual void addObject(GameObj* obj);
     // Detaches and drops every entry of the object; also forgets it as the

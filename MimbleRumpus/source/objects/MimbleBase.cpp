@@ -1,6 +1,6 @@
 #include "objects/MimbleBase.h"
 
-#include "level/GameMgr.h"
+#include "level/GameMgrBase.h"
 #include "model/CollisionObj.h"
 
 #include <cmath>
@@ -14,7 +14,7 @@ float segmentLength(const engine::Vector2<float>& a, const engine::Vector2<float
 
 } // namespace
 
-MimbleBase::MimbleBase(GameMgr* owner)
+MimbleBase::MimbleBase(GameMgrBase* owner)
     : GameObj(owner)
 {
 }

@@ -11,7 +11,7 @@ namespace engine {
 struct UpdateContext;
 }
 
-class GameMgr;
+class GameMgrBase;
 
 // One link of the tail: the hero at its head, then the freed mimbles behind
 // it. Each link knows the link in front (its parent) and the one behind (its
@@ -28,7 +28,7 @@ class MimbleBase : public GameObj {
 public:
     using Trail = std::list<engine::Vector2<float>>;
 
-    explicit MimbleBase(GameMgr* owner);
+    explicit MimbleBase(GameMgrBase* owner);
     ~MimbleBase() override;
 
     // Links the given link behind the last link of this chain.

@@ -1,4 +1,5 @@
 #include "level/GameMgr.h"
+#include "level/LevelStates.h"
 
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/TextItem.h"
@@ -54,7 +55,7 @@ public:
     }
 
     void update(engine::UpdateContext*) override { }
-    void spawn(GameMgr*, const engine::Vector2<int>& cell) override
+    void spawn(GameMgrBase*, const engine::Vector2<int>& cell) override
     {
         m_log->push_back("hero spawn " + std::to_string(cell.x) + "," + std::to_string(cell.y));
         spawnDone = false;
@@ -106,7 +107,7 @@ public:
         m_log->push_back("follower " + f->getClassName());
         GameMgr::onFollowerTouched(f);
     }
-    void onHeroAtHome(GameObj*) override { m_log->push_back("home"); }
+    void onHeroAtHome(MimbleHome*) override { m_log->push_back("home"); }
     void onMonsterTouch(GenericZoog* monster) override
     {
         m_log->push_back("monster");
@@ -248,15 +249,15 @@ protected:
     void startToPlay()
     {
         m_mgr->startLevel();
-        for (int i = 0; i < 10 && !state<GameMgr::SpawnPlayerState>(); ++i)
+        for (int i = 0; i < 10 && !state<LevelStates::SpawnPlayerState>(); ++i)
             frame();
-        ASSERT_NE(state<GameMgr::SpawnPlayerState>(), nullptr);
+        ASSERT_NE(state<LevelStates::SpawnPlayerState>(), nullptr);
         m_mgr->hero()->spawnDone = true;
         frame();
-        ASSERT_NE(state<GameMgr::PrePlayState>(), nullptr);
-        for (int i = 0; i < 20 && !state<GameMgr::PlayState>(); ++i)
+        ASSERT_NE(state<LevelStates::PrePlayState>(), nullptr);
+        for (int i = 0; i < 20 && !state<LevelStates::PlayState>(); ++i)
             frame();
-        ASSERT_NE(state<GameMgr::PlayState>(), nullptr);
+        ASSERT_NE(state<LevelStates::PlayState>(), nullptr);
         m_log.clear();
     }
 
@@ -317,7 +318,7 @@ TEST_F(GameMgrStates, StartBringsMimblesOneByOneThenMonstersByClassThenTheHero)
     mgr->addObject(stray);
 
     mgr->startLevel();
-    ASSERT_NE(state<GameMgr::SetupBoardState>(), nullptr);
+    ASSERT_NE(state<LevelStates::SetupBoardState>(), nullptr);
     frame();
     ASSERT_EQ(followers.size(), 1u);
     frame();
@@ -340,7 +341,7 @@ TEST_F(GameMgrStates, StartBringsMimblesOneByOneThenMonstersByClassThenTheHero)
     frame();
     EXPECT_EQ(followers[2]->updates, 2);
     frame();
-    EXPECT_EQ(state<GameMgr::SetupBoardState>()->getPhase(), 1);
+    EXPECT_EQ(state<LevelStates::SetupBoardState>()->getPhase(), 1);
     EXPECT_TRUE(mgr->getMonsters().empty());
 
     frame();
@@ -354,7 +355,7 @@ TEST_F(GameMgrStates, StartBringsMimblesOneByOneThenMonstersByClassThenTheHero)
     EXPECT_NE(m_engine.errors().find("NoSuchZoog"), std::string::npos);
     EXPECT_EQ(mgr->getMonsters().size(), 1u);
     frame();
-    ASSERT_NE(state<GameMgr::SpawnPlayerState>(), nullptr);
+    ASSERT_NE(state<LevelStates::SpawnPlayerState>(), nullptr);
     ASSERT_NE(mgr->getHero(), nullptr);
     EXPECT_EQ(m_engine.mousePosition, engine::Vector2<int>(320, 240));
     mgr->clearLevel();
@@ -368,12 +369,12 @@ TEST_F(GameMgrStates, CountInShowsReadySetGoOverOneAndAHalfSeconds)
     m_mgr->onKeyDown(37);
     EXPECT_EQ(m_mgr->getDirectionQueue(), (std::vector<int> { 3 }));
     frame();
-    ASSERT_NE(state<GameMgr::SpawnPlayerState>(), nullptr);
+    ASSERT_NE(state<LevelStates::SpawnPlayerState>(), nullptr);
     EXPECT_EQ(m_log, (Log { "hero spawn 2,3" }));
     EXPECT_TRUE(m_mgr->getDirectionQueue().empty());
     m_mgr->hero()->spawnDone = true;
     frame();
-    ASSERT_NE(state<GameMgr::PrePlayState>(), nullptr);
+    ASSERT_NE(state<LevelStates::PrePlayState>(), nullptr);
     TextItem* text = m_mgr->getCountInText();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->getString(), "READY");
@@ -389,9 +390,9 @@ TEST_F(GameMgrStates, CountInShowsReadySetGoOverOneAndAHalfSeconds)
         frame(step.dt);
         EXPECT_EQ(text->getString(), step.text);
     }
-    EXPECT_NE(state<GameMgr::PrePlayState>(), nullptr);
+    EXPECT_NE(state<LevelStates::PrePlayState>(), nullptr);
     frame(0.125f);
-    EXPECT_NE(state<GameMgr::PlayState>(), nullptr);
+    EXPECT_NE(state<LevelStates::PlayState>(), nullptr);
     EXPECT_EQ(text->getString(), "");
     EXPECT_EQ(m_mgr->getDirectionQueue(), (std::vector<int> { 0 }));
     EXPECT_NEAR(m_mgr->getLevelTime(), 1.5f, 1e-4f);
@@ -407,13 +408,13 @@ TEST_F(GameMgrStates, DeathRespawnsWithoutCountInThenTheLastOneIsGameOver)
     GameMgr::GameState* play = m_mgr->getPlayState();
 
     m_mgr->killHero(false);
-    ASSERT_NE(state<GameMgr::KillHeroState>(), nullptr);
+    ASSERT_NE(state<LevelStates::KillHeroState>(), nullptr);
     EXPECT_EQ(stats->getLives(), 1);
     frame();
-    EXPECT_NE(state<GameMgr::KillHeroState>(), nullptr);
+    EXPECT_NE(state<LevelStates::KillHeroState>(), nullptr);
     m_mgr->hero()->dieDone = true;
     frame();
-    ASSERT_NE(state<GameMgr::SpawnPlayerState>(), nullptr);
+    ASSERT_NE(state<LevelStates::SpawnPlayerState>(), nullptr);
     m_mgr->hero()->spawnDone = true;
     frame();
     EXPECT_EQ(m_mgr->getCurrentState(), play);
@@ -422,7 +423,7 @@ TEST_F(GameMgrStates, DeathRespawnsWithoutCountInThenTheLastOneIsGameOver)
     m_mgr->killHero(true);
     m_mgr->hero()->dieDone = true;
     frame();
-    auto* over = state<GameMgr::GameOverState>();
+    auto* over = state<LevelStates::GameOverState>();
     ASSERT_NE(over, nullptr);
     EXPECT_EQ(m_app.events, (Log { "gameOverPreNotify" }));
     EXPECT_EQ(m_app.gameLog.back(), "GameOver/.");
@@ -446,13 +447,13 @@ TEST_F(GameMgrStates, DeathRespawnsWithoutCountInThenTheLastOneIsGameOver)
     EXPECT_EQ(m_app.continuations[0].score, 7000);
     // Continuing does not count the level as done.
     EXPECT_TRUE(m_app.completions.empty());
-    EXPECT_NE(state<GameMgr::SpawnPlayerState>(), nullptr);
+    EXPECT_NE(state<LevelStates::SpawnPlayerState>(), nullptr);
 }
 
 TEST_F(GameMgrStates, ContinueNeverTakesTheScoreBelowZero)
 {
     m_mgr->getStats()->addScore(3000, true);
-    m_mgr->getStateMgr().changeState(new GameMgr::GameOverState(m_mgr.get()));
+    m_mgr->getStateMgr().changeState(new LevelStates::GameOverState(m_mgr.get()));
     m_mgr->onScreenEvent("levelInterrupted");
     m_mgr->onScreenEvent("gameContinue");
     EXPECT_EQ(m_mgr->getStats()->getScore(), 0);
@@ -464,7 +465,7 @@ TEST_F(GameMgrStates, ADeathInAFrameWhoseChangeAPickupTookFollowsInTheNextFrame)
     startToPlay();
     // The pickup's phase takes the frame's one guarded change.
     auto* pickup = new LoggedPickup(m_mgr.get(), &m_log,
-        [this] { m_mgr->getStateMgr().changeStateGuarded(new GameMgr::PauseState(m_mgr.get())); });
+        [this] { m_mgr->getStateMgr().changeStateGuarded(new LevelStates::PauseState(m_mgr.get())); });
     m_mgr->addObject(pickup);
     auto* monster = new DeadlyZoog(m_mgr.get(), &m_touches);
     m_mgr->addObject(monster);
@@ -472,11 +473,11 @@ TEST_F(GameMgrStates, ADeathInAFrameWhoseChangeAPickupTookFollowsInTheNextFrame)
     m_touches.add(m_mgr->hero(), monster);
     frame();
     EXPECT_EQ(m_log, (Log { "pickup", "monster", "hero die" }));
-    EXPECT_NE(state<GameMgr::PauseState>(), nullptr);
+    EXPECT_NE(state<LevelStates::PauseState>(), nullptr);
     EXPECT_TRUE(m_mgr->isKillPending());
     const int lives = m_mgr->getStats()->getLives();
     frame();
-    auto* kill = state<GameMgr::KillHeroState>();
+    auto* kill = state<LevelStates::KillHeroState>();
     ASSERT_NE(kill, nullptr);
     EXPECT_TRUE(kill->isKilledByMonster());
     EXPECT_EQ(m_mgr->getStats()->getLives(), lives - 1);
@@ -511,7 +512,7 @@ TEST_F(GameMgrStates, PlayFrameTouchesInOrderThenTheLevelCompleteCheck)
     // loose followers in the same frame.
     EXPECT_EQ(m_log,
         (Log { "follower FollowMimble", "pickup", "monster", "recage", "shot follower", "shot follower" }));
-    EXPECT_NE(state<GameMgr::PlayState>(), nullptr);
+    EXPECT_NE(state<LevelStates::PlayState>(), nullptr);
 
     // A shot that touches the hero hits no follower.
     m_log.clear();
@@ -525,7 +526,7 @@ TEST_F(GameMgrStates, PlayFrameTouchesInOrderThenTheLevelCompleteCheck)
     m_touches.pairs.clear();
     m_mgr->cleared = true;
     frame();
-    auto* clear = state<GameMgr::LevelClearState>();
+    auto* clear = state<LevelStates::LevelClearState>();
     ASSERT_NE(clear, nullptr);
     EXPECT_EQ(m_log, (Log { "hero levelFinished" }));
 }
@@ -536,7 +537,7 @@ TEST_F(GameMgrStates, AClearedLevelRatesAndReportsOnce)
     m_mgr->getStats()->addScore(1500, true);
     m_mgr->cleared = true;
     frame();
-    auto* clear = state<GameMgr::LevelClearState>();
+    auto* clear = state<LevelStates::LevelClearState>();
     ASSERT_NE(clear, nullptr);
     EXPECT_EQ(m_mgr->getStats()->getMedal(), 2);
     ASSERT_EQ(m_app.completions.size(), 1u);
@@ -555,8 +556,8 @@ TEST_F(GameMgrStates, AllClearWaitsForTheLastFreedMimbleToLeave)
 {
     auto* follower = new SlowFollower(m_mgr.get(), &m_log, &m_touches, 0);
     m_mgr->addObject(follower);
-    m_mgr->getStateMgr().changeState(new GameMgr::LevelClearState(m_mgr.get()));
-    auto* clear = state<GameMgr::LevelClearState>();
+    m_mgr->getStateMgr().changeState(new LevelStates::LevelClearState(m_mgr.get()));
+    auto* clear = state<LevelStates::LevelClearState>();
     frame(3.0f);
     EXPECT_FALSE(clear->hasBurst());
     RefPtr<GameObj> keep(follower);
@@ -567,8 +568,8 @@ TEST_F(GameMgrStates, AllClearWaitsForTheLastFreedMimbleToLeave)
 
 TEST_F(GameMgrStates, ABonusLevelLostWithoutSpecialsReportsOnce)
 {
-    m_mgr->getStateMgr().changeState(new GameMgr::BonusFailedState(m_mgr.get()));
-    auto* failed = state<GameMgr::BonusFailedState>();
+    m_mgr->getStateMgr().changeState(new LevelStates::BonusFailedState(m_mgr.get()));
+    auto* failed = state<LevelStates::BonusFailedState>();
     EXPECT_EQ(m_app.events, (Log { "gameOverPreNotify" }));
     frame(0.1f);
     EXPECT_EQ(failed->getPhase(), 2);

@@ -1,9 +1,20 @@
 #include "level/GameMgr.h"
+#include "level/LevelStates.h"
 
 #include "Korvo/Container.h"
 #include "Korvo/Image.h"
 #include "Korvo/UpdateContext.h"
 #include "model/GameObj.h"
+#include "objects/board/CageSpawner.h"
+#include "objects/board/MimbleHome.h"
+#include "objects/board/MonsterSpawner.h"
+#include "objects/board/WarpHole.h"
+#include "objects/hero/HeroMimble.h"
+#include "objects/monsters/GenericZoog.h"
+#include "objects/monsters/Projectile.h"
+#include "objects/pickups/ColorChanger.h"
+#include "objects/pickups/Powerup.h"
+#include "objects/tail/FollowMimble.h"
 #include "progress/GameStats.h"
 #include "support/TestEngine.h"
 #include "support/TestGameApp.h"
@@ -19,12 +30,19 @@ namespace {
 
 using Dirs = std::vector<int>;
 
-// An object of any category, finished on request.
-class FiledObj : public GameObj {
+// What a test reads of a filed object.
+struct Probe {
+    int updates = 0;
+    bool finished = false;
+};
+
+// An object of a kind, filed under a category of the test's choice,
+// counting its updates and finished on request.
+template <class Kind> class Filed : public Kind, public Probe {
 public:
-    FiledObj(GameMgrBase* owner, int category)
-        : GameObj(owner)
-        , m_info { "FiledObj", nullptr, category }
+    Filed(GameMgrBase* owner, int category)
+        : Kind(owner)
+        , m_info { "Filed", nullptr, category }
     {
     }
 
@@ -33,12 +51,28 @@ public:
     void update(engine::UpdateContext*) override { ++updates; }
     bool isFinished() const override { return finished; }
 
-    int updates = 0;
-    bool finished = false;
-
 private:
     GameObjClassInfo m_info;
 };
+
+// The kinds with no list of their own (the hero, the player spawner, a
+// category the manager does not know), and a pickup that does nothing.
+class PlainObj : public GameObj {
+public:
+    using GameObj::GameObj;
+    const std::string& getClassName() const override { return m_name; }
+
+private:
+    std::string m_name = "PlainObj";
+};
+
+class PlainPickup : public Powerup {
+public:
+    using Powerup::Powerup;
+    void onPickup(HeroMimble*) override { }
+};
+
+using FiledObj = Filed<PlainObj>;
 
 // A state that records what reaches it.
 class RecordingState : public GameMgr::GameState {
@@ -79,12 +113,43 @@ protected:
         std::vector<std::string> list;
     };
 
-    FiledObj* add(int category)
+    // An object of the category's kind, in the level.
+    GameObj* add(int category)
     {
-        auto* obj = new FiledObj(m_mgr.get(), category);
+        GameObj* obj = make(category);
         m_mgr->addObject(obj);
         return obj;
     }
+
+    GameObj* make(int category)
+    {
+        GameMgrBase* owner = m_mgr.get();
+        switch (category) {
+        case CAT_FOLLOWER:
+        case CAT_SPECIAL_FOLLOWER:
+            return new Filed<FollowMimble>(owner, category);
+        case CAT_HOME:
+            return new Filed<MimbleHome>(owner, category);
+        case CAT_MONSTER:
+            return new Filed<GenericZoog>(owner, category);
+        case CAT_MONSTER_SPAWNER:
+            return new Filed<MonsterSpawner>(owner, category);
+        case CAT_CAGE_SPAWNER:
+            return new Filed<CageSpawner>(owner, category);
+        case CAT_PICKUP:
+            return new Filed<PlainPickup>(owner, category);
+        case CAT_COLOR_CHANGER:
+            return new Filed<ColorChanger>(owner, category);
+        case CAT_PROJECTILE:
+            return new Filed<Projectile>(owner, category);
+        case CAT_WARP_HOLE:
+            return new Filed<WarpHole>(owner, category);
+        default:
+            return new FiledObj(owner, category);
+        }
+    }
+
+    static Probe* probe(GameObj* obj) { return dynamic_cast<Probe*>(obj); }
 
     testsupport::TestEngine m_engine;
     testsupport::TestGameApp m_app;
@@ -111,15 +176,15 @@ TEST_F(GameMgrTest, ConstructionAndSpeedFactor)
 
 TEST_F(GameMgrTest, FilesEachCategoryIntoItsListsAndUnfilesIt)
 {
-    std::array<FiledObj*, 13> objs {};
+    std::array<GameObj*, 13> objs {};
     for (int category = 0; category <= 12; ++category)
         objs[category] = add(category);
 
     EXPECT_EQ(m_mgr->getObjects().size(), 13u);
     EXPECT_EQ(m_mgr->getPlayerSpawner(), objs[CAT_PLAYER_SPAWNER]);
-    auto only = [](const std::vector<RefPtr<GameObj>>& list) {
+    auto only = [](const auto& list) {
         std::vector<GameObj*> out;
-        for (const RefPtr<GameObj>& entry : list)
+        for (const auto& entry : list)
             out.push_back(entry.get());
         return out;
     };
@@ -141,7 +206,7 @@ TEST_F(GameMgrTest, FilesEachCategoryIntoItsListsAndUnfilesIt)
     EXPECT_EQ(objs[12]->getRefCount(), 1);
     EXPECT_EQ(objs[4]->getGameScreen(), m_screen.get());
 
-    for (FiledObj* obj : objs)
+    for (GameObj* obj : objs)
         m_mgr->unfileObject(obj);
     EXPECT_EQ(m_mgr->getPlayerSpawner(), nullptr);
     EXPECT_TRUE(m_mgr->getFollowers().empty());
@@ -149,21 +214,58 @@ TEST_F(GameMgrTest, FilesEachCategoryIntoItsListsAndUnfilesIt)
     EXPECT_TRUE(m_mgr->getPickups().empty());
     EXPECT_TRUE(m_mgr->getColorChangers().empty());
     EXPECT_TRUE(m_mgr->getWarpHoles().empty());
-    for (FiledObj* obj : objs)
+    for (GameObj* obj : objs)
         EXPECT_EQ(obj->getRefCount(), 1);
+}
+
+// The lists are typed by kind: a class whose record names a category of
+// another kind lives in the level but joins no list.
+TEST_F(GameMgrTest, AnObjectOfAnotherKindThanItsCategoryJoinsNoList)
+{
+    for (int category : { CAT_FOLLOWER, CAT_SPECIAL_FOLLOWER, CAT_HOME, CAT_MONSTER, CAT_MONSTER_SPAWNER,
+             CAT_CAGE_SPAWNER, CAT_PICKUP, CAT_COLOR_CHANGER, CAT_PROJECTILE, CAT_WARP_HOLE }) {
+        RefPtr<GameObj> stray = new FiledObj(m_mgr.get(), category);
+        m_mgr->addObject(stray.get());
+        EXPECT_EQ(stray->getRefCount(), 2) << category;
+    }
+    // A pickup filed as a colour changer is a pickup, not a colour changer.
+    RefPtr<GameObj> pickup = new Filed<PlainPickup>(m_mgr.get(), CAT_COLOR_CHANGER);
+    m_mgr->addObject(pickup.get());
+    EXPECT_EQ(m_mgr->getObjects().size(), 11u);
+    EXPECT_EQ(m_mgr->getPickups().size(), 1u);
+    EXPECT_TRUE(m_mgr->getColorChangers().empty());
+    EXPECT_TRUE(m_mgr->getFollowers().empty());
+    EXPECT_TRUE(m_mgr->getMonsters().empty());
+    EXPECT_TRUE(m_mgr->getWarpHoles().empty());
+}
+
+TEST_F(GameMgrTest, MakesAndKeepsItsHero)
+{
+    EXPECT_EQ(m_mgr->getHero(), nullptr);
+    HeroMimble* made = m_mgr->createHero();
+    ASSERT_NE(made, nullptr);
+    EXPECT_EQ(m_mgr->getHero(), made);
+    EXPECT_EQ(made->getClassName(), "HeroMimble");
+    EXPECT_EQ(made->getClassInfo().category, CAT_HERO);
+    ASSERT_EQ(m_mgr->getObjects().size(), 1u);
+    EXPECT_EQ(m_mgr->getObjects()[0].get(), made);
+    EXPECT_EQ(made->getAbilityCharges(), 5);
+    // The objects ask the level through the manager's running level.
+    EXPECT_EQ(made->level(), static_cast<IRunningLevel*>(m_mgr.get()));
 }
 
 TEST_F(GameMgrTest, UpdateObjectsPassesOverACopyAndDropsTheFinished)
 {
-    FiledObj* home = add(CAT_HOME);
-    FiledObj* pickup = add(CAT_PICKUP);
+    GameObj* home = add(CAT_HOME);
+    GameObj* pickup = add(CAT_PICKUP);
     RefPtr<GameObj> keep(pickup);
-    pickup->finished = true;
+    ASSERT_EQ(m_mgr->getPickups().size(), 1u);
+    probe(pickup)->finished = true;
     engine::UpdateContext context;
     context.dt = 0.1f;
     m_mgr->updateObjects(&context);
-    EXPECT_EQ(home->updates, 1);
-    EXPECT_EQ(pickup->updates, 1);
+    EXPECT_EQ(probe(home)->updates, 1);
+    EXPECT_EQ(probe(pickup)->updates, 1);
     ASSERT_EQ(m_mgr->getObjects().size(), 1u);
     EXPECT_TRUE(m_mgr->getPickups().empty());
     EXPECT_EQ(pickup->getRefCount(), 1);
@@ -173,14 +275,18 @@ TEST_F(GameMgrTest, ClearLevelDropsEveryList)
 {
     for (int category : { 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11 })
         add(category);
+    auto sizes = [this] {
+        const LevelObjects& lists = m_mgr->getLists();
+        return std::vector<size_t> { lists.getFollowers().size(), lists.getSpecialFollowers().size(),
+            lists.getHomes().size(), lists.getMonsters().size(), lists.getMonsterSpawners().size(),
+            lists.getCageSpawners().size(), lists.getPickups().size(), lists.getColorChangers().size(),
+            lists.getProjectiles().size(), lists.getWarpHoles().size() };
+    };
+    EXPECT_EQ(sizes(), (std::vector<size_t> { 2, 1, 1, 1, 1, 1, 2, 1, 1, 1 }));
     m_mgr->clearLevel();
     EXPECT_TRUE(m_mgr->getObjects().empty());
     EXPECT_EQ(m_mgr->getPlayerSpawner(), nullptr);
-    for (const auto* list :
-        { &m_mgr->getFollowers(), &m_mgr->getSpecialFollowers(), &m_mgr->getHomes(), &m_mgr->getMonsters(),
-            &m_mgr->getMonsterSpawners(), &m_mgr->getCageSpawners(), &m_mgr->getPickups(),
-            &m_mgr->getColorChangers(), &m_mgr->getProjectiles(), &m_mgr->getWarpHoles() })
-        EXPECT_TRUE(list->empty());
+    EXPECT_EQ(sizes(), std::vector<size_t>(10, 0));
 }
 
 TEST_F(GameMgrTest, OneGuardedChangePerFrame)
@@ -245,7 +351,7 @@ TEST_F(GameMgrTest, PauseKeysOnlyInStatesThatTakeGameKeys)
     EXPECT_TRUE(m_actions.list.empty());
     EXPECT_EQ(m_log, (std::vector<std::string> { "over down 27", "over down 80" }));
 
-    m_mgr->getStateMgr().changeState(new GameMgr::PauseState(m_mgr.get()));
+    m_mgr->getStateMgr().changeState(new LevelStates::PauseState(m_mgr.get()));
     m_mgr->onKeyDown(27);
     EXPECT_TRUE(m_actions.list.empty());
 }

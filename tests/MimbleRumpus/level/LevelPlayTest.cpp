@@ -1,4 +1,5 @@
 #include "level/GameMgr.h"
+#include "level/LevelStates.h"
 
 #include "Korvo/Container.h"
 #include "Korvo/UpdateContext.h"
@@ -128,7 +129,7 @@ TEST_F(LevelPlay, ALevelWithoutCagesIsPlayedFromLoadToAllClear)
     // ...and for the level.
     m_mgr->setTheme(level.get());
     ASSERT_TRUE(m_mgr->loadLevel("res/levels/field.xml")) << m_engine.errors();
-    ASSERT_NE(dynamic_cast<GameMgr::PauseState*>(m_mgr->getCurrentState()), nullptr);
+    ASSERT_NE(dynamic_cast<LevelStates::PauseState*>(m_mgr->getCurrentState()), nullptr);
     m_mgr->setMouseControl(false);
     m_mgr->startLevel();
     EXPECT_EQ(m_mgr->getCurrentLevelStartScreen(), m_mgr->getNormalLevelStartScreen());
@@ -141,22 +142,22 @@ TEST_F(LevelPlay, ALevelWithoutCagesIsPlayedFromLoadToAllClear)
     bool pressed = false;
     for (int i = 0; i < 30 * 20 && m_app.events.size() < 2; ++i) {
         frame();
-        if (!pressed && dynamic_cast<GameMgr::PrePlayState*>(m_mgr->getCurrentState())) {
+        if (!pressed && dynamic_cast<LevelStates::PrePlayState*>(m_mgr->getCurrentState())) {
             m_mgr->onKeyDown(39);
             pressed = true;
         }
         if (TextItem* text = m_mgr->getCountInText())
             if (!text->getString().empty() && (countIn.empty() || countIn.back() != text->getString()))
                 countIn.push_back(text->getString());
-        if (dynamic_cast<GameMgr::LevelClearState*>(m_mgr->getCurrentState()))
+        if (dynamic_cast<LevelStates::LevelClearState*>(m_mgr->getCurrentState()))
             m_mgr->onKeyUp(39);
     }
     EXPECT_TRUE(pressed);
     EXPECT_EQ(countIn, (std::vector<std::string> { "READY", "SET", "GO!" }));
     EXPECT_EQ(m_states,
-        (std::vector<std::string> { typeid(GameMgr::SetupBoardState).name(),
-            typeid(GameMgr::SpawnPlayerState).name(), typeid(GameMgr::PrePlayState).name(),
-            typeid(GameMgr::PlayState).name(), typeid(GameMgr::LevelClearState).name() }));
+        (std::vector<std::string> { typeid(LevelStates::SetupBoardState).name(),
+            typeid(LevelStates::SpawnPlayerState).name(), typeid(LevelStates::PrePlayState).name(),
+            typeid(LevelStates::PlayState).name(), typeid(LevelStates::LevelClearState).name() }));
     EXPECT_EQ(m_app.events, (std::vector<std::string> { "levelClearPreNotify", "gameLevelClear" }));
     ASSERT_EQ(m_app.completions.size(), 1u);
     ASSERT_NE(m_mgr->getHero(), nullptr);
@@ -266,7 +267,7 @@ TEST_F(LevelPlay, ATailOfTwoColoursIsBroughtHomeFromLoadToAllClear)
         frame();
         GameMgr::GameState* state = m_mgr->getCurrentState();
         HeroMimble* hero = m_mgr->getHero();
-        if (dynamic_cast<GameMgr::PrePlayState*>(state) && key == 0)
+        if (dynamic_cast<LevelStates::PrePlayState*>(state) && key == 0)
             press(39);
         if (hero && key == 39 && hero->getCellLoc() == eastEnd)
             press(40);
@@ -302,7 +303,7 @@ TEST_F(LevelPlay, ATailOfTwoColoursIsBroughtHomeFromLoadToAllClear)
     EXPECT_EQ(m_mgr->getStats()->getThreshold(MEDAL_GOLD), 400);
     EXPECT_EQ(m_mgr->getStats()->getThreshold(MEDAL_SILVER), 325);
     EXPECT_TRUE(m_mgr->getFollowers().empty());
-    ASSERT_NE(dynamic_cast<GameMgr::LevelClearState*>(m_mgr->getCurrentState()), nullptr);
+    ASSERT_NE(dynamic_cast<LevelStates::LevelClearState*>(m_mgr->getCurrentState()), nullptr);
     EXPECT_EQ(m_app.events, (std::vector<std::string> { "levelClearPreNotify", "gameLevelClear" }));
     ASSERT_EQ(m_app.completions.size(), 1u);
     EXPECT_EQ(m_app.completions[0].score, 500);

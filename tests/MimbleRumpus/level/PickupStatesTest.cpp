@@ -1,8 +1,10 @@
+#include "level/PickupStates.h"
 #include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/TextItem.h"
 #include "SimpleSound/SoundHandle.h"
 #include "fx/InOutFx.h"
 #include "level/GameMgr.h"
+#include "level/LevelStates.h"
 #include "model/CollisionObj.h"
 #include "objects/pickups/AutoSort.h"
 #include "objects/pickups/FallIn.h"
@@ -58,7 +60,7 @@ struct PickupStates : PickupFixture {
         hero->makeInvincible();
         run(hero, 2.6f);
         EXPECT_TRUE(hero->isVulnerable());
-        mgr->setPlayState(new GameMgr::PlayState(mgr.get()));
+        mgr->setPlayState(new LevelStates::PlayState(mgr.get()));
         mgr->getStateMgr().changeState(mgr->getPlayState());
         mgr->calls.clear();
         for (const char* name :
@@ -150,7 +152,7 @@ TEST_F(PickupStates, TheFallInShowsItsTitleForASecondAndClosesTheTailForTwentyFi
     place<FallIn>(V2i(3, 3));
     EXPECT_FLOAT_EQ(mgr->getTailSpacing(), 23.0f);
     frame();
-    ASSERT_NE(state<GameMgr::FallInState>(), nullptr);
+    ASSERT_NE(state<::PickupStates::FallInState>(), nullptr);
     EXPECT_TRUE(mgr->isFallInRunning());
     EXPECT_FLOAT_EQ(mgr->getFallInTimeLeft(), 25.0f);
     EXPECT_FLOAT_EQ(mgr->getTailSpacing(), 6.0f);
@@ -165,7 +167,7 @@ TEST_F(PickupStates, TheFallInShowsItsTitleForASecondAndClosesTheTailForTwentyFi
     const int updates = monster->updates;
     for (int i = 0; i < 19; ++i)
         frame();
-    EXPECT_NE(state<GameMgr::FallInState>(), nullptr);
+    EXPECT_NE(state<::PickupStates::FallInState>(), nullptr);
     EXPECT_EQ(monster->updates, updates);
     EXPECT_FLOAT_EQ(mgr->getFallInTimeLeft(), 25.0f);
     frame();
@@ -202,7 +204,7 @@ TEST_F(PickupStates, ASecondFallInStartsTheTwentyFiveSecondsAgain)
     EXPECT_LT(mgr->getFallInTimeLeft(), 22.0f);
     place<FallIn>(V2i(3, 3));
     frame();
-    EXPECT_NE(state<GameMgr::FallInState>(), nullptr);
+    EXPECT_NE(state<::PickupStates::FallInState>(), nullptr);
     EXPECT_FLOAT_EQ(mgr->getFallInTimeLeft(), 25.0f);
 }
 
@@ -214,14 +216,14 @@ TEST_F(PickupStates, APickupWhosePhaseIsRefusedStaysForTheNextFrame)
     place<MimblePop>(V2i(4, 2));
     auto* fallIn = place<FallIn>(V2i(4, 2));
     frame();
-    EXPECT_NE(state<GameMgr::MimblePopState>(), nullptr);
+    EXPECT_NE(state<::PickupStates::MimblePopState>(), nullptr);
     EXPECT_FALSE(fallIn->isFinished());
     EXPECT_FALSE(mgr->isFallInRunning());
     // No caged mimble of the colour: the pop is over after one frame.
     frame();
     ASSERT_EQ(mgr->getCurrentState(), mgr->getPlayState());
     frame();
-    EXPECT_NE(state<GameMgr::FallInState>(), nullptr);
+    EXPECT_NE(state<::PickupStates::FallInState>(), nullptr);
     EXPECT_TRUE(fallIn->isFinished());
     EXPECT_EQ(mgr->calls, (std::vector<std::string> { "startMimblePop 0", "startFallIn", "startFallIn" }));
 }
@@ -245,7 +247,7 @@ TEST_F(PickupStates, TheMimblePopFreesTheFarthestCagedMimblesOfItsColourOneByOne
     pop->setColor(MC_GREEN);
 
     frame(0.1f);
-    auto* popping = state<GameMgr::MimblePopState>();
+    auto* popping = state<::PickupStates::MimblePopState>();
     ASSERT_NE(popping, nullptr);
     EXPECT_EQ(popping->getColor(), MC_GREEN);
     EXPECT_EQ(played("mimbleFreeChime").size(), 1u);
@@ -277,7 +279,7 @@ TEST_F(PickupStates, TheMimblePopFreesTheFarthestCagedMimblesOfItsColourOneByOne
     // Play goes on once the last of them has broken out; the caged one
     // without a way to the tail does not hold it up.
     frame(0.1f);
-    EXPECT_NE(state<GameMgr::MimblePopState>(), nullptr);
+    EXPECT_NE(state<::PickupStates::MimblePopState>(), nullptr);
     for (StagedFollower* f : { far, early, late })
         f->breaking = false;
     frame(0.1f);
@@ -291,13 +293,13 @@ TEST_F(PickupStates, TheAutoSortStateHoldsPlayUntilTheTailIsSorted)
     const auto tail = makeTail({ MC_GREEN, MC_YELLOW });
     RefPtr<AutoSort> sort = place<AutoSort>(V2i(2, 2));
     frame();
-    ASSERT_NE(state<GameMgr::AutoSortState>(), nullptr);
+    ASSERT_NE(state<::PickupStates::AutoSortState>(), nullptr);
     EXPECT_EQ(played("mimbleFreeChime").size(), 1u);
     ASSERT_NE(title("Auto\\nSort!"), nullptr);
     // Two hops of 0.15 s, then the frame that ends the sort.
     for (int i = 0; i < 6; ++i)
         frame();
-    EXPECT_NE(state<GameMgr::AutoSortState>(), nullptr);
+    EXPECT_NE(state<::PickupStates::AutoSortState>(), nullptr);
     EXPECT_EQ(tail[0]->getColor(), MC_YELLOW);
     EXPECT_EQ(tail[1]->getColor(), MC_GREEN);
     frame();
@@ -375,8 +377,8 @@ TEST_F(PickupStates, OneBonusLetterTurnsUpBetweenTwentyFiveAndFortyFiveSecondsOf
     }
     EXPECT_NEAR(frames * 0.05f, due, 0.1f);
     std::vector<LetterPickup*> letters;
-    for (const RefPtr<GameObj>& obj : mgr->getPickups())
-        if (auto* letter = dynamic_cast<LetterPickup*>(obj.get()))
+    for (const RefPtr<Powerup>& pickup : mgr->getPickups())
+        if (auto* letter = dynamic_cast<LetterPickup*>(pickup.get()))
             letters.push_back(letter);
     ASSERT_EQ(letters.size(), 1u);
     // One of the letters still missing: the second B or the A.

@@ -2,6 +2,7 @@
 
 #include "Korvo/UpdateContext.h"
 #include "level/GameMgr.h"
+#include "level/LevelStates.h"
 #include "model/CollisionCircle.h"
 #include "model/GameDefs.h"
 #include "model/GameGrid.h"
@@ -339,11 +340,11 @@ protected:
             m_game->frame();
             GameMgr* mgr = m_game->getMgr();
             HeroMimble* hero = mgr->getHero();
-            if (dynamic_cast<GameMgr::PlayState*>(mgr->getCurrentState()))
+            if (dynamic_cast<LevelStates::PlayState*>(mgr->getCurrentState()))
                 played += ScriptedGame::kFrame;
-            if (dynamic_cast<GameMgr::KillHeroState*>(mgr->getCurrentState()) && !m_dying)
+            if (dynamic_cast<LevelStates::KillHeroState*>(mgr->getCurrentState()) && !m_dying)
                 ++m_deaths;
-            m_dying = dynamic_cast<GameMgr::KillHeroState*>(mgr->getCurrentState()) != nullptr;
+            m_dying = dynamic_cast<LevelStates::KillHeroState*>(mgr->getCurrentState()) != nullptr;
             if (!hero)
                 continue;
             if (dynamic_cast<HeroMimble::WarpState*>(hero->getState()))

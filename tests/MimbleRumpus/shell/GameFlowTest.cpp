@@ -11,6 +11,7 @@
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/TextItem.h"
 #include "level/GameMgr.h"
+#include "level/LevelStates.h"
 #include "model/GameGrid.h"
 #include "objects/hero/HeroMimble.h"
 #include "progress/GameStats.h"
@@ -619,7 +620,7 @@ TEST_F(GameFlowTest, ALeftGameLeavesItsManagerToItsLastHolder)
 TEST_F(GameFlowTest, KeysInPlaySteerTheHeroThroughTheApplication)
 {
     startAdventure();
-    ASSERT_TRUE(runUntilGame<GameMgr::PlayState>());
+    ASSERT_TRUE(runUntilGame<LevelStates::PlayState>());
     GameMgr* mgr = m_app->getGameMgr();
     HeroMimble* hero = mgr->getHero();
     ASSERT_NE(hero, nullptr);
@@ -669,21 +670,21 @@ TEST_F(GameFlowTest, KeysInPlaySteerTheHeroThroughTheApplication)
 TEST_F(GameFlowTest, ContinueAndInterruptReachTheGameManager)
 {
     startAdventure();
-    ASSERT_TRUE(runUntilGame<GameMgr::PlayState>());
+    ASSERT_TRUE(runUntilGame<LevelStates::PlayState>());
     GameMgr* mgr = m_app->getGameMgr();
     stats()->addScore(12000, true);
     // Every life lost: the manager reports the game over, and with 5000
     // points or more the continue prompt asks.
     for (int lives = 0; lives < 10 && !state<PopupState>(); ++lives) {
-        ASSERT_TRUE(runUntilGame<GameMgr::PlayState>());
+        ASSERT_TRUE(runUntilGame<LevelStates::PlayState>());
         m_app->getGameScreen()->m_actionSignal.emit("killHero");
         for (int i = 0;
-             i < 1920 && state<GameplayState>() && !dynamic_cast<GameMgr::PlayState*>(mgr->getCurrentState());
+             i < 1920 && state<GameplayState>() && !dynamic_cast<LevelStates::PlayState*>(mgr->getCurrentState());
              ++i)
             step();
     }
     ASSERT_NE(state<PopupState>(), nullptr);
-    ASSERT_NE(dynamic_cast<GameMgr::GameOverState*>(mgr->getCurrentState()), nullptr);
+    ASSERT_NE(dynamic_cast<LevelStates::GameOverState*>(mgr->getCurrentState()), nullptr);
     settle();
     EXPECT_EQ(currentPopupScreen(), m_app->getContinuePrompt());
 
@@ -692,10 +693,10 @@ TEST_F(GameFlowTest, ContinueAndInterruptReachTheGameManager)
     send("appContinueYes");
     EXPECT_EQ(stats()->getScore(), 7000);
     EXPECT_EQ(stats()->getLives(), 3);
-    EXPECT_NE(dynamic_cast<GameMgr::SpawnPlayerState*>(mgr->getCurrentState()), nullptr);
+    EXPECT_NE(dynamic_cast<LevelStates::SpawnPlayerState*>(mgr->getCurrentState()), nullptr);
     ASSERT_GE(runUntil<GameplayState>(), 0);
     EXPECT_EQ(m_app->getGameMgr(), mgr);
-    ASSERT_TRUE(runUntilGame<GameMgr::PlayState>());
+    ASSERT_TRUE(runUntilGame<LevelStates::PlayState>());
     ASSERT_NE(mgr->getHero(), nullptr);
     EXPECT_TRUE(mgr->getHero()->isActive());
 

@@ -100,11 +100,11 @@ const std::vector<ShippedLevel>& allLevels()
 std::string homelessColours(GameMgr* mgr)
 {
     std::string colours;
-    for (const RefPtr<GameObj>& obj : mgr->getCageSpawners()) {
-        const MimbleColor colour = static_cast<CageSpawner*>(obj.get())->getColor();
+    for (const RefPtr<CageSpawner>& cage : mgr->getCageSpawners()) {
+        const MimbleColor colour = cage->getColor();
         bool home = false;
-        for (const RefPtr<GameObj>& other : mgr->getHomes())
-            home = home || static_cast<MimbleHome*>(other.get())->getColor() == colour;
+        for (const RefPtr<MimbleHome>& other : mgr->getHomes())
+            home = home || other->getColor() == colour;
         const std::string name = mimbleColorName(colour);
         if (!home && colours.find(name) == std::string::npos)
             colours += (colours.empty() ? "" : ", ") + name;

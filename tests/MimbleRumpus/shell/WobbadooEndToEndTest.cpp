@@ -14,6 +14,7 @@
 #include "KorvoShared/UserMgr.h"
 #include "SimpleSound/SimpleSoundOpenAL/SimpleSoundOpenAL.h"
 #include "level/GameMgr.h"
+#include "level/LevelStates.h"
 #include "objects/hero/HeroMimble.h"
 #include "progress/GameStats.h"
 #include "screens/HeroChooserScr.h"
@@ -389,7 +390,8 @@ TEST(WobbadooEndToEnd, ANewGameIsWonLevelByLevelThenLostBackToTheMenu)
                 break;
             case 2:
                 if (inGame
-                    && (isGameState<GameMgr::PlayState>(mgr) || isGameState<GameMgr::LevelClearState>(mgr))) {
+                    && (isGameState<LevelStates::PlayState>(mgr)
+                        || isGameState<LevelStates::LevelClearState>(mgr))) {
                     reached.push_back(
                         "level " + std::to_string(app->getLevelNumber()) + " " + mgr->getLevelFile());
                     p.hold(SDLK_RIGHT);
@@ -397,8 +399,8 @@ TEST(WobbadooEndToEnd, ANewGameIsWonLevelByLevelThenLostBackToTheMenu)
                 }
                 break;
             case 3:
-                if (isGameState<GameMgr::LevelClearState>(mgr)) {
-                    auto* clear = static_cast<GameMgr::LevelClearState*>(mgr->getCurrentState());
+                if (isGameState<LevelStates::LevelClearState>(mgr)) {
+                    auto* clear = static_cast<LevelStates::LevelClearState*>(mgr->getCurrentState());
                     if (clear->getTitle())
                         reached.push_back("ALL CLEAR!");
                     p.release(SDLK_RIGHT);
@@ -427,14 +429,14 @@ TEST(WobbadooEndToEnd, ANewGameIsWonLevelByLevelThenLostBackToTheMenu)
                 break;
             case 6:
                 // The zoog takes one life after another.
-                if (isGameState<GameMgr::KillHeroState>(mgr)) {
+                if (isGameState<LevelStates::KillHeroState>(mgr)) {
                     if (!dying)
                         ++deaths;
                     dying = true;
                 } else {
                     dying = false;
                 }
-                if (isGameState<GameMgr::GameOverState>(mgr)) {
+                if (isGameState<LevelStates::GameOverState>(mgr)) {
                     reached.push_back("game over after " + std::to_string(deaths) + " lives");
                     ++step;
                 }

@@ -10,8 +10,9 @@
 #include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/Selector.h"
 #include "SimpleSound/SoundHandle.h"
-#include "level/GameMgr.h"
+#include "level/GameMgrBase.h"
 #include "level/IGameApp.h"
+#include "level/IRunningLevel.h"
 #include "model/CollisionCircle.h"
 #include "model/GameGrid.h"
 #include "objects/board/WarpHole.h"
@@ -53,10 +54,10 @@ const GameObjClassInfo HeroMimble::s_classInfo = { kClassName, &HeroMimble::crea
 
 GameObj* HeroMimble::create(GameMgrBase* owner)
 {
-    return new HeroMimble(static_cast<GameMgr*>(owner));
+    return new HeroMimble(owner);
 }
 
-HeroMimble::HeroMimble(GameMgr* owner)
+HeroMimble::HeroMimble(GameMgrBase* owner)
     : MimbleBase(owner)
     , m_progress(0.0f)
     , m_targetCell(-1, -1)
@@ -232,7 +233,7 @@ bool HeroMimble::requestFree(float, int, int)
 
 // --- operations for the game manager --------------------------------------
 
-void HeroMimble::spawn(GameMgr* gameMgr, const engine::Vector2<int>& cell)
+void HeroMimble::spawn(GameMgrBase* gameMgr, const engine::Vector2<int>& cell)
 {
     if (gameMgr)
         m_manager = gameMgr;
@@ -405,12 +406,14 @@ void HeroMimble::setSpeedMult(float mult)
 const std::vector<int>& HeroMimble::heldDirections() const
 {
     static const std::vector<int> s_none;
-    return m_manager ? m_manager->getDirectionQueue() : s_none;
+    IRunningLevel* running = level();
+    return running ? running->getDirectionQueue() : s_none;
 }
 
 void HeroMimble::move(engine::UpdateContext* context, bool allowReverse, bool keepGoing)
 {
-    const float speedFactor = m_manager ? m_manager->getSpeedFactor() : 1.0f;
+    IRunningLevel* running = level();
+    const float speedFactor = running ? running->getSpeedFactor() : 1.0f;
     m_secsPerCell = kBaseSecsPerCell / (speedFactor * m_speedMult * (m_boost ? kBoostFactor : 1.0f));
     const std::vector<int>& held = heldDirections();
     const float dt = context ? context->dt : 0.0f;
@@ -499,8 +502,10 @@ void HeroMimble::chooseNextMove()
         int edge = grid->getEdgeType(m_cellLoc, next);
         if (edge == EDGE_SECRET_HIDDEN) {
             grid->setEdgeType(m_cellLoc, next, EDGE_SECRET_REVEALED);
-            m_manager->rebuildBoard();
-            m_manager->onSecretRevealed(getPixelPosition());
+            if (IRunningLevel* running = level()) {
+                running->rebuildBoard();
+                running->onSecretRevealed(getPixelPosition());
+            }
             edge = grid->getEdgeType(m_cellLoc, next);
         }
         if (edge == EDGE_OPEN || edge == EDGE_ONE_WAY || edge == EDGE_SECRET_REVEALED) {
@@ -588,6 +593,11 @@ void HeroMimble::setCollisionRadius(float radius)
     m_collisionObj->setPosition(position);
 }
 
+IRunningLevel* HeroMimble::level() const
+{
+    return m_manager ? m_manager->getRunningLevel() : nullptr;
+}
+
 Theme* HeroMimble::levelTheme() const
 {
     return m_manager ? m_manager->getTheme() : nullptr;
@@ -614,7 +624,8 @@ GameScreen* HeroMimble::screen() const
 {
     if (m_gameScreen)
         return m_gameScreen.get();
-    return m_manager ? m_manager->getScreen() : nullptr;
+    IRunningLevel* running = level();
+    return running ? running->getScreen() : nullptr;
 }
 
 // --- states -----------------------------------------------------------------
@@ -794,7 +805,8 @@ void HeroMimble::ChargedState::enter()
         hero->m_root->setColorMode(1);
     }
     hero->setCollisionRadius(kChargedRadius);
-    m_timeLeft = m_seconds / (hero->m_manager ? hero->m_manager->getSpeedFactor() : 1.0f);
+    IRunningLevel* running = hero->level();
+    m_timeLeft = m_seconds / (running ? running->getSpeedFactor() : 1.0f);
     m_blinkTimer = 0.05f;
     if (m_startSound) {
         hero->playLevelSound("zapperStart");
@@ -855,8 +867,8 @@ void HeroMimble::ChargedState::exit()
         m_chargeFx->setAutoRemove(true);
         m_chargeFx->stop();
     }
-    if (hero->m_manager)
-        hero->m_manager->onHeroChargeEnded();
+    if (IRunningLevel* running = hero->level())
+        running->onHeroChargeEnded();
     hero->setCollisionRadius(kCollisionRadius);
     stopSounds();
 }
@@ -1085,11 +1097,11 @@ HeroMimble::TrappedState::TrappedState(HeroMimble* hero)
 void HeroMimble::TrappedState::enter()
 {
     HeroMimble* hero = m_hero;
-    if (hero->m_manager)
-        hero->m_manager->onHeroTrapped();
+    if (IRunningLevel* running = hero->level())
+        running->onHeroTrapped();
     // The bubble that holds the trapped hero stays where it was caught, a
     // free life for whoever collects it.
-    if (GameMgr* mgr = hero->m_manager) {
+    if (GameMgrBase* mgr = hero->m_manager) {
         const engine::Vector2<float> at
             = hero->m_collisionObj ? hero->m_collisionObj->getPosition() : hero->getPixelPosition();
         RefPtr<TrappedPlayerPickup> bubble = new TrappedPlayerPickup(mgr);

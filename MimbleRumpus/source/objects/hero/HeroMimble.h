@@ -20,7 +20,8 @@ namespace simplesound {
 class SoundHandle;
 }
 
-class GameMgr;
+class GameMgrBase;
+class IRunningLevel;
 class HeroAbility;
 class ParticleSystem;
 class Selector;
@@ -209,7 +210,7 @@ public:
         void levelFinished() override { }
     };
 
-    explicit HeroMimble(GameMgr* owner);
+    explicit HeroMimble(GameMgrBase* owner);
     ~HeroMimble() override;
 
     static GameObj* create(GameMgrBase* owner);
@@ -232,7 +233,7 @@ public:
     // The hero is never freed like a follower.
     bool requestFree(float delay, int indexInRun, int runLength) override;
 
-    virtual void spawn(GameMgr* gameMgr, const engine::Vector2<int>& cell);
+    virtual void spawn(GameMgrBase* gameMgr, const engine::Vector2<int>& cell);
     virtual bool isSpawnDone() const;
     virtual void makeInvincible();
     virtual bool hasColour(MimbleColor color) const;
@@ -279,7 +280,9 @@ public:
     const std::list<engine::Vector2<float>>& getPendingPoints() const { return m_pendingPoints; }
     HeroAbility* getAbility() const { return m_ability.get(); }
     HeroMimbleState* getState() { return m_stateMgr->getCurrentState(); }
-    GameMgr* getHeroGameMgr() const { return m_manager; }
+    GameMgrBase* getHeroGameMgr() const { return m_manager; }
+    // The level the hero plays in; null outside play.
+    IRunningLevel* level() const;
     engine::Container* getRoot() const { return m_root.get(); }
     Selector* getDirSelector() const { return m_dirSelector.get(); }
     ParticleSystem* getSpawnFx() const { return m_spawnFx.get(); }
@@ -325,7 +328,7 @@ protected:
     RefPtr<HeroAbility> m_ability;
     // Not held: the manager holds the hero among its objects, and a
     // reference back would keep both alive.
-    GameMgr* m_manager;
+    GameMgrBase* m_manager;
     RefPtr<SpawnState> m_spawnState;
     RefPtr<PlayState> m_playState;
     RefPtr<AbstractStateMgr<HeroMimbleState>> m_stateMgr;

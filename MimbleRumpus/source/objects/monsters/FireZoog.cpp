@@ -53,7 +53,7 @@ void FireZoog::attachGameDisplay(GameScreen* screen)
     finishDisplay(screen);
 }
 
-void FireZoog::spawn(GameMgr* mgr, MonsterSpawner* spawner, bool startPaused)
+void FireZoog::spawn(GameMgrBase* mgr, MonsterSpawner* spawner, bool startPaused)
 {
     SimpleZoog::spawn(mgr, spawner, startPaused);
 }

@@ -23,7 +23,7 @@ public:
     const std::string& getClassName() const override;
     const GameObjClassInfo& getClassInfo() const override;
     void attachGameDisplay(GameScreen* screen) override;
-    void spawn(GameMgr* mgr, MonsterSpawner* spawner, bool startPaused) override;
+    void spawn(GameMgrBase* mgr, MonsterSpawner* spawner, bool startPaused) override;
     void onUnfreeze() override;
     void showFacing(int dir) override;
     void showDazed() override;

@@ -9,9 +9,11 @@
 #include "KorvoShared/Selector.h"
 #include "KorvoShared/WaveModifier.h"
 #include "io/MonsterManifestEntry.h"
-#include "level/GameMgr.h"
+#include "level/GameMgrBase.h"
+#include "level/IRunningLevel.h"
 #include "model/CollisionCircle.h"
 #include "model/GameGrid.h"
+#include "model/IChaseTargets.h"
 #include "model/MoveHelperMedChase.h"
 #include "model/MoveHelperSimpleChase.h"
 #include "model/MoveHelperSimpleFlee.h"
@@ -255,13 +257,13 @@ void GenericZoog::setCellLoc(const engine::Vector2<int>& cell)
         setPosition(grid->getCellCenter(cell));
 }
 
-void GenericZoog::setDefinition(MonsterManifestEntry* entry, GameMgr* mgr)
+void GenericZoog::setDefinition(MonsterManifestEntry* entry, GameMgrBase* mgr)
 {
     m_data->m_definition = entry;
     m_data->m_gameMgr = mgr;
 }
 
-void GenericZoog::spawn(GameMgr* mgr, MonsterSpawner* spawner, bool startPaused)
+void GenericZoog::spawn(GameMgrBase* mgr, MonsterSpawner* spawner, bool startPaused)
 {
     ZoogStateData& data = *m_data;
     const engine::Vector2<int> cell = spawner ? spawner->getCellLoc() : data.m_spawnCell;
@@ -371,7 +373,8 @@ bool GenericZoog::isMoveType(const std::string& type)
 
 MoveHelper* GenericZoog::createMoveHelper(const MonsterMoveParams& params)
 {
-    GameMgr* mgr = m_data->m_gameMgr;
+    IRunningLevel* level = getZoogMgr();
+    IChaseTargets* mgr = level ? level->getChaseTargets() : nullptr;
     GameGrid* grid = m_owner ? m_owner->getGrid() : nullptr;
     if (!grid)
         return nullptr;
@@ -483,9 +486,9 @@ GenericZoog::ZoogState* GenericZoog::getState()
     return m_data->m_stateMgr.getCurrentState();
 }
 
-GameMgr* GenericZoog::getZoogMgr() const
+IRunningLevel* GenericZoog::getZoogMgr() const
 {
-    return m_data->m_gameMgr;
+    return m_data->m_gameMgr ? m_data->m_gameMgr->getRunningLevel() : nullptr;
 }
 
 Theme* GenericZoog::levelTheme() const
@@ -591,7 +594,7 @@ void GenericZoog::SpawnState::update(engine::UpdateContext* context)
         return;
     }
     if (!m_started) {
-        GameMgr* mgr = m_data->m_gameMgr;
+        IRunningLevel* mgr = m_zoog->getZoogMgr();
         GameGrid* grid = m_zoog->getOwner() ? m_zoog->getOwner()->getGrid() : nullptr;
         if (mgr && grid) {
             const engine::Vector2<float> centre = grid->getCellCenter(m_data->m_spawnCell);
@@ -653,7 +656,7 @@ void GenericZoog::PlayState::startMover(const MonsterMoveParams& params)
     RefPtr<MoveHelper> mover = m_zoog->createMoveHelper(params);
     if (!mover)
         throw engine::Exception(kUndefinedMovement);
-    GameMgr* mgr = m_data->m_gameMgr;
+    IRunningLevel* mgr = m_zoog->getZoogMgr();
     mover->setSpeed(mgr ? mgr->getSpeedFactor() : 1.0f);
     m_mover = mover;
 }
@@ -735,10 +738,11 @@ void GenericZoog::FleeState::enter()
     if (m_data->m_eyes)
         m_data->m_eyes->setVisible(false);
     m_mover = nullptr;
-    GameMgr* mgr = m_data->m_gameMgr;
-    if (!mgr || !mgr->getGrid())
+    IRunningLevel* mgr = m_zoog->getZoogMgr();
+    IChaseTargets* targets = mgr ? mgr->getChaseTargets() : nullptr;
+    if (!targets || !targets->getChaseGrid())
         return;
-    m_mover = new MoveHelperSimpleFlee(mgr);
+    m_mover = new MoveHelperSimpleFlee(targets);
     m_mover->setRate(0.65f / mgr->getSpeedFactor());
     const float rate = m_mover->getRate();
     const engine::Params params
@@ -816,7 +820,7 @@ void GenericZoog::KnockedOutState::knockOut(bool zapped)
         m_flyUp.addKey(0.0f, engine::Vector2<float>(0.0f, 0.0f));
         m_flyUp.addKey(0.8f, engine::Vector2<float>(0.0f, -480.0f));
     }
-    if (GameMgr* mgr = m_data->m_gameMgr) {
+    if (IRunningLevel* mgr = m_zoog->getZoogMgr()) {
         if (zapped)
             mgr->onZoogZapped(m_zoog);
         else

@@ -16,7 +16,8 @@ class Container;
 class Image;
 } // namespace engine
 
-class GameMgr;
+class GameMgrBase;
+class IRunningLevel;
 class MonsterManifestEntry;
 class MonsterMoveParams;
 class MonsterSpawner;
@@ -221,7 +222,7 @@ public:
         MonsterSpawner* m_spawner;
         bool m_spawned;
         bool m_startPaused;
-        GameMgr* m_gameMgr;
+        GameMgrBase* m_gameMgr;
         AbstractStateMgr<ZoogState> m_stateMgr;
         bool m_paused;
         RefPtr<ZoogState> m_playState;
@@ -254,15 +255,18 @@ public:
     // Also puts the monster on the cell's centre.
     void setCellLoc(const engine::Vector2<int>& cell) override;
 
-    virtual void setDefinition(MonsterManifestEntry* entry, GameMgr* mgr);
+    virtual void setDefinition(MonsterManifestEntry* entry, GameMgrBase* mgr);
     // Comes out at the spawner's cell; at board set-up it stays paused
     // once it has popped in.
-    virtual void spawn(GameMgr* mgr, MonsterSpawner* spawner, bool startPaused);
+    virtual void spawn(GameMgrBase* mgr, MonsterSpawner* spawner, bool startPaused);
     // The pop-in has finished.
     virtual bool isSpawned();
     virtual void pause();
     virtual void resume();
     virtual bool isDeadly();
+    // A level's boss: the level is won once its death has played, and its
+    // board brings more bonus letters. No kind here is one.
+    virtual bool isBoss() const { return false; }
     // The charged hero touched the monster.
     virtual void zap();
     // A bomb blast reached the monster.
@@ -298,8 +302,9 @@ public:
     ZoogStateData* getData() const { return m_data.get(); }
     ZoogState* getState();
     ParticleSystem* getSpawnFx() const { return m_spawnFx.get(); }
-    // The monster's game manager, or null before it was defined.
-    GameMgr* getZoogMgr() const;
+    // The level the monster plays in, or null before it was defined and
+    // outside play.
+    IRunningLevel* getZoogMgr() const;
     // The level theme, null while there is none.
     Theme* levelTheme() const;
     // A particle effect of the level theme, or null.

@@ -4,7 +4,7 @@
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/XMLWriter.h"
-#include "level/GameMgr.h"
+#include "level/IRunningLevel.h"
 #include "model/CollisionCircle.h"
 #include "model/CollisionObj.h"
 #include "model/GameGrid.h"
@@ -133,7 +133,7 @@ bool AutoSort::isDone()
 
 void AutoSort::WaitingState::onPickup(HeroMimble* hero)
 {
-    GameMgr* mgr = m_owner->playMgr();
+    IRunningLevel* mgr = m_owner->playMgr();
     if (!mgr || !mgr->startAutoSort(m_owner))
         return;
     m_owner->m_stateMgr.changeState(new SortState(m_owner, hero));
@@ -149,8 +149,8 @@ AutoSort::SortState::SortState(AutoSort* owner, HeroMimble* hero)
 
 void AutoSort::SortState::enter()
 {
-    GameMgr* mgr = m_owner->playMgr();
-    GameTheme* theme = mgr ? mgr->getTheme() : nullptr;
+    IRunningLevel* mgr = m_owner->playMgr();
+    GameTheme* theme = mgr ? m_owner->getGameMgr()->getTheme() : nullptr;
     RefPtr<ParticleSystem> base = theme ? theme->createParticleEffect("autoSortBaseFx") : nullptr;
     m_sortFx = new engine::Container();
     if (base) {
@@ -208,8 +208,7 @@ void AutoSort::SortState::update(engine::UpdateContext* context)
         m_colors.pop_back();
     }
     ++m_doneCount;
-    GameMgr* mgr = m_owner->playMgr();
-    GameTheme* theme = mgr ? mgr->getTheme() : nullptr;
+    GameTheme* theme = m_owner->playMgr() ? m_owner->getGameMgr()->getTheme() : nullptr;
     if (theme) {
         const float share = m_totalCount > 0 ? static_cast<float>(m_doneCount) / m_totalCount : 1.0f;
         theme->playSound("sortCount", 1.0f, 0.5f + 1.5f * share);

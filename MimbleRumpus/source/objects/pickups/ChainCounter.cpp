@@ -6,7 +6,7 @@
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/TextItem.h"
 #include "KorvoShared/XMLWriter.h"
-#include "level/GameMgr.h"
+#include "level/IRunningLevel.h"
 #include "model/CollisionSquare.h"
 #include "model/GameGrid.h"
 #include "objects/hero/HeroMimble.h"
@@ -227,7 +227,7 @@ void ChainCounter::Counting::update(engine::UpdateContext* context)
         return;
     }
     counter->playSound("counterCount", 1.1f + static_cast<float>(counter->m_counted) / needed);
-    if (GameMgr* mgr = counter->playMgr())
+    if (IRunningLevel* mgr = counter->playMgr())
         mgr->showChainCounterProgress(counter->m_counted, needed, counter->cellCentre(counter->m_cellLoc));
     if (counter->m_counted < needed) {
         m_tickTimer = kNextTick;
@@ -246,7 +246,7 @@ void ChainCounter::Rejected::enter()
 
 void ChainCounter::Rejected::update(engine::UpdateContext*)
 {
-    GameMgr* mgr = m_counter->playMgr();
+    IRunningLevel* mgr = m_counter->playMgr();
     HeroMimble* hero = mgr ? mgr->getHero() : nullptr;
     if (!hero || !hero->collidesWith(m_counter))
         m_counter->m_stateMgr.changeState(new Active(m_counter));
@@ -256,8 +256,8 @@ void ChainCounter::Accepted::enter()
 {
     m_bonusTimer = kBonusDelay;
     ChainCounter* counter = m_counter;
-    GameMgr* mgr = counter->playMgr();
-    if (!mgr)
+    GameMgrBase* mgr = counter->getGameMgr();
+    if (!mgr || !counter->playMgr())
         return;
     const int count = std::max(1, counter->m_jewelCountRange.random());
     for (int i = 0; i < count; ++i) {
@@ -282,7 +282,7 @@ void ChainCounter::Accepted::update(engine::UpdateContext* context)
     m_bonusTimer -= context ? context->dt : 0.0f;
     if (m_bonusTimer > 0.0f)
         return;
-    if (GameMgr* mgr = m_counter->playMgr())
+    if (IRunningLevel* mgr = m_counter->playMgr())
         mgr->awardChainBonus(m_counter->m_mimbleCount, 0, m_counter->m_cellLoc);
     if (engine::Container* root = m_counter->getRoot())
         root->setVisible(false);

@@ -3,7 +3,7 @@
 #include "Korvo/DrawContext.h"
 #include "Korvo/Image.h"
 #include "KorvoShared/XMLWriter.h"
-#include "level/GameMgr.h"
+#include "level/IRunningLevel.h"
 #include "model/CollisionCircle.h"
 #include "model/GameGrid.h"
 #include "view/GameTheme.h"
@@ -105,7 +105,7 @@ void ColorChanger::setParams(const engine::Params& params)
 
 void ColorChanger::onPickup(HeroMimble*)
 {
-    if (GameMgr* mgr = playMgr())
+    if (IRunningLevel* mgr = playMgr())
         mgr->changeHeroColor(m_color);
 }
 

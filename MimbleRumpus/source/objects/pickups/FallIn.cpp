@@ -2,7 +2,7 @@
 
 #include "Korvo/Image.h"
 #include "KorvoShared/XMLWriter.h"
-#include "level/GameMgr.h"
+#include "level/IRunningLevel.h"
 #include "model/CollisionCircle.h"
 #include "model/GameGrid.h"
 #include "view/GameTheme.h"
@@ -90,7 +90,7 @@ void FallIn::writeXml(XMLWriter* writer)
 
 void FallIn::onPickup(HeroMimble*)
 {
-    if (GameMgr* mgr = playMgr())
+    if (IRunningLevel* mgr = playMgr())
         if (mgr->startFallIn())
             m_finished = true;
 }

@@ -5,7 +5,7 @@
 #include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/WaveModifier.h"
 #include "KorvoShared/XMLWriter.h"
-#include "level/GameMgr.h"
+#include "level/IRunningLevel.h"
 #include "model/CollisionCircle.h"
 #include "model/GameGrid.h"
 #include "view/GameTheme.h"
@@ -125,7 +125,7 @@ void FreezePickup::writeXml(XMLWriter* writer)
 
 void FreezePickup::onPickup(HeroMimble*)
 {
-    GameMgr* mgr = playMgr();
+    IRunningLevel* mgr = playMgr();
     if (!mgr)
         return;
     mgr->freezeMonsters();

@@ -6,7 +6,7 @@
 #include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/ScaleModifier.h"
 #include "KorvoShared/WaveModifier.h"
-#include "level/GameMgr.h"
+#include "level/IRunningLevel.h"
 #include "model/CollisionObj.h"
 #include "model/CollisionSquare.h"
 #include "model/GameGrid.h"
@@ -220,7 +220,7 @@ void JewelPickup::Active::update(engine::UpdateContext* context)
 
 void JewelPickup::Active::onPickup(HeroMimble*)
 {
-    if (auto* mgr = dynamic_cast<GameMgr*>(m_jewel->getGameMgr())) {
+    if (IRunningLevel* mgr = m_jewel->playMgr()) {
         CollisionObj* shape = m_jewel->getCollisionObj();
         mgr->onJewelCollected(
             m_jewel->m_points, shape ? shape->getPosition() : engine::Vector2<float>(0.0f, 0.0f));

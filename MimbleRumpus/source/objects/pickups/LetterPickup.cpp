@@ -6,7 +6,7 @@
 #include "Korvo/Surface.h"
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/WaveModifier.h"
-#include "level/GameMgr.h"
+#include "level/IRunningLevel.h"
 #include "model/CollisionCircle.h"
 #include "model/CollisionObj.h"
 #include "model/GameGrid.h"
@@ -229,7 +229,7 @@ void LetterPickup::Active::enter()
     GameMgrBase* mgr = m_letter->getGameMgr();
     m_mover = new MoveHelperWander(mgr ? mgr->getGrid() : m_letter->m_owner->getGrid());
     m_mover->setCell(m_letter->getCellLoc());
-    auto* play = dynamic_cast<GameMgr*>(mgr);
+    IRunningLevel* play = m_letter->playMgr();
     m_mover->setRate(1.0f / (play ? play->getSpeedFactor() : 1.0f));
     m_blinkTimer = kBlinkPeriod;
     m_life = kLife;
@@ -258,7 +258,7 @@ void LetterPickup::Active::update(engine::UpdateContext* context)
 
 void LetterPickup::Active::onPickup(HeroMimble*)
 {
-    if (auto* mgr = dynamic_cast<GameMgr*>(m_letter->getGameMgr()))
+    if (IRunningLevel* mgr = m_letter->playMgr())
         mgr->onLetterCollected(m_letter);
     m_letter->m_stateMgr.changeState(new Accepted(m_letter));
 }

@@ -2,7 +2,7 @@
 
 #include "Korvo/Image.h"
 #include "KorvoShared/XMLWriter.h"
-#include "level/GameMgr.h"
+#include "level/IRunningLevel.h"
 #include "model/CollisionCircle.h"
 #include "model/GameGrid.h"
 #include "view/GameTheme.h"
@@ -100,7 +100,7 @@ void MimblePop::setParams(const engine::Params& params)
 
 void MimblePop::onPickup(HeroMimble*)
 {
-    if (GameMgr* mgr = playMgr())
+    if (IRunningLevel* mgr = playMgr())
         if (mgr->startMimblePop(m_color))
             m_finished = true;
 }

@@ -1,7 +1,7 @@
 #include "objects/pickups/Powerup.h"
 
 #include "Korvo/Container.h"
-#include "level/GameMgr.h"
+#include "level/IRunningLevel.h"
 #include "model/CollisionObj.h"
 #include "model/GameGrid.h"
 #include "view/GameScreen.h"
@@ -13,9 +13,9 @@ Powerup::Powerup(GameMgrBase* owner)
 
 Powerup::~Powerup() = default;
 
-GameMgr* Powerup::playMgr() const
+IRunningLevel* Powerup::playMgr() const
 {
-    return dynamic_cast<GameMgr*>(m_gameMgr);
+    return m_gameMgr ? m_gameMgr->getRunningLevel() : nullptr;
 }
 
 engine::Vector2<float> Powerup::cellCentre(const engine::Vector2<int>& cell) const

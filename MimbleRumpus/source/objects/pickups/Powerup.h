@@ -11,8 +11,8 @@ class Component;
 class Container;
 } // namespace engine
 
-class GameMgr;
 class HeroMimble;
+class IRunningLevel;
 
 // The base of every pickup: a level object that acts when the hero touches
 // it. The game manager tests every pickup against the hero in each play frame
@@ -26,9 +26,9 @@ public:
     virtual void onPickup(HeroMimble* hero) = 0;
 
 protected:
-    // The running game's manager once play has started; null in the editor
-    // and before the hero's first spawn.
-    GameMgr* playMgr() const;
+    // The running level once play has started; null in the editor and
+    // before the hero's first spawn.
+    IRunningLevel* playMgr() const;
     // The centre of the cell on the owner's grid, (0, 0) without a grid.
     engine::Vector2<float> cellCentre(const engine::Vector2<int>& cell) const;
     // Puts a component on a layer of the screen, when there is one.

@@ -3,8 +3,8 @@
 #include "Korvo/Random.h"
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/WaveModifier.h"
-#include "level/GameMgr.h"
 #include "level/IGameApp.h"
+#include "level/IRunningLevel.h"
 #include "model/CollisionObj.h"
 #include "model/CollisionSquare.h"
 #include "view/GameHudNormal.h"
@@ -128,7 +128,7 @@ void TrappedPlayerPickup::Active::enter()
 
 void TrappedPlayerPickup::Active::onPickup(HeroMimble*)
 {
-    if (auto* mgr = dynamic_cast<GameMgr*>(m_bubble->getGameMgr())) {
+    if (IRunningLevel* mgr = m_bubble->playMgr()) {
         engine::Container* display = m_bubble->getDisplay();
         mgr->giveOneUp(display ? display->getPosition() : engine::Vector2<float>(0.0f, 0.0f));
     }
@@ -138,7 +138,7 @@ void TrappedPlayerPickup::Active::onPickup(HeroMimble*)
 void TrappedPlayerPickup::Accepted::enter()
 {
     CollisionObj* shape = m_bubble->getCollisionObj();
-    auto* mgr = dynamic_cast<GameMgr*>(m_bubble->getGameMgr());
+    IRunningLevel* mgr = m_bubble->playMgr();
     GameHudNormal* hud = mgr ? mgr->getHud() : nullptr;
     const engine::Vector2<float> from = shape ? shape->getPosition() : engine::Vector2<float>(0.0f, 0.0f);
     m_flight.clear();

@@ -4,7 +4,7 @@
 #include "Korvo/Random.h"
 #include "KorvoShared/WaveModifier.h"
 #include "KorvoShared/XMLWriter.h"
-#include "level/GameMgr.h"
+#include "level/IRunningLevel.h"
 #include "model/CollisionCircle.h"
 #include "model/GameGrid.h"
 #include "view/GameTheme.h"
@@ -95,7 +95,7 @@ void ZoogZapper::writeXml(XMLWriter* writer)
 
 void ZoogZapper::onPickup(HeroMimble*)
 {
-    if (GameMgr* mgr = playMgr()) {
+    if (IRunningLevel* mgr = playMgr()) {
         mgr->chargeHero();
         m_finished = true;
     }

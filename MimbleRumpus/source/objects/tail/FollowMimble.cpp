@@ -8,7 +8,8 @@
 #include "KorvoShared/AnimImage.h"
 #include "KorvoShared/Selector.h"
 #include "KorvoShared/WaveModifier.h"
-#include "level/GameMgr.h"
+#include "level/GameMgrBase.h"
+#include "level/IRunningLevel.h"
 #include "model/CollisionCircle.h"
 #include "model/GameGrid.h"
 #include "objects/board/CageSpawner.h"
@@ -22,7 +23,7 @@
 
 const GameObjClassInfo FollowMimble::s_classInfo = { "FollowMimble", &FollowMimble::create, CAT_FOLLOWER };
 
-FollowMimble::FollowMimble(GameMgr* owner)
+FollowMimble::FollowMimble(GameMgrBase* owner)
     : MimbleBase(owner)
     , m_cagedIndex(-1)
     , m_freeIndex(-1)
@@ -56,25 +57,31 @@ const GameObjClassInfo& FollowMimble::getClassInfo() const
 
 GameObj* FollowMimble::create(GameMgrBase* owner)
 {
-    return new FollowMimble(dynamic_cast<GameMgr*>(owner));
+    return new FollowMimble(owner);
 }
 
-GameMgr* FollowMimble::getFollowMgr() const
+GameMgrBase* FollowMimble::getPlayingMgr() const
 {
-    if (auto* mgr = dynamic_cast<GameMgr*>(m_gameMgr))
-        return mgr;
-    return dynamic_cast<GameMgr*>(m_owner);
+    if (m_gameMgr && m_gameMgr->getRunningLevel())
+        return m_gameMgr;
+    return m_owner && m_owner->getRunningLevel() ? m_owner : nullptr;
+}
+
+IRunningLevel* FollowMimble::getFollowMgr() const
+{
+    GameMgrBase* mgr = getPlayingMgr();
+    return mgr ? mgr->getRunningLevel() : nullptr;
 }
 
 GameGrid* FollowMimble::getGrid() const
 {
-    GameMgr* mgr = getFollowMgr();
+    GameMgrBase* mgr = getPlayingMgr();
     return mgr ? mgr->getGrid() : nullptr;
 }
 
 Theme* FollowMimble::getCreatureTheme() const
 {
-    GameMgr* mgr = getFollowMgr();
+    GameMgrBase* mgr = getPlayingMgr();
     return mgr ? mgr->getMimbleTheme() : nullptr;
 }
 
@@ -233,7 +240,7 @@ void FollowMimble::setSpawner(CageSpawner* spawner)
     buildStates();
 }
 
-void FollowMimble::spawnAt(GameMgr* mgr, float scale, float spawnDelay)
+void FollowMimble::spawnAt(GameMgrBase* mgr, float scale, float spawnDelay)
 {
     if (mgr)
         setGameMgr(mgr);
@@ -298,7 +305,7 @@ void FollowMimble::setColor(MimbleColor color)
     setFacing(m_facing);
     setPosition(getPosition());
     // The hero's tail colours light the homes.
-    if (GameMgr* mgr = getFollowMgr())
+    if (IRunningLevel* mgr = getFollowMgr())
         mgr->updateHeroColours();
 }
 
@@ -484,7 +491,7 @@ int FollowMimble::followParent(
     assert(parent);
     if (!parent)
         return 0;
-    GameMgr* mgr = getFollowMgr();
+    IRunningLevel* mgr = getFollowMgr();
     const float spacing = !parent->getParent() || !mgr ? kHeadSpacing : mgr->getTailSpacing();
     engine::Vector2<float> position = getPosition();
     speed *= mgr ? mgr->getSpeedFactor() : 1.0f;
@@ -597,10 +604,11 @@ namespace {
 
 // Where a chaser heads for: the cell of the oldest trail point of the last
 // link of the hero's tail, or that link's own cell without a trail.
-bool tailEndGoal(GameMgr* mgr, engine::Vector2<int>& goal)
+bool tailEndGoal(const FollowMimble* mimble, engine::Vector2<int>& goal)
 {
-    HeroMimble* hero = mgr ? mgr->getHero() : nullptr;
-    GameGrid* grid = mgr ? mgr->getGrid() : nullptr;
+    IRunningLevel* level = mimble->getFollowMgr();
+    HeroMimble* hero = level ? level->getHero() : nullptr;
+    GameGrid* grid = level ? mimble->getGrid() : nullptr;
     if (!hero || !grid)
         return false;
     MimbleBase* last = hero->getLast();
@@ -613,7 +621,7 @@ bool tailEndGoal(GameMgr* mgr, engine::Vector2<int>& goal)
 bool FollowMimble::canReachTailEnd()
 {
     engine::Vector2<int> goal(0, 0);
-    if (!tailEndGoal(getFollowMgr(), goal))
+    if (!tailEndGoal(this, goal))
         return false;
     RefPtr<Path> path = m_pathFinder.findPath(m_cellLoc, goal);
     // The path lists its start too: standing on the goal is no way to it.

@@ -11,8 +11,10 @@ class Container;
 }
 class AnimImage;
 class CageSpawner;
+class GameMgrBase;
 class GameScreen;
 class HeroMimble;
+class IRunningLevel;
 class Selector;
 class Theme;
 class WarpHole;
@@ -38,7 +40,7 @@ public:
     // spacing.
     static constexpr float kHeadSpacing = 23.0f;
 
-    explicit FollowMimble(GameMgr* owner);
+    explicit FollowMimble(GameMgrBase* owner);
     ~FollowMimble() override;
 
     const std::string& getClassName() const override;
@@ -68,7 +70,7 @@ public:
     // the links around it close up and it plays its free sequence.
     virtual bool freeFromChain(float delay, int indexInRun, int runLength);
     // Pops in at the spawner's cell after the delay.
-    virtual void spawnAt(GameMgr* mgr, float scale, float spawnDelay);
+    virtual void spawnAt(GameMgrBase* mgr, float scale, float spawnDelay);
     virtual bool isSpawned();
     virtual bool isCaged();
     virtual bool isFreed();
@@ -107,9 +109,11 @@ public:
     virtual bool setState(State* state);
     virtual void updateState(engine::UpdateContext* context);
 
-    // The manager the mimble plays for: the one it was spawned by, else its
-    // owner.
-    GameMgr* getFollowMgr() const;
+    // The level the mimble plays in: that of the manager it was spawned by,
+    // else its owner's; null outside play.
+    IRunningLevel* getFollowMgr() const;
+    // The manager of that level.
+    GameMgrBase* getPlayingMgr() const;
     GameGrid* getGrid() const;
     Theme* getCreatureTheme() const;
     engine::Vector2<float> getPosition() const;

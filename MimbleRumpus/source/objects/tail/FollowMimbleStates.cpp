@@ -6,7 +6,7 @@
 #include "KorvoShared/AnimImage.h"
 #include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/Selector.h"
-#include "level/GameMgr.h"
+#include "level/IRunningLevel.h"
 #include "model/CollisionObj.h"
 #include "model/GameGrid.h"
 #include "model/MoveHelperPathFinder.h"
@@ -46,7 +46,7 @@ void playCreatureSound(FollowMimble* mimble, const std::string& name, float volu
 
 void updateHeroColours(FollowMimble* mimble)
 {
-    if (GameMgr* mgr = mimble->getFollowMgr())
+    if (IRunningLevel* mgr = mimble->getFollowMgr())
         mgr->updateHeroColours();
 }
 
@@ -122,7 +122,7 @@ void CageState::update(engine::UpdateContext* context)
     FollowMimble* mimble = m_owner;
     m_timeLeft -= frameTime(context);
     if (!m_breakable) {
-        GameMgr* mgr = mimble->getFollowMgr();
+        IRunningLevel* mgr = mimble->getFollowMgr();
         HeroMimble* hero = mgr ? mgr->getHero() : nullptr;
         if (hero && hero->getCollisionObj()) {
             const engine::Vector2<float> a = hero->getCollisionObj()->getPosition();
@@ -533,7 +533,7 @@ void WarpState::update(engine::UpdateContext* context)
         if (parent) {
             // Hidden until the link in front is far enough along from the
             // exit for this one to come out behind it.
-            GameMgr* mgr = mimble->getFollowMgr();
+            IRunningLevel* mgr = mimble->getFollowMgr();
             const float spacing = mgr ? mgr->getTailSpacing() : FollowMimble::kHeadSpacing;
             const engine::Vector2<float> end = parent->getTrailEnd();
             if (parent->getTrailLength() + std::fabs((m_exitPoint.x - end.x) + (m_exitPoint.y - end.y))
@@ -653,7 +653,7 @@ MoveHelperWander* WanderState::getHelper() const
 void WanderState::enter()
 {
     FollowMimble* mimble = m_owner;
-    GameMgr* mgr = mimble->getFollowMgr();
+    IRunningLevel* mgr = mimble->getFollowMgr();
     m_helper = new MoveHelperWander(mimble->getGrid());
     m_helper->setRate(0.8f / (mgr ? mgr->getSpeedFactor() : 1.0f));
     m_helper->setPosition(mimble->getPosition(), mimble->getFacing());
@@ -722,7 +722,7 @@ MoveHelperPathFinder* ChaseTailState::getHelper() const
 void ChaseTailState::enter()
 {
     FollowMimble* mimble = m_owner;
-    GameMgr* mgr = mimble->getFollowMgr();
+    IRunningLevel* mgr = mimble->getFollowMgr();
     m_pathHelper = new MoveHelperPathFinder(mimble->getGrid());
     m_pathHelper->setCell(mimble->getCellLoc());
     m_pathHelper->setPosition(mimble->getPosition(), mimble->getFacing());
@@ -733,7 +733,7 @@ void ChaseTailState::enter()
 void ChaseTailState::update(engine::UpdateContext* context)
 {
     FollowMimble* mimble = m_owner;
-    GameMgr* mgr = mimble->getFollowMgr();
+    IRunningLevel* mgr = mimble->getFollowMgr();
     HeroMimble* hero = mgr ? mgr->getHero() : nullptr;
     GameGrid* grid = mimble->getGrid();
     if (!hero || !grid) {
@@ -770,7 +770,7 @@ void ChaseTailState::onCellReached(const engine::Vector2<int>& cell)
     else
         trail.front() = centre;
     trail.push_front(centre);
-    GameMgr* mgr = mimble->getFollowMgr();
+    IRunningLevel* mgr = mimble->getFollowMgr();
     mimble->trimTrail(mgr ? mgr->getTailSpacing() : FollowMimble::kHeadSpacing);
 }
 

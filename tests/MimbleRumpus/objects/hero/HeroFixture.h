@@ -6,7 +6,7 @@
 #include "model/GameGrid.h"
 #include "objects/hero/HeroMimble.h"
 #include "support/GridFixture.h"
-#include "support/RecordingGameMgr.h"
+#include "support/RecordingLevel.h"
 #include "support/RecordingSoundSystem.h"
 #include "support/TestEngine.h"
 #include "support/TestGameApp.h"
@@ -23,7 +23,7 @@ namespace herotest {
 using V = engine::Vector2<float>;
 using V2i = engine::Vector2<int>;
 
-// A hero on a grid drawn in ASCII, with a recording manager, both themes
+// A hero on a grid drawn in ASCII, in a recording level (no game manager), both themes
 // holding the hero's sounds, and a clock advanced by hand.
 struct HeroFixture : ::testing::Test {
     HeroFixture()
@@ -129,7 +129,7 @@ struct HeroFixture : ::testing::Test {
     testsupport::TestGameApp app;
     RefPtr<GameTheme> level = new GameTheme();
     RefPtr<Theme> creatures = new Theme();
-    RefPtr<testsupport::RecordingGameMgr> mgr = new testsupport::RecordingGameMgr();
+    RefPtr<testsupport::RecordingLevel> mgr = new testsupport::RecordingLevel();
     RefPtr<GameGrid> grid;
     RefPtr<HeroMimble> hero;
 };

@@ -1,4 +1,5 @@
 #include "MimbleRumpus/objects/hero/HeroFixture.h"
+#include "support/RecordingGameMgr.h"
 
 #include "Korvo/Container.h"
 #include "KorvoShared/AnimImage.h"
@@ -51,25 +52,33 @@ struct HeroMazeTest : HeroFixture {
         }
         engine.addFile("levels/maze.xml", kMazeLevel);
     }
+    ~HeroMazeTest() override
+    {
+        if (hero)
+            hero->detachFromChain();
+        hero = nullptr;
+        game->clearLevel();
+    }
     RefPtr<GameScreen> screen = new GameScreen();
+    // The maze is played by the real manager, on the game screen.
+    RefPtr<testsupport::RecordingGameMgr> game = new testsupport::RecordingGameMgr(screen.get());
 };
 
 TEST_F(HeroMazeTest, TheHeroWalksTheMazeToTheGoalOnTheGameScreen)
 {
-    mgr = new testsupport::RecordingGameMgr(screen.get());
-    mgr->setTheme(level.get());
-    mgr->setMimbleTheme(creatures.get());
-    ASSERT_TRUE(mgr->loadLevel("levels/maze.xml")) << engine.errors();
+    game->setTheme(level.get());
+    game->setMimbleTheme(creatures.get());
+    ASSERT_TRUE(game->loadLevel("levels/maze.xml")) << engine.errors();
     // The fixture's theme has no board art; the board builder says so.
     engine.clearOutput();
-    grid = mgr->getGrid();
+    grid = game->getGrid();
     V2i start(-1, -1);
-    for (const RefPtr<GameObj>& obj : mgr->getObjects())
+    for (const RefPtr<GameObj>& obj : game->getObjects())
         if (obj->getClassInfo().category == CAT_PLAYER_SPAWNER)
             start = obj->getCellLoc();
     ASSERT_EQ(start, V2i(0, 0));
 
-    makeHero();
+    hero = game->createHero();
     hero->attachGameDisplay(screen.get());
     engine::Container* picture = hero->getRoot();
     ASSERT_NE(picture, nullptr);
@@ -84,7 +93,11 @@ TEST_F(HeroMazeTest, TheHeroWalksTheMazeToTheGoalOnTheGameScreen)
     ASSERT_NE(southWalk, nullptr);
     EXPECT_EQ(southWalk->getFrameCount(), 6);
 
-    spawnToPlay(start);
+    hero->spawn(game.get(), start);
+    run(2.4f, 0.05f);
+    hero->makeInvincible();
+    run(2.6f, 0.05f);
+    ASSERT_TRUE(hero->isVulnerable());
     EXPECT_EQ(picture->getPosition(), centre(start));
 
     // The player holds, for the cell the hero stands on, the way on; in the
@@ -112,7 +125,7 @@ TEST_F(HeroMazeTest, TheHeroWalksTheMazeToTheGoalOnTheGameScreen)
         const V2i at = hero->getCellLoc();
         const auto entry = plan.find({ at.x, at.y });
         ASSERT_NE(entry, plan.end()) << "off the route at " << at.toString();
-        hold(entry->second);
+        game->hold(entry->second);
         step(1.0f / 30.0f);
         if (hero->getCellLoc() != visited.back())
             visited.push_back(hero->getCellLoc());
@@ -135,8 +148,8 @@ TEST_F(HeroMazeTest, TheHeroWalksTheMazeToTheGoalOnTheGameScreen)
     EXPECT_EQ(hero->getDir(), DIR_NONE);
     // The secret wall on the way opened for the hero, once.
     EXPECT_EQ(grid->getEdgeType(V2i(3, 1), V2i(3, 0)), EDGE_SECRET_REVEALED);
-    EXPECT_EQ(mgr->count("rebuildBoard"), 1);
-    EXPECT_EQ(mgr->count("onSecretRevealed"), 1);
+    EXPECT_EQ(game->count("rebuildBoard"), 1);
+    EXPECT_EQ(game->count("onSecretRevealed"), 1);
     EXPECT_LE(hero->getTrailLength(), 23.0f + 1e-3f);
     // Nothing else went wrong; the rebuild for the opened wall repeats the
     // board builder's notes on the fixture theme's missing board art.

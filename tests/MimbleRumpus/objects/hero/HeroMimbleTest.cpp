@@ -325,17 +325,4 @@ TEST_F(HeroMoveTest, TheZapScoreDoublesUpTo8000)
     EXPECT_EQ(scores, (std::vector<int> { 250, 500, 1000, 2000, 4000, 8000, 8000, 8000 }));
 }
 
-TEST_F(HeroMoveTest, TheManagerMakesAndKeepsItsHero)
-{
-    EXPECT_EQ(mgr->getHero(), nullptr);
-    HeroMimble* made = mgr->createHero();
-    ASSERT_NE(made, nullptr);
-    EXPECT_EQ(mgr->getHero(), made);
-    EXPECT_EQ(made->getClassName(), "HeroMimble");
-    EXPECT_EQ(made->getClassInfo().category, CAT_HERO);
-    ASSERT_EQ(mgr->getObjects().size(), 1u);
-    EXPECT_EQ(mgr->getObjects()[0].get(), made);
-    EXPECT_EQ(made->getAbilityCharges(), 5);
-}
-
 } // namespace

@@ -3,7 +3,7 @@
 #include "Korvo/UpdateContext.h"
 #include "model/GameDefs.h"
 #include "objects/hero/HeroMimble.h"
-#include "support/RecordingGameMgr.h"
+#include "support/RecordingLevel.h"
 
 #include <gtest/gtest.h>
 
@@ -13,7 +13,7 @@ namespace {
 // speed multiplier the burst sets.
 struct SpeedBurst : ::testing::Test {
     SpeedBurst()
-        : mgr(new testsupport::RecordingGameMgr())
+        : mgr(new testsupport::RecordingLevel())
         , hero(new HeroMimble(mgr.get()))
         , burst(dynamic_cast<HeroSpeedBurst*>(hero->getAbility()))
     {
@@ -29,7 +29,7 @@ struct SpeedBurst : ::testing::Test {
     // Runs an active burst to its end.
     void finishBurst() { advance(g_speedBurstDuration + 0.005f, g_speedBurstDuration + 0.005f); }
 
-    RefPtr<testsupport::RecordingGameMgr> mgr;
+    RefPtr<testsupport::RecordingLevel> mgr;
     RefPtr<HeroMimble> hero;
     HeroSpeedBurst* burst;
 };

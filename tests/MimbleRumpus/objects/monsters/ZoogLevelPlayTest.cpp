@@ -1,4 +1,5 @@
 #include "level/GameMgr.h"
+#include "level/LevelStates.h"
 
 #include "Korvo/UpdateContext.h"
 #include "io/MonsterManifest.h"
@@ -135,7 +136,7 @@ TEST_F(ZoogLevelPlay, AWanderingZoogKillsTheHeroWhoRespawnsAndClearsTheLevel)
 
     // Board set-up brings the zoog out; it stands still through the count-in.
     ASSERT_TRUE(playUntil(
-        {}, [this] { return in<GameMgr::PrePlayState>(); }, 20.0f));
+        {}, [this] { return in<LevelStates::PrePlayState>(); }, 20.0f));
     ASSERT_EQ(m_mgr->getMonsters().size(), 1u);
     auto* zoog = dynamic_cast<GenericZoog*>(m_mgr->getMonsters()[0].get());
     ASSERT_NE(zoog, nullptr);
@@ -144,7 +145,7 @@ TEST_F(ZoogLevelPlay, AWanderingZoogKillsTheHeroWhoRespawnsAndClearsTheLevel)
     EXPECT_TRUE(zoog->isPaused());
     const engine::Vector2<float> waiting = zoog->getCollisionObj()->getPosition();
     ASSERT_TRUE(playUntil(
-        {}, [this] { return in<GameMgr::PlayState>(); }, 3.0f));
+        {}, [this] { return in<LevelStates::PlayState>(); }, 3.0f));
     EXPECT_EQ(zoog->getCollisionObj()->getPosition(), waiting);
     EXPECT_FALSE(zoog->isPaused());
     // The level's banner has slid away and does not come back over the board.
@@ -157,21 +158,21 @@ TEST_F(ZoogLevelPlay, AWanderingZoogKillsTheHeroWhoRespawnsAndClearsTheLevel)
     const int lives = m_mgr->getStats()->getLives();
     const std::vector<V2i> intoPen = { V2i(0, 0), V2i(1, 0), V2i(2, 0), V2i(3, 0), V2i(3, 1) };
     ASSERT_TRUE(playUntil(
-        intoPen, [this] { return in<GameMgr::KillHeroState>(); }, 30.0f));
+        intoPen, [this] { return in<LevelStates::KillHeroState>(); }, 30.0f));
     EXPECT_EQ(m_mgr->getStats()->getLives(), lives - 1);
     EXPECT_EQ(m_app.gameLog.back(), "Player Killed/SimpleZoog");
 
     // The hero comes back at its spawner and play goes on.
     ASSERT_TRUE(playUntil(
-        {}, [this] { return in<GameMgr::PlayState>(); }, 10.0f));
+        {}, [this] { return in<LevelStates::PlayState>(); }, 10.0f));
     EXPECT_EQ(m_mgr->getHero()->getCellLoc(), V2i(0, 0));
     EXPECT_TRUE(zoog->isDeadly());
 
     // It breaks the cage open and brings its mimble home.
     const std::vector<V2i> rescue = { V2i(0, 0), V2i(0, 1), V2i(0, 2), V2i(1, 2), V2i(2, 2) };
     ASSERT_TRUE(playUntil(
-        rescue, [this] { return in<GameMgr::LevelClearState>(); }, 60.0f));
-    auto* clear = dynamic_cast<GameMgr::LevelClearState*>(m_mgr->getCurrentState());
+        rescue, [this] { return in<LevelStates::LevelClearState>(); }, 60.0f));
+    auto* clear = dynamic_cast<LevelStates::LevelClearState*>(m_mgr->getCurrentState());
     ASSERT_NE(clear->getTitle(), nullptr);
     EXPECT_TRUE(playUntil(
         {}, [clear] { return clear->hasBurst(); }, 10.0f));

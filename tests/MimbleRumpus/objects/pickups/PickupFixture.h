@@ -114,13 +114,17 @@ public:
         act("awardChainBonus", [=] { GameMgr::awardChainBonus(mimbleCount, color, cell); });
     }
 
-    // A HUD the test made, without a layout.
-    void setHud(GameHudNormal* hud) { m_hud = hud; }
+    // A HUD the test made, without a layout, in place of the level's as the
+    // pickups ask for it.
+    void setHud(GameHudNormal* hud) { m_testHud = hud; }
+    GameHudNormal* getHud() const override { return m_testHud ? m_testHud.get() : GameMgr::getHud(); }
 
     bool intercept = false;
     bool refuse = false;
 
 private:
+    RefPtr<GameHudNormal> m_testHud;
+
     template <class F> bool phase(const std::string& call, F run)
     {
         calls.push_back(call);

@@ -1,4 +1,5 @@
 #include "level/GameMgr.h"
+#include "level/LevelStates.h"
 
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/SplatFactory.h"
@@ -135,7 +136,7 @@ TEST_F(PickupLevel, TheZapperLetsTheHeroZapAZoogAndALongEnoughTailWinsTheChainBo
     m_mgr->startLevel();
 
     ASSERT_TRUE(playUntil(
-        {}, [this] { return in<GameMgr::PlayState>(); }, 20.0f));
+        {}, [this] { return in<LevelStates::PlayState>(); }, 20.0f));
     ASSERT_EQ(m_mgr->getMonsters().size(), 1u);
     auto* zoog = dynamic_cast<GenericZoog*>(m_mgr->getMonsters()[0].get());
     ASSERT_NE(zoog, nullptr);
@@ -148,10 +149,8 @@ TEST_F(PickupLevel, TheZapperLetsTheHeroZapAZoogAndALongEnoughTailWinsTheChainBo
         return links;
     };
     auto counter = [this]() -> ChainCounter* {
-        for (const RefPtr<GameObj>& obj : m_mgr->getPickups())
-            if (auto* found = dynamic_cast<ChainCounter*>(obj.get()))
-                return found;
-        return nullptr;
+        const auto& counters = m_mgr->getLists().getChainCounters();
+        return counters.empty() ? nullptr : counters.front().get();
     };
     ASSERT_NE(counter(), nullptr);
 
@@ -170,8 +169,8 @@ TEST_F(PickupLevel, TheZapperLetsTheHeroZapAZoogAndALongEnoughTailWinsTheChainBo
     ASSERT_TRUE(playUntil(
         route, [&] { return dynamic_cast<ChainCounter::Accepted*>(counter()->getState()); }, 1.0f));
     int jewels = 0;
-    for (const RefPtr<GameObj>& obj : m_mgr->getPickups())
-        jewels += dynamic_cast<JewelPickup*>(obj.get()) ? 1 : 0;
+    for (const RefPtr<Powerup>& pickup : m_mgr->getPickups())
+        jewels += dynamic_cast<JewelPickup*>(pickup.get()) ? 1 : 0;
     EXPECT_EQ(jewels, 3);
 
     // Through the one-way door into the pen: the charged hero zaps the zoog

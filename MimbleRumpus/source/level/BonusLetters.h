@@ -1,0 +1,25 @@
+#pragma once
+
+class GameMgr;
+
+// The bonus-letter bubbles of a normal level: one is placed on a free cell
+// each time a countdown drawn from the level's letter delay range runs out,
+// with a letter the player does not hold yet, up to the level's maximum.
+class BonusLetters {
+public:
+    // The manager owns the letters and outlives them.
+    explicit BonusLetters(GameMgr* mgr);
+
+    // At a level's start: none placed, the first countdown drawn.
+    void restart();
+    // One play frame.
+    void update(float dt);
+
+    float getCountdown() const { return m_countdown; }
+    int getSpawned() const { return m_spawned; }
+
+private:
+    GameMgr* m_mgr;
+    float m_countdown;
+    int m_spawned;
+};

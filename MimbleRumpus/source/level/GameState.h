@@ -1,0 +1,53 @@
+#pragma once
+
+#include "KorvoShared/AbstractState.h"
+#include "KorvoShared/AbstractStateMgr.h"
+
+class GameMgr;
+
+namespace LevelStates {
+
+// The base of every state of a running level (LevelStates, PickupStates).
+// The manager holds its states, so a state keeps only a plain pointer back
+// to it.
+class GameState : public AbstractState<GameMgr> {
+public:
+    explicit GameState(GameMgr* mgr)
+        : m_mgr(mgr)
+    {
+    }
+
+    virtual void onBombFreed() { }
+    virtual void onKeyDown(int) { }
+    virtual void onKeyUp(int) { }
+    virtual void onLeftButtonDown() { }
+    virtual void onLeftButtonUp() { }
+    virtual void onRightButtonDown() { }
+    // Escape and P pause the game only in states that take game keys.
+    virtual bool acceptsGameKeys() const { return true; }
+
+    GameMgr* getMgr() const { return m_mgr; }
+
+protected:
+    GameMgr* m_mgr;
+};
+
+// The level's state machine. Deaths, traps, pickup phases and a freed bonus
+// bomb change state through the guarded change, which allows one such change
+// per manager frame.
+class GameMgrStateMgr : public AbstractStateMgr<GameState> {
+public:
+    using AbstractStateMgr<GameState>::changeState;
+
+    // False, changing nothing, when a guarded change was made in this frame
+    // already.
+    bool changeStateGuarded(GameState* state);
+    bool isGuardedChangeMade() const { return m_guardedChange; }
+    // At the start of every manager frame.
+    void clearGuard() { m_guardedChange = false; }
+
+private:
+    bool m_guardedChange = false;
+};
+
+} // namespace LevelStates

@@ -1,0 +1,106 @@
+#pragma once
+
+#include "Korvo/RefPtr.h"
+#include "Korvo/Vector2.h"
+#include "model/GameDefs.h"
+
+#include <string>
+
+namespace engine {
+class Component;
+}
+
+class BurstingStringFx;
+class GameHudNormal;
+class GameMgr;
+class GenericScreen;
+class InOutFx;
+class Splat;
+class SplatFactory;
+class TextItem;
+
+// What the running level shows over the board: the in-game HUD, the score
+// splats that carry points to it, the two level-start banners with the
+// count-in text and the bonus timer, and the big titles of the level's end
+// and of the pickups.
+class LevelBanners {
+public:
+    // The manager owns the banners and outlives them.
+    explicit LevelBanners(GameMgr* mgr);
+    ~LevelBanners();
+
+    LevelBanners(const LevelBanners&) = delete;
+    LevelBanners& operator=(const LevelBanners&) = delete;
+
+    // The HUD (on layer 9) and the splat factory (on layer 10), once per
+    // game; a second call replaces both.
+    void createHud(const std::string& layoutPath);
+    // Splats in flight pay their points at once and the HUD leaves its layer.
+    void destroyHud();
+    void showLevelStartBonus();
+    void showLevelStartNormal();
+    void clearLevelStartScreens();
+    // The level-start screen and the count-in text of a normal level.
+    void prepareLevelStartScreen();
+    // A start banner that has slid away stays out of the picture until the
+    // next count-in shows it again; once per manager frame.
+    void hideSlidBanners();
+    // The count-in text leaves its layer with the level.
+    void dropCountInText();
+    // The manager goes: every banner leaves its layer, splats in flight pay.
+    void shutdown();
+
+    // The HUD's bonus timer; a negative time hides it.
+    void showTimer(int seconds);
+    void showScore(int score);
+    // A points splat flying to the HUD's score.
+    void showPointsSplat(int points, const engine::Vector2<float>& position);
+    void showComboSplat(int runLength, const engine::Vector2<float>& position, MimbleColor color);
+    void showChainCounterProgress(int count, int needed, const engine::Vector2<float>& position);
+    // The chain bonus's splats over the position; the HUD takes the 500
+    // points at once.
+    void showChainBonus(const engine::Vector2<float>& position);
+    // A splat that carries points to the HUD; without one the points go
+    // there at once. Null when the splat could not be made.
+    Splat* spawnScoreSplat(
+        const std::string& name, int points, const engine::Vector2<float>& position, const std::string& text);
+    // A splat that only shows; an empty text keeps the definition's.
+    Splat* spawnSplat(
+        const std::string& name, const engine::Vector2<float>& position, const std::string& text);
+    // The callback of a points splat: its record's points go to the HUD.
+    static void onScoreSplatArrived(void* record);
+
+    // "1-Up!" over a yellow glow.
+    void showOneUp(const engine::Vector2<float>& position);
+    // "Secret!" and the theme's reveal effect.
+    void showSecretRevealed(const engine::Vector2<float>& position);
+    // A title of the level's end, on a layer of the screen.
+    BurstingStringFx* makeTitle(const std::string& text, float letterDelay, float spacing, int layer,
+        const engine::Vector2<float>& position);
+    // A big title of the pickups at a position of the board, on layer 8,
+    // reset to remove itself once it has played out; not yet playing. A
+    // component behind the text goes in first.
+    RefPtr<InOutFx> makePickupTitle(const std::string& text, const std::string& font,
+        const engine::Vector2<float>& position, engine::Component* behind = nullptr);
+
+    GameHudNormal* getHud() const { return m_hud.get(); }
+    SplatFactory* getSplatFactory() const { return m_splatFactory.get(); }
+    GenericScreen* getNormalLevelStartScreen() const { return m_normalLevelStartScreen.get(); }
+    GenericScreen* getBonusLevelStartScreen() const { return m_bonusLevelStartScreen.get(); }
+    GenericScreen* getCurrentLevelStartScreen() const { return m_curLevelStartScreen.get(); }
+    InOutFx* getBonusTimerFx() const { return m_bonusTimerFx.get(); }
+    TextItem* getCountInText() const { return m_countInText.get(); }
+
+private:
+    GameMgr* m_mgr;
+    RefPtr<GameHudNormal> m_hud;
+    RefPtr<SplatFactory> m_splatFactory;
+    RefPtr<GenericScreen> m_curLevelStartScreen;
+    RefPtr<GenericScreen> m_normalLevelStartScreen;
+    RefPtr<GenericScreen> m_bonusLevelStartScreen;
+    RefPtr<TextItem> m_countInText;
+    RefPtr<TextItem> m_levelHeaderText;
+    RefPtr<TextItem> m_levelTitleText;
+    RefPtr<InOutFx> m_bonusTimerFx;
+    RefPtr<TextItem> m_bonusTimerText;
+};

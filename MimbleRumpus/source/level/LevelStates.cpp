@@ -1,0 +1,693 @@
+#include "level/LevelStates.h"
+
+#include "Korvo/Engine.h"
+#include "Korvo/Exception.h"
+#include "Korvo/Random.h"
+#include "Korvo/UpdateContext.h"
+#include "KorvoShared/GenericScreen.h"
+#include "KorvoShared/TextItem.h"
+#include "fx/BurstingStringFx.h"
+#include "io/MonsterManifestEntry.h"
+#include "level/GameMgr.h"
+#include "level/IGameApp.h"
+#include "model/GameObj.h"
+#include "objects/board/CageSpawner.h"
+#include "objects/board/MimbleHome.h"
+#include "objects/board/MonsterSpawner.h"
+#include "objects/board/WarpHole.h"
+#include "objects/hero/HeroMimble.h"
+#include "objects/monsters/GenericZoog.h"
+#include "objects/monsters/Projectile.h"
+#include "objects/pickups/Powerup.h"
+#include "objects/tail/FollowMimble.h"
+#include "progress/GameStats.h"
+#include "view/Theme.h"
+
+#include <algorithm>
+
+namespace LevelStates {
+
+bool GameMgrStateMgr::changeStateGuarded(GameState* state)
+{
+    if (m_guardedChange) {
+        // A refused state nobody holds must not leak.
+        RefPtr<GameState> drop(state);
+        return false;
+    }
+    m_guardedChange = changeState(state);
+    return m_guardedChange;
+}
+
+namespace {
+
+// A title leaves its layer with the state that showed it.
+void dropTitle(RefPtr<BurstingStringFx>& title)
+{
+    if (title) {
+        title->setFlags(engine::COMPONENT_NEEDS_UPDATE);
+        title = nullptr;
+    }
+}
+
+} // namespace
+
+GameOverState::GameOverState(GameMgr* mgr)
+    : GameState(mgr)
+    , m_burst(false)
+    , m_timeLeft(0.0f)
+    , m_reported(false)
+{
+}
+
+GameOverState::~GameOverState()
+{
+    dropTitle(m_title);
+}
+
+void GameOverState::enter()
+{
+    m_mgr->sendAppEvent("gameOverPreNotify");
+    m_mgr->playLevelSound("gameOver");
+    m_mgr->stopShrinkEffects();
+    m_title = m_mgr->makeTitle("GAME OVER!", 0.1f, 36.0f, 11, engine::Vector2<float>(80.0f, 200.0f));
+    m_mgr->pauseMonsters();
+    m_burst = false;
+    m_timeLeft = 2.5f;
+    if (IGameApp* app = IGameApp::getInstance())
+        app->logGameEvent(app->getLevelNumber(), static_cast<int>(m_mgr->getLevelTime()), "GameOver",
+            m_mgr->getStats()->getScore(), ".");
+}
+
+void GameOverState::update(engine::UpdateContext* context)
+{
+    const float dt = context ? context->dt : 0.0f;
+    if (!m_burst) {
+        m_timeLeft -= dt;
+        if (m_timeLeft < 0.0f) {
+            m_title->burst();
+            m_burst = true;
+            m_timeLeft = 2.0f;
+        }
+    } else if (m_timeLeft > 0.0f) {
+        m_timeLeft -= dt;
+        if (m_timeLeft <= 0.0f && !m_reported) {
+            m_reported = true;
+            m_mgr->sendAppEvent("gameOver");
+        }
+    }
+    m_mgr->updateObjects(context);
+}
+
+void GameOverState::onEvent(const std::string& event)
+{
+    if (event == "levelInterrupted") {
+        if (!m_burst && m_title)
+            m_title->burst();
+        return;
+    }
+    if (event != "gameContinue")
+        return;
+    GameStats* stats = m_mgr->getStats();
+    const int score = stats->getScore();
+    stats->resetForGame();
+    stats->addScore(std::max(score - 5000, 0), false);
+    stats->resetForLevel();
+    m_mgr->showScore();
+    // The saved game follows the continued score and lives; the level is
+    // not done.
+    if (IGameApp* app = IGameApp::getInstance())
+        app->onGameContinued(stats);
+    m_mgr->getStateMgr().changeState(m_mgr->makeSpawnPlayerState());
+}
+
+LevelClearState::LevelClearState(GameMgr* mgr)
+    : GameState(mgr)
+    , m_timeLeft(0.0f)
+    , m_burst(false)
+    , m_reported(false)
+{
+}
+
+LevelClearState::~LevelClearState()
+{
+    dropTitle(m_title);
+}
+
+void LevelClearState::enter()
+{
+    GameStats* stats = m_mgr->getStats();
+    stats->setMedal(m_mgr->computeRating());
+    if (IGameApp* app = IGameApp::getInstance())
+        app->onLevelComplete(stats);
+    m_title = m_mgr->makeTitle("ALL CLEAR!", 0.1f, 36.0f, 11, engine::Vector2<float>(80.0f, 200.0f));
+    m_mgr->pauseMonsters();
+    m_mgr->heroLevelFinished();
+    m_mgr->stopShrinkEffects();
+    m_mgr->playLevelSound("levelClear");
+    m_mgr->sendAppEvent("levelClearPreNotify");
+    m_burst = false;
+    m_timeLeft = 2.5f;
+}
+
+void LevelClearState::update(engine::UpdateContext* context)
+{
+    const float dt = context ? context->dt : 0.0f;
+    if (!m_burst) {
+        m_timeLeft -= dt;
+        // The title waits for the last freed mimble to finish its free
+        // sequence; a bonus level does not wait.
+        if (m_timeLeft < 0.0f && (m_mgr->getFollowers().empty() || m_mgr->getType() == "bonus")) {
+            if (Theme* creatures = m_mgr->getMimbleTheme())
+                for (int i = 0; i < 3; ++i)
+                    creatures->playSound("mimbleFreed" + std::to_string(engine::randomInt(1, 6)), 1.0f, 1.0f);
+            m_title->burst();
+            m_burst = true;
+            m_timeLeft = 2.0f;
+        }
+    } else {
+        m_timeLeft -= dt;
+        if (m_timeLeft < 0.0f && !m_reported) {
+            m_reported = true;
+            m_mgr->sendAppEvent("gameLevelClear");
+        }
+    }
+    m_mgr->updateObjects(context);
+}
+
+void LevelClearState::onEvent(const std::string& event)
+{
+    if (event == "levelInterrupted" && !m_burst && m_title)
+        m_title->burst();
+}
+
+BonusFailedState::BonusFailedState(GameMgr* mgr)
+    : GameState(mgr)
+    , m_phase(0)
+    , m_timeLeft(0.0f)
+    , m_burst(false)
+    , m_reported(false)
+{
+}
+
+BonusFailedState::~BonusFailedState()
+{
+    dropTitle(m_title);
+}
+
+void BonusFailedState::enter()
+{
+    m_mgr->sendAppEvent("gameOverPreNotify");
+    m_mgr->playLevelSound("gameOver");
+    m_mgr->stopShrinkEffects();
+    m_title = m_mgr->makeTitle("SORRY!", 0.15f, 42.0f, 9, engine::Vector2<float>(120.0f, 200.0f));
+    m_mgr->pauseMonsters();
+    m_burst = false;
+    m_timeLeft = 2.5f;
+    m_phase = 0;
+}
+
+void BonusFailedState::update(engine::UpdateContext* context)
+{
+    const float dt = context ? context->dt : 0.0f;
+    m_mgr->updateFollowers(context);
+    if (m_mgr->getStateMgr().isGuardedChangeMade())
+        return;
+    m_mgr->removeFinishedObjects();
+    switch (m_phase) {
+    case 0:
+        if (m_mgr->getSpecialFollowers().empty()) {
+            m_timeLeft = 2.0f;
+            m_phase = 2;
+        } else {
+            // The first special goes off; it leaves the list when it is done.
+            m_mgr->setOffSpecialFollower(m_mgr->getSpecialFollowers().front().get());
+            m_phase = 1;
+            m_timeLeft = 0.3f;
+        }
+        break;
+    case 1:
+        m_timeLeft -= dt;
+        if (m_timeLeft < 0.0f)
+            m_phase = 0;
+        break;
+    case 2:
+        m_timeLeft -= dt;
+        if (m_timeLeft < 0.0f) {
+            m_phase = 3;
+            m_title->burst();
+            m_burst = true;
+            m_timeLeft = 2.0f;
+        }
+        break;
+    default:
+        m_timeLeft -= dt;
+        if (m_timeLeft < 0.0f && !m_reported) {
+            m_reported = true;
+            m_mgr->sendAppEvent("bonusLevelFailed");
+        }
+        break;
+    }
+}
+
+void BonusFailedState::onEvent(const std::string& event)
+{
+    if (event == "levelInterrupted" && !m_burst && m_title)
+        m_title->burst();
+}
+
+SetupBoardState::SetupBoardState(GameMgr* mgr)
+    : GameState(mgr)
+    , m_phase(0)
+    , m_curMonster(nullptr)
+    , m_curFollower(nullptr)
+    , m_cagePos(0)
+    , m_monsterPos(0)
+    , m_skip(false)
+    , m_allSpawned(false)
+{
+}
+
+void SetupBoardState::enter()
+{
+    m_phase = 0;
+    m_curMonster = nullptr;
+    m_curFollower = nullptr;
+    m_skip = false;
+    m_allSpawned = false;
+    m_cagePos = 0;
+    m_mgr->prepareLevelStartScreen();
+}
+
+void SetupBoardState::update(engine::UpdateContext* context)
+{
+    if (m_phase == 0)
+        updateMimbles(context);
+    else
+        updateMonsters(context);
+}
+
+void SetupBoardState::updateMimbles(engine::UpdateContext* context)
+{
+    const auto& spawners = m_mgr->getCageSpawners();
+    if (!m_curFollower) {
+        if (m_cagePos >= spawners.size()) {
+            m_curMonster = nullptr;
+            m_monsterPos = 0;
+            m_phase = 1;
+            return;
+        }
+        if (m_skip) {
+            for (; m_cagePos < spawners.size(); ++m_cagePos)
+                m_curFollower = m_mgr->spawnFromDescriptor(spawners[m_cagePos].get());
+            m_allSpawned = true;
+        } else {
+            m_curFollower = m_mgr->spawnFromDescriptor(spawners[m_cagePos].get());
+        }
+        return;
+    }
+    if (!m_skip) {
+        m_curFollower->update(context);
+        if (m_curFollower->isSpawned()) {
+            m_curFollower = nullptr;
+            ++m_cagePos;
+        }
+    } else {
+        m_mgr->updateFollowers(context);
+        if (m_curFollower->isSpawned()) {
+            m_curFollower = nullptr;
+            if (!m_allSpawned)
+                ++m_cagePos;
+        }
+    }
+}
+
+void SetupBoardState::updateMonsters(engine::UpdateContext* context)
+{
+    const auto& spawners = m_mgr->getMonsterSpawners();
+    if (!m_curMonster) {
+        if (m_monsterPos >= spawners.size()) {
+            m_mgr->getStateMgr().changeState(new SpawnPlayerState(m_mgr));
+            return;
+        }
+        MonsterSpawner* spawner = spawners[m_monsterPos].get();
+        MonsterManifestEntry* entry = spawner->getManifestEntry();
+        // A manifest class the registry does not hold, or one that is no
+        // monster, is reported and the level goes on without that monster.
+        GameObj* made = nullptr;
+        std::string why = "no monster type";
+        if (entry) {
+            try {
+                made = GameObj::create(entry->getAIClass(), m_mgr);
+                why = "class " + entry->getAIClass() + " is no monster";
+            } catch (const engine::Exception& e) {
+                why = e.what();
+            }
+        }
+        auto* monster = dynamic_cast<GenericZoog*>(made);
+        if (!monster) {
+            RefPtr<GameObj> drop(made);
+            if (engine::Engine* engine = engine::Engine::getInstance())
+                engine->errorPrintf("%s: monster spawner %zu skipped: %s\n", m_mgr->getLevelFile().c_str(),
+                    m_monsterPos, why.c_str());
+            ++m_monsterPos;
+            return;
+        }
+        RefPtr<GenericZoog> hold(monster);
+        monster->setDefinition(entry, m_mgr);
+        m_mgr->addObject(monster);
+        monster->spawn(m_mgr, spawner, true);
+        m_curMonster = monster;
+        return;
+    }
+    m_curMonster->update(context);
+    if (m_curMonster->isSpawned()) {
+        if (m_curMonster->isBoss()) {
+            m_mgr->setMaxLetterCount(25);
+            m_mgr->setLetterDelayRange(3.0f, 5.0f);
+        }
+        m_curMonster = nullptr;
+        ++m_monsterPos;
+    }
+}
+
+void SetupBoardState::onKeyDown(int key)
+{
+    m_mgr->pressDirectionKey(key);
+    if (key == 32 || key == 13)
+        m_skip = true;
+}
+
+void SetupBoardState::onKeyUp(int key)
+{
+    m_mgr->releaseDirectionKey(key);
+}
+
+void SetupBoardState::onLeftButtonDown()
+{
+    m_skip = true;
+}
+
+SpawnPlayerState::SpawnPlayerState(GameMgr* mgr)
+    : GameState(mgr)
+    , m_firstSpawn(false)
+{
+}
+
+void SpawnPlayerState::enter()
+{
+    m_firstSpawn = false;
+    m_mgr->stopShrinkEffects();
+    m_mgr->clearHeldKeys();
+    if (!m_mgr->getHero()) {
+        m_mgr->createHero();
+        const std::vector<RefPtr<GameObj>> objects = m_mgr->getObjects();
+        for (const RefPtr<GameObj>& obj : objects)
+            obj->setGameMgr(m_mgr);
+        m_firstSpawn = true;
+    }
+    GameObj* spawner = m_mgr->getPlayerSpawner();
+    m_mgr->getHero()->spawn(m_mgr, spawner ? spawner->getCellLoc() : engine::Vector2<int>(0, 0));
+    m_mgr->setSteeringCenter(engine::Vector2<int>(320, 240));
+    m_mgr->warpMouseToCenter();
+}
+
+void SpawnPlayerState::update(engine::UpdateContext* context)
+{
+    m_mgr->updateObjects(context);
+    if (m_mgr->getStateMgr().isGuardedChangeMade() || !m_mgr->getHero()->isSpawnDone())
+        return;
+    if (m_firstSpawn) {
+        if (m_mgr->getType() == "bonus")
+            m_mgr->setPlayState(new PlayStateBonus(m_mgr));
+        else
+            m_mgr->setPlayState(new PlayState(m_mgr));
+        m_mgr->getStateMgr().changeState(new PrePlayState(m_mgr));
+    } else {
+        m_mgr->getHero()->makeInvincible();
+        m_mgr->getStateMgr().changeState(m_mgr->getPlayState());
+    }
+}
+
+void SpawnPlayerState::onKeyDown(int key)
+{
+    m_mgr->pressDirectionKey(key);
+}
+
+void SpawnPlayerState::onKeyUp(int key)
+{
+    m_mgr->releaseDirectionKey(key);
+}
+
+PrePlayState::PrePlayState(GameMgr* mgr)
+    : GameState(mgr)
+    , m_timeLeft(0.0f)
+{
+}
+
+void PrePlayState::enter()
+{
+    if (TextItem* text = m_mgr->getCountInText()) {
+        text->setColor(1.0f, 0.0f, 0.0f);
+        text->setString("READY");
+    }
+    m_mgr->pauseMonsters();
+    if (GenericScreen* banner = m_mgr->getCurrentLevelStartScreen())
+        banner->hide();
+    m_timeLeft = 1.5f;
+}
+
+void PrePlayState::update(engine::UpdateContext* context)
+{
+    const float dt = context ? context->dt : 0.0f;
+    m_mgr->addLevelTime(dt);
+    m_timeLeft -= dt;
+    TextItem* text = m_mgr->getCountInText();
+    if (text) {
+        text->setColorMode(2);
+        if (m_timeLeft >= 1.0f) {
+            text->setColor(1.0f, 0.0f, 0.0f);
+            text->setString("READY");
+        } else if (m_timeLeft >= 0.5f) {
+            text->setColor(1.0f, 1.0f, 0.0f);
+            text->setString("SET");
+        } else {
+            text->setColor(0.0f, 1.0f, 0.0f);
+            text->setString("GO!");
+        }
+    }
+    if (m_timeLeft > 0.0f) {
+        m_mgr->updateObjects(context);
+        return;
+    }
+    if (text)
+        text->setString("");
+    m_mgr->getHero()->makeInvincible();
+    m_mgr->updateObjects(context);
+    m_mgr->getStateMgr().changeState(m_mgr->getPlayState());
+}
+
+void PrePlayState::onKeyDown(int key)
+{
+    m_mgr->pressDirectionKey(key);
+}
+
+void PrePlayState::onKeyUp(int key)
+{
+    m_mgr->releaseDirectionKey(key);
+}
+
+PlayState::PlayState(GameMgr* mgr)
+    : GameState(mgr)
+{
+}
+
+void PlayState::enter()
+{
+    m_mgr->resumeMonsters();
+    m_mgr->warpMouseToCenter();
+}
+
+void PlayState::exit()
+{
+    m_mgr->warpMouseToCenter();
+}
+
+void PlayState::update(engine::UpdateContext* context)
+{
+    playFrame(context);
+}
+
+void PlayState::steerByMouse(float dt)
+{
+    HeroMimble* hero = m_mgr->getHero();
+    m_mgr->getSteering().steerByMouse(dt, hero != nullptr, hero ? hero->getDir() : 4);
+}
+
+void PlayState::playFrame(engine::UpdateContext* context)
+{
+    GameMgr* mgr = m_mgr;
+    const float dt = context ? context->dt : 0.0f;
+    // Held for the frame: a state change below must not free the state that
+    // runs it.
+    RefPtr<GameState> self(this);
+    mgr->addLevelTime(dt);
+    mgr->updateFallIn(dt);
+    mgr->addZoogLaughTime(dt);
+    mgr->onPlayUpdate(context);
+    mgr->updateBonusLetters(dt);
+    steerByMouse(dt);
+    mgr->updateObjects(context);
+    if (mgr->getStateMgr().isGuardedChangeMade())
+        return;
+
+    RefPtr<HeroMimble> hero = mgr->getHero();
+    if (!hero)
+        return;
+    // Each list is walked over a copy: a touch may add or drop objects.
+    using Followers = std::vector<RefPtr<FollowMimble>>;
+    if (hero->isActive()) {
+        const Followers followers = mgr->getFollowers();
+        for (const RefPtr<FollowMimble>& follower : followers)
+            if (hero->collidesWith(follower.get()))
+                mgr->onFollowerTouched(follower.get());
+    }
+    const std::vector<RefPtr<MimbleHome>> homes = mgr->getHomes();
+    for (const RefPtr<MimbleHome>& home : homes) {
+        home->setActive(hero->hasColour(home->getColor()));
+        if (hero->collidesWith(home.get()))
+            mgr->onHeroAtHome(home.get());
+    }
+    const std::vector<RefPtr<Powerup>> pickups = mgr->getPickups();
+    for (const RefPtr<Powerup>& pickup : pickups)
+        if (hero->collidesWith(pickup.get()))
+            pickup->onPickup(hero.get());
+    const std::vector<RefPtr<WarpHole>> holes = mgr->getWarpHoles();
+    for (const RefPtr<WarpHole>& hole : holes) {
+        if (hero->collidesWith(hole.get()))
+            hero->warp(hole.get(), hole->getPartner());
+        const Followers followers = mgr->getFollowers();
+        for (const RefPtr<FollowMimble>& follower : followers)
+            if (hole->collidesWith(follower.get()))
+                follower->warp(hole.get(), hole->getPartner());
+    }
+    const std::vector<RefPtr<GenericZoog>> monsters = mgr->getMonsters();
+    for (const RefPtr<GenericZoog>& monster : monsters)
+        if (hero->collidesWith(monster.get()))
+            mgr->onMonsterTouch(monster.get());
+    for (const RefPtr<GenericZoog>& monster : monsters) {
+        if (!monster->isDeadly())
+            continue;
+        const Followers followers = mgr->getFollowers();
+        for (const RefPtr<FollowMimble>& follower : followers)
+            if (!follower->isCaged() && monster->collidesWith(follower.get()))
+                mgr->onFollowerHitByMonster(monster.get(), follower.get());
+    }
+    const std::vector<RefPtr<Projectile>> projectiles = mgr->getProjectiles();
+    for (const RefPtr<Projectile>& projectile : projectiles) {
+        if (hero->collidesWith(projectile.get())) {
+            projectile->hitHero(hero.get());
+            continue;
+        }
+        const Followers followers = mgr->getFollowers();
+        for (const RefPtr<FollowMimble>& follower : followers)
+            if (!follower->isCaged() && projectile->collidesWith(follower.get()))
+                projectile->hitMimble(follower.get());
+    }
+    if (mgr->isLevelCleared())
+        onAllMimblesFreed();
+}
+
+void PlayState::onAllMimblesFreed()
+{
+    for (const RefPtr<GenericZoog>& monster : m_mgr->getMonsters()) {
+        if (monster->isBoss()) {
+            m_mgr->getStateMgr().changeState(m_mgr->makeBossDeathState(monster.get()));
+            return;
+        }
+    }
+    m_mgr->getStateMgr().changeState(new LevelClearState(m_mgr));
+}
+
+void PlayState::onEvent(const std::string& event)
+{
+    if (event == "killHero") {
+        if (m_mgr->getHero())
+            m_mgr->killHero(false);
+    } else if (event == "levelInterrupted") {
+        m_mgr->heroLevelFinished();
+    }
+}
+
+void PlayState::onKeyDown(int key)
+{
+    m_mgr->pressDirectionKey(key);
+    if (key == 32)
+        m_mgr->useHeroAbility();
+}
+
+void PlayState::onKeyUp(int key)
+{
+    m_mgr->releaseDirectionKey(key);
+}
+
+void PlayState::onLeftButtonDown()
+{
+    m_mgr->useHeroAbility();
+}
+
+PlayStateBonus::PlayStateBonus(GameMgr* mgr)
+    : PlayState(mgr)
+{
+}
+
+void PlayStateBonus::enter()
+{
+    m_mgr->showTimer(static_cast<int>(m_mgr->getBonusCountdown()));
+    PlayState::enter();
+}
+
+void PlayStateBonus::update(engine::UpdateContext* context)
+{
+    const float dt = context ? context->dt : 0.0f;
+    m_mgr->setBonusCountdown(m_mgr->getBonusCountdown() - dt);
+    m_mgr->showTimer(static_cast<int>(m_mgr->getBonusCountdown()));
+    m_mgr->getStats()->setLevelTime(m_mgr->getBonusCountdown());
+    if (m_mgr->getBonusCountdown() > 0.0f)
+        playFrame(context);
+    else
+        m_mgr->getStateMgr().changeState(new BonusFailedState(m_mgr));
+}
+
+void PlayStateBonus::onBombFreed()
+{
+    m_mgr->getStateMgr().changeStateGuarded(new BonusFailedState(m_mgr));
+}
+
+KillHeroState::KillHeroState(GameMgr* mgr, bool killedByMonster)
+    : GameState(mgr)
+    , m_killedByMonster(killedByMonster)
+{
+}
+
+void KillHeroState::enter()
+{
+    m_mgr->getStats()->loseLife();
+    m_mgr->stopShrinkEffects();
+}
+
+void KillHeroState::update(engine::UpdateContext* context)
+{
+    HeroMimble* hero = m_mgr->getHero();
+    if (hero && !hero->isDieDone()) {
+        m_mgr->updateObjects(context);
+        return;
+    }
+    if (m_killedByMonster)
+        m_mgr->playLevelSound("zoogLaugh" + std::to_string(engine::randomInt(1, 4)));
+    if (m_mgr->getStats()->getLives() <= 0)
+        m_mgr->getStateMgr().changeState(new GameOverState(m_mgr));
+    else
+        m_mgr->getStateMgr().changeState(new SpawnPlayerState(m_mgr));
+}
+
+} // namespace LevelStates

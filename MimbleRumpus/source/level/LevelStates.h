@@ -1,0 +1,193 @@
+#pragma once
+
+#include "Korvo/RefPtr.h"
+#include "Korvo/sigslot.h"
+#include "level/GameState.h"
+
+#include <cstddef>
+#include <string>
+
+namespace engine {
+struct UpdateContext;
+}
+
+class BurstingStringFx;
+class FollowMimble;
+class GenericZoog;
+
+// The states a normal level goes through: set-up, the hero's spawn, the
+// count-in, play (normal or bonus), a lost life, and the level's three ends.
+// The pickup phases are in PickupStates.
+namespace LevelStates {
+
+// Idles while a level is loaded and its board built; takes no game keys.
+class PauseState : public GameState {
+public:
+    using GameState::GameState;
+    bool acceptsGameKeys() const override { return false; }
+};
+
+// Shows the level-start screen, then brings the caged mimbles in one by
+// one (a click, Space or Enter brings the rest at once) and the monsters
+// spawner by spawner.
+class SetupBoardState : public GameState {
+public:
+    explicit SetupBoardState(GameMgr* mgr);
+    void enter() override;
+    void update(engine::UpdateContext* context) override;
+    void onKeyDown(int key) override;
+    void onKeyUp(int key) override;
+    void onLeftButtonDown() override;
+
+    int getPhase() const { return m_phase; }
+    bool isSkipping() const { return m_skip; }
+
+private:
+    void updateMimbles(engine::UpdateContext* context);
+    void updateMonsters(engine::UpdateContext* context);
+
+    int m_phase;
+    GenericZoog* m_curMonster; // owned by the manager's lists
+    FollowMimble* m_curFollower; // owned by the manager's lists
+    size_t m_cagePos;
+    size_t m_monsterPos;
+    bool m_skip;
+    bool m_allSpawned;
+};
+
+// The hero appears at the player spawner: the first time in a level it
+// is made and the count-in follows; after a lost life it is invincible
+// for a while and play goes on at once.
+class SpawnPlayerState : public GameState {
+public:
+    explicit SpawnPlayerState(GameMgr* mgr);
+    void enter() override;
+    void update(engine::UpdateContext* context) override;
+    void onKeyDown(int key) override;
+    void onKeyUp(int key) override;
+
+    bool isFirstSpawn() const { return m_firstSpawn; }
+
+private:
+    bool m_firstSpawn;
+};
+
+// "READY", "SET", "GO!" over 1.5 s; monsters stay paused.
+class PrePlayState : public GameState {
+public:
+    explicit PrePlayState(GameMgr* mgr);
+    void enter() override;
+    void update(engine::UpdateContext* context) override;
+    void onKeyDown(int key) override;
+    void onKeyUp(int key) override;
+
+    float getTimeLeft() const { return m_timeLeft; }
+
+private:
+    float m_timeLeft;
+};
+
+// The play frame of a normal level.
+class PlayState : public GameState, public sigslot::HasSlots {
+public:
+    explicit PlayState(GameMgr* mgr);
+    void enter() override;
+    void exit() override;
+    void update(engine::UpdateContext* context) override;
+    void onEvent(const std::string& event) override;
+    void onKeyDown(int key) override;
+    void onKeyUp(int key) override;
+    void onLeftButtonDown() override;
+    // The level is won.
+    virtual void onAllMimblesFreed();
+
+protected:
+    void playFrame(engine::UpdateContext* context);
+    void steerByMouse(float dt);
+};
+
+// A bonus level's play frame, under its countdown.
+class PlayStateBonus : public PlayState {
+public:
+    explicit PlayStateBonus(GameMgr* mgr);
+    void enter() override;
+    void update(engine::UpdateContext* context) override;
+    void onBombFreed() override;
+};
+
+// A life is lost; the next state follows the hero's death animation.
+class KillHeroState : public GameState {
+public:
+    KillHeroState(GameMgr* mgr, bool killedByMonster);
+    void enter() override;
+    void update(engine::UpdateContext* context) override;
+
+    bool isKilledByMonster() const { return m_killedByMonster; }
+
+private:
+    bool m_killedByMonster;
+};
+
+// "GAME OVER!": reports the lost game; "gameContinue" plays on with 5000
+// points less.
+class GameOverState : public GameState {
+public:
+    explicit GameOverState(GameMgr* mgr);
+    ~GameOverState() override;
+    void enter() override;
+    void update(engine::UpdateContext* context) override;
+    void onEvent(const std::string& event) override;
+    bool acceptsGameKeys() const override { return false; }
+
+    BurstingStringFx* getTitle() const { return m_title.get(); }
+    bool hasBurst() const { return m_burst; }
+
+private:
+    RefPtr<BurstingStringFx> m_title;
+    bool m_burst;
+    float m_timeLeft;
+    bool m_reported;
+};
+
+// "ALL CLEAR!": rates and reports the won level once.
+class LevelClearState : public GameState {
+public:
+    explicit LevelClearState(GameMgr* mgr);
+    ~LevelClearState() override;
+    void enter() override;
+    void update(engine::UpdateContext* context) override;
+    void onEvent(const std::string& event) override;
+    bool acceptsGameKeys() const override { return false; }
+
+    BurstingStringFx* getTitle() const { return m_title.get(); }
+    bool hasBurst() const { return m_burst; }
+
+private:
+    RefPtr<BurstingStringFx> m_title;
+    float m_timeLeft;
+    bool m_burst;
+    bool m_reported;
+};
+
+// "SORRY!": the bonus level's specials go off one by one, then the lost
+// level is reported once.
+class BonusFailedState : public GameState {
+public:
+    explicit BonusFailedState(GameMgr* mgr);
+    ~BonusFailedState() override;
+    void enter() override;
+    void update(engine::UpdateContext* context) override;
+    void onEvent(const std::string& event) override;
+    bool acceptsGameKeys() const override { return false; }
+
+    int getPhase() const { return m_phase; }
+
+private:
+    int m_phase;
+    RefPtr<BurstingStringFx> m_title;
+    float m_timeLeft;
+    bool m_burst;
+    bool m_reported;
+};
+
+} // namespace LevelStates
