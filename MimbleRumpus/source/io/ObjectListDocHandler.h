@@ -8,9 +8,9 @@ class Params;
 
 class GameMgrBase;
 
-// Reads an "objectList" element: each child of a level-object name gets that
-// object's own reader, which creates the object and hands it to the manager.
-// Children of other names create nothing.
+// Reads an "objectList" element: a child named by a kind's level element is
+// read by that kind's reader (objects/GameObjKind.h), which creates the
+// object and hands it to the manager. Children of other names create nothing.
 class ObjectListDocHandler : public SubDocHandler {
 public:
     ObjectListDocHandler(const std::string& tagName, MasterDocHandler* master, GameMgrBase* gameMgr);

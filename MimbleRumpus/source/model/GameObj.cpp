@@ -7,19 +7,7 @@
 #include "level/GameMgrBase.h"
 #include "level/IGameApp.h"
 #include "model/CollisionObj.h"
-#include "objects/board/WarpHole.h"
-#include "objects/monsters/ArmorZoog.h"
-#include "objects/monsters/CloakZoog.h"
-#include "objects/monsters/FireZoog.h"
-#include "objects/monsters/GenericZoog.h"
-#include "objects/monsters/SimpleZoog.h"
-#include "objects/pickups/AutoSort.h"
-#include "objects/pickups/ChainCounter.h"
-#include "objects/pickups/ColorChanger.h"
-#include "objects/pickups/FallIn.h"
-#include "objects/pickups/FreezePickup.h"
-#include "objects/pickups/MimblePop.h"
-#include "objects/pickups/ZoogZapper.h"
+#include "objects/GameObjKind.h"
 #include "view/GameScreen.h"
 
 #include <map>
@@ -151,25 +139,10 @@ void GameObj::registerClass(const std::string& name, const GameObjClassInfo* inf
 
 void GameObj::registerClasses()
 {
-    // The classes that can be made by name, in this order: "ChainCounter",
-    // "SimpleZoog", "CloakZoog", "ArmorZoog", "FireZoog", "GuardZoog",
-    // "BombShooterZoog", "GenericZoog", "ShooterZoog", "TunnelZoog",
-    // "WarpHole", "ColorChanger", "MimblePop", "ZoogZapper", "FreezePickup",
-    // "FallIn", "AutoSort", "GrandMasterZoog". Each is added here, in that
-    // order, with its class record as its class is written.
-    registerClass("ChainCounter", &ChainCounter::s_classInfo);
-    registerClass("SimpleZoog", &SimpleZoog::s_classInfo);
-    registerClass("CloakZoog", &CloakZoog::s_classInfo);
-    registerClass("ArmorZoog", &ArmorZoog::s_classInfo);
-    registerClass("FireZoog", &FireZoog::s_classInfo);
-    registerClass("GenericZoog", &GenericZoog::s_classInfo);
-    registerClass("WarpHole", &WarpHole::s_classInfo);
-    registerClass("ColorChanger", &ColorChanger::s_classInfo);
-    registerClass("MimblePop", &MimblePop::s_classInfo);
-    registerClass("ZoogZapper", &ZoogZapper::s_classInfo);
-    registerClass("FreezePickup", &FreezePickup::s_classInfo);
-    registerClass("FallIn", &FallIn::s_classInfo);
-    registerClass("AutoSort", &AutoSort::s_classInfo);
+    // The kinds' own tables say which classes can be made by name.
+    for (const GameObjKind* kind : gameObjKinds())
+        if (kind->byName)
+            registerClass(kind->name, kind);
     s_registered = true;
 }
 

@@ -37,7 +37,8 @@ enum : int {
     CAT_WARP_HOLE = 11,
 };
 
-// One static record per game-object class. create makes a new object of the
+// One static record per game-object class; a kind's is its row in its
+// family's table (objects/GameObjKind.h). create makes a new object of the
 // class (count 0, the caller takes the first reference) owned by the manager.
 struct GameObjClassInfo {
     std::string name;
@@ -88,6 +89,7 @@ public:
     // The registry of the classes that can be made by name.
     // Replaces any earlier record of the name.
     static void registerClass(const std::string& name, const GameObjClassInfo* info);
+    // Registers the kinds whose rows (objects/GameObjKind.h) say so.
     static void registerClasses();
     // Fills the registry on first use. Throws engine::Exception
     // "Construction Error (<name>)" for a name it does not hold.

@@ -10,8 +10,6 @@
 #include "view/GameScreen.h"
 #include "view/Theme.h"
 
-const GameObjClassInfo CageSpawner::s_classInfo = { "CageSpawner", &CageSpawner::create, CAT_CAGE_SPAWNER };
-
 CageSpawner::CageSpawner(GameMgrBase* owner)
     : GameObj(owner)
     , m_color(MC_NONE)
@@ -22,21 +20,6 @@ CageSpawner::CageSpawner(GameMgrBase* owner)
 CageSpawner::~CageSpawner()
 {
     dropDisplayPart(m_image);
-}
-
-GameObj* CageSpawner::create(GameMgrBase* owner)
-{
-    return new CageSpawner(owner);
-}
-
-const std::string& CageSpawner::getClassName() const
-{
-    return s_classInfo.name;
-}
-
-const GameObjClassInfo& CageSpawner::getClassInfo() const
-{
-    return s_classInfo;
 }
 
 void CageSpawner::makeImage(const std::string& name)
@@ -115,9 +98,7 @@ int CageSpawner::getType() const
     return m_type == TYPE_BOMB || m_type == TYPE_ONE_UP ? m_type : TYPE_FOLLOWER;
 }
 
-CageSpawner::CageSpawnerDocHandler::CageSpawnerDocHandler(const std::string& tagName,
-    MasterDocHandler* master, const engine::Params& attributes, GameMgrBase* gameMgr)
-    : SubDocHandler(tagName, master)
+void CageSpawner::readElement(const engine::Params& attributes, GameMgrBase* gameMgr)
 {
     const std::string colorName = attributes.getString("color", "none");
     RefPtr<CageSpawner> cage = new CageSpawner(gameMgr);

@@ -2,9 +2,9 @@
 
 #include "Korvo/Image.h"
 #include "Korvo/RefPtr.h"
-#include "KorvoShared/SubDocHandler.h"
 #include "model/GameDefs.h"
 #include "model/GameObj.h"
+#include "objects/GameObjKind.h"
 
 namespace engine {
 class Params;
@@ -24,8 +24,7 @@ public:
     explicit CageSpawner(GameMgrBase* owner);
     ~CageSpawner() override;
 
-    const std::string& getClassName() const override;
-    const GameObjClassInfo& getClassInfo() const override;
+    GAME_OBJ_KIND(CageSpawner)
     // A preview of the creature the cage holds, on layer 4.
     void attachEditorDisplay(GameScreen* screen) override;
     // A faint cage on the hidden debug layer.
@@ -45,15 +44,8 @@ public:
     MimbleColor getColor() const { return m_color; }
     engine::Image* getImage() const { return m_image.get(); }
 
-    static GameObj* create(GameMgrBase* owner);
-    static const GameObjClassInfo s_classInfo;
-
     // Reads a "cageSpawner" element of a level.
-    class CageSpawnerDocHandler : public SubDocHandler {
-    public:
-        CageSpawnerDocHandler(const std::string& tagName, MasterDocHandler* master,
-            const engine::Params& attributes, GameMgrBase* gameMgr);
-    };
+    static void readElement(const engine::Params& attributes, GameMgrBase* gameMgr);
 
 private:
     // A new picture of the creature theme's image (empty when it lacks the

@@ -11,8 +11,6 @@
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
 
-const GameObjClassInfo MimbleHome::s_classInfo = { "MimbleHome", &MimbleHome::create, CAT_HOME };
-
 MimbleHome::MimbleHome(GameMgrBase* owner)
     : GameObj(owner)
     , m_color(MC_NONE)
@@ -26,21 +24,6 @@ MimbleHome::MimbleHome(GameMgrBase* owner)
 MimbleHome::~MimbleHome()
 {
     dropDisplay();
-}
-
-GameObj* MimbleHome::create(GameMgrBase* owner)
-{
-    return new MimbleHome(owner);
-}
-
-const std::string& MimbleHome::getClassName() const
-{
-    return s_classInfo.name;
-}
-
-const GameObjClassInfo& MimbleHome::getClassInfo() const
-{
-    return s_classInfo;
 }
 
 void MimbleHome::buildDisplay(GameScreen* screen, bool withActive)
@@ -191,9 +174,7 @@ void MimbleHome::setMinCount(int count)
     m_minCount = count;
 }
 
-MimbleHome::MimbleHomeDocHandler::MimbleHomeDocHandler(const std::string& tagName, MasterDocHandler* master,
-    const engine::Params& attributes, GameMgrBase* gameMgr)
-    : SubDocHandler(tagName, master)
+void MimbleHome::readElement(const engine::Params& attributes, GameMgrBase* gameMgr)
 {
     const std::string colorName = attributes.getString("color", "none");
     RefPtr<MimbleHome> home = new MimbleHome(gameMgr);

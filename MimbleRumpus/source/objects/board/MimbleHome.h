@@ -3,9 +3,9 @@
 #include "Korvo/Container.h"
 #include "Korvo/Image.h"
 #include "Korvo/RefPtr.h"
-#include "KorvoShared/SubDocHandler.h"
 #include "model/GameDefs.h"
 #include "model/GameObj.h"
+#include "objects/GameObjKind.h"
 
 namespace engine {
 class Params;
@@ -25,8 +25,7 @@ public:
     explicit MimbleHome(GameMgrBase* owner);
     ~MimbleHome() override;
 
-    const std::string& getClassName() const override;
-    const GameObjClassInfo& getClassInfo() const override;
+    GAME_OBJ_KIND(MimbleHome)
     // The idle picture and the minimum count (shown even when 0), on layer 4.
     void attachEditorDisplay(GameScreen* screen) override;
     // The idle and the active picture and the minimum count unless 0, on
@@ -55,15 +54,8 @@ public:
     Selector* getSelector() const { return m_selector.get(); }
     TextItem* getLabel() const { return m_label.get(); }
 
-    static GameObj* create(GameMgrBase* owner);
-    static const GameObjClassInfo s_classInfo;
-
     // Reads a "mimbleHome" element of a level.
-    class MimbleHomeDocHandler : public SubDocHandler {
-    public:
-        MimbleHomeDocHandler(const std::string& tagName, MasterDocHandler* master,
-            const engine::Params& attributes, GameMgrBase* gameMgr);
-    };
+    static void readElement(const engine::Params& attributes, GameMgrBase* gameMgr);
 
 private:
     // The root, the selector with the idle picture (and the active one in

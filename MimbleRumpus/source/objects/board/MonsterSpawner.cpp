@@ -11,9 +11,6 @@
 
 #include <cassert>
 
-const GameObjClassInfo MonsterSpawner::s_classInfo
-    = { "MonsterSpawner", &MonsterSpawner::create, CAT_MONSTER_SPAWNER };
-
 MonsterSpawner::MonsterSpawner(GameMgrBase* owner)
     : GameObj(owner)
 {
@@ -22,21 +19,6 @@ MonsterSpawner::MonsterSpawner(GameMgrBase* owner)
 MonsterSpawner::~MonsterSpawner()
 {
     dropDisplayPart(m_image);
-}
-
-GameObj* MonsterSpawner::create(GameMgrBase* owner)
-{
-    return new MonsterSpawner(owner);
-}
-
-const std::string& MonsterSpawner::getClassName() const
-{
-    return s_classInfo.name;
-}
-
-const GameObjClassInfo& MonsterSpawner::getClassInfo() const
-{
-    return s_classInfo;
 }
 
 void MonsterSpawner::makeImage()
@@ -118,9 +100,7 @@ void MonsterSpawner::setManifestEntry(MonsterManifestEntry* entry)
     m_manifestEntry = entry;
 }
 
-MonsterSpawner::MonsterSpawnerDocHandler::MonsterSpawnerDocHandler(const std::string& tagName,
-    MasterDocHandler* master, const engine::Params& attributes, GameMgrBase* gameMgr)
-    : SubDocHandler(tagName, master)
+void MonsterSpawner::readElement(const engine::Params& attributes, GameMgrBase* gameMgr)
 {
     const std::string typeName = attributes.getString("type", "");
     MonsterManifest* manifest = gameMgr->getMonsterManifest();

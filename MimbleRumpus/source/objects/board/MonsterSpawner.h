@@ -2,8 +2,8 @@
 
 #include "Korvo/Image.h"
 #include "Korvo/RefPtr.h"
-#include "KorvoShared/SubDocHandler.h"
 #include "model/GameObj.h"
+#include "objects/GameObjKind.h"
 
 #include <string>
 
@@ -21,8 +21,7 @@ public:
     explicit MonsterSpawner(GameMgrBase* owner);
     ~MonsterSpawner() override;
 
-    const std::string& getClassName() const override;
-    const GameObjClassInfo& getClassInfo() const override;
+    GAME_OBJ_KIND(MonsterSpawner)
     // The monster type's editor picture from the level theme, on layer 7.
     void attachEditorDisplay(GameScreen* screen) override;
     // The same picture, faint and smaller, on the hidden debug layer.
@@ -43,16 +42,9 @@ public:
     std::string getSpawnParams() const { return m_spawnParams; }
     engine::Image* getImage() const { return m_image.get(); }
 
-    static GameObj* create(GameMgrBase* owner);
-    static const GameObjClassInfo s_classInfo;
-
     // Reads a "monsterSpawner" element of a level; a type the manager's
     // monster manifest lacks creates nothing.
-    class MonsterSpawnerDocHandler : public SubDocHandler {
-    public:
-        MonsterSpawnerDocHandler(const std::string& tagName, MasterDocHandler* master,
-            const engine::Params& attributes, GameMgrBase* gameMgr);
-    };
+    static void readElement(const engine::Params& attributes, GameMgrBase* gameMgr);
 
 private:
     void makeImage();

@@ -7,9 +7,6 @@
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
 
-const GameObjClassInfo PlayerSpawner::s_classInfo
-    = { "PlayerSpawner", &PlayerSpawner::create, CAT_PLAYER_SPAWNER };
-
 PlayerSpawner::PlayerSpawner(GameMgrBase* owner)
     : GameObj(owner)
 {
@@ -18,21 +15,6 @@ PlayerSpawner::PlayerSpawner(GameMgrBase* owner)
 PlayerSpawner::~PlayerSpawner()
 {
     dropDisplayPart(m_image);
-}
-
-GameObj* PlayerSpawner::create(GameMgrBase* owner)
-{
-    return new PlayerSpawner(owner);
-}
-
-const std::string& PlayerSpawner::getClassName() const
-{
-    return s_classInfo.name;
-}
-
-const GameObjClassInfo& PlayerSpawner::getClassInfo() const
-{
-    return s_classInfo;
 }
 
 void PlayerSpawner::makeImage()
@@ -91,9 +73,7 @@ void PlayerSpawner::writeXml(XMLWriter* writer)
     writer->closeTag();
 }
 
-PlayerSpawner::PlayerSpawnerDocHandler::PlayerSpawnerDocHandler(const std::string& tagName,
-    MasterDocHandler* master, const engine::Params& attributes, GameMgrBase* gameMgr)
-    : SubDocHandler(tagName, master)
+void PlayerSpawner::readElement(const engine::Params& attributes, GameMgrBase* gameMgr)
 {
     RefPtr<PlayerSpawner> spawner = new PlayerSpawner(gameMgr);
     const engine::Vector2<int> cell = attributes.getIntPair("cellLoc", engine::Vector2<int>(0, 0));

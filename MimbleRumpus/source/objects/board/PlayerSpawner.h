@@ -2,8 +2,8 @@
 
 #include "Korvo/Image.h"
 #include "Korvo/RefPtr.h"
-#include "KorvoShared/SubDocHandler.h"
 #include "model/GameObj.h"
+#include "objects/GameObjKind.h"
 
 namespace engine {
 class Params;
@@ -16,8 +16,7 @@ public:
     explicit PlayerSpawner(GameMgrBase* owner);
     ~PlayerSpawner() override;
 
-    const std::string& getClassName() const override;
-    const GameObjClassInfo& getClassInfo() const override;
+    GAME_OBJ_KIND(PlayerSpawner)
     // The level theme's "playerSpawner" picture on layer 4.
     void attachEditorDisplay(GameScreen* screen) override;
     // The same picture, faint, on the hidden debug layer.
@@ -32,15 +31,8 @@ public:
 
     engine::Image* getImage() const { return m_image.get(); }
 
-    static GameObj* create(GameMgrBase* owner);
-    static const GameObjClassInfo s_classInfo;
-
     // Reads a "playerSpawner" element of a level.
-    class PlayerSpawnerDocHandler : public SubDocHandler {
-    public:
-        PlayerSpawnerDocHandler(const std::string& tagName, MasterDocHandler* master,
-            const engine::Params& attributes, GameMgrBase* gameMgr);
-    };
+    static void readElement(const engine::Params& attributes, GameMgrBase* gameMgr);
 
 private:
     void makeImage();

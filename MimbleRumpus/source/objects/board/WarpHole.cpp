@@ -11,8 +11,6 @@
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
 
-const GameObjClassInfo WarpHole::s_classInfo = { "WarpHole", &WarpHole::create, CAT_WARP_HOLE };
-
 WarpHole::WarpHole(GameMgrBase* owner)
     : GameObj(owner)
     , m_id(0)
@@ -26,21 +24,6 @@ WarpHole::WarpHole(GameMgrBase* owner)
 WarpHole::~WarpHole()
 {
     dropDisplay();
-}
-
-GameObj* WarpHole::create(GameMgrBase* owner)
-{
-    return new WarpHole(owner);
-}
-
-const std::string& WarpHole::getClassName() const
-{
-    return s_classInfo.name;
-}
-
-const GameObjClassInfo& WarpHole::getClassInfo() const
-{
-    return s_classInfo;
 }
 
 void WarpHole::buildDisplay(GameScreen* screen, bool withLabel)
@@ -179,9 +162,7 @@ WarpHole* WarpHole::findPartner(const WarpHole* hole, const std::vector<RefPtr<G
     return nullptr;
 }
 
-WarpHole::WarpHoleDocHandler::WarpHoleDocHandler(const std::string& tagName, MasterDocHandler* master,
-    const engine::Params& attributes, GameMgrBase* gameMgr)
-    : SubDocHandler(tagName, master)
+void WarpHole::readElement(const engine::Params& attributes, GameMgrBase* gameMgr)
 {
     RefPtr<WarpHole> hole = new WarpHole(gameMgr);
     const engine::Vector2<int> cell = attributes.getIntPair("cellLoc", engine::Vector2<int>(0, 0));

@@ -2,9 +2,9 @@
 
 #include "Korvo/Container.h"
 #include "Korvo/RefPtr.h"
-#include "KorvoShared/SubDocHandler.h"
 #include "model/GameDefs.h"
 #include "model/GameObj.h"
+#include "objects/GameObjKind.h"
 
 #include <vector>
 
@@ -23,8 +23,7 @@ public:
     explicit WarpHole(GameMgrBase* owner);
     ~WarpHole() override;
 
-    const std::string& getClassName() const override;
-    const GameObjClassInfo& getClassInfo() const override;
+    GAME_OBJ_KIND(WarpHole)
     // The level theme's "warpHoleBase" picture with a label of the id and
     // the exit direction, on layer 4.
     void attachEditorDisplay(GameScreen* screen) override;
@@ -57,15 +56,8 @@ public:
     // The first hole other than hole with hole's id among objects, or null.
     static WarpHole* findPartner(const WarpHole* hole, const std::vector<RefPtr<GameObj>>& objects);
 
-    static GameObj* create(GameMgrBase* owner);
-    static const GameObjClassInfo s_classInfo;
-
     // Reads a "warpHole" element of a level.
-    class WarpHoleDocHandler : public SubDocHandler {
-    public:
-        WarpHoleDocHandler(const std::string& tagName, MasterDocHandler* master,
-            const engine::Params& attributes, GameMgrBase* gameMgr);
-    };
+    static void readElement(const engine::Params& attributes, GameMgrBase* gameMgr);
 
 private:
     void buildDisplay(GameScreen* screen, bool withLabel);

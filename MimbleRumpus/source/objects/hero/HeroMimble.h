@@ -7,6 +7,7 @@
 #include "KorvoShared/AbstractStateMgr.h"
 #include "model/GameDefs.h"
 #include "model/TimedInterpolator.h"
+#include "objects/GameObjKind.h"
 #include "objects/MimbleBase.h"
 
 #include <list>
@@ -214,9 +215,8 @@ public:
     ~HeroMimble() override;
 
     static GameObj* create(GameMgrBase* owner);
-    static const GameObjClassInfo s_classInfo;
 
-    const std::string& getClassName() const override;
+    GAME_OBJ_CLASS_RECORD(HeroMimble)
     void update(engine::UpdateContext* context) override;
     // The hero has no place in the editor.
     void attachEditorDisplay(GameScreen* screen) override;
@@ -224,7 +224,6 @@ public:
     void detachEditorDisplay() override;
     void detachGameDisplay() override;
     void setCellLoc(const engine::Vector2<int>& cell) override;
-    const GameObjClassInfo& getClassInfo() const override;
     // The trail, corner by corner, over the collision shape.
     void debugDraw(engine::DrawContext* context) override;
 

@@ -7,13 +7,6 @@
 
 #include <string>
 
-const GameObjClassInfo ArmorZoog::s_classInfo = { "ArmorZoog", &ArmorZoog::create, CAT_MONSTER };
-
-GameObj* ArmorZoog::create(GameMgrBase* owner)
-{
-    return new ArmorZoog(owner);
-}
-
 ArmorZoog::ArmorZoog(GameMgrBase* owner)
     : SimpleZoog(owner)
     , m_laughTimer(10.0f)
@@ -21,16 +14,6 @@ ArmorZoog::ArmorZoog(GameMgrBase* owner)
 }
 
 ArmorZoog::~ArmorZoog() = default;
-
-const std::string& ArmorZoog::getClassName() const
-{
-    return s_classInfo.name;
-}
-
-const GameObjClassInfo& ArmorZoog::getClassInfo() const
-{
-    return s_classInfo;
-}
 
 void ArmorZoog::update(engine::UpdateContext* context)
 {

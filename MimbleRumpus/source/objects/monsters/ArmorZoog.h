@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Korvo/RefPtr.h"
+#include "objects/GameObjKind.h"
 #include "objects/monsters/SimpleZoog.h"
 
 class Selector;
@@ -15,11 +16,7 @@ public:
     explicit ArmorZoog(GameMgrBase* owner);
     ~ArmorZoog() override;
 
-    static GameObj* create(GameMgrBase* owner);
-    static const GameObjClassInfo s_classInfo;
-
-    const std::string& getClassName() const override;
-    const GameObjClassInfo& getClassInfo() const override;
+    GAME_OBJ_KIND(ArmorZoog)
     void update(engine::UpdateContext* context) override;
     void attachGameDisplay(GameScreen* screen) override;
     void zap() override;

@@ -3,29 +3,12 @@
 #include "KorvoShared/Selector.h"
 #include "model/GameDefs.h"
 
-const GameObjClassInfo CloakZoog::s_classInfo = { "CloakZoog", &CloakZoog::create, CAT_MONSTER };
-
-GameObj* CloakZoog::create(GameMgrBase* owner)
-{
-    return new CloakZoog(owner);
-}
-
 CloakZoog::CloakZoog(GameMgrBase* owner)
     : SimpleZoog(owner)
 {
 }
 
 CloakZoog::~CloakZoog() = default;
-
-const std::string& CloakZoog::getClassName() const
-{
-    return s_classInfo.name;
-}
-
-const GameObjClassInfo& CloakZoog::getClassInfo() const
-{
-    return s_classInfo;
-}
 
 void CloakZoog::attachGameDisplay(GameScreen* screen)
 {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Korvo/RefPtr.h"
+#include "objects/GameObjKind.h"
 #include "objects/monsters/SimpleZoog.h"
 
 class Selector;
@@ -11,11 +12,7 @@ public:
     explicit CloakZoog(GameMgrBase* owner);
     ~CloakZoog() override;
 
-    static GameObj* create(GameMgrBase* owner);
-    static const GameObjClassInfo s_classInfo;
-
-    const std::string& getClassName() const override;
-    const GameObjClassInfo& getClassInfo() const override;
+    GAME_OBJ_KIND(CloakZoog)
     void attachGameDisplay(GameScreen* screen) override;
     void showFacing(int dir) override;
 

@@ -6,13 +6,6 @@
 #include "KorvoShared/Selector.h"
 #include "model/GameDefs.h"
 
-const GameObjClassInfo FireZoog::s_classInfo = { "FireZoog", &FireZoog::create, CAT_MONSTER };
-
-GameObj* FireZoog::create(GameMgrBase* owner)
-{
-    return new FireZoog(owner);
-}
-
 FireZoog::FireZoog(GameMgrBase* owner)
     : SimpleZoog(owner)
 {
@@ -20,16 +13,6 @@ FireZoog::FireZoog(GameMgrBase* owner)
 }
 
 FireZoog::~FireZoog() = default;
-
-const std::string& FireZoog::getClassName() const
-{
-    return s_classInfo.name;
-}
-
-const GameObjClassInfo& FireZoog::getClassInfo() const
-{
-    return s_classInfo;
-}
 
 void FireZoog::attachGameDisplay(GameScreen* screen)
 {

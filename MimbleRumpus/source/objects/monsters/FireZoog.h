@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Korvo/RefPtr.h"
+#include "objects/GameObjKind.h"
 #include "objects/monsters/SimpleZoog.h"
 
 namespace engine {
@@ -17,11 +18,7 @@ public:
     explicit FireZoog(GameMgrBase* owner);
     ~FireZoog() override;
 
-    static GameObj* create(GameMgrBase* owner);
-    static const GameObjClassInfo s_classInfo;
-
-    const std::string& getClassName() const override;
-    const GameObjClassInfo& getClassInfo() const override;
+    GAME_OBJ_KIND(FireZoog)
     void attachGameDisplay(GameScreen* screen) override;
     void spawn(GameMgrBase* mgr, MonsterSpawner* spawner, bool startPaused) override;
     void onUnfreeze() override;

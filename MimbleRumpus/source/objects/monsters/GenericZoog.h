@@ -8,10 +8,12 @@
 #include "model/GameObj.h"
 #include "model/MoveHelper.h"
 #include "model/TimedInterpolator.h"
+#include "objects/GameObjKind.h"
 
 #include <string>
 
 namespace engine {
+class Component;
 class Container;
 class Image;
 } // namespace engine
@@ -240,11 +242,7 @@ public:
     explicit GenericZoog(GameMgrBase* owner);
     ~GenericZoog() override;
 
-    static GameObj* create(GameMgrBase* owner);
-    static const GameObjClassInfo s_classInfo;
-
-    const std::string& getClassName() const override;
-    const GameObjClassInfo& getClassInfo() const override;
+    GAME_OBJ_KIND(GenericZoog)
     void update(engine::UpdateContext* context) override;
     // Monsters have no place in the editor, which shows their spawners.
     void attachEditorDisplay(GameScreen* screen) override;
@@ -331,6 +329,8 @@ protected:
     Selector* beginSpriteDisplay(GameScreen* screen, const char* const names[4]);
     // Swaps the state machine to the state.
     void changeState(ZoogState* state);
+    // Gives a component the removal flag, so that its container drops it.
+    static void removeFromScreen(engine::Component* component);
 
     RefPtr<ParticleSystem> m_spawnFx;
     RefPtr<ZoogStateData> m_data;

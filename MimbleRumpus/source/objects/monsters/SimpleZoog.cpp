@@ -4,29 +4,12 @@
 #include "Korvo/UpdateContext.h"
 #include "io/MonsterManifestEntry.h"
 
-const GameObjClassInfo SimpleZoog::s_classInfo = { "SimpleZoog", &SimpleZoog::create, CAT_MONSTER };
-
-GameObj* SimpleZoog::create(GameMgrBase* owner)
-{
-    return new SimpleZoog(owner);
-}
-
 SimpleZoog::SimpleZoog(GameMgrBase* owner)
     : GenericZoog(owner)
 {
 }
 
 SimpleZoog::~SimpleZoog() = default;
-
-const std::string& SimpleZoog::getClassName() const
-{
-    return s_classInfo.name;
-}
-
-const GameObjClassInfo& SimpleZoog::getClassInfo() const
-{
-    return s_classInfo;
-}
 
 void SimpleZoog::createStates()
 {

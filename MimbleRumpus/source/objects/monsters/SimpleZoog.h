@@ -1,5 +1,6 @@
 #pragma once
 
+#include "objects/GameObjKind.h"
 #include "objects/monsters/GenericZoog.h"
 
 // The plain wandering or chasing monster and the base of most other kinds.
@@ -19,10 +20,6 @@ public:
     explicit SimpleZoog(GameMgrBase* owner);
     ~SimpleZoog() override;
 
-    static GameObj* create(GameMgrBase* owner);
-    static const GameObjClassInfo s_classInfo;
-
-    const std::string& getClassName() const override;
-    const GameObjClassInfo& getClassInfo() const override;
+    GAME_OBJ_KIND(SimpleZoog)
     void createStates() override;
 };

@@ -15,8 +15,6 @@
 
 #include <algorithm>
 
-const GameObjClassInfo AutoSort::s_classInfo = { "AutoSort", &AutoSort::create, CAT_PICKUP };
-
 namespace {
 
 engine::Vector2<float> shapePosition(GameObj* obj)
@@ -34,25 +32,7 @@ AutoSort::AutoSort(GameMgrBase* owner)
     m_collisionObj = new CollisionCircle(kCollisionRadius);
 }
 
-AutoSort::~AutoSort()
-{
-    dropPickupDisplay(m_display);
-}
-
-GameObj* AutoSort::create(GameMgrBase* owner)
-{
-    return new AutoSort(owner);
-}
-
-const std::string& AutoSort::getClassName() const
-{
-    return s_classInfo.name;
-}
-
-const GameObjClassInfo& AutoSort::getClassInfo() const
-{
-    return s_classInfo;
-}
+AutoSort::~AutoSort() = default;
 
 void AutoSort::update(engine::UpdateContext* context)
 {
@@ -67,42 +47,7 @@ void AutoSort::buildDisplay(GameScreen* screen, bool game)
         m_display->setName("backgroundCharacter");
     RefPtr<engine::Image> image = new engine::Image(theme ? theme->getImage("autoSort") : nullptr);
     m_display->addChild(image.get());
-    GameGrid* grid = m_owner->getGrid();
-    if (grid && grid->isInside(m_cellLoc))
-        m_display->setPosition(grid->getCellCenter(m_cellLoc));
-    addToLayer(screen, 15, m_display.get());
-}
-
-void AutoSort::attachEditorDisplay(GameScreen* screen)
-{
-    detachEditorDisplay();
-    buildDisplay(screen, false);
-    GameObj::attachEditorDisplay(screen);
-}
-
-void AutoSort::attachGameDisplay(GameScreen* screen)
-{
-    detachGameDisplay();
-    buildDisplay(screen, true);
-    GameObj::attachGameDisplay(screen);
-}
-
-void AutoSort::detachEditorDisplay()
-{
-    dropPickupDisplay(m_display);
-    GameObj::detachEditorDisplay();
-}
-
-void AutoSort::detachGameDisplay()
-{
-    dropPickupDisplay(m_display);
-    GameObj::detachGameDisplay();
-}
-
-void AutoSort::setCellLoc(const engine::Vector2<int>& cell)
-{
-    GameObj::setCellLoc(cell);
-    placeAtCell(m_display.get(), cell, true);
+    showDisplay(screen, 15);
 }
 
 void AutoSort::writeXml(XMLWriter* writer)
@@ -221,11 +166,4 @@ void AutoSort::SortState::update(engine::UpdateContext* context)
         }
     }
     nextHop();
-}
-
-AutoSort::AutoSortDocHandler::AutoSortDocHandler(const std::string& tagName, MasterDocHandler* master,
-    const engine::Params& attributes, GameMgrBase* gameMgr)
-    : SubDocHandler(tagName, master)
-{
-    readElement<AutoSort>(attributes, gameMgr);
 }

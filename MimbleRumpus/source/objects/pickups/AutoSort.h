@@ -4,8 +4,8 @@
 #include "Korvo/RefPtr.h"
 #include "KorvoShared/AbstractState.h"
 #include "KorvoShared/AbstractStateMgr.h"
-#include "KorvoShared/SubDocHandler.h"
 #include "model/TimedInterpolator.h"
+#include "objects/GameObjKind.h"
 #include "objects/pickups/Powerup.h"
 
 #include <vector>
@@ -72,18 +72,10 @@ public:
     explicit AutoSort(GameMgrBase* owner);
     ~AutoSort() override;
 
-    const std::string& getClassName() const override;
-    const GameObjClassInfo& getClassInfo() const override;
+    GAME_OBJ_KIND(AutoSort)
     // The current state's update; the manager's auto-sort state calls it
     // once a frame while the sort runs.
     void update(engine::UpdateContext* context) override;
-    // Image "autoSort" on the sort layer.
-    void attachEditorDisplay(GameScreen* screen) override;
-    // The same, faded near foreground characters.
-    void attachGameDisplay(GameScreen* screen) override;
-    void detachEditorDisplay() override;
-    void detachGameDisplay() override;
-    void setCellLoc(const engine::Vector2<int>& cell) override;
     void writeXml(XMLWriter* writer) override;
     // Waits for a touch from now on.
     void setGameMgr(GameMgrBase* gameMgr) override;
@@ -92,23 +84,13 @@ public:
     // The sort has passed the last link.
     virtual bool isDone();
 
-    engine::Container* getDisplay() const { return m_display.get(); }
     AutoSortState* getState() { return m_stateMgr.getCurrentState(); }
 
-    static GameObj* create(GameMgrBase* owner);
-    static const GameObjClassInfo s_classInfo;
-
-    // Reads an "autoSort" element of a level.
-    class AutoSortDocHandler : public SubDocHandler {
-    public:
-        AutoSortDocHandler(const std::string& tagName, MasterDocHandler* master,
-            const engine::Params& attributes, GameMgrBase* gameMgr);
-    };
-
 private:
-    void buildDisplay(GameScreen* screen, bool game);
+    // The editor's: image "autoSort" on the sort layer. Play's: the same,
+    // faded near foreground characters.
+    void buildDisplay(GameScreen* screen, bool game) override;
 
-    RefPtr<engine::Container> m_display;
     AbstractStateMgr<AutoSortState> m_stateMgr;
     bool m_done;
 };

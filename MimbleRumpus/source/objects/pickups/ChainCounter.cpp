@@ -15,8 +15,6 @@
 
 #include <algorithm>
 
-const GameObjClassInfo ChainCounter::s_classInfo = { "ChainCounter", &ChainCounter::create, CAT_PICKUP };
-
 ChainCounter::ChainCounter(GameMgrBase* owner)
     : Powerup(owner)
     , m_mimbleCount(5)
@@ -29,25 +27,7 @@ ChainCounter::ChainCounter(GameMgrBase* owner)
     m_collisionObj = new CollisionSquare(kCollisionSide);
 }
 
-ChainCounter::~ChainCounter()
-{
-    dropPickupDisplay(m_root);
-}
-
-GameObj* ChainCounter::create(GameMgrBase* owner)
-{
-    return new ChainCounter(owner);
-}
-
-const std::string& ChainCounter::getClassName() const
-{
-    return s_classInfo.name;
-}
-
-const GameObjClassInfo& ChainCounter::getClassInfo() const
-{
-    return s_classInfo;
-}
+ChainCounter::~ChainCounter() = default;
 
 int ChainCounter::getNeededCount() const
 {
@@ -59,16 +39,13 @@ void ChainCounter::update(engine::UpdateContext* context)
     m_stateMgr.update(context);
 }
 
-void ChainCounter::buildDisplay(GameScreen* screen)
+void ChainCounter::buildDisplay(GameScreen* screen, bool)
 {
     GameTheme* theme = m_owner->getTheme();
-    m_root = new engine::Container();
+    m_display = new engine::Container();
     RefPtr<engine::Image> base = new engine::Image(theme ? theme->getImage("chainCounterBase") : nullptr);
-    m_root->addChild(base.get());
-    GameGrid* grid = m_owner->getGrid();
-    if (grid && grid->isInside(m_cellLoc))
-        m_root->setPosition(grid->getCellCenter(m_cellLoc));
-    addToLayer(screen, 4, m_root.get());
+    m_display->addChild(base.get());
+    showDisplay(screen, 4);
     m_label = new TextItem();
     m_label->setFont(theme ? theme->getFont("splatFont") : nullptr);
     m_label->setXAlign(engine::ALIGN_CENTER);
@@ -76,39 +53,7 @@ void ChainCounter::buildDisplay(GameScreen* screen)
     m_label->setNumber(m_mimbleCount, "");
     m_label->setStyle(static_cast<uint8_t>(m_label->getStyle() | TEXT_SHADOW));
     m_label->setShadow(0.8f, engine::Vector2<float>(1.0f, 1.0f));
-    m_root->addChild(m_label.get());
-}
-
-void ChainCounter::attachEditorDisplay(GameScreen* screen)
-{
-    detachEditorDisplay();
-    buildDisplay(screen);
-    GameObj::attachEditorDisplay(screen);
-}
-
-void ChainCounter::attachGameDisplay(GameScreen* screen)
-{
-    detachGameDisplay();
-    buildDisplay(screen);
-    GameObj::attachGameDisplay(screen);
-}
-
-void ChainCounter::detachEditorDisplay()
-{
-    dropPickupDisplay(m_root);
-    GameObj::detachEditorDisplay();
-}
-
-void ChainCounter::detachGameDisplay()
-{
-    dropPickupDisplay(m_root);
-    GameObj::detachGameDisplay();
-}
-
-void ChainCounter::setCellLoc(const engine::Vector2<int>& cell)
-{
-    GameObj::setCellLoc(cell);
-    placeAtCell(m_root.get(), cell, false);
+    m_display->addChild(m_label.get());
 }
 
 void ChainCounter::writeXml(XMLWriter* writer)
@@ -186,13 +131,13 @@ void ChainCounter::playSound(const char* name, float pitch)
 
 void ChainCounter::DisabledState::enter()
 {
-    if (engine::Container* root = m_counter->getRoot())
+    if (engine::Container* root = m_counter->getDisplay())
         root->setVisible(false);
 }
 
 void ChainCounter::Active::enter()
 {
-    if (engine::Container* root = m_counter->getRoot())
+    if (engine::Container* root = m_counter->getDisplay())
         root->setVisible(true);
     m_counter->refreshLabel();
 }
@@ -284,13 +229,6 @@ void ChainCounter::Accepted::update(engine::UpdateContext* context)
         return;
     if (IRunningLevel* mgr = m_counter->playMgr())
         mgr->awardChainBonus(m_counter->m_mimbleCount, 0, m_counter->m_cellLoc);
-    if (engine::Container* root = m_counter->getRoot())
+    if (engine::Container* root = m_counter->getDisplay())
         root->setVisible(false);
-}
-
-ChainCounter::ChainCounterDocHandler::ChainCounterDocHandler(const std::string& tagName,
-    MasterDocHandler* master, const engine::Params& attributes, GameMgrBase* gameMgr)
-    : SubDocHandler(tagName, master)
-{
-    readElement<ChainCounter>(attributes, gameMgr);
 }

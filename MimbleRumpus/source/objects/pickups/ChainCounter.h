@@ -1,11 +1,10 @@
 #pragma once
 
-#include "Korvo/Container.h"
 #include "Korvo/Range.h"
 #include "Korvo/RefPtr.h"
 #include "KorvoShared/AbstractState.h"
 #include "KorvoShared/AbstractStateMgr.h"
-#include "KorvoShared/SubDocHandler.h"
+#include "objects/GameObjKind.h"
 #include "objects/pickups/Powerup.h"
 
 class TextItem;
@@ -90,16 +89,8 @@ public:
     explicit ChainCounter(GameMgrBase* owner);
     ~ChainCounter() override;
 
-    const std::string& getClassName() const override;
-    const GameObjClassInfo& getClassInfo() const override;
+    GAME_OBJ_KIND(ChainCounter)
     void update(engine::UpdateContext* context) override;
-    // Both displays: the base image with the number on the floor layer.
-    void attachEditorDisplay(GameScreen* screen) override;
-    void attachGameDisplay(GameScreen* screen) override;
-    // The number is kept, so that the states can still write it.
-    void detachEditorDisplay() override;
-    void detachGameDisplay() override;
-    void setCellLoc(const engine::Vector2<int>& cell) override;
     void writeXml(XMLWriter* writer) override;
     engine::Params* getParams() override;
     // "mimbleCount", "jewelPointRange", "numJewelRange" and "jewelLifeTime",
@@ -118,27 +109,17 @@ public:
     const engine::Range<int>& getJewelPointRange() const { return m_jewelPointRange; }
     const engine::Range<int>& getJewelCountRange() const { return m_jewelCountRange; }
     const engine::Range<float>& getJewelLifeTimeRange() const { return m_jewelLifeTimeRange; }
-    engine::Container* getRoot() const { return m_root.get(); }
     TextItem* getLabel() const { return m_label.get(); }
     ChainCounterState* getState() { return m_stateMgr.getCurrentState(); }
 
-    static GameObj* create(GameMgrBase* owner);
-    static const GameObjClassInfo s_classInfo;
-
-    // Reads a "chainCounter" element of a level.
-    class ChainCounterDocHandler : public SubDocHandler {
-    public:
-        ChainCounterDocHandler(const std::string& tagName, MasterDocHandler* master,
-            const engine::Params& attributes, GameMgrBase* gameMgr);
-    };
-
 private:
-    void buildDisplay(GameScreen* screen);
+    // Both displays: the base image with the number on the floor layer. A
+    // detach keeps the number, so that the states can still write it.
+    void buildDisplay(GameScreen* screen, bool game) override;
     // The links still needed.
     void refreshLabel();
     void playSound(const char* name, float pitch);
 
-    RefPtr<engine::Container> m_root;
     RefPtr<TextItem> m_label;
     int m_mimbleCount;
     engine::Range<int> m_jewelPointRange;

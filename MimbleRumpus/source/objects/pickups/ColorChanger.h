@@ -1,9 +1,7 @@
 #pragma once
 
-#include "Korvo/Container.h"
-#include "Korvo/RefPtr.h"
-#include "KorvoShared/SubDocHandler.h"
 #include "model/GameDefs.h"
+#include "objects/GameObjKind.h"
 #include "objects/pickups/Powerup.h"
 
 // A floor tile in a creature colour that hands its colour to the manager on
@@ -15,15 +13,7 @@ public:
     explicit ColorChanger(GameMgrBase* owner);
     ~ColorChanger() override;
 
-    const std::string& getClassName() const override;
-    const GameObjClassInfo& getClassInfo() const override;
-    // Both displays: image "colorChangerBase" on the floor layer, tinted in
-    // the colour.
-    void attachEditorDisplay(GameScreen* screen) override;
-    void attachGameDisplay(GameScreen* screen) override;
-    void detachEditorDisplay() override;
-    void detachGameDisplay() override;
-    void setCellLoc(const engine::Vector2<int>& cell) override;
+    GAME_OBJ_KIND(ColorChanger)
     // "colorChanger" with "color", then "cellLoc".
     void writeXml(XMLWriter* writer) override;
     // "color": the colour's name.
@@ -38,21 +28,10 @@ public:
     virtual MimbleColor getColor() const;
     virtual void setFinished();
 
-    engine::Container* getDisplay() const { return m_display.get(); }
-
-    static GameObj* create(GameMgrBase* owner);
-    static const GameObjClassInfo s_classInfo;
-
-    // Reads a "colorChanger" element of a level.
-    class ColorChangerDocHandler : public SubDocHandler {
-    public:
-        ColorChangerDocHandler(const std::string& tagName, MasterDocHandler* master,
-            const engine::Params& attributes, GameMgrBase* gameMgr);
-    };
-
 private:
-    void buildDisplay(GameScreen* screen);
+    // Both displays: image "colorChangerBase" on the floor layer, tinted in
+    // the colour.
+    void buildDisplay(GameScreen* screen, bool game) override;
 
-    RefPtr<engine::Container> m_display;
     MimbleColor m_color;
 };

@@ -1,8 +1,7 @@
 #pragma once
 
-#include "Korvo/Container.h"
 #include "Korvo/RefPtr.h"
-#include "KorvoShared/SubDocHandler.h"
+#include "objects/GameObjKind.h"
 #include "objects/pickups/Powerup.h"
 
 class ParticleSystem;
@@ -16,14 +15,7 @@ public:
     explicit FreezePickup(GameMgrBase* owner);
     ~FreezePickup() override;
 
-    const std::string& getClassName() const override;
-    const GameObjClassInfo& getClassInfo() const override;
-    // Image "freezePickupBase" on the sort layer.
-    void attachEditorDisplay(GameScreen* screen) override;
-    // The freeze effect, not started, on layer 8; three drifting puffs under
-    // the base image on the sort layer.
-    void attachGameDisplay(GameScreen* screen) override;
-    void detachEditorDisplay() override;
+    GAME_OBJ_KIND(FreezePickup)
     // An effect that never started leaves with the display: it would
     // otherwise stay on its layer, never shown, for good. A started one
     // finishes and removes itself.
@@ -32,22 +24,14 @@ public:
     void writeXml(XMLWriter* writer) override;
     void onPickup(HeroMimble* hero) override;
 
-    engine::Container* getDisplay() const { return m_display.get(); }
     ParticleSystem* getFreezeEffect() const { return m_freezeFx.get(); }
 
-    static GameObj* create(GameMgrBase* owner);
-    static const GameObjClassInfo s_classInfo;
-
-    // Reads a "freezePickup" element of a level.
-    class FreezePickupDocHandler : public SubDocHandler {
-    public:
-        FreezePickupDocHandler(const std::string& tagName, MasterDocHandler* master,
-            const engine::Params& attributes, GameMgrBase* gameMgr);
-    };
-
 private:
+    // The editor's: image "freezePickupBase" on the sort layer. Play's: the
+    // freeze effect, not started, on layer 8; three drifting puffs under the
+    // base image on the sort layer.
+    void buildDisplay(GameScreen* screen, bool game) override;
     void dropIdleEffect();
 
-    RefPtr<engine::Container> m_display;
     RefPtr<ParticleSystem> m_freezeFx;
 };

@@ -15,8 +15,6 @@
 #include <algorithm>
 #include <cmath>
 
-const GameObjClassInfo JewelPickup::s_classInfo = { "JewelPickup", &JewelPickup::create, CAT_PICKUP };
-
 namespace {
 
 float frameTime(const engine::UpdateContext* context)
@@ -35,48 +33,24 @@ JewelPickup::JewelPickup(GameMgrBase* owner)
     m_collisionObj = new CollisionSquare(kCollisionSide);
 }
 
-JewelPickup::~JewelPickup()
-{
-    dropPickupDisplay(m_display);
-}
-
-GameObj* JewelPickup::create(GameMgrBase* owner)
-{
-    return new JewelPickup(owner);
-}
-
-const std::string& JewelPickup::getClassName() const
-{
-    return s_classInfo.name;
-}
-
-const GameObjClassInfo& JewelPickup::getClassInfo() const
-{
-    return s_classInfo;
-}
+JewelPickup::~JewelPickup() = default;
 
 void JewelPickup::update(engine::UpdateContext* context)
 {
     m_stateMgr.update(context);
 }
 
-void JewelPickup::attachEditorDisplay(GameScreen* screen)
+void JewelPickup::buildDisplay(GameScreen* screen, bool game)
 {
-    detachEditorDisplay();
     GameTheme* theme = m_owner->getTheme();
     m_display = new engine::Container();
-    RefPtr<engine::Image> base = new engine::Image(theme ? theme->getImage("jewelPickupBase") : nullptr);
-    m_display->addChild(base.get());
-    m_display->setVisible(false);
-    addToLayer(screen, 7, m_display.get());
-    GameObj::attachEditorDisplay(screen);
-}
-
-void JewelPickup::attachGameDisplay(GameScreen* screen)
-{
-    detachGameDisplay();
-    GameTheme* theme = m_owner->getTheme();
-    m_display = new engine::Container();
+    if (!game) {
+        RefPtr<engine::Image> base = new engine::Image(theme ? theme->getImage("jewelPickupBase") : nullptr);
+        m_display->addChild(base.get());
+        m_display->setVisible(false);
+        addToLayer(screen, 7, m_display.get());
+        return;
+    }
     if (theme && theme->getParticleEffect("jewelGlowFx")) {
         RefPtr<ParticleSystem> glow = theme->createParticleEffect("jewelGlowFx");
         if (glow) {
@@ -97,25 +71,6 @@ void JewelPickup::attachGameDisplay(GameScreen* screen)
     m_display->setVisible(true);
     addToLayer(screen, 7, m_display.get());
     m_display->setName("backgroundCharacter");
-    GameObj::attachGameDisplay(screen);
-}
-
-void JewelPickup::detachEditorDisplay()
-{
-    dropPickupDisplay(m_display);
-    GameObj::detachEditorDisplay();
-}
-
-void JewelPickup::detachGameDisplay()
-{
-    dropPickupDisplay(m_display);
-    GameObj::detachGameDisplay();
-}
-
-void JewelPickup::setCellLoc(const engine::Vector2<int>& cell)
-{
-    GameObj::setCellLoc(cell);
-    placeAtCell(m_display.get(), cell, false);
 }
 
 void JewelPickup::setGameMgr(GameMgrBase* gameMgr)

@@ -1,10 +1,9 @@
 #pragma once
 
-#include "Korvo/Container.h"
-#include "Korvo/RefPtr.h"
 #include "Korvo/Vector2.h"
 #include "KorvoShared/AbstractState.h"
 #include "KorvoShared/AbstractStateMgr.h"
+#include "objects/GameObjKind.h"
 #include "objects/pickups/Powerup.h"
 
 // A timed bonus thrown onto the board by an accepting chain counter: it flies
@@ -90,16 +89,8 @@ public:
     explicit JewelPickup(GameMgrBase* owner);
     ~JewelPickup() override;
 
-    const std::string& getClassName() const override;
-    const GameObjClassInfo& getClassInfo() const override;
+    GAME_OBJ_KIND(JewelPickup)
     void update(engine::UpdateContext* context) override;
-    // The base image, hidden, on layer 7.
-    void attachEditorDisplay(GameScreen* screen) override;
-    // Glow effect, pulsing under-glow and the base image on layer 7.
-    void attachGameDisplay(GameScreen* screen) override;
-    void detachEditorDisplay() override;
-    void detachGameDisplay() override;
-    void setCellLoc(const engine::Vector2<int>& cell) override;
     // Hides the display until the jewel is launched.
     void setGameMgr(GameMgrBase* gameMgr) override;
     void onPickup(HeroMimble* hero) override;
@@ -115,14 +106,13 @@ public:
     int getPoints() const { return m_points; }
     float getLifeTime() const { return m_lifeTime; }
     float getRemainingLife() const { return m_remainingLife; }
-    engine::Container* getDisplay() const { return m_display.get(); }
     JewelPickupState* getState() { return m_stateMgr.getCurrentState(); }
 
-    static GameObj* create(GameMgrBase* owner);
-    static const GameObjClassInfo s_classInfo;
-
 private:
-    RefPtr<engine::Container> m_display;
+    // The editor's: the base image, hidden, on layer 7. Play's: glow effect,
+    // pulsing under-glow and the base image on layer 7.
+    void buildDisplay(GameScreen* screen, bool game) override;
+
     int m_points;
     float m_lifeTime;
     float m_remainingLife;

@@ -16,7 +16,6 @@
 
 #include <cassert>
 
-const GameObjClassInfo LetterPickup::s_classInfo = { "LetterPickup", &LetterPickup::create, CAT_PICKUP };
 const engine::Vector2<float> LetterPickup::kHudTarget(600.0f, 310.0f);
 
 namespace {
@@ -39,21 +38,6 @@ LetterPickup::~LetterPickup()
 {
     detachGameDisplay();
     m_inner = nullptr;
-}
-
-GameObj* LetterPickup::create(GameMgrBase* owner)
-{
-    return new LetterPickup(owner);
-}
-
-const std::string& LetterPickup::getClassName() const
-{
-    return s_classInfo.name;
-}
-
-const GameObjClassInfo& LetterPickup::getClassInfo() const
-{
-    return s_classInfo;
 }
 
 void LetterPickup::update(engine::UpdateContext* context)

@@ -7,6 +7,7 @@
 #include "KorvoShared/AbstractState.h"
 #include "KorvoShared/AbstractStateMgr.h"
 #include "model/TimedInterpolator.h"
+#include "objects/GameObjKind.h"
 #include "objects/pickups/Powerup.h"
 
 class MoveHelperWander;
@@ -85,8 +86,7 @@ public:
     explicit LetterPickup(GameMgrBase* owner);
     ~LetterPickup() override;
 
-    const std::string& getClassName() const override;
-    const GameObjClassInfo& getClassInfo() const override;
+    GAME_OBJ_KIND(LetterPickup)
     void update(engine::UpdateContext* context) override;
     // The bubble over its letter, hidden, at scale 0.75 on the sort layer.
     void attachGameDisplay(GameScreen* screen) override;
@@ -110,22 +110,17 @@ public:
     void setLetter(char letter) { m_letter = letter; }
     char getLetter() const { return m_letter; }
 
-    engine::Container* getDisplay() const { return m_display.get(); }
     engine::Container* getInner() const { return m_inner.get(); }
     engine::Image* getBubbleImage() const { return m_bubbleImage.get(); }
     engine::Image* getLetterImage() const { return m_letterImage.get(); }
     LetterPickupState* getState() { return m_stateMgr.getCurrentState(); }
 
-    static GameObj* create(GameMgrBase* owner);
-    static const GameObjClassInfo s_classInfo;
-
 private:
-    void buildDisplay(GameScreen* screen, bool game);
+    void buildDisplay(GameScreen* screen, bool game) override;
     // Draws the letter into a new picture one cell square.
     void buildLetterImage();
     engine::Vector2<float> shapePosition() const;
 
-    RefPtr<engine::Container> m_display;
     RefPtr<engine::Container> m_inner;
     RefPtr<engine::Image> m_bubbleImage;
     RefPtr<engine::Image> m_letterImage;

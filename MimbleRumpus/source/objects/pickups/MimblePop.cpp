@@ -7,8 +7,6 @@
 #include "model/GameGrid.h"
 #include "view/GameTheme.h"
 
-const GameObjClassInfo MimblePop::s_classInfo = { "MimblePop", &MimblePop::create, CAT_PICKUP };
-
 MimblePop::MimblePop(GameMgrBase* owner)
     : Powerup(owner)
     , m_color(MC_GREEN)
@@ -16,66 +14,13 @@ MimblePop::MimblePop(GameMgrBase* owner)
     m_collisionObj = new CollisionCircle(kCollisionRadius);
 }
 
-MimblePop::~MimblePop()
-{
-    dropPickupDisplay(m_display);
-}
+MimblePop::~MimblePop() = default;
 
-GameObj* MimblePop::create(GameMgrBase* owner)
-{
-    return new MimblePop(owner);
-}
-
-const std::string& MimblePop::getClassName() const
-{
-    return s_classInfo.name;
-}
-
-const GameObjClassInfo& MimblePop::getClassInfo() const
-{
-    return s_classInfo;
-}
-
-void MimblePop::buildDisplay(GameScreen* screen)
+void MimblePop::buildDisplay(GameScreen* screen, bool)
 {
     m_display = new engine::Container();
-    GameGrid* grid = m_owner->getGrid();
-    if (grid && grid->isInside(m_cellLoc))
-        m_display->setPosition(grid->getCellCenter(m_cellLoc));
-    addToLayer(screen, 4, m_display.get());
+    showDisplay(screen, 4);
     setColor(m_color);
-}
-
-void MimblePop::attachEditorDisplay(GameScreen* screen)
-{
-    detachEditorDisplay();
-    buildDisplay(screen);
-    GameObj::attachEditorDisplay(screen);
-}
-
-void MimblePop::attachGameDisplay(GameScreen* screen)
-{
-    detachGameDisplay();
-    buildDisplay(screen);
-    GameObj::attachGameDisplay(screen);
-}
-
-void MimblePop::detachEditorDisplay()
-{
-    dropPickupDisplay(m_display);
-    GameObj::detachEditorDisplay();
-}
-
-void MimblePop::detachGameDisplay()
-{
-    dropPickupDisplay(m_display);
-    GameObj::detachGameDisplay();
-}
-
-void MimblePop::setCellLoc(const engine::Vector2<int>& cell)
-{
-    GameObj::setCellLoc(cell);
-    placeAtCell(m_display.get(), cell, false);
 }
 
 void MimblePop::writeXml(XMLWriter* writer)
@@ -120,11 +65,4 @@ void MimblePop::setColor(MimbleColor color)
 MimbleColor MimblePop::getColor() const
 {
     return m_color;
-}
-
-MimblePop::MimblePopDocHandler::MimblePopDocHandler(const std::string& tagName, MasterDocHandler* master,
-    const engine::Params& attributes, GameMgrBase* gameMgr)
-    : SubDocHandler(tagName, master)
-{
-    readElement<MimblePop>(attributes, gameMgr);
 }

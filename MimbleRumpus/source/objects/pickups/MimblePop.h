@@ -1,9 +1,7 @@
 #pragma once
 
-#include "Korvo/Container.h"
-#include "Korvo/RefPtr.h"
-#include "KorvoShared/SubDocHandler.h"
 #include "model/GameDefs.h"
+#include "objects/GameObjKind.h"
 #include "objects/pickups/Powerup.h"
 
 // A coloured floor pickup: the manager breaks open the cages of every caged
@@ -15,14 +13,7 @@ public:
     explicit MimblePop(GameMgrBase* owner);
     ~MimblePop() override;
 
-    const std::string& getClassName() const override;
-    const GameObjClassInfo& getClassInfo() const override;
-    // Both displays: the colour's picture on the floor layer.
-    void attachEditorDisplay(GameScreen* screen) override;
-    void attachGameDisplay(GameScreen* screen) override;
-    void detachEditorDisplay() override;
-    void detachGameDisplay() override;
-    void setCellLoc(const engine::Vector2<int>& cell) override;
+    GAME_OBJ_KIND(MimblePop)
     // "mimblePop" with "color", then "cellLoc".
     void writeXml(XMLWriter* writer) override;
     engine::Params* getParams() override;
@@ -37,21 +28,9 @@ public:
     virtual void setColor(MimbleColor color);
     virtual MimbleColor getColor() const;
 
-    engine::Container* getDisplay() const { return m_display.get(); }
-
-    static GameObj* create(GameMgrBase* owner);
-    static const GameObjClassInfo s_classInfo;
-
-    // Reads a "mimblePop" element of a level.
-    class MimblePopDocHandler : public SubDocHandler {
-    public:
-        MimblePopDocHandler(const std::string& tagName, MasterDocHandler* master,
-            const engine::Params& attributes, GameMgrBase* gameMgr);
-    };
-
 private:
-    void buildDisplay(GameScreen* screen);
+    // Both displays: the colour's picture on the floor layer.
+    void buildDisplay(GameScreen* screen, bool game) override;
 
-    RefPtr<engine::Container> m_display;
     MimbleColor m_color;
 };

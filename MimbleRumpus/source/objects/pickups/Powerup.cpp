@@ -8,10 +8,59 @@
 
 Powerup::Powerup(GameMgrBase* owner)
     : GameObj(owner)
+    , m_displayLayer(-1)
 {
 }
 
-Powerup::~Powerup() = default;
+Powerup::~Powerup()
+{
+    dropPickupDisplay(m_display);
+}
+
+void Powerup::buildDisplay(GameScreen*, bool)
+{
+}
+
+void Powerup::showDisplay(GameScreen* screen, int layer)
+{
+    GameGrid* grid = m_owner->getGrid();
+    if (grid && grid->isInside(m_cellLoc))
+        m_display->setPosition(grid->getCellCenter(m_cellLoc));
+    m_displayLayer = layer;
+    addToLayer(screen, layer, m_display.get());
+}
+
+void Powerup::attachEditorDisplay(GameScreen* screen)
+{
+    detachEditorDisplay();
+    buildDisplay(screen, false);
+    GameObj::attachEditorDisplay(screen);
+}
+
+void Powerup::attachGameDisplay(GameScreen* screen)
+{
+    detachGameDisplay();
+    buildDisplay(screen, true);
+    GameObj::attachGameDisplay(screen);
+}
+
+void Powerup::detachEditorDisplay()
+{
+    dropPickupDisplay(m_display);
+    GameObj::detachEditorDisplay();
+}
+
+void Powerup::detachGameDisplay()
+{
+    dropPickupDisplay(m_display);
+    GameObj::detachGameDisplay();
+}
+
+void Powerup::setCellLoc(const engine::Vector2<int>& cell)
+{
+    GameObj::setCellLoc(cell);
+    placeAtCell(m_display.get(), cell, m_displayLayer == GameScreen::kSortLayer);
+}
 
 IRunningLevel* Powerup::playMgr() const
 {

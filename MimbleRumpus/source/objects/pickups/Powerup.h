@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Korvo/Container.h"
 #include "Korvo/Params.h"
 #include "Korvo/RefPtr.h"
 #include "Korvo/Vector2.h"
@@ -8,11 +9,10 @@
 
 namespace engine {
 class Component;
-class Container;
-} // namespace engine
+}
 
-class HeroMimble;
 class IRunningLevel;
+class HeroMimble;
 
 // The base of every pickup: a level object that acts when the hero touches
 // it. The game manager tests every pickup against the hero in each play frame
@@ -20,22 +20,23 @@ class IRunningLevel;
 class Powerup : public GameObj {
 public:
     explicit Powerup(GameMgrBase* owner);
+    // Drops the display.
     ~Powerup() override;
 
     // The hero touched it in this play frame.
     virtual void onPickup(HeroMimble* hero) = 0;
 
-protected:
-    // The running level once play has started; null in the editor and
-    // before the hero's first spawn.
-    IRunningLevel* playMgr() const;
-    // The centre of the cell on the owner's grid, (0, 0) without a grid.
-    engine::Vector2<float> cellCentre(const engine::Vector2<int>& cell) const;
-    // Puts a component on a layer of the screen, when there is one.
-    static void addToLayer(GameScreen* screen, int layer, engine::Component* component);
-    // Moves the collision shape and the display (when there is one) to the
-    // cell's centre; a display on the sort layer is put back in order.
-    void placeAtCell(engine::Component* display, const engine::Vector2<int>& cell, bool resort);
+    // Each attach drops the display there was and lets buildDisplay make a
+    // new one; each detach drops it; a move takes it along, re-sorting it
+    // when it stands on the sort layer. Kinds with displays of other shapes
+    // override these.
+    void attachEditorDisplay(GameScreen* screen) override;
+    void attachGameDisplay(GameScreen* screen) override;
+    void detachEditorDisplay() override;
+    void detachGameDisplay() override;
+    void setCellLoc(const engine::Vector2<int>& cell) override;
+
+    engine::Container* getDisplay() const { return m_display.get(); }
 
     // Reads a pickup element the way every pickup's reader does: a new
     // object, its cell ("cellLoc", (0, 0) when absent), filed with the owner,
@@ -48,6 +49,30 @@ protected:
         pickup->setParams(attributes);
         pickup->setCellLoc(cell);
     }
+
+protected:
+    // Makes m_display for the editor (game false) or for play and shows it
+    // with showDisplay; the base makes none.
+    virtual void buildDisplay(GameScreen* screen, bool game);
+    // Puts m_display at the centre of the object's cell (when that is on the
+    // grid) on a layer of the screen.
+    void showDisplay(GameScreen* screen, int layer);
+    // The running level once play has started; null in the editor
+    // and before the hero's first spawn.
+    IRunningLevel* playMgr() const;
+    // The centre of the cell on the owner's grid, (0, 0) without a grid.
+    engine::Vector2<float> cellCentre(const engine::Vector2<int>& cell) const;
+    // Puts a component on a layer of the screen, when there is one.
+    static void addToLayer(GameScreen* screen, int layer, engine::Component* component);
+    // Moves the collision shape and the display (when there is one) to the
+    // cell's centre; a display on the sort layer is put back in order.
+    void placeAtCell(engine::Component* display, const engine::Vector2<int>& cell, bool resort);
+
+    RefPtr<engine::Container> m_display;
+
+private:
+    // The layer showDisplay put the display on; -1 before it did.
+    int m_displayLayer;
 };
 
 // The display container of a pickup leaves its layer at the layer's next

@@ -12,9 +12,6 @@
 
 #include <cassert>
 
-const GameObjClassInfo TrappedPlayerPickup::s_classInfo
-    = { "TrappedPlayerPickup", &TrappedPlayerPickup::create, CAT_PICKUP };
-
 TrappedPlayerPickup::TrappedPlayerPickup(GameMgrBase* owner)
     : Powerup(owner)
 {
@@ -24,21 +21,6 @@ TrappedPlayerPickup::TrappedPlayerPickup(GameMgrBase* owner)
 TrappedPlayerPickup::~TrappedPlayerPickup()
 {
     TrappedPlayerPickup::detachGameDisplay();
-}
-
-GameObj* TrappedPlayerPickup::create(GameMgrBase* owner)
-{
-    return new TrappedPlayerPickup(owner);
-}
-
-const std::string& TrappedPlayerPickup::getClassName() const
-{
-    return s_classInfo.name;
-}
-
-const GameObjClassInfo& TrappedPlayerPickup::getClassInfo() const
-{
-    return s_classInfo;
 }
 
 void TrappedPlayerPickup::update(engine::UpdateContext* context)

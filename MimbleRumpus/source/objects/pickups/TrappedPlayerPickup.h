@@ -1,12 +1,12 @@
 #pragma once
 
-#include "Korvo/Container.h"
 #include "Korvo/Image.h"
 #include "Korvo/RefPtr.h"
 #include "Korvo/Vector2.h"
 #include "KorvoShared/AbstractState.h"
 #include "KorvoShared/AbstractStateMgr.h"
 #include "model/TimedInterpolator.h"
+#include "objects/GameObjKind.h"
 #include "objects/pickups/Powerup.h"
 
 // The bubble that holds the hero after a monster's bubble trapped it: it
@@ -55,8 +55,7 @@ public:
     explicit TrappedPlayerPickup(GameMgrBase* owner);
     ~TrappedPlayerPickup() override;
 
-    const std::string& getClassName() const override;
-    const GameObjClassInfo& getClassInfo() const override;
+    GAME_OBJ_KIND(TrappedPlayerPickup)
     void update(engine::UpdateContext* context) override;
     // The chosen hero facing south inside a cage bubble, hidden, on layer 7.
     void attachGameDisplay(GameScreen* screen) override;
@@ -75,15 +74,10 @@ public:
     // Shows the bubble on the cell, floating.
     virtual void spawnAt(const engine::Vector2<int>& cell);
 
-    engine::Container* getDisplay() const { return m_display.get(); }
     engine::Image* getBubbleImage() const { return m_bubbleImage.get(); }
     TrappedPlayerPickupState* getState() { return m_stateMgr.getCurrentState(); }
 
-    static GameObj* create(GameMgrBase* owner);
-    static const GameObjClassInfo s_classInfo;
-
 private:
-    RefPtr<engine::Container> m_display;
     RefPtr<engine::Image> m_bubbleImage;
     AbstractStateMgr<TrappedPlayerPickupState> m_stateMgr;
 };

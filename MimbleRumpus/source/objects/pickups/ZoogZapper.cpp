@@ -9,33 +9,13 @@
 #include "model/GameGrid.h"
 #include "view/GameTheme.h"
 
-const GameObjClassInfo ZoogZapper::s_classInfo = { "ZoogZapper", &ZoogZapper::create, CAT_PICKUP };
-
 ZoogZapper::ZoogZapper(GameMgrBase* owner)
     : Powerup(owner)
 {
     m_collisionObj = new CollisionCircle(kCollisionRadius);
 }
 
-ZoogZapper::~ZoogZapper()
-{
-    dropPickupDisplay(m_display);
-}
-
-GameObj* ZoogZapper::create(GameMgrBase* owner)
-{
-    return new ZoogZapper(owner);
-}
-
-const std::string& ZoogZapper::getClassName() const
-{
-    return s_classInfo.name;
-}
-
-const GameObjClassInfo& ZoogZapper::getClassInfo() const
-{
-    return s_classInfo;
-}
+ZoogZapper::~ZoogZapper() = default;
 
 void ZoogZapper::buildDisplay(GameScreen* screen, bool game)
 {
@@ -48,42 +28,7 @@ void ZoogZapper::buildDisplay(GameScreen* screen, bool game)
     }
     RefPtr<engine::Image> image = new engine::Image(theme ? theme->getImage("zoogZapper") : nullptr);
     m_display->addChild(image.get());
-    GameGrid* grid = m_owner->getGrid();
-    if (grid && grid->isInside(m_cellLoc))
-        m_display->setPosition(grid->getCellCenter(m_cellLoc));
-    addToLayer(screen, 15, m_display.get());
-}
-
-void ZoogZapper::attachEditorDisplay(GameScreen* screen)
-{
-    detachEditorDisplay();
-    buildDisplay(screen, false);
-    GameObj::attachEditorDisplay(screen);
-}
-
-void ZoogZapper::attachGameDisplay(GameScreen* screen)
-{
-    detachGameDisplay();
-    buildDisplay(screen, true);
-    GameObj::attachGameDisplay(screen);
-}
-
-void ZoogZapper::detachEditorDisplay()
-{
-    dropPickupDisplay(m_display);
-    GameObj::detachEditorDisplay();
-}
-
-void ZoogZapper::detachGameDisplay()
-{
-    dropPickupDisplay(m_display);
-    GameObj::detachGameDisplay();
-}
-
-void ZoogZapper::setCellLoc(const engine::Vector2<int>& cell)
-{
-    GameObj::setCellLoc(cell);
-    placeAtCell(m_display.get(), cell, true);
+    showDisplay(screen, 15);
 }
 
 void ZoogZapper::writeXml(XMLWriter* writer)
@@ -99,11 +44,4 @@ void ZoogZapper::onPickup(HeroMimble*)
         mgr->chargeHero();
         m_finished = true;
     }
-}
-
-ZoogZapper::ZoogZapperDocHandler::ZoogZapperDocHandler(const std::string& tagName, MasterDocHandler* master,
-    const engine::Params& attributes, GameMgrBase* gameMgr)
-    : SubDocHandler(tagName, master)
-{
-    readElement<ZoogZapper>(attributes, gameMgr);
 }

@@ -21,8 +21,6 @@
 #include <cmath>
 #include <string>
 
-const GameObjClassInfo FollowMimble::s_classInfo = { "FollowMimble", &FollowMimble::create, CAT_FOLLOWER };
-
 FollowMimble::FollowMimble(GameMgrBase* owner)
     : MimbleBase(owner)
     , m_cagedIndex(-1)
@@ -43,16 +41,6 @@ FollowMimble::FollowMimble(GameMgrBase* owner)
 FollowMimble::~FollowMimble()
 {
     detachGameDisplay();
-}
-
-const std::string& FollowMimble::getClassName() const
-{
-    return s_classInfo.name;
-}
-
-const GameObjClassInfo& FollowMimble::getClassInfo() const
-{
-    return s_classInfo;
 }
 
 GameObj* FollowMimble::create(GameMgrBase* owner)
@@ -644,7 +632,7 @@ void FollowMimble::swapWithRandomNeighbour()
         FollowMimble* chosen = nullptr;
         for (const RefPtr<GameObj>& obj : *objects) {
             // Plain mimbles only: bombs and one-ups stay where they are.
-            if (obj->getClassName() != s_classInfo.name)
+            if (obj->getClassName() != FollowMimble::getClassName())
                 continue;
             auto* mimble = dynamic_cast<FollowMimble*>(obj.get());
             if (mimble && !mimble->isSwapping())

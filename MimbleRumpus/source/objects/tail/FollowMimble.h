@@ -3,6 +3,7 @@
 #include "Korvo/RefPtr.h"
 #include "Korvo/sigslot.h"
 #include "model/GridPathFinder.h"
+#include "objects/GameObjKind.h"
 #include "objects/MimbleBase.h"
 #include "objects/tail/FollowMimbleStates.h"
 
@@ -43,8 +44,7 @@ public:
     explicit FollowMimble(GameMgrBase* owner);
     ~FollowMimble() override;
 
-    const std::string& getClassName() const override;
-    const GameObjClassInfo& getClassInfo() const override;
+    GAME_OBJ_CLASS_RECORD(FollowMimble)
     void update(engine::UpdateContext* context) override;
     void attachGameDisplay(GameScreen* screen) override;
     void detachGameDisplay() override;
@@ -151,7 +151,6 @@ public:
     void setFinished() { m_finished = true; }
 
     static GameObj* create(GameMgrBase* owner);
-    static const GameObjClassInfo s_classInfo;
 
 protected:
     RefPtr<engine::Container> m_displayContainer;

@@ -182,7 +182,7 @@ TEST_F(PickupLevel, TheZapperLetsTheHeroZapAZoogAndALongEnoughTailWinsTheChainBo
     EXPECT_EQ(m_mgr->getStats()->getLives(), lives);
     // The chain bonus came 0.3 s after the count, and the counter has been
     // hidden for good since; jewels picked up on the way add their own.
-    EXPECT_FALSE(counter()->getRoot()->isVisible());
+    EXPECT_FALSE(counter()->getDisplay()->isVisible());
     EXPECT_GE(m_mgr->getStats()->getScore() - beforeBonus, 750);
 }
 

@@ -289,7 +289,7 @@ TEST_F(Pickups, DisplaysStandOnTheirLayersAtTheCellCentre)
         { freeze, freeze->getDisplay(), 15, "freezePuff", true },
         { changer, changer->getDisplay(), 4, "colorChangerBase", false },
         { pop, pop->getDisplay(), 4, "mimblePopGreen", false },
-        { counter, counter->getRoot(), 4, "chainCounterBase", false },
+        { counter, counter->getDisplay(), 4, "chainCounterBase", false },
     };
     for (const Case& c : cases) {
         ASSERT_NE(c.display, nullptr) << c.image;
@@ -628,7 +628,7 @@ TEST_F(ChainCounters, ALongTailIsAcceptedWithJewelsAndTheBonusAMomentLater)
     run(counter, 0.1f, 0.1f);
     EXPECT_EQ(mgr->count("awardChainBonus"), 1);
     EXPECT_EQ(mgr->getStats()->getScore(), score + 500);
-    EXPECT_FALSE(counter->getRoot()->isVisible());
+    EXPECT_FALSE(counter->getDisplay()->isVisible());
     // Gone for good: touches do nothing, and it never finishes.
     counter->onPickup(hero);
     run(counter, 2.0f);

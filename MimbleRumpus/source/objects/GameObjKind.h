@@ -1,0 +1,65 @@
+#pragma once
+
+#include "model/GameObj.h"
+
+#include <vector>
+
+namespace engine {
+class Params;
+}
+
+// Reads a level element of one kind: makes the object, files it with the
+// manager and sets it up from the element's attributes.
+using GameObjReader = void (*)(const engine::Params& attributes, GameMgrBase* gameMgr);
+
+// One kind of level object, registered once, as a row of its family's table
+// (objects/pickups/PickupKinds.cpp, objects/monsters/MonsterKinds.cpp,
+// objects/board/BoardKinds.cpp, the hero and the follower in
+// objects/GameObjKinds.cpp). The row is the kind's class record: every
+// object of the kind answers getClassInfo with it.
+struct GameObjKind : GameObjClassInfo {
+    // The element that names the kind in a level's object list, or null for
+    // kinds that only play makes (the hero, a jewel, a follower).
+    const char* element;
+    // Reads that element; null exactly when element is.
+    GameObjReader read;
+    // GameObj::create makes the kind from its class name (the monster
+    // manifest's AI classes, the pickups and warp holes).
+    bool byName;
+};
+
+// Every kind, family by family. Built on first use from tables that the
+// registry names, so nothing depends on the order of static initialisation
+// or on the linker keeping an otherwise unreferenced object file.
+const std::vector<const GameObjKind*>& gameObjKinds();
+// The row whose element is tag, or null.
+const GameObjKind* findKindByElement(const std::string& tag);
+// The row made by create; every kind declared with the macros below has one.
+const GameObjKind& findKind(GameObj* (*create)(GameMgrBase* owner));
+
+// The family tables, each beside its kinds; only the registry calls these.
+void addPickupKinds(std::vector<const GameObjKind*>& kinds);
+void addMonsterKinds(std::vector<const GameObjKind*>& kinds);
+void addBoardKinds(std::vector<const GameObjKind*>& kinds);
+
+// The class-record members of a kind that makes itself in its own way
+// (T::create is declared by the class): its name and record are its row.
+#define GAME_OBJ_CLASS_RECORD(T)                                                                             \
+    const std::string& getClassName() const override                                                         \
+    {                                                                                                        \
+        return getClassInfo().name;                                                                          \
+    }                                                                                                        \
+    const GameObjClassInfo& getClassInfo() const override                                                    \
+    {                                                                                                        \
+        static const GameObjKind& s_kind = findKind(&T::create);                                             \
+        return s_kind;                                                                                       \
+    }
+
+// The class-record members of a kind, in the public part of its class:
+// create makes a new T (count 0, the caller takes the first reference).
+#define GAME_OBJ_KIND(T)                                                                                     \
+    static GameObj* create(GameMgrBase* owner)                                                               \
+    {                                                                                                        \
+        return new T(owner);                                                                                 \
+    }                                                                                                        \
+    GAME_OBJ_CLASS_RECORD(T)

@@ -1,0 +1,53 @@
+#include "objects/GameObjKind.h"
+
+#include "objects/hero/HeroMimble.h"
+#include "objects/tail/FollowMimble.h"
+
+#include <cassert>
+
+namespace {
+
+// The families of one kind each: the hero and the tail's follower.
+void addMimbleKinds(std::vector<const GameObjKind*>& kinds)
+{
+    // class name, create, category; element, reader, made by name
+    static const GameObjKind s_kinds[] = {
+        { { "HeroMimble", &HeroMimble::create, CAT_HERO }, nullptr, nullptr, false },
+        { { "FollowMimble", &FollowMimble::create, CAT_FOLLOWER }, nullptr, nullptr, false },
+    };
+    for (const GameObjKind& kind : s_kinds)
+        kinds.push_back(&kind);
+}
+
+} // namespace
+
+const std::vector<const GameObjKind*>& gameObjKinds()
+{
+    static const std::vector<const GameObjKind*> s_kinds = [] {
+        std::vector<const GameObjKind*> kinds;
+        addPickupKinds(kinds);
+        addMonsterKinds(kinds);
+        addBoardKinds(kinds);
+        addMimbleKinds(kinds);
+        return kinds;
+    }();
+    return s_kinds;
+}
+
+const GameObjKind* findKindByElement(const std::string& tag)
+{
+    for (const GameObjKind* kind : gameObjKinds())
+        if (kind->element && tag == kind->element)
+            return kind;
+    return nullptr;
+}
+
+const GameObjKind& findKind(GameObj* (*create)(GameMgrBase* owner))
+{
+    for (const GameObjKind* kind : gameObjKinds())
+        if (kind->create == create)
+            return *kind;
+    // A class declared with GAME_OBJ_KIND whose row was never written.
+    assert(!"every kind has a row in its family's table");
+    return *gameObjKinds().front();
+}

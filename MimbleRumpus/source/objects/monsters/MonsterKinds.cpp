@@ -1,0 +1,22 @@
+#include "objects/GameObjKind.h"
+#include "objects/monsters/ArmorZoog.h"
+#include "objects/monsters/CloakZoog.h"
+#include "objects/monsters/FireZoog.h"
+#include "objects/monsters/GenericZoog.h"
+#include "objects/monsters/SimpleZoog.h"
+
+// A level places monsters through spawners, never by element: a spawner's
+// type names a monster manifest entry, whose AI class is made by name.
+void addMonsterKinds(std::vector<const GameObjKind*>& kinds)
+{
+    // class name, create, category; element, reader, made by name
+    static const GameObjKind s_kinds[] = {
+        { { "GenericZoog", &GenericZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
+        { { "SimpleZoog", &SimpleZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
+        { { "CloakZoog", &CloakZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
+        { { "ArmorZoog", &ArmorZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
+        { { "FireZoog", &FireZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
+    };
+    for (const GameObjKind& kind : s_kinds)
+        kinds.push_back(&kind);
+}
