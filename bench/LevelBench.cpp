@@ -298,8 +298,9 @@ void report(const Run& run, const Result& r)
     const double mean = r.passes.empty() ? 0 : sum / static_cast<double>(r.passes.size());
     std::printf("%-28s %5d frames  CPU %6.3f ms/frame  pass mean %6.3f  median %6.3f  p95 %6.3f ms"
                 "  (%.1f fps; %zu zoogs, tail %zu, %d restarts)\n",
-        run.name.c_str(), r.frames, 1e3 * r.cpuSeconds / r.frames, 1e3 * mean, 1e3 * percentile(r.passes, 0.5),
-        1e3 * percentile(r.passes, 0.95), r.frames / r.wallSeconds, r.maxMonsters, r.maxTail, r.restarts);
+        run.name.c_str(), r.frames, 1e3 * r.cpuSeconds / r.frames, 1e3 * mean,
+        1e3 * percentile(r.passes, 0.5), 1e3 * percentile(r.passes, 0.95), r.frames / r.wallSeconds,
+        r.maxMonsters, r.maxTail, r.restarts);
     std::fflush(stdout);
 }
 

@@ -260,8 +260,9 @@ TEST(GridPathFinderCache, SamePathsAndSearchOrderAsReadingTheGridOnEveryStep)
             ASSERT_EQ(path != nullptr, reachable) << where;
             found += reachable;
             unreachable += !reachable;
-            if (path)
+            if (path) {
                 EXPECT_EQ(std::vector<V>(path->begin(), path->end()), expected) << where;
+            }
             std::vector<V> closed;
             for (const GridPathNode* n : finder.getClosed())
                 closed.push_back(n->cell);
