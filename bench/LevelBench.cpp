@@ -17,8 +17,9 @@
 // are reported as skipped.
 //
 // Options: --frames=N (flat-out frames, default 600), --paced=N (paced
-// frames, default 150; 0 skips the paced runs), --only=TEXT (runs whose
-// name holds TEXT).
+// frames, default 150; 0 skips the paced runs), --only=TEXT or
+// --filter=TEXT (runs whose name holds TEXT); --reps and --time, which
+// scripts/bench may pass to every benchmark, are ignored.
 
 #include "Korvo/Application.h"
 #include "Korvo/DrawContext.h"
@@ -323,10 +324,14 @@ int main(int argc, char** argv)
     for (int i = 1; i < argc; ++i) {
         if (parseCount(argv[i], "--frames=", frames) || parseCount(argv[i], "--paced=", paced))
             continue;
-        if (std::strncmp(argv[i], "--only=", 7) == 0) {
-            only = argv[i] + 7;
+        if (std::strncmp(argv[i], "--only=", 7) == 0 || std::strncmp(argv[i], "--filter=", 9) == 0) {
+            only = std::strchr(argv[i], '=') + 1;
             continue;
         }
+        // scripts/bench hands every benchmark the same options: the
+        // repetition settings of the side-by-side ones do not apply here.
+        if (std::strncmp(argv[i], "--reps=", 7) == 0 || std::strncmp(argv[i], "--time=", 7) == 0)
+            continue;
         std::fprintf(stderr, "usage: %s [--frames=N] [--paced=N] [--only=TEXT]\n", argv[0]);
         return 2;
     }
