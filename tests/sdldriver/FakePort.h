@@ -2,13 +2,15 @@
 
 #include "Korvo/sdldriver/SystemPort.h"
 
+#include <algorithm>
 #include <cstdint>
 #include <deque>
 #include <set>
 #include <vector>
 
 // A machine whose clock, event queue and input state the test sets. The
-// loop's pause moves the clock by 1 ms; events can be held back until the
+// loop's wait moves the clock to the time it waits for, or to the first
+// queued event that comes due sooner; events can be held back until the
 // clock reaches a given time.
 class FakePort : public sdldriver::SystemPort {
 public:
@@ -18,7 +20,8 @@ public:
     };
 
     int64_t time = 0;
-    int pauses = 0;
+    // The loop's waits, each with the milliseconds it asked for.
+    std::vector<int64_t> waits;
     std::deque<Timed> queue;
     std::vector<SDL_Event> pushed;
     std::set<int> keysDown;
@@ -33,10 +36,13 @@ public:
     void post(const SDL_Event& event, int64_t at = 0) { queue.push_back(Timed { at, event }); }
 
     int64_t now() override { return time; }
-    void pause() override
+    void waitForEvents(int64_t milliseconds) override
     {
-        ++pauses;
-        ++time;
+        waits.push_back(milliseconds);
+        int64_t until = time + std::max<int64_t>(milliseconds, 0);
+        if (!queue.empty())
+            until = std::max(time, std::min(until, queue.front().at));
+        time = until;
     }
     bool pollEvent(SDL_Event& event) override
     {

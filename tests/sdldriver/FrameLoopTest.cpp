@@ -210,7 +210,7 @@ TEST_F(FrameLoop, AStallGivesOneClampedTickAndNoBurst)
         if (tick == 6)
             m_port->post(eventOfType(SDL_QUIT));
     };
-    // Read between frames, on a pass that only paused.
+    // Wakes the wait between two frames and is read at once.
     SDL_Event move = eventOfType(SDL_MOUSEMOTION);
     m_port->post(move, 1010);
 
@@ -222,7 +222,10 @@ TEST_F(FrameLoop, AStallGivesOneClampedTickAndNoBurst)
     for (size_t i = 0; i < steps.size(); ++i)
         EXPECT_FLOAT_EQ(m_record.steps[i], steps[i]) << i;
     EXPECT_EQ(m_record.moveTimes, (std::vector<int64_t> { 1010 }));
-    EXPECT_GT(m_port->pauses, 60);
+    // One sleep to the next frame's time between frames, cut short by the
+    // event and resumed for the rest; none after the stall, whose frame is
+    // already due.
+    EXPECT_EQ(m_port->waits, (std::vector<int64_t> { 33, 23, 33, 33, 33 }));
 
     // 1000 / 33 ms, as 6 of the 30 samples: the rest are still 0.
     EXPECT_NEAR(m_engine.getFrameRate(), 1000.0f / ((33.0f * 4 + 1200.0f) / 30.0f), 0.01f);

@@ -171,7 +171,7 @@ TEST_F(SDLDisplayTest, AFrameWithoutDrawingUpdatesNothing)
     EXPECT_EQ(screenColors(), expected(kMarker, {}));
 }
 
-TEST_F(SDLDisplayTest, OnlyTheLockedRectanglesReachTheScreen)
+TEST_F(SDLDisplayTest, OnlyChangedPixelsReachTheScreen)
 {
     open();
     paintScreen(kMarker);
@@ -180,11 +180,29 @@ TEST_F(SDLDisplayTest, OnlyTheLockedRectanglesReachTheScreen)
     fill(b, 0x00FF00);
     fill(c, 0x0000FF);
     m_display->present();
-    EXPECT_EQ(screenColors(), expected(kMarker, { { a, 0xFF0000 }, { b, 0x00FF00 }, { c, 0x0000FF } }));
+    // Per tile the box around its changes; a and b share the first tile.
+    const std::vector<std::pair<int, int>> sent { { 0, 0 }, { 30, 9 }, { 60, 40 }, { 4, 8 } };
+    std::vector<std::pair<int, int>> updates;
+    for (const SDL_Rect& r : m_display->getLastUpdates()) {
+        updates.emplace_back(r.x, r.y);
+        updates.emplace_back(r.w, r.h);
+    }
+    EXPECT_EQ(updates, sent);
+    const engine::Rect<int> box(0, 0, 30, 9);
+    EXPECT_EQ(
+        screenColors(), expected(kMarker, { { box, 0 }, { a, 0xFF0000 }, { b, 0x00FF00 }, { c, 0x0000FF } }));
 
-    // The next frame starts with nothing recorded.
+    // The same picture drawn again, and a frame without drawing: nothing
+    // changed, so nothing is sent.
     paintScreen(kMarker);
+    fill(engine::Rect<int>(0, 0, kWidth, kHeight), 0);
+    fill(a, 0xFF0000);
+    fill(b, 0x00FF00);
+    fill(c, 0x0000FF);
     m_display->present();
+    EXPECT_TRUE(m_display->getLastUpdates().empty());
+    m_display->present();
+    EXPECT_TRUE(m_display->getLastUpdates().empty());
     EXPECT_EQ(screenColors(), expected(kMarker, {}));
 }
 
@@ -200,19 +218,46 @@ TEST_F(SDLDisplayTest, ALockLeftOpenIsClosedAndShown)
     EXPECT_EQ(screenColors(), expected(kMarker, { { a, 0xFF0000 }, { b, 0x00FF00 } }));
 }
 
-TEST_F(SDLDisplayTest, TwentyFiveLocksCopyTheWholeBackBuffer)
+TEST_F(SDLDisplayTest, ManyLocksSendOnlyTheTilesThatChanged)
 {
     open();
+    paintScreen(kMarker);
+    // The whole screen redrawn as it was, then a diagonal of changes in
+    // the tiles along it (as many locks as a frame takes).
+    fill(engine::Rect<int>(0, 0, kWidth, kHeight), 0);
     std::vector<std::pair<engine::Rect<int>, uint32_t>> drawn;
     for (int i = 0; i < 25; ++i) {
         const engine::Rect<int> r(2 * i, i, 2 * i + 1, i + 1);
         fill(r, 0xFFFF00);
         drawn.emplace_back(r, 0xFFFF00);
     }
+    m_display->present();
+    const std::vector<uint32_t> colors = screenColors();
+    for (const auto& d : drawn)
+        EXPECT_EQ(colors[d.first.top * kWidth + d.first.left], 0xFFFF00u) << d.first.left;
+    // Tiles off the diagonal were not sent: the marker is still there.
+    EXPECT_EQ(colors[5 * kWidth + 40], kMarker);
+    EXPECT_EQ(colors[40 * kWidth + 5], kMarker);
+    int area = 0;
+    for (const SDL_Rect& r : m_display->getLastUpdates())
+        area += r.w * r.h;
+    EXPECT_LT(area, kWidth * kHeight / 2);
+}
+
+TEST_F(SDLDisplayTest, AnExposeSendsTheWholePicture)
+{
+    open();
+    const engine::Rect<int> a(3, 3, 9, 9);
+    fill(a, 0xFF0000);
+    m_display->present();
+    // The window system lost the picture; nothing new was drawn.
+    paintScreen(kMarker);
+    m_display->expose();
+    m_display->present();
+    EXPECT_EQ(screenColors(), expected(0, { { a, 0xFF0000 } }));
     paintScreen(kMarker);
     m_display->present();
-    // The marker is gone everywhere: the back buffer's black replaced it.
-    EXPECT_EQ(screenColors(), expected(0, drawn));
+    EXPECT_EQ(screenColors(), expected(kMarker, {}));
 }
 
 TEST_F(SDLDisplayTest, FullScreenToggle)

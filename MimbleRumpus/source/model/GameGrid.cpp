@@ -85,6 +85,7 @@ bool GameGrid::init(int numCols, int numRows, int cellSize, const engine::Vector
         numRows = 0;
         cellSize = 0;
     }
+    ++m_revision;
     m_numCols = numCols;
     m_numRows = numRows;
     m_cellSize = cellSize;
@@ -163,14 +164,18 @@ GridCell* GameGrid::cellAt(const engine::Vector2<int>& cell)
 
 void GameGrid::setCellFlag(const engine::Vector2<int>& cell, uint32_t bits)
 {
-    if (GridCell* c = cellAt(cell))
+    if (GridCell* c = cellAt(cell)) {
         c->setFlag(bits);
+        ++m_revision;
+    }
 }
 
 void GameGrid::clearCellFlag(const engine::Vector2<int>& cell, uint32_t bits)
 {
-    if (GridCell* c = cellAt(cell))
+    if (GridCell* c = cellAt(cell)) {
         c->clearFlag(bits);
+        ++m_revision;
+    }
 }
 
 bool GameGrid::hasCellFlag(const engine::Vector2<int>& cell, uint32_t bits) const
@@ -211,16 +216,29 @@ void GameGrid::removeCellObject(const engine::Vector2<int>& cell, GameObj* obj)
 
 void GameGrid::clearCellObjects()
 {
+    ++m_revision;
     for (GridCell& cell : m_cells.items)
         cell.clearObjects();
 }
 
 GridEdge* GameGrid::getHEdge(const engine::Vector2<int>& cell)
 {
+    ++m_revision;
     return isInside(cell) ? &m_hEdges.at(cell.x, cell.y) : nullptr;
 }
 
 GridEdge* GameGrid::getVEdge(const engine::Vector2<int>& cell)
+{
+    ++m_revision;
+    return isInside(cell) ? &m_vEdges.at(cell.x, cell.y) : nullptr;
+}
+
+const GridEdge* GameGrid::getHEdge(const engine::Vector2<int>& cell) const
+{
+    return isInside(cell) ? &m_hEdges.at(cell.x, cell.y) : nullptr;
+}
+
+const GridEdge* GameGrid::getVEdge(const engine::Vector2<int>& cell) const
 {
     return isInside(cell) ? &m_vEdges.at(cell.x, cell.y) : nullptr;
 }
@@ -250,6 +268,7 @@ void GameGrid::setEdgeType(const engine::Vector2<int>& from, const engine::Vecto
     const int dy = to.y - from.y;
     if (std::abs(dx) + std::abs(dy) != 1)
         return;
+    ++m_revision;
     if (dy == 1)
         m_hEdges.at(from.x, from.y).setType(type);
     else if (dy == -1)

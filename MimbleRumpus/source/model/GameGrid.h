@@ -75,6 +75,10 @@ public:
     // leave an empty grid and answer false.
     bool init(int numCols, int numRows, int cellSize, const engine::Vector2<int>& offset);
 
+    // Moves on whenever the size, an edge or a cell flag may have changed,
+    // so that readers can keep what they derived from them until it does.
+    uint32_t getRevision() const { return m_revision; }
+
     int getNumRows() const { return m_numRows; }
     int getNumCols() const { return m_numCols; }
     int getCellSize() const { return m_cellSize; }
@@ -102,9 +106,12 @@ public:
     void clearCellObjects();
 
     // The edge below / right of the cell for direct reading and writing; null
-    // outside the grid.
+    // outside the grid. Handing out a writable edge counts as a change (see
+    // getRevision): write through it at once, not after a later search.
     GridEdge* getHEdge(const engine::Vector2<int>& cell);
     GridEdge* getVEdge(const engine::Vector2<int>& cell);
+    const GridEdge* getHEdge(const engine::Vector2<int>& cell) const;
+    const GridEdge* getVEdge(const engine::Vector2<int>& cell) const;
     // The edge crossed going from one cell to a 4-neighbour, read in that
     // direction (one-way types swap when crossed north or west); 0 (wall)
     // for any other pair or a cell outside.
@@ -150,6 +157,7 @@ private:
     // from the lower-indexed cell to the higher one.
     static bool seesThrough(int type, bool fromLower);
 
+    uint32_t m_revision = 0;
     int m_numRows;
     int m_numCols;
     int m_cellSize;

@@ -12,12 +12,15 @@ GridPathFinder::GridPathFinder()
     , m_numCols(0)
     , m_numRows(0)
     , m_stamp(0)
+    , m_edgesRevision(0)
+    , m_edgesRead(false)
 {
 }
 
 void GridPathFinder::setGrid(GameGrid* grid)
 {
     m_grid = grid;
+    m_edgesRead = false;
     fitTable();
     resetNodes();
 }
@@ -26,8 +29,11 @@ void GridPathFinder::fitTable()
 {
     const int cols = m_grid ? m_grid->getNumCols() : 0;
     const int rows = m_grid ? m_grid->getNumRows() : 0;
-    if (cols == m_numCols && rows == m_numRows)
+    if (cols == m_numCols && rows == m_numRows) {
+        if (m_grid && (!m_edgesRead || m_grid->getRevision() != m_edgesRevision))
+            readEdges();
         return;
+    }
     m_open.clear();
     m_closed.clear();
     m_goalNode = nullptr;
@@ -38,6 +44,7 @@ void GridPathFinder::fitTable()
     if (cols > 0 && rows > 0)
         m_nodes.resize(static_cast<size_t>(cols) * static_cast<size_t>(rows));
     resetNodes();
+    readEdges();
 }
 
 void GridPathFinder::resetNodes()
@@ -68,29 +75,46 @@ void GridPathFinder::renew(GridPathNode& n)
     n.inOpen = false;
     n.inClosed = false;
     n.stamp = m_stamp;
+}
+
+void GridPathFinder::readEdges()
+{
+    if (!m_grid)
+        return;
+    m_edgesRead = true;
+    m_edgesRevision = m_grid->getRevision();
     // The edges as the grid stores them: below and right of a cell, one-way
     // types along south and east (2) or north and west (3). The same
-    // answers as canMove, read once per edge rather than per question.
-    const engine::Vector2<int>& c = n.cell;
-    unsigned ways = 0;
-    if (c.y > 0) {
-        const int type = m_grid->getHEdge(engine::Vector2<int>(c.x, c.y - 1))->getType();
-        ways |= (type == EDGE_OPEN || type == EDGE_ONE_WAY_BACK) ? 1u << DIR_NORTH : 0u;
+    // answers as canMove, read once per edge and grid change rather than on
+    // every step of every search.
+    const GameGrid& grid = *m_grid;
+    m_ways.assign(m_nodes.size(), 0);
+    size_t i = 0;
+    for (int x = 0; x < m_numCols; ++x) {
+        for (int y = 0; y < m_numRows; ++y) {
+            const engine::Vector2<int> c(x, y);
+            unsigned ways = 0;
+            if (y > 0) {
+                const int type = grid.getHEdge(engine::Vector2<int>(x, y - 1))->getType();
+                ways |= (type == EDGE_OPEN || type == EDGE_ONE_WAY_BACK) ? 1u << DIR_NORTH : 0u;
+            }
+            if (x + 1 < m_numCols) {
+                const int type = grid.getVEdge(c)->getType();
+                ways |= (type == EDGE_OPEN || type == EDGE_ONE_WAY) ? 1u << DIR_EAST : 0u;
+            }
+            if (y + 1 < m_numRows) {
+                const int type = grid.getHEdge(c)->getType();
+                ways |= (type == EDGE_OPEN || type == EDGE_ONE_WAY) ? 1u << DIR_SOUTH : 0u;
+            }
+            if (x > 0) {
+                const int type = grid.getVEdge(engine::Vector2<int>(x - 1, y))->getType();
+                ways |= (type == EDGE_OPEN || type == EDGE_ONE_WAY_BACK) ? 1u << DIR_WEST : 0u;
+            }
+            if (grid.hasCellFlag(c, CELL_FLAG_WARP_HOLE))
+                ways |= kWarpHole;
+            m_ways[i++] = static_cast<uint8_t>(ways);
+        }
     }
-    if (c.x + 1 < m_numCols) {
-        const int type = m_grid->getVEdge(c)->getType();
-        ways |= (type == EDGE_OPEN || type == EDGE_ONE_WAY) ? 1u << DIR_EAST : 0u;
-    }
-    if (c.y + 1 < m_numRows) {
-        const int type = m_grid->getHEdge(c)->getType();
-        ways |= (type == EDGE_OPEN || type == EDGE_ONE_WAY) ? 1u << DIR_SOUTH : 0u;
-    }
-    if (c.x > 0) {
-        const int type = m_grid->getVEdge(engine::Vector2<int>(c.x - 1, c.y))->getType();
-        ways |= (type == EDGE_OPEN || type == EDGE_ONE_WAY_BACK) ? 1u << DIR_WEST : 0u;
-    }
-    n.ways = static_cast<uint8_t>(ways);
-    n.warpHole = m_grid->hasCellFlag(n.cell, CELL_FLAG_WARP_HOLE);
 }
 
 GridPathNode* GridPathFinder::slide(GridPathNode* from, int dir)
@@ -100,24 +124,30 @@ GridPathNode* GridPathFinder::slide(GridPathNode* from, int dir)
     const ptrdiff_t stride = static_cast<ptrdiff_t>(step.x) * m_numRows + step.y;
     const unsigned ahead = 1u << dir;
     const unsigned sides = (1u << ((dir + 1) % 4)) | (1u << ((dir + 3) % 4));
-    GridPathNode* cur = from;
+    // Only the cached edges of the cells passed are read; the search fields
+    // of the one the slide ends on are made current.
+    const uint8_t* ways = m_ways.data();
+    const size_t goal = indexOf(m_goalNode);
+    size_t cur = indexOf(from);
     for (;;) {
         // A way is only ever set towards a cell inside the grid, so a slide
         // never leaves the table.
-        if (!(cur->ways & ahead))
-            return cur;
-        GridPathNode* next = cur + stride;
-        if (next->stamp != m_stamp)
-            renew(*next);
-        if (next->warpHole)
-            return cur;
+        if (!(ways[cur] & ahead))
+            break;
+        const size_t next = cur + static_cast<size_t>(stride);
+        if (ways[next] & kWarpHole)
+            break;
         cur = next;
         // A way off to either side makes a junction or a corner. (Counting
         // the cell's exits instead would miss the turn in a cell entered
         // over a one-way edge, whose way back does not count.)
-        if (cur == m_goalNode || (cur->ways & sides))
-            return cur;
+        if (cur == goal || (ways[cur] & sides))
+            break;
     }
+    GridPathNode& n = m_nodes[cur];
+    if (n.stamp != m_stamp)
+        renew(n);
+    return &n;
 }
 
 int GridPathFinder::distanceToGoal(const engine::Vector2<int>& cell) const
@@ -180,6 +210,10 @@ Path* GridPathFinder::buildPath(GridPathNode* goalNode) const
     // Every parent has a smaller g than its child, so the chain ends at the
     // start; the bound only makes that plain.
     const size_t limit = m_nodes.size();
+    size_t length = 0;
+    for (GridPathNode* n = goalNode; n && length < limit; n = n->parent)
+        ++length;
+    path->reserve(length);
     for (GridPathNode* n = goalNode; n && path->size() < limit; n = n->parent)
         path->push_back(n->cell);
     return path;

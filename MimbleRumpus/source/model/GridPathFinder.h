@@ -23,19 +23,16 @@ struct GridPathNode {
     bool inClosed = false;
     engine::Vector2<int> cell { 0, 0 };
 
-    // What one search has read of the cell, valid while stamp is the
-    // search's: bit d of ways is set when the edge towards direction d is
-    // open or one-way along it, and warpHole tells whether the cell keeps
-    // movers out. The grid is read at most once per cell and search.
+    // The fields above belong to the search numbered stamp; a node of an
+    // older one is reset when a search first reaches it.
     uint32_t stamp = 0;
-    uint8_t ways = 0;
-    bool warpHole = false;
 };
 
 // A* over the cells of a grid whose successors are the ends of straight
 // slides along corridors, so the open list stays small and a path is a short
 // list of turning points. The node table is sized from the grid and reused by
-// every search.
+// every search; it caches the grid's edges and warp holes, read again only
+// when the grid's revision moves on.
 class GridPathFinder {
 public:
     GridPathFinder();
@@ -68,11 +65,14 @@ private:
         return n;
     }
     void renew(GridPathNode& n);
-    // Allocates and resets the table when the grid's size differs from it.
+    // Allocates and resets the table when the grid's size differs from it,
+    // and reads the edges again when the grid changed since they were read.
     void fitTable();
     void resetNodes();
+    void readEdges();
     // Where a slide from the node's cell in the direction comes to rest.
     GridPathNode* slide(GridPathNode* from, int dir);
+    size_t indexOf(const GridPathNode* n) const { return static_cast<size_t>(n - m_nodes.data()); }
     int distanceToGoal(const engine::Vector2<int>& cell) const;
     void pushOpen(GridPathNode* n);
     GridPathNode* popOpen();
@@ -88,8 +88,17 @@ private:
     GameGrid* m_grid;
     // Column-major: the node of (column, row) is at column * rows + row.
     std::vector<GridPathNode> m_nodes;
+    // The edge cache, in the nodes' order and read from the grid once per
+    // change of the grid: bit d is set when the edge towards direction d is
+    // open or one-way along it, kWarpHole when the cell keeps movers out.
+    // One byte a cell keeps the slides' walk along corridors in the cache.
+    static constexpr uint8_t kWarpHole = 0x10;
+    std::vector<uint8_t> m_ways;
     int m_numCols;
     int m_numRows;
     // Numbers the searches; a node whose stamp differs is stale.
     uint32_t m_stamp;
+    // The grid's revision when the edges were read.
+    uint32_t m_edgesRevision;
+    bool m_edgesRead;
 };

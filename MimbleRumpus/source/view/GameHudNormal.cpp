@@ -23,6 +23,7 @@
 #include "Korvo/UpdateContext.h"
 
 #include <algorithm>
+#include <cstdlib>
 
 const char* const GameHudNormal::kPortraitGroup = "heroMimbleHudGroup";
 const char* const GameHudNormal::kScoreText = "scoreText";
@@ -144,7 +145,8 @@ void GameHudNormal::loadLayout(const std::string& path, GameMgr* mgr, GameScreen
     if (m_debugHud) {
         addChild(m_debugHud);
         m_debugHud->setPosition(20.0f, 20.0f);
-        m_debugHud->setVisible(false);
+        // Hidden unless the developer asked for debug output.
+        m_debugHud->setVisible(std::getenv("WOBBADOO_DEBUG") != nullptr);
     }
 
     setFlags(engine::COMPONENT_MODIFIERS);

@@ -484,11 +484,14 @@ int EngineImpl::run(int argc, char** argv)
     resetFrameTimer();
     int64_t next = getTime();
     for (;;) {
-        // A late frame moves the schedule: no catch-up.
-        if (getTime() >= next)
+        // A late frame moves the schedule: no catch-up. Between frames the
+        // loop sleeps until the next one is due or input arrives; the queue
+        // was drained just before, as the wait requires.
+        const int64_t now = getTime();
+        if (now >= next)
             next = tick();
         else
-            m_port->pause();
+            m_port->waitForEvents(next - now);
 
         if (s_terminateRequested) {
             s_terminateRequested = 0;
@@ -498,7 +501,7 @@ int EngineImpl::run(int argc, char** argv)
             m_port->pushEvent(event);
         }
 
-        // Events are read on every pass, also those that only paused.
+        // Events are read on every pass, also those that only waited.
         bool done = false;
         SDL_Event event;
         while (!done && m_port->pollEvent(event))

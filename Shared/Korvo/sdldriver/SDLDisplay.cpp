@@ -3,6 +3,9 @@
 #include "Korvo/Engine.h"
 #include "Korvo/sdldriver/EngineImpl.h"
 
+#include <algorithm>
+#include <cstring>
+
 namespace sdldriver {
 
 namespace {
@@ -12,14 +15,26 @@ const Uint32 kRedMask = 0x00FF0000;
 const Uint32 kGreenMask = 0x0000FF00;
 const Uint32 kBlueMask = 0x000000FF;
 
-SDL_Rect toSdlRect(const engine::Rect<int>& rect)
+// The screen shows no alpha: a pixel whose alpha alone changed is the same
+// on the screen.
+const uint32_t kColourMask = 0x00FFFFFF;
+
+bool sameColours(const uint32_t* a, const uint32_t* b, int count)
 {
-    SDL_Rect r;
-    r.x = static_cast<Sint16>(rect.left);
-    r.y = static_cast<Sint16>(rect.top);
-    r.w = static_cast<Uint16>(rect.getWidth());
-    r.h = static_cast<Uint16>(rect.getHeight());
-    return r;
+    // Two pixels a step, differences gathered without branching.
+    const uint64_t mask = (uint64_t(kColourMask) << 32) | kColourMask;
+    uint64_t differ = 0;
+    int i = 0;
+    for (; i + 2 <= count; i += 2) {
+        uint64_t x;
+        uint64_t y;
+        std::memcpy(&x, a + i, sizeof x);
+        std::memcpy(&y, b + i, sizeof y);
+        differ |= (x ^ y) & mask;
+    }
+    if (i < count)
+        differ |= (a[i] ^ b[i]) & kColourMask;
+    return differ == 0;
 }
 
 } // namespace
@@ -61,7 +76,6 @@ bool SDLDisplay::mustLock() const
 int SDLDisplay::open(int width, int height, int, int)
 {
     freeBackBuffer();
-    m_dirtyCount = 0;
     m_screen = setMode(width, height, 0, m_fullscreen ? SDL_FULLSCREEN : 0);
     if (!m_screen) {
         if (m_engine)
@@ -77,6 +91,11 @@ int SDLDisplay::open(int width, int height, int, int)
     }
     SDL_FillRect(m_screen, nullptr, 0);
     SDL_FillRect(m_backBuffer, nullptr, 0);
+    m_tilesX = (width + kTileWidth - 1) / kTileWidth;
+    m_tilesY = (height + kTileHeight - 1) / kTileHeight;
+    m_touched.assign(static_cast<size_t>(m_tilesX) * static_cast<size_t>(m_tilesY), 0);
+    m_shown.assign(static_cast<size_t>(width) * static_cast<size_t>(height), Pixel(0, 0, 0, 0));
+    m_presentAll = false;
     return SDL_Flip(m_screen);
 }
 
@@ -84,7 +103,6 @@ void SDLDisplay::close()
 {
     freeBackBuffer();
     m_screen = nullptr;
-    m_dirtyCount = 0;
     SDL_QuitSubSystem(SDL_INIT_VIDEO);
 }
 
@@ -110,8 +128,8 @@ void SDLDisplay::setFullscreen(bool on)
         m_screen = setMode(width, height, 0, oldFlags);
     }
     // A new mode starts black: the next present shows the whole back buffer,
-    // not only what that frame redrew.
-    m_dirtyCount = kMaxDirtyRects;
+    // not only what that frame changed.
+    m_presentAll = true;
 }
 
 int SDLDisplay::getWidth()
@@ -139,8 +157,7 @@ LockInfo* SDLDisplay::Lock(const engine::Rect<int>& rect)
             m_engine->errorPrintf("SDLDisplay::Lock - lock failed %s.\n", SDL_GetError());
         return nullptr;
     }
-    if (m_dirtyCount < kMaxDirtyRects)
-        m_dirtyRects[m_dirtyCount] = toSdlRect(rect);
+    touch(rect);
     const int pitchBytes = m_backBuffer->pitch;
     m_lockInfo.width = rect.getWidth();
     m_lockInfo.height = rect.getHeight();
@@ -156,30 +173,130 @@ void SDLDisplay::Unlock()
         return;
     if (mustLock())
         SDL_UnlockSurface(m_backBuffer);
-    if (m_dirtyCount < kMaxDirtyRects)
-        ++m_dirtyCount;
     m_lockInfo.pixels = nullptr;
     m_lockInfo.pitch = 0;
 }
 
+void SDLDisplay::touch(const engine::Rect<int>& rect)
+{
+    const int left = std::max(rect.left, 0);
+    const int top = std::max(rect.top, 0);
+    const int right = std::min(rect.right, m_backBuffer->w);
+    const int bottom = std::min(rect.bottom, m_backBuffer->h);
+    if (left >= right || top >= bottom)
+        return;
+    for (int ty = top / kTileHeight; ty <= (bottom - 1) / kTileHeight; ++ty) {
+        uint8_t* row = &m_touched[static_cast<size_t>(ty) * static_cast<size_t>(m_tilesX)];
+        std::fill(row + left / kTileWidth, row + (right - 1) / kTileWidth + 1, uint8_t(1));
+    }
+}
+
+SDL_Rect SDLDisplay::compareTile(int tileX, int tileY)
+{
+    const int x0 = tileX * kTileWidth;
+    const int y0 = tileY * kTileHeight;
+    const int width = std::min(kTileWidth, m_backBuffer->w - x0);
+    const int height = std::min(kTileHeight, m_backBuffer->h - y0);
+    int left = width;
+    int right = 0;
+    int top = height;
+    int bottom = 0;
+    for (int y = 0; y < height; ++y) {
+        const auto* drawn
+            = reinterpret_cast<const uint32_t*>(static_cast<const unsigned char*>(m_backBuffer->pixels)
+                  + static_cast<ptrdiff_t>(y0 + y) * m_backBuffer->pitch)
+            + x0;
+        auto* shown = reinterpret_cast<uint32_t*>(
+            &m_shown[static_cast<size_t>(y0 + y) * static_cast<size_t>(m_backBuffer->w)
+                + static_cast<size_t>(x0)]);
+        if (sameColours(drawn, shown, width))
+            continue;
+        int first = 0;
+        while (((drawn[first] ^ shown[first]) & kColourMask) == 0)
+            ++first;
+        int last = width - 1;
+        while (((drawn[last] ^ shown[last]) & kColourMask) == 0)
+            --last;
+        std::memcpy(shown + first, drawn + first, static_cast<size_t>(last - first + 1) * sizeof(uint32_t));
+        left = std::min(left, first);
+        right = std::max(right, last + 1);
+        top = std::min(top, y);
+        bottom = y + 1;
+    }
+    SDL_Rect r {};
+    if (left < right) {
+        r.x = static_cast<Sint16>(x0 + left);
+        r.y = static_cast<Sint16>(y0 + top);
+        r.w = static_cast<Uint16>(right - left);
+        r.h = static_cast<Uint16>(bottom - top);
+    }
+    return r;
+}
+
+void SDLDisplay::sendUpdates()
+{
+    for (const SDL_Rect& r : m_updates) {
+        // The blit clips its rectangles in place; the originals are sent.
+        SDL_Rect source = r;
+        SDL_Rect target = r;
+        SDL_BlitSurface(m_backBuffer, &source, m_screen, &target);
+    }
+    if (!m_updates.empty())
+        SDL_UpdateRects(m_screen, static_cast<int>(m_updates.size()), m_updates.data());
+}
+
 void SDLDisplay::present()
 {
-    if (!m_screen)
+    m_updates.clear();
+    if (!m_screen || !m_backBuffer)
         return;
     Unlock();
-    if (m_dirtyCount >= kMaxDirtyRects) {
-        SDL_BlitSurface(m_backBuffer, nullptr, m_screen, nullptr);
-        SDL_Flip(m_screen);
+    if (mustLock() && SDL_LockSurface(m_backBuffer) < 0)
+        return;
+    if (m_presentAll) {
+        const int width = m_backBuffer->w;
+        for (int y = 0; y < m_backBuffer->h; ++y)
+            std::memcpy(&m_shown[static_cast<size_t>(y) * static_cast<size_t>(width)],
+                static_cast<const unsigned char*>(m_backBuffer->pixels)
+                    + static_cast<ptrdiff_t>(y) * m_backBuffer->pitch,
+                static_cast<size_t>(width) * sizeof(Pixel));
+        SDL_Rect all {};
+        all.w = static_cast<Uint16>(width);
+        all.h = static_cast<Uint16>(m_backBuffer->h);
+        m_updates.push_back(all);
     } else {
-        for (uint32_t i = 0; i < m_dirtyCount; ++i) {
-            // The blit clips its rectangles in place; the originals are shown.
-            SDL_Rect source = m_dirtyRects[i];
-            SDL_Rect target = m_dirtyRects[i];
-            SDL_BlitSurface(m_backBuffer, &source, m_screen, &target);
+        // Changed tiles next to each other in a row of tiles go as one
+        // rectangle: fewer, larger updates for a moving picture.
+        for (int ty = 0; ty < m_tilesY; ++ty) {
+            bool open = false;
+            for (int tx = 0; tx < m_tilesX; ++tx) {
+                SDL_Rect r {};
+                if (m_touched[static_cast<size_t>(ty) * static_cast<size_t>(m_tilesX)
+                        + static_cast<size_t>(tx)])
+                    r = compareTile(tx, ty);
+                if (r.w == 0) {
+                    open = false;
+                    continue;
+                }
+                if (!open) {
+                    m_updates.push_back(r);
+                    open = true;
+                    continue;
+                }
+                SDL_Rect& run = m_updates.back();
+                const int top = std::min(run.y, r.y);
+                const int bottom = std::max(run.y + run.h, r.y + r.h);
+                run.w = static_cast<Uint16>(r.x + r.w - run.x);
+                run.y = static_cast<Sint16>(top);
+                run.h = static_cast<Uint16>(bottom - top);
+            }
         }
-        SDL_UpdateRects(m_screen, static_cast<int>(m_dirtyCount), m_dirtyRects);
     }
-    m_dirtyCount = 0;
+    if (mustLock())
+        SDL_UnlockSurface(m_backBuffer);
+    std::fill(m_touched.begin(), m_touched.end(), uint8_t(0));
+    m_presentAll = false;
+    sendUpdates();
 }
 
 } // namespace sdldriver

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace engine {
 class Engine;
@@ -15,11 +16,15 @@ namespace sdldriver {
 
 // The software renderer's display: an SDL window or full-screen mode plus a
 // 32-bit back buffer in main memory that every drawing operation locks a
-// rectangle of. Presenting copies only the rectangles locked since the last
-// present, or the whole buffer once kMaxDirtyRects of them were locked.
+// rectangle of. A frame redraws most of the screen, so the locked area says
+// little about what changed: presenting compares the tiles locked since the
+// last present with a copy of what the screen shows and sends only the
+// parts that differ.
 class SDLDisplay : public AbstractDisplay, public sigslot::HasSlots {
 public:
-    static constexpr uint32_t kMaxDirtyRects = 20;
+    // The tiles presenting compares, in pixels.
+    static constexpr int kTileWidth = 32;
+    static constexpr int kTileHeight = 16;
 
     // Connects to the engine's full-screen and spare signals.
     explicit SDLDisplay(engine::Engine* engine);
@@ -33,6 +38,8 @@ public:
     void Unlock() override;
 
     void present() override;
+    // The window lost its picture: the next present sends all of it.
+    void expose() override { m_presentAll = true; }
     int getScreenWidth() override { return getWidth(); }
     int getScreenHeight() override { return getHeight(); }
     // A mode SDL refuses leaves the previous one in place.
@@ -51,6 +58,9 @@ public:
     int getWidth() override;
     int getHeight() override;
 
+    // The rectangles the last present sent to the screen.
+    const std::vector<SDL_Rect>& getLastUpdates() const { return m_updates; }
+
 protected:
     // Where the display sets its modes; tests replace it to refuse some.
     virtual SDL_Surface* setMode(int width, int height, int bitsPerPixel, uint32_t flags);
@@ -58,12 +68,24 @@ protected:
 private:
     void freeBackBuffer();
     bool mustLock() const;
+    void touch(const engine::Rect<int>& rect);
+    // Copies the changed pixels of one tile into m_shown and answers their
+    // bounding box (empty when none changed).
+    SDL_Rect compareTile(int tileX, int tileY);
+    void sendUpdates();
 
     engine::Engine* m_engine; // reports lock failures; owns the display
     SDL_Surface* m_screen = nullptr; // SDL's
     SDL_Surface* m_backBuffer = nullptr;
-    SDL_Rect m_dirtyRects[kMaxDirtyRects] = {};
-    uint32_t m_dirtyCount = 0;
+    // Per tile: locked since the last present.
+    std::vector<uint8_t> m_touched;
+    int m_tilesX = 0;
+    int m_tilesY = 0;
+    // What the screen shows, row after row without padding.
+    std::vector<Pixel> m_shown;
+    std::vector<SDL_Rect> m_updates;
+    // The next present sends the whole back buffer (a new mode, an expose).
+    bool m_presentAll = true;
     bool m_fullscreen = false;
 };
 

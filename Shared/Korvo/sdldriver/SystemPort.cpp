@@ -1,7 +1,12 @@
 #include "Korvo/sdldriver/SystemPort.h"
 
-#include <algorithm>
+#include <SDL_syswm.h>
 
+#include <algorithm>
+#include <climits>
+#include <ctime>
+
+#include <poll.h>
 #include <unistd.h>
 
 namespace sdldriver {
@@ -19,9 +24,42 @@ int64_t SystemPort::now()
         .count();
 }
 
-void SystemPort::pause()
+namespace {
+
+// The connection to the X server that SDL reads its events from; -1 under
+// any other video driver or without video.
+int windowSystemConnection()
 {
-    usleep(1000);
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+        return -1;
+    return ConnectionNumber(info.info.x11.display);
+}
+
+} // namespace
+
+void SystemPort::waitForEvents(int64_t milliseconds)
+{
+    if (milliseconds <= 0)
+        return;
+    const int timeout = static_cast<int>(std::min<int64_t>(milliseconds, INT_MAX));
+    const int connection = windowSystemConnection();
+    if (connection >= 0) {
+        // SDL's last poll flushed the requests and emptied Xlib's queue, so
+        // anything new comes in over the connection. A signal (SIGTERM) ends
+        // the wait too.
+        pollfd watch {};
+        watch.fd = connection;
+        watch.events = POLLIN;
+        poll(&watch, 1, timeout);
+        return;
+    }
+    // Nothing to watch (the dummy driver): input cannot arrive.
+    timespec rest {};
+    rest.tv_sec = timeout / 1000;
+    rest.tv_nsec = static_cast<long>(timeout % 1000) * 1000000L;
+    nanosleep(&rest, nullptr);
 }
 
 bool SystemPort::pollEvent(SDL_Event& event)

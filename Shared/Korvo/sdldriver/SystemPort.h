@@ -21,8 +21,11 @@ public:
     // Milliseconds of a 64-bit clock that never goes back; 0 when the port
     // was made.
     virtual int64_t now();
-    // The frame loop's pause when no frame is due: about 1 ms.
-    virtual void pause();
+    // Sleeps until input may be waiting or the milliseconds have passed,
+    // whichever comes first; it may also return early for no reason. Call
+    // it only with SDL's queue drained: what SDL has already read from the
+    // window system does not wake it.
+    virtual void waitForEvents(int64_t milliseconds);
 
     virtual bool pollEvent(SDL_Event& event);
     // False when SDL's queue does not take it (SDL not started).

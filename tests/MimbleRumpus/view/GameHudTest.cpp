@@ -388,6 +388,7 @@ TEST_F(GameHud, PortraitGlancesAsideNowAndThen)
 
 TEST_F(GameHud, DebugDisplayStartsHiddenAndToggles)
 {
+    unsetenv("WOBBADOO_DEBUG");
     load();
     DebugHud* debug = hud->getDebugHud();
     ASSERT_NE(debug, nullptr);
@@ -396,6 +397,23 @@ TEST_F(GameHud, DebugDisplayStartsHiddenAndToggles)
     EXPECT_FALSE(debug->isVisible());
     hud->toggleDebugHud();
     EXPECT_TRUE(debug->isVisible());
+    hud->toggleDebugHud();
+    EXPECT_FALSE(debug->isVisible());
+}
+
+TEST_F(GameHud, DebugOutputSwitchedOnShowsTheDebugDisplay)
+{
+    setenv("WOBBADOO_DEBUG", "1", 1);
+    load();
+    unsetenv("WOBBADOO_DEBUG");
+    DebugHud* debug = hud->getDebugHud();
+    ASSERT_NE(debug, nullptr);
+    EXPECT_TRUE(debug->isVisible());
+    // Drawn with the HUD, frame time included.
+    engine::UpdateContext context;
+    context.dt = 1.0f / 30.0f;
+    hud->update(&context);
+    EXPECT_EQ(debug->getFrameTimeText()->getString().rfind("Frame: ", 0), 0u);
     hud->toggleDebugHud();
     EXPECT_FALSE(debug->isVisible());
 }
