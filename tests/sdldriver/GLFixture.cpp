@@ -1,5 +1,7 @@
 #include "sdldriver/GLFixture.h"
 
+#include "Korvo/sdldriver/OpenGLBatch.h"
+
 #include <GL/gl.h>
 #include <GL/glext.h>
 
@@ -10,6 +12,8 @@ namespace testgl {
 
 Frame readFrame(int width, int height)
 {
+    // Draws still queued belong to the frame.
+    sdldriver::OpenGLBatch::flushPending();
     std::vector<Pixel> bottomUp(static_cast<size_t>(width) * height);
     glPixelStorei(GL_PACK_ALIGNMENT, 4);
     glReadPixels(0, 0, width, height, GL_BGRA, GL_UNSIGNED_BYTE, bottomUp.data());

@@ -1,6 +1,7 @@
 #include "Korvo/sdldriver/OpenGLDrawContext.h"
 #include "Korvo/MathConst.h"
 #include "Korvo/WaveFx.h"
+#include "Korvo/sdldriver/OpenGLBatch.h"
 #include "Korvo/sdldriver/SDLDrawContext.h"
 
 #include "sdldriver/GLFixture.h"
@@ -11,6 +12,7 @@
 #include <GL/gl.h>
 #include <GL/glext.h>
 
+#include <cmath>
 #include <functional>
 #include <set>
 #include <utility>
@@ -472,6 +474,74 @@ TEST_F(OpenGLDrawContextTest, DrawsTheSameSceneAsTheSoftwareContext)
                               << ", OpenGL " << testing::PrintToString(f.at(x, y));
         }
     EXPECT_EQ(mismatches, 0);
+}
+
+// src over dst with GL's blend, in floats rounded to bytes.
+Pixel over(const Pixel& src, float alpha, const Pixel& dst)
+{
+    const float a = src.a / 255.0f * alpha;
+    auto mix = [a](int s, int d) { return static_cast<uint8_t>(std::lround(s * a + d * (1.0f - a))); };
+    return Pixel(mix(src.b, dst.b), mix(src.g, dst.g), mix(src.r, dst.r), 255);
+}
+
+// A 40 x 36 picture of 3 x 3 coverage cells (the last column and row cut
+// short): the top-left cell clear, the middle row opaque, the rest with
+// see-through pixels. Drawn on whole pixels it is cut along its cells:
+// every pixel must be what blending the whole picture gives, at full
+// alpha (opaque cells copied) and at half alpha (all blended).
+TEST_F(OpenGLDrawContextTest, UnscaledPicturesAreCutAlongTheirCoverageCellsWithoutChangingAPixel)
+{
+    const int cell = OpenGLSurface::kCoverageCell;
+    auto paint = [cell](int x, int y) {
+        const int cx = x / cell;
+        const int cy = y / cell;
+        if (cx == 0 && cy == 0)
+            return Pixel(0, 0, 0, 0);
+        const uint8_t a = cy == 1 ? 255 : static_cast<uint8_t>(60 + 5 * ((x + y) % 32));
+        return Pixel(static_cast<uint8_t>(6 * x), static_cast<uint8_t>(200 - 5 * y), 90, a);
+    };
+    RefPtr<OpenGLSurface> image = makeSurface(40, 36, paint);
+    image->setAlphaMode(engine::Surface::ALPHA_BLEND, 0);
+    for (float alpha : { 1.0f, 0.5f }) {
+        SCOPED_TRACE(alpha);
+        fillFrame(blue);
+        dc->setAlpha(alpha);
+        dc->drawImage(image, 13, 7);
+        const Frame f = frame();
+        ASSERT_TRUE(image->hasCoverage());
+        EXPECT_EQ(image->coverageAt(0, 0), OpenGLSurface::COVERAGE_CLEAR);
+        EXPECT_EQ(image->coverageAt(2, 1), OpenGLSurface::COVERAGE_OPAQUE);
+        EXPECT_EQ(image->coverageAt(2, 2), OpenGLSurface::COVERAGE_MIXED);
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x) {
+                const bool inside = x >= 13 && x < 53 && y >= 7 && y < 43;
+                const Pixel want = inside ? over(paint(x - 13, y - 7), alpha, blue) : blue;
+                ASSERT_LE(colorDistance(f.at(x, y), want), 1) << x << "," << y;
+            }
+    }
+}
+
+// Draws that need the same state go out as one call, in their order: two
+// copies of one picture make one run, a second picture over them another,
+// a rectangle a third.
+TEST_F(OpenGLDrawContextTest, DrawsOfOneStateShareACallAndKeepTheirOrder)
+{
+    RefPtr<OpenGLSurface> red = makeSolid(16, 16, Pixel(0, 0, 255, 200));
+    RefPtr<OpenGLSurface> green = makeSolid(16, 16, Pixel(0, 255, 0, 200));
+    fillFrame(black);
+    frame();
+    const uint64_t before = sdldriver::OpenGLBatch::drawCalls();
+    dc->drawImage(red, 0, 0);
+    dc->drawImage(red, 20, 0);
+    dc->drawImage(green, 8, 8);
+    dc->setColor(1.0f, 1.0f, 1.0f, 1.0f);
+    dc->fillRect(Rect<int>(30, 30, 34, 34));
+    const Frame f = frame();
+    EXPECT_EQ(sdldriver::OpenGLBatch::drawCalls() - before, 3u);
+    const Pixel redOnBlack = over(Pixel(0, 0, 255, 200), 1.0f, black);
+    EXPECT_LE(colorDistance(f.at(4, 4), redOnBlack), 1);
+    EXPECT_LE(colorDistance(f.at(10, 10), over(Pixel(0, 255, 0, 200), 1.0f, redOnBlack)), 1);
+    EXPECT_LE(colorDistance(f.at(31, 31), white), 0);
 }
 
 } // namespace

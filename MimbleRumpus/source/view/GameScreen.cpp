@@ -490,6 +490,11 @@ void GameScreen::buildBoard(const DecoList* decos)
             }
         }
     } else {
+        // Without a theme background the floor keeps clear margins and gaps,
+        // which must show the play screen's backdrop: copied opaquely they
+        // would come out black.
+        if (!themeBg)
+            m_floorSurface->setAlphaMode(engine::Surface::ALPHA_BLEND, 255);
         RefPtr<engine::Image> whole = new engine::Image(m_floorSurface.get());
         whole->setPosition(0.0f, 0.0f);
         m_layers[2]->addChild(whole.get());

@@ -1,6 +1,7 @@
 #include "Korvo/sdldriver/OpenGLDisplay.h"
 
 #include "Korvo/sdldriver/EngineImpl.h"
+#include "Korvo/sdldriver/OpenGLBatch.h"
 #include "Korvo/sdldriver/OpenGLImpl.h"
 
 #include <GL/gl.h>
@@ -144,6 +145,7 @@ void OpenGLDisplay::present()
 {
     if (!OpenGLImpl::hasContext())
         return;
+    OpenGLBatch::flushPending();
     // One line however many errors the frame recorded: every flag is read,
     // so none is left to show up in a later frame.
     if (glGetError() != GL_NO_ERROR) {

@@ -7,12 +7,14 @@
 
 namespace sdldriver {
 
-// The OpenGL engine's frame context: immediate-mode GL on the display.
-// Images are textured quads (the source rectangle chosen by texture
-// coordinates, clipped like the software blits), rectangles and lines
-// untextured primitives. Every operation leaves the GL state as
-// OpenGLImpl::setupGLState made it. Text comes from the base class through
-// drawImage.
+// The OpenGL engine's frame context on the display. Images are textured
+// quads (the source rectangle chosen by texture coordinates, clipped like
+// the software blits), rectangles and lines untextured primitives; all of
+// them go into the shared OpenGLBatch, which draws runs of the same state
+// with one call each, in order. The batch is flushed when the context goes,
+// and by whatever reads the frame or touches a texture first; after that GL
+// is in the state OpenGLImpl::setupGLState made. Text comes from the base
+// class through drawImage.
 class OpenGLDrawContext : public engine::Object, public engine::DrawContext {
 public:
     // Holds a reference to the target; the bottom state's clip becomes the

@@ -1,6 +1,7 @@
 #include "Korvo/sdldriver/OpenGLImpl.h"
 
 #include "Korvo/Exception.h"
+#include "Korvo/sdldriver/OpenGLBatch.h"
 #include "Korvo/sdldriver/OpenGLDisplay.h"
 #include "Korvo/sdldriver/OpenGLDrawContext.h"
 #include "Korvo/sdldriver/OpenGLSurface.h"
@@ -149,6 +150,7 @@ void OpenGLImpl::setupGLState(int width, int height)
     loadEntryPoints();
     pinDrivers();
     s_contextLive = true;
+    OpenGLBatch::shared().discard();
 
     glEnable(GL_BLEND);
     glDisable(GL_DEPTH_TEST);

@@ -1,5 +1,6 @@
 #include "Korvo/sdldriver/OpenGLSurface.h"
 
+#include "Korvo/sdldriver/OpenGLBatch.h"
 #include "Korvo/sdldriver/OpenGLImpl.h"
 
 #include <GL/gl.h>
@@ -76,11 +77,14 @@ void OpenGLSurface::releaseTexture()
     if (m_texture == 0)
         return;
     if (OpenGLImpl::hasContext()) {
+        // Queued draws may still name it.
+        OpenGLBatch::flushPending();
         glBindTexture(GL_TEXTURE_2D, 0);
         GLuint name = m_texture;
         glDeleteTextures(1, &name);
     }
     m_texture = 0;
+    m_coverage.clear();
 }
 
 void OpenGLSurface::uploadTexture()
@@ -99,6 +103,8 @@ void OpenGLSurface::uploadTexture()
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MIN_FILTER, GL_LINEAR);
         glTexParameteri(GL_TEXTURE_2D, GL_TEXTURE_MAG_FILTER, GL_LINEAR);
     } else {
+        // Queued draws must see the old pixels.
+        OpenGLBatch::flushPending();
         glBindTexture(GL_TEXTURE_2D, m_texture);
     }
 
@@ -113,6 +119,9 @@ void OpenGLSurface::uploadTexture()
     const int textureWidth = textureSide(width, limit, &halvingsX);
     const int textureHeight = textureSide(height, limit, &halvingsY);
     const Pixel* pixels = pixelData();
+    m_coverage.clear();
+    if (pixels && halvingsX == 0 && halvingsY == 0)
+        measureCoverage();
 
     // BGRA with the reversed 8-8-8-8 type reads the pixels' memory order
     // blue, green, red, alpha as it is.
@@ -125,6 +134,40 @@ void OpenGLSurface::uploadTexture()
         = packTextureBlock(pixels, width, height, textureWidth, textureHeight, halvingsX, halvingsY);
     glTexImage2D(GL_TEXTURE_2D, 0, GL_RGBA, textureWidth, textureHeight, 0, GL_BGRA,
         GL_UNSIGNED_INT_8_8_8_8_REV, block.data());
+}
+
+void OpenGLSurface::measureCoverage()
+{
+    const int width = getWidth();
+    const int height = getHeight();
+    const Pixel* pixels = pixelData();
+    if (!pixels || width < 1 || height < 1)
+        return;
+    m_coverageColumns = (width + kCoverageCell - 1) / kCoverageCell;
+    const int rows = (height + kCoverageCell - 1) / kCoverageCell;
+    // Per cell: whether any pixel shows, whether all are opaque.
+    std::vector<uint8_t> anyVisible(static_cast<size_t>(m_coverageColumns) * rows, 0);
+    std::vector<uint8_t> allOpaque(anyVisible.size(), 1);
+    for (int y = 0; y < height; ++y) {
+        const Pixel* row = pixels + static_cast<size_t>(y) * static_cast<size_t>(width);
+        const size_t cellRow
+            = static_cast<size_t>(y / kCoverageCell) * static_cast<size_t>(m_coverageColumns);
+        for (int x0 = 0; x0 < width; x0 += kCoverageCell) {
+            const int x1 = std::min(width, x0 + kCoverageCell);
+            uint8_t lowest = 255;
+            uint8_t highest = 0;
+            for (int x = x0; x < x1; ++x) {
+                lowest = std::min(lowest, row[x].a);
+                highest = std::max(highest, row[x].a);
+            }
+            const size_t cell = cellRow + static_cast<size_t>(x0 / kCoverageCell);
+            anyVisible[cell] |= highest != 0;
+            allOpaque[cell] &= lowest == 255;
+        }
+    }
+    m_coverage.resize(anyVisible.size());
+    for (size_t i = 0; i < m_coverage.size(); ++i)
+        m_coverage[i] = allOpaque[i] ? COVERAGE_OPAQUE : anyVisible[i] ? COVERAGE_MIXED : COVERAGE_CLEAR;
 }
 
 } // namespace sdldriver

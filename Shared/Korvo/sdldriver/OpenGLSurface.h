@@ -37,8 +37,25 @@ public:
     // 0 when there is none.
     uint32_t getTexture() const { return m_texture; }
 
+    // What the uploaded pixels hold, cell by cell of kCoverageCell square
+    // pixels (the last row and column may be smaller): nothing visible,
+    // some see-through pixels, or only opaque ones. A blit that maps pixels
+    // one to one skips clear cells and draws opaque ones without blending.
+    enum Coverage : uint8_t { COVERAGE_CLEAR, COVERAGE_MIXED, COVERAGE_OPAQUE };
+    static constexpr int kCoverageCell = 16;
+    // False while there is no texture, or when it is a down-sampled copy.
+    bool hasCoverage() const { return !m_coverage.empty(); }
+    Coverage coverageAt(int cellX, int cellY) const
+    {
+        return m_coverage[static_cast<size_t>(cellY) * static_cast<size_t>(m_coverageColumns) + cellX];
+    }
+
 private:
+    void measureCoverage();
+
     uint32_t m_texture = 0;
+    std::vector<Coverage> m_coverage;
+    int m_coverageColumns = 0;
 };
 
 } // namespace sdldriver

@@ -54,15 +54,20 @@ void ShellTest::writeSplash(int barWidth)
     std::ofstream(m_dir / "splash/loadBarFull.png", std::ios::binary) << testsupport::encodePng(bar);
 }
 
+std::unique_ptr<sdldriver::EngineImpl> ShellTest::makeEngine()
+{
+    return std::make_unique<HeadlessEngine>();
+}
+
 void ShellTest::start()
 {
-    m_engine = std::make_unique<HeadlessEngine>();
+    m_engine = makeEngine();
     m_engine->setApplicationFactory(createApplication);
     m_engine->createApplication();
     // Retried like the game's own start: a virtual X server that resets
     // when its last client leaves turns the next connection away meanwhile.
     ASSERT_TRUE(sdldriver::startVideo(SDL_INIT_NOPARACHUTE)) << SDL_GetError();
-    m_app = static_cast<MimbleRumpusApp*>(m_engine->application());
+    m_app = static_cast<MimbleRumpusApp*>(m_engine->getApplication());
     m_app->setUrlLauncher(std::make_unique<RecordingUrlLauncher>(&m_openedUrls));
     m_app->init(m_engine.get());
 }

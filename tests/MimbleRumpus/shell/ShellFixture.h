@@ -50,6 +50,9 @@ protected:
     // Splash files beside the archive: a layout with a "loadBar" group and a
     // load bar picture of that width.
     void writeSplash(int barWidth);
+    // The engine start() runs the application on: the software one unless
+    // a test asks for another.
+    virtual std::unique_ptr<sdldriver::EngineImpl> makeEngine();
     void start();
     // One frame of dt seconds: the engine's update signal, as its loop sends.
     void frame(float dt = 1.0f / 30.0f);
@@ -65,7 +68,7 @@ protected:
 
     std::filesystem::path m_dir;
     std::filesystem::path m_cwd;
-    std::unique_ptr<HeadlessEngine> m_engine;
+    std::unique_ptr<sdldriver::EngineImpl> m_engine;
     MimbleRumpusApp* m_app = nullptr;
     std::vector<std::string> m_openedUrls;
 };

@@ -345,7 +345,19 @@ TEST_F(BoardTest, StandingPiecesFlatMarksAndShadowsOfEveryEdgeType)
     EXPECT_EQ(drawsInto(block->getSurface()), (Strings { "filledTile@20,20", "wallDecoIn@20,20" }));
     EXPECT_EQ(block->getSurface()->getPivot(), engine::Vector2<int>(20, 20));
     EXPECT_EQ(block->getSurface()->getAlphaMode(), engine::Surface::ALPHA_BLEND);
-    EXPECT_EQ(floor->getAlphaMode(), engine::Surface::ALPHA_NONE);
+    // No theme background under it: the floor's clear parts show what lies
+    // behind the board.
+    EXPECT_EQ(floor->getAlphaMode(), engine::Surface::ALPHA_BLEND);
+}
+
+TEST_F(BoardTest, AFloorOverTheThemeBackgroundIsCopiedWhole)
+{
+    loadTheme(with(kRequired, { "themeBg" }));
+    screen->buildBoard(nullptr);
+    ASSERT_FALSE(screen->getLayer(2)->getChildren().empty());
+    EXPECT_EQ(static_cast<engine::Image*>(screen->getLayer(2)->getChildren().back())->getSurface(),
+        screen->getFloorSurface());
+    EXPECT_EQ(screen->getFloorSurface()->getAlphaMode(), engine::Surface::ALPHA_NONE);
 }
 
 TEST_F(BoardTest, BackgroundsSeeThroughTilesAndTheCutFloor)

@@ -10,6 +10,7 @@
 
 #include "MimbleRumpus/view/BoardFixtureLevel.h"
 
+#include <GL/gl.h>
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -57,11 +58,16 @@ TEST(GameScreenWindow, ALevelFromTheArchiveIsDrawnInAnOpenGLWindow)
             screen->setTheme(theme);
             screen->buildBoard(mgr->getDecos());
 
-            // Two frames, as the game draws them one after the other.
+            // Two frames, as the game draws them one after the other. Each
+            // starts from black, as the game's start from its opaque
+            // backdrop: the back buffer keeps the last frame, and the
+            // floor's see-through pixels would blend over themselves.
             for (int i = 0; i < 2; ++i) {
                 RefPtr<sdldriver::OpenGLDrawContext> dc
                     = new sdldriver::OpenGLDrawContext(engine.getDisplay());
                 ASSERT_TRUE(engine.getDisplay()->beginFrame());
+                glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+                glClear(GL_COLOR_BUFFER_BIT);
                 screen->draw(dc);
                 if (i == 1)
                     shown = new testgl::Frame(testgl::readFrame(640, 480));
