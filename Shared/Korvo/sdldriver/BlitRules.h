@@ -223,44 +223,42 @@ private:
             const Pixel* sr = s + static_cast<ptrdiff_t>(j) * sPitch;
             int i = 0;
             if constexpr (Alpha != 0) {
-                // Eight at a time: one mask of the eight alpha bytes tells
-                // wholly opaque and wholly clear groups, and two blends
-                // can overlap. Packing the byte comparisons with signed
-                // saturation keeps the alpha byte's result in the top bit
-                // of each odd 16-bit lane.
+                // Eight at a time: the eight alphas side by side in 16-bit
+                // lanes tell wholly clear and wholly opaque groups, and give
+                // f for all eight at once, spread over each pixel's two
+                // lanes of the even and odd bytes by one unpack per group.
+                const __m128i alpha16 = _mm_set1_epi16(static_cast<int16_t>(p.alpha));
                 for (; i + 8 <= w; i += 8) {
                     const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sr + i));
                     const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sr + i + 4));
+                    const __m128i alphas = _mm_packs_epi32(_mm_srli_epi32(s0, 24), _mm_srli_epi32(s1, 24));
+                    const int clear = _mm_movemask_epi8(_mm_cmpeq_epi16(alphas, zero));
+                    if (clear == 0xFFFF)
+                        continue;
                     int opaque = 0;
                     if constexpr (Alpha == 255) {
-                        const __m128i ones = _mm_set1_epi8(-1);
-                        opaque = _mm_movemask_epi8(
-                                     _mm_packs_epi16(_mm_cmpeq_epi8(s0, ones), _mm_cmpeq_epi8(s1, ones)))
-                            & 0xAAAA;
-                        if (opaque == 0xAAAA) {
+                        opaque = _mm_movemask_epi8(_mm_cmpeq_epi16(alphas, _mm_set1_epi16(255)));
+                        if (opaque == 0xFFFF) {
                             _mm_storeu_si128(reinterpret_cast<__m128i*>(dr + i), s0);
                             _mm_storeu_si128(reinterpret_cast<__m128i*>(dr + i + 4), s1);
                             continue;
                         }
                     }
-                    const int clear = _mm_movemask_epi8(
-                                          _mm_packs_epi16(_mm_cmpeq_epi8(s0, zero), _mm_cmpeq_epi8(s1, zero)))
-                        & 0xAAAA;
-                    if (clear == 0xAAAA)
-                        continue;
-                    if (opaque == 0 && clear == 0) {
-                        blendGroup<Alpha>(dr + i, s0, alpha);
-                        blendGroup<Alpha>(dr + i + 4, s1, alpha);
-                        continue;
+                    __m128i f = _mm_srli_epi16(_mm_mullo_epi16(alphas, alpha16), 4);
+                    if constexpr (Alpha == 255)
+                        f = _mm_add_epi16(
+                            f, _mm_and_si128(_mm_cmpeq_epi16(f, _mm_set1_epi16(4064)), _mm_set1_epi16(32)));
+                    const __m128i sources[2] = { s0, s1 };
+                    const __m128i weights[2] = { _mm_unpacklo_epi16(f, f), _mm_unpackhi_epi16(f, f) };
+                    for (int g = 0; g < 2; ++g) {
+                        const int bits = 0xFF << (8 * g);
+                        Pixel* dp = dr + i + 4 * g;
+                        if (Alpha == 255 && (opaque & bits) == bits)
+                            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), sources[g]);
+                        else if ((clear & bits) != bits)
+                            sse2Kernels::V::store(dp,
+                                sse2Kernels::blendWeighted(sources[g], sse2Kernels::V::load(dp), weights[g]));
                     }
-                    if (Alpha == 255 && (opaque & 0xAA) == 0xAA)
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(dr + i), s0);
-                    else if ((clear & 0xAA) != 0xAA)
-                        blendGroup<Alpha>(dr + i, s0, alpha);
-                    if (Alpha == 255 && (opaque & 0xAA00) == 0xAA00)
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(dr + i + 4), s1);
-                    else if ((clear & 0xAA00) != 0xAA00)
-                        blendGroup<Alpha>(dr + i + 4, s1, alpha);
                 }
             }
             for (; i + 4 <= w; i += 4) {
