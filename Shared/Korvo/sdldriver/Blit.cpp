@@ -683,25 +683,26 @@ void loopShiftFast(const Region& d, const Region& s, int fx, int fy, const typen
     std::fill_n(upPad, 2 * padded, Pixel(0, 0, 0, 0));
     Pixel* shifted = blend ? nullptr : sized(sc.row, static_cast<size_t>(w));
     const bool wide = BlitRules::avx2::enabled();
-    // Columns at..at+n of a row into `into` (indexed like the row): AVX2
+    // Columns at to at + n - 1 of a row into into[0] to into[n - 1]: AVX2
     // registers first where there are any, then SSE2 ones; returns how many.
     const auto run = [&](auto mode, Pixel* into, int at, int n) {
         constexpr ShiftOut o = decltype(mode)::value;
         int done = 0;
         if (wide && n >= 8)
-            done = shiftRowAvx2<o>(into + at, upPad + at, curPad + at, n, kbr, kb, kr, alpha);
+            done = shiftRowAvx2<o>(into, upPad + at, curPad + at, n, kbr, kb, kr, alpha);
         return done
             + sse2Kernels::shiftRow<o>(
-                into + at + done, upPad + at + done, curPad + at + done, n - done, kbr, kb, kr, alpha);
+                into + done, upPad + at + done, curPad + at + done, n - done, kbr, kb, kr, alpha);
     };
     const auto row = [&](auto mode, Pixel* out) {
         const int done = run(mode, out, 0, w);
         if (done < w) {
             // The last few columns through a register of their own.
             Pixel last[4];
+            std::fill_n(last, 4, Pixel(0, 0, 0, 0));
             const size_t rest = static_cast<size_t>(w - done);
             std::memcpy(static_cast<void*>(last), out + done, rest * sizeof(Pixel));
-            run(mode, last - done, done, 4);
+            run(mode, last, done, 4);
             std::memcpy(static_cast<void*>(out + done), last, rest * sizeof(Pixel));
         }
     };
