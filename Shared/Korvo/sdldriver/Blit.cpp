@@ -30,8 +30,7 @@ using namespace BlitRules;
 
 // The AVX2 instance of the kernels (BlitRules.h holds the SSE2 one), and
 // the entries that the loops call where the processor has AVX2.
-#pragma GCC push_options
-#pragma GCC target("avx2")
+WOBBADOO_AVX2_BEGIN
 namespace avx2Kernels {
 using V = BlitVectors::VecAvx2;
 #include "Korvo/sdldriver/BlitKernels.inc"
@@ -43,7 +42,7 @@ int shiftRowAvx2(
 {
     return avx2Kernels::shiftRow<Out>(out, upPad, curPad, n, kbr, kb, kr, alpha);
 }
-#pragma GCC pop_options
+WOBBADOO_AVX2_END
 
 // Pixels gathered per span before the fast path writes them.
 constexpr int CHUNK = 256;

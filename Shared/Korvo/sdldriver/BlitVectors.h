@@ -12,6 +12,17 @@
 
 #include <cstdint>
 
+// Everything between these two is compiled for AVX2 (GCC and clang spell
+// it differently).
+#if defined(__clang__)
+#define WOBBADOO_AVX2_BEGIN                                                                                  \
+    _Pragma("clang attribute push(__attribute__((target(\"avx2\"))), apply_to = function)")
+#define WOBBADOO_AVX2_END _Pragma("clang attribute pop")
+#else
+#define WOBBADOO_AVX2_BEGIN _Pragma("GCC push_options") _Pragma("GCC target(\"avx2\")")
+#define WOBBADOO_AVX2_END _Pragma("GCC pop_options")
+#endif
+
 namespace sdldriver {
 namespace BlitVectors {
 
@@ -61,8 +72,7 @@ struct VecSse2 {
     template <int N> static T srai32(T v) { return _mm_srai_epi32(v, N); }
 };
 
-#pragma GCC push_options
-#pragma GCC target("avx2")
+WOBBADOO_AVX2_BEGIN
 
 struct VecAvx2 {
     using T = __m256i;
@@ -99,7 +109,7 @@ struct VecAvx2 {
     template <int N> static T srai32(T v) { return _mm256_srai_epi32(v, N); }
 };
 
-#pragma GCC pop_options
+WOBBADOO_AVX2_END
 
 } // namespace BlitVectors
 } // namespace sdldriver
