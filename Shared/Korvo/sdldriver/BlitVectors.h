@@ -51,6 +51,7 @@ struct VecSse2 {
     {
         return _mm_or_si128(_mm_and_si128(mask, a), _mm_andnot_si128(mask, b));
     }
+    static T add8(T a, T b) { return _mm_add_epi8(a, b); }
     static T add16(T a, T b) { return _mm_add_epi16(a, b); }
     static T sub16(T a, T b) { return _mm_sub_epi16(a, b); }
     static T add32(T a, T b) { return _mm_add_epi32(a, b); }
@@ -88,6 +89,7 @@ struct VecAvx2 {
     static T and_(T a, T b) { return _mm256_and_si256(a, b); }
     static T or_(T a, T b) { return _mm256_or_si256(a, b); }
     static T select(T mask, T a, T b) { return _mm256_blendv_epi8(b, a, mask); }
+    static T add8(T a, T b) { return _mm256_add_epi8(a, b); }
     static T add16(T a, T b) { return _mm256_add_epi16(a, b); }
     static T sub16(T a, T b) { return _mm256_sub_epi16(a, b); }
     static T add32(T a, T b) { return _mm256_add_epi32(a, b); }
