@@ -176,7 +176,10 @@ inline int run(const std::vector<Comparison>& all, const Options& o)
     std::printf("%d repetitions, interleaved, each the fastest of %d slices; times per call in microseconds "
                 "(best / median); ratio = our throughput over theirs\n",
         o.repetitions, slices);
-    std::printf("%-50s %17s %17s %11s %6s %6s %13s %5s\n", "comparison", "ours", "theirs", "", "best",
+    int width = 50;
+    for (const Comparison* c : cs)
+        width = std::max(width, static_cast<int>(c->name.size()));
+    std::printf("%-*s %17s %17s %11s %6s %6s %13s %5s\n", width, "comparison", "ours", "theirs", "", "best",
         "median", "spread", "aim");
     int missed = 0;
     for (size_t i = 0; i < cs.size(); ++i) {
@@ -195,12 +198,12 @@ inline int run(const std::vector<Comparison>& all, const Options& o)
             verdict = ratio >= c.aim ? "met" : "MISSED";
             missed += ratio < c.aim;
         }
-        std::printf("%-50s %8.2f/%8.2f %8.2f/%8.2f %-11s %6.2f %6.2f %6.2f-%-6.2f %5s %s\n", c.name.c_str(),
-            oursBest * 1e6, detail::median(s.ours) * 1e6, theirsBest * 1e6, detail::median(s.theirs) * 1e6,
-            c.theirsName.c_str(), theirsBest / oursBest, ratio,
+        std::printf("%-*s %8.2f/%8.2f %8.2f/%8.2f %-11s %6.2f %6.2f %6.2f-%-6.2f %5s %s\n", width,
+            c.name.c_str(), oursBest * 1e6, detail::median(s.ours) * 1e6, theirsBest * 1e6,
+            detail::median(s.theirs) * 1e6, c.theirsName.c_str(), theirsBest / oursBest, ratio,
             *std::min_element(ratios.begin(), ratios.end()), *std::max_element(ratios.begin(), ratios.end()),
             aim, verdict);
-        std::printf("%-50s %17s %17s\n", "", detail::rate(c.items / oursBest, c.unit).c_str(),
+        std::printf("%-*s %17s %17s\n", width, "", detail::rate(c.items / oursBest, c.unit).c_str(),
             detail::rate(c.items / theirsBest, c.unit).c_str());
     }
     return missed;

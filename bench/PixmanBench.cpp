@@ -190,6 +190,25 @@ struct AlphaMask {
     AlphaMask& operator=(const AlphaMask&) = delete;
 };
 
+// The global alpha of the particle-like sprites (3/4).
+constexpr int SPRITE_ALPHA = 191;
+
+// A button picture: an opaque body with rounded, soft-edged corners.
+std::function<Pixel(int, int)> button(int w, int h, unsigned seed)
+{
+    auto rng = std::make_shared<std::mt19937>(seed);
+    return [rng, w, h](int x, int y) {
+        const float r = 8;
+        const float cx = std::clamp(static_cast<float>(x) + 0.5f, r, w - r);
+        const float cy = std::clamp(static_cast<float>(y) + 0.5f, r, h - r);
+        const float d = std::hypot(x + 0.5f - cx, y + 0.5f - cy);
+        const float a = std::clamp(r - d, 0.0f, 1.0f);
+        const uint32_t v = (*rng)();
+        return premultiplied(60 + (v & 0x3F), 90 + ((v >> 8) & 0x3F), 150 + ((v >> 16) & 0x3F),
+            static_cast<uint8_t>(a * 255.0f));
+    };
+}
+
 struct Data {
     Image screen { SCREEN_W, SCREEN_H, opaqueNoise(1) };
     Image background { SCREEN_W, SCREEN_H, opaqueNoise(2) };
@@ -199,15 +218,21 @@ struct Data {
     Image disc128 { 128, 128, disc(128, 6) };
     Image noise128 { 128, 128, alphaNoise(7) };
     Image disc64 { 64, 64, disc(64, 8) };
+    Image disc16 { 16, 16, disc(16, 10) };
+    Image button160 { 160, 48, button(160, 48, 11) };
     Image glyphs { 128, 96, glyphAtlas(9) };
     AlphaMask glyphMask { glyphs };
     pixman_image_t* halfAlpha = solid(0, 0, 0, 0x8080);
     pixman_image_t* textColor = solid(0xFFFF, 0xC8C8, 0x4040, 0xFFFF);
+    pixman_image_t* spriteAlpha = solid(0, 0, 0, SPRITE_ALPHA * 257);
+    pixman_image_t* shadowColor = solid(0, 0, 0, 0x7F7F);
 
     ~Data()
     {
         pixman_image_unref(halfAlpha);
         pixman_image_unref(textColor);
+        pixman_image_unref(spriteAlpha);
+        pixman_image_unref(shadowColor);
     }
 };
 
@@ -272,6 +297,37 @@ Case scaledSprite()
         pixman_image_composite32(
             PIXMAN_OP_OVER, s.pix, nullptr, data().screen.pix, 0, 0, 0, 0, 200, 150, 96, 96);
         clearTransform(s.pix);
+    };
+    return c;
+}
+
+// A sprite drawn with smoothing at a fractional position, unscaled: our
+// sub-pixel shift under the blend rule against pixman's bilinear filter of
+// the sprite translated by the same fraction, both over the sprite's own
+// width and height. A global alpha below 255 is a solid mask for pixman.
+Case smoothedSprite(const std::string& name, Image& src, int alpha)
+{
+    // The solid mask is made for one alpha only.
+    if (alpha != 255 && alpha != SPRITE_ALPHA)
+        std::abort();
+    constexpr float fx = 0.5f, fy = 0.25f;
+    Case c;
+    c.name = name;
+    c.aim = 1.0;
+    c.items = int64_t(src.width()) * src.height();
+    c.ours = [&src, alpha] {
+        const R::AlphaBlendParam p { alpha };
+        R::blitAlphaBlend(data().screen.surface, SCREEN_CLIP, src.surface, src.bounds(), 200 + fx, 150 + fy,
+            1, 1, 0, 15, &p, nullptr);
+    };
+    c.pixman = [&src, alpha] {
+        pixman_f_transform t;
+        pixman_f_transform_init_translate(&t, -fx, -fy);
+        setTransform(src.pix, t, PIXMAN_FILTER_BILINEAR, PIXMAN_REPEAT_NONE);
+        pixman_image_t* mask = alpha == 255 ? nullptr : data().spriteAlpha;
+        pixman_image_composite32(PIXMAN_OP_OVER, src.pix, mask, data().screen.pix, 0, 0, 0, 0, 200, 150,
+            src.width(), src.height());
+        clearTransform(src.pix);
     };
     return c;
 }
@@ -382,15 +438,15 @@ void pixmanGlyphs()
             g.cell.left, g.cell.top, g.x, g.y, 8, 12);
 }
 
-// The rows and columns the text covers, from the background.
+// The rows and columns the text and its shadow cover, from the background.
 void restoreTextBlock()
 {
     Data& d = data();
     Pixel* to = d.screen.pixels();
     const Pixel* from = d.background.pixels();
-    for (int y = TEXT_TOP; y < TEXT_BOTTOM; ++y)
+    for (int y = TEXT_TOP; y < TEXT_BOTTOM + 2; ++y)
         std::memcpy(static_cast<void*>(to + y * SCREEN_W + TEXT_LEFT), from + y * SCREEN_W + TEXT_LEFT,
-            size_t(TEXT_RIGHT - TEXT_LEFT) * sizeof(Pixel));
+            size_t(TEXT_RIGHT + 2 - TEXT_LEFT) * sizeof(Pixel));
 }
 
 Case frameReplay()
@@ -436,6 +492,53 @@ Case glyphsOnly()
         restoreTextBlock();
         pixmanGlyphs();
     };
+    return c;
+}
+
+// The tint rule (the colour added). A text shadow is the text's glyphs
+// tinted by -1 on every channel at half alpha, moved by (2, 2): it darkens
+// the destination by the glyph's alpha, as pixman's black at half alpha
+// through the glyph's a8 mask does. Tinted text (a button's state colour
+// added to its glyphs) goes against the coloured glyphs through the mask.
+// Both sides first put the text block's background back, by the same memcpy.
+Case tintedGlyphs(const std::string& name, const R::ColorParam& tint, pixman_image_t* Data::*color)
+{
+    Case c;
+    c.name = name;
+    c.aim = 1.0;
+    c.items = int64_t(frame().glyphs.size()) * 8 * 12;
+    c.ours = [tint] {
+        restoreTextBlock();
+        Data& d = data();
+        for (const Glyph& g : frame().glyphs)
+            R::blitColorAdd(d.screen.surface, SCREEN_CLIP, d.glyphs.surface, g.cell,
+                static_cast<float>(g.x + 2), static_cast<float>(g.y + 2), 1, 1, 0, 0, &tint, nullptr);
+    };
+    c.pixman = [color] {
+        restoreTextBlock();
+        Data& d = data();
+        for (const Glyph& g : frame().glyphs)
+            pixman_image_composite32(PIXMAN_OP_OVER, d.*color, d.glyphMask.pix, d.screen.pix, 0, 0,
+                g.cell.left, g.cell.top, g.x + 2, g.y + 2, 8, 12);
+    };
+    return c;
+}
+
+// A brightened image button: its picture with a colour added at full alpha,
+// against pixman drawing the same picture OVER (which cannot add a colour).
+Case tintedButton()
+{
+    Case c;
+    c.name = "tint: 160x48 button brightened (OVER)";
+    c.aim = 1.0;
+    c.items = 160 * 48;
+    c.ours = [] {
+        const R::ColorParam tint { 51, 51, 51, 255 };
+        Image& b = data().button160;
+        R::blitColorAdd(
+            data().screen.surface, SCREEN_CLIP, b.surface, b.bounds(), 240, 200, 1, 1, 0, 0, &tint, nullptr);
+    };
+    c.pixman = [] { pixmanOver(data().button160, 240, 200); };
     return c;
 }
 
@@ -539,7 +642,16 @@ std::vector<Case> makeCases()
     };
     cases.push_back(blendFill);
 
+    cases.push_back(smoothedSprite("smoothed 16x16 sprite at 3/4 alpha (bilinear)", d.disc16, SPRITE_ALPHA));
+    cases.push_back(smoothedSprite("smoothed 32x32 sprite (bilinear OVER)", d.disc32, 255));
+    cases.push_back(smoothedSprite("smoothed 64x64 sprite (bilinear OVER)", d.disc64, 255));
+
     cases.push_back(glyphsOnly());
+    cases.push_back(tintedGlyphs("tint: 200 glyph shadows at 1/2 alpha (a8 mask)",
+        R::ColorParam { -255, -255, -255, 127 }, &Data::shadowColor));
+    cases.push_back(tintedGlyphs(
+        "tint: 200 tinted glyphs (a8 mask)", R::ColorParam { 0, -55, -191, 255 }, &Data::textColor));
+    cases.push_back(tintedButton());
     cases.push_back(frameReplay());
     return cases;
 }
@@ -557,7 +669,9 @@ int main(int argc, char** argv)
     for (int sse2Only = 0; sse2Only < 2; ++sse2Only)
         for (const Case& c : makeCases()) {
             bench::Comparison b;
-            b.name = c.name + (sse2Only ? " [sse2]" : avx2 ? " [avx2]" : " [sse2]");
+            // Debian's pixman has SSE2 (and SSSE3) paths but no AVX2 ones:
+            // only the SSE2 rows compare like with like.
+            b.name = c.name + (sse2Only || !avx2 ? " [sse2]" : " [our avx2 vs pixman sse2]");
             if (!sse2Only && !avx2)
                 continue;
             b.theirsName = c.theirsName;

@@ -58,21 +58,24 @@ const void* paramFor(Rule rule)
     }
 }
 
-// loop: 0 direct, 1 nearest x2, 2 bilinear x2.
+// loop: 0 direct, 1 nearest x2, 2 bilinear x2, 3 sub-pixel shift (smoothed,
+// unscaled, at a fractional position).
 bench::Comparison blit(Rule rule, bool screen, int loop, bool sse2Only)
 {
     static const char* rules[] = { "copy", "alphaTest", "alphaBlend", "colorAdd", "colorMultiply" };
-    static const char* loops[] = { "direct", "nearest x2", "bilinear x2" };
+    static const char* loops[] = { "direct", "nearest x2", "bilinear x2", "shift" };
     const int w = screen ? 640 : 64;
     const int h = screen ? 480 : 64;
-    const float scale = loop == 0 ? 1.0f : 2.0f;
+    const bool unscaled = loop == 0 || loop == 3;
+    const float scale = unscaled ? 1.0f : 2.0f;
+    const float offset = loop == 3 ? 0.5f : 0.0f;
     RefPtr<EngineSurface> target = randomSurface(w, h, 1);
-    RefPtr<EngineSurface> source = randomSurface(loop == 0 ? w : w / 2, loop == 0 ? h : h / 2, 2);
+    RefPtr<EngineSurface> source = randomSurface(unscaled ? w : w / 2, unscaled ? h : h / 2, 2);
     auto run = [=](Path path) {
         return [=] {
             sdldriver::BlitImpl::blit(rule, path, target, engine::Rect<int>(0, 0, w, h), source,
-                engine::Rect<int>(0, 0, source->getWidth(), source->getHeight()), 0, 0, scale, scale, 0,
-                loop == 2 ? R::FILTER_BILINEAR : 0, paramFor(rule), nullptr);
+                engine::Rect<int>(0, 0, source->getWidth(), source->getHeight()), offset, offset / 2, scale,
+                scale, 0, loop >= 2 ? 15 : 0, paramFor(rule), nullptr);
         };
     };
     bench::Comparison c;
@@ -101,7 +104,7 @@ int main(int argc, char** argv)
         return 2;
     std::vector<bench::Comparison> cs;
     for (int sse2Only = 0; sse2Only < 2; ++sse2Only)
-        for (int loop = 0; loop < 3; ++loop)
+        for (int loop = 0; loop < 4; ++loop)
             for (int rule = 0; rule < 5; ++rule)
                 for (bool screen : { true, false })
                     cs.push_back(blit(static_cast<Rule>(rule), screen, loop, sse2Only != 0));

@@ -136,7 +136,9 @@ TEST(BlitRules, SpansMatchTheReferenceOnRandomPixels)
             const R::AlphaTestParam test { byte() };
             const R::AlphaBlendParam blend { iteration % 7 == 0 ? 255 : byte() };
             // Colours beyond 0..1 included: tints reach -1, and sums may exceed 1.
-            const R::ColorParam colorAdd { color(-600, 600), color(-600, 600), color(-600, 600), byte() };
+            // Full alpha included: opaque groups take a shortcut there.
+            const R::ColorParam colorAdd { color(-600, 600), color(-600, 600), color(-600, 600),
+                iteration % 3 == 0 ? uint8_t(255) : byte() };
             const R::ColorParam colorMul { color(0, 255), color(0, 255), color(0, 255),
                 iteration % 3 == 0 ? uint8_t(255) : byte() };
             const Rule rule = static_cast<Rule>(iteration % 5);
@@ -573,6 +575,88 @@ TEST(BlitDifferential, FastPathMatchesReferenceByteForByte)
         }
         // Most random blits must land somewhere, or the comparison proves little.
         EXPECT_GT(changedTargets, 600);
+    });
+}
+
+// The smoothed sub-pixel shift and the unscaled rules against the reference
+// over a table: sizes around the register widths, every alignment of the
+// destination and the source within a register, fractions from the
+// smallest to the largest, clips that cut each edge, and the alphas where
+// the rules change their shortcuts (0, below 16, 16, 255).
+TEST(BlitDifferential, SubPixelShiftAndRulesOverATable)
+{
+    struct Size {
+        int w, h;
+    };
+    const Size sizes[] = { { 1, 1 }, { 2, 2 }, { 1, 6 }, { 6, 1 }, { 3, 5 }, { 4, 4 }, { 5, 3 }, { 7, 9 },
+        { 8, 8 }, { 9, 2 }, { 12, 7 }, { 16, 16 }, { 17, 5 }, { 33, 4 }, { 41, 6 } };
+    struct Offset {
+        float x, y;
+    };
+    // Whole positions take the direct loop: the tint and the blend spans.
+    const Offset offsets[]
+        = { { 0, 0 }, { 0.5f, 0 }, { 0, 0.25f }, { 0.25f, 0.75f }, { 0.004f, 0.996f }, { 0.9f, 0.1f } };
+    const int alphas[] = { 0, 1, 15, 16, 127, 200, 254, 255 };
+    onEveryVectorWidth([&] {
+        std::mt19937 rng(41);
+        auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        int counter = 0;
+        for (const Size& size : sizes)
+            for (const Offset& offset : offsets)
+                for (int align = 0; align < 4; ++align, ++counter) {
+                    // Three spare columns let the source rectangle start at any alignment.
+                    const int srcLeft = (counter / 3) % 4;
+                    RefPtr<EngineSurface> src = new EngineSurface;
+                    src->allocate(size.w + 3, size.h);
+                    Pixel* sp = src->Lock()->pixels;
+                    const int kind = counter % 4;
+                    for (int i = 0; i < (size.w + 3) * size.h; ++i) {
+                        // Opaque; glyph-like; random; clear alpha over colour.
+                        const int a = kind == 0 ? 255
+                            : kind == 1         ? (uni(0, 7) < 5 ? 0
+                                              : uni(0, 3)        ? 255
+                                                                 : uni(0, 255))
+                            : kind == 2         ? uni(0, 255)
+                                                : (uni(0, 1) ? 0 : 255);
+                        sp[i] = Pixel(uni(0, 255), uni(0, 255), uni(0, 255), a);
+                    }
+                    src->Unlock();
+
+                    const int tw = size.w + 10, th = size.h + 6;
+                    RefPtr<GuardedSurface> a = new GuardedSurface(tw, th);
+                    RefPtr<GuardedSurface> b = new GuardedSurface(tw, th);
+                    for (int y = 0; y < th; ++y)
+                        for (int x = 0; x < tw; ++x)
+                            a->at(x, y) = b->at(x, y)
+                                = Pixel(uni(0, 255), uni(0, 255), uni(0, 255), uni(0, 255));
+                    const float x = static_cast<float>(2 + align) + offset.x;
+                    const float y = 2 + offset.y;
+                    const Rect<int> clips[] = { Rect<int>(0, 0, tw, th), Rect<int>(4, 3, tw, th),
+                        Rect<int>(0, 0, 2 + align + size.w - 1, 2 + size.h - 1), Rect<int>(3, 2, 6, 4) };
+                    const Rect<int>& clip = clips[counter % 4];
+                    const int alpha = alphas[counter % 8];
+                    const R::AlphaTestParam test { static_cast<uint8_t>(alpha) };
+                    const R::AlphaBlendParam blend { alpha };
+                    const R::ColorParam add { uni(-300, 300), uni(-300, 300), uni(-300, 300),
+                        static_cast<uint8_t>(alpha) };
+                    const R::ColorParam mul { uni(0, 255), uni(0, 255), uni(0, 255),
+                        static_cast<uint8_t>(alpha) };
+                    const void* params[] = { nullptr, &test, &blend, &add, &mul };
+                    const int rule = counter % 5;
+                    const Rect<int> rect(srcLeft, 0, srcLeft + size.w, size.h);
+                    for (auto& [target, path] :
+                        { std::pair<GuardedSurface*, Path>(a, Path::Reference), { b, Path::Fast } })
+                        sdldriver::BlitImpl::blit(static_cast<Rule>(rule), path, target, clip, src, rect, x,
+                            y, 1, 1, 0, 15, params[rule], nullptr);
+                    ASSERT_TRUE(a->guardsIntact());
+                    ASSERT_TRUE(b->guardsIntact());
+                    for (int yy = 0; yy < th; ++yy)
+                        for (int xx = 0; xx < tw; ++xx)
+                            ASSERT_EQ(a->at(xx, yy), b->at(xx, yy))
+                                << "size " << size.w << "x" << size.h << " at " << x << "," << y << " rule "
+                                << rule << " alpha " << alpha << " source left " << srcLeft << " clip "
+                                << counter % 4 << " pixel " << xx << "," << yy;
+                }
     });
 }
 

@@ -4,6 +4,7 @@
 #include "Korvo/sdldriver/AbstractSurface.h"
 #include "Korvo/sdldriver/BlitImpl.h"
 #include "Korvo/sdldriver/BlitRules.h"
+#include "Korvo/sdldriver/BlitVectors.h"
 #include "Korvo/sdldriver/PerfTimer.h"
 #include "Korvo/sdldriver/Rasterizer.h"
 
@@ -27,6 +28,22 @@ using engine::Rect;
 using Rasterizer::EPSILON;
 using namespace BlitRules;
 
+// The AVX2 instance of the kernels (BlitRules.h holds the SSE2 one), and
+// the entries that the loops call where the processor has AVX2.
+WOBBADOO_AVX2_BEGIN
+namespace avx2Kernels {
+using V = BlitVectors::VecAvx2;
+#include "Korvo/sdldriver/BlitKernels.inc"
+} // namespace avx2Kernels
+
+template <BlitVectors::ShiftOut Out>
+int shiftRowAvx2(
+    Pixel* out, const Pixel* upPad, const Pixel* curPad, int n, int kbr, int kb, int kr, int alpha)
+{
+    return avx2Kernels::shiftRow<Out>(out, upPad, curPad, n, kbr, kb, kr, alpha);
+}
+WOBBADOO_AVX2_END
+
 // Pixels gathered per span before the fast path writes them.
 constexpr int CHUNK = 256;
 // Rotated vertices farther out than this are refused: nothing of such an
@@ -47,7 +64,8 @@ struct Region {
 // and only grow, so that once the widest blit has been seen no blit
 // allocates. Blits never nest, so each buffer has one user at a time.
 struct Scratch {
-    std::vector<Pixel> lines; // the sub-pixel shift's current and next row
+    std::vector<Pixel> lines; // the sub-pixel shift's current and next row (reference)
+    std::vector<Pixel> padded; // the sub-pixel shift's source rows, one column to the right
     std::vector<Pixel> row; // one gathered or filtered destination row
     std::vector<int32_t> columns; // source column per destination column
     std::vector<uint16_t> fractions; // bilinear: 8-bit column fraction per destination column
@@ -150,6 +168,10 @@ template <class R, bool Fast> void loopDirect(const Region& d, const Region& s, 
     }
     if constexpr (Fast && std::is_same_v<R, ColorMultiply>) {
         ColorMultiply::rows(d.pixels, d.pitch, s.pixels, s.pitch, w, h, p);
+        return;
+    }
+    if constexpr (Fast && std::is_same_v<R, ColorAdd>) {
+        ColorAdd::rows(d.pixels, d.pitch, s.pixels, s.pitch, w, h, p);
         return;
     }
     for (int j = 0; j < h; ++j) {
@@ -626,6 +648,80 @@ void loopShift(const Region& d, const Region& s, int fx, int fy, const typename 
     }
 }
 
+// The sub-pixel shift read the other way round: each destination pixel
+// gathers what its four source pixels spread into it (the rest of its own,
+// the right part of its left neighbour, the lower part of the one above
+// and the diagonal part of the one above and left), so whole registers of
+// pixels are made at once. As in the spreading, only columns 0 to W-2 of
+// rows 0 to H-2 spread: each source row is copied one column to the right
+// into a row of zeros, which puts zero pixels wherever nothing spreads.
+template <class R>
+void loopShiftFast(const Region& d, const Region& s, int fx, int fy, const typename R::Param& p)
+{
+    using BlitVectors::ShiftOut;
+    const int w = std::min(d.width, s.width);
+    const int h = std::min(d.height, s.height);
+    if (w <= 0 || h <= 0)
+        return;
+    // The blend takes the shifted pixels straight from the registers.
+    constexpr bool blend = std::is_same_v<R, AlphaBlend>;
+    int alpha = 255;
+    if constexpr (blend) {
+        alpha = p.alpha;
+        if (alpha == 0)
+            return;
+    }
+    const int kbr = div255(fx * fy);
+    const int kb = div255((255 - fx) * fy);
+    const int kr = div255(fx * (255 - fy));
+    // Room for the reads of a register past the last column.
+    const size_t padded = static_cast<size_t>(w) + 1 + 8;
+    Scratch& sc = scratch();
+    Pixel* upPad = sized(sc.padded, 2 * padded);
+    Pixel* curPad = upPad + padded;
+    std::fill_n(upPad, 2 * padded, Pixel(0, 0, 0, 0));
+    Pixel* shifted = blend ? nullptr : sized(sc.row, static_cast<size_t>(w));
+    const bool wide = BlitRules::avx2::enabled();
+    // Columns at to at + n - 1 of a row into into[0] to into[n - 1]: AVX2
+    // registers first where there are any, then SSE2 ones; returns how many.
+    const auto run = [&](auto mode, Pixel* into, int at, int n) {
+        constexpr ShiftOut o = decltype(mode)::value;
+        int done = 0;
+        if (wide && n >= 8)
+            done = shiftRowAvx2<o>(into, upPad + at, curPad + at, n, kbr, kb, kr, alpha);
+        return done
+            + sse2Kernels::shiftRow<o>(
+                into + done, upPad + at + done, curPad + at + done, n - done, kbr, kb, kr, alpha);
+    };
+    const auto row = [&](auto mode, Pixel* out) {
+        const int done = run(mode, out, 0, w);
+        if (done < w) {
+            // The last few columns through a register of their own.
+            Pixel last[4];
+            std::fill_n(last, 4, Pixel(0, 0, 0, 0));
+            const size_t rest = static_cast<size_t>(w - done);
+            std::memcpy(static_cast<void*>(last), out + done, rest * sizeof(Pixel));
+            run(mode, last, done, 4);
+            std::memcpy(static_cast<void*>(out + done), last, rest * sizeof(Pixel));
+        }
+    };
+    for (int j = 0; j < h; ++j) {
+        if (j <= h - 2)
+            std::memcpy(static_cast<void*>(curPad + 1), s.row(j), static_cast<size_t>(w - 1) * sizeof(Pixel));
+        else
+            std::fill_n(curPad + 1, w - 1, Pixel(0, 0, 0, 0));
+        if constexpr (!blend) {
+            row(std::integral_constant<ShiftOut, ShiftOut::Store>(), shifted);
+            R::span(d.row(j), shifted, w, p);
+        } else if (alpha == 255) {
+            row(std::integral_constant<ShiftOut, ShiftOut::BlendFull>(), d.row(j));
+        } else {
+            row(std::integral_constant<ShiftOut, ShiftOut::Blend>(), d.row(j));
+        }
+        std::swap(upPad, curPad);
+    }
+}
+
 struct Vertex {
     float x;
     float y;
@@ -1012,7 +1108,10 @@ void blitWith(AbstractSurface* target, const Rect<int>& clip, AbstractSurface* s
             if (!(fx && fx->getType() == engine::WaveFx::TYPE))
                 loopDirect<R, Fast>(t, sr, p);
         } else if (unscaled) {
-            loopShift<R, Fast>(t, sr, fracX, fracY, p);
+            if constexpr (Fast)
+                loopShiftFast<R>(t, sr, fracX, fracY, p);
+            else
+                loopShift<R, Fast>(t, sr, fracX, fracY, p);
         } else {
             const bool mirrorX = scaleX < 0.0f;
             const bool mirrorY = scaleY < 0.0f;
@@ -1081,45 +1180,35 @@ void setEnabled(bool on)
     s_state.store(on && processorHasAvx2() ? 1 : 0, std::memory_order_relaxed);
 }
 
-// AlphaBlend::spanSse2 eight pixels at a time: the 256-bit unpacks and
-// packs work within each 128-bit half, which keeps the pixel order.
-__attribute__((target("avx2"), always_inline)) inline int blendEights(
+// AlphaBlend::spanSse2 eight pixels at a time, skipping groups that the
+// rule leaves alone and, at A = 255, copying wholly opaque ones.
+template <bool Full>
+__attribute__((target("avx2"), always_inline)) inline int blendEightsWith(
     Pixel* d, const Pixel* s, int n, int alphaParam)
 {
     const __m256i alpha = _mm256_set1_epi32(alphaParam);
     const __m256i zero = _mm256_setzero_si256();
-    const __m256i opaque = _mm256_set1_epi32(4064);
-    const bool full = alphaParam == 255;
     int i = 0;
     for (; i + 8 <= n; i += 8) {
         const __m256i sv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(s + i));
         const __m256i f = _mm256_srli_epi32(_mm256_mullo_epi16(_mm256_srli_epi32(sv, 24), alpha), 4);
         if (_mm256_movemask_epi8(_mm256_cmpeq_epi32(f, zero)) == -1)
             continue;
-        __m256i isOpaque = zero;
-        if (full) {
-            isOpaque = _mm256_cmpeq_epi32(f, opaque);
-            if (_mm256_movemask_epi8(isOpaque) == -1) {
-                _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sv);
-                continue;
-            }
+        if (Full && _mm256_movemask_epi8(_mm256_cmpeq_epi32(f, _mm256_set1_epi32(4064))) == -1) {
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), sv);
+            continue;
         }
         const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(d + i));
-        const __m256i f2 = _mm256_or_si256(f, _mm256_slli_epi32(f, 16));
-        const __m256i sLo = _mm256_unpacklo_epi8(sv, zero), dLo = _mm256_unpacklo_epi8(dv, zero);
-        const __m256i sHi = _mm256_unpackhi_epi8(sv, zero), dHi = _mm256_unpackhi_epi8(dv, zero);
-        const __m256i lo = _mm256_add_epi16(dLo,
-            _mm256_mulhi_epi16(
-                _mm256_slli_epi16(_mm256_sub_epi16(sLo, dLo), 4), _mm256_unpacklo_epi32(f2, f2)));
-        const __m256i hi = _mm256_add_epi16(dHi,
-            _mm256_mulhi_epi16(
-                _mm256_slli_epi16(_mm256_sub_epi16(sHi, dHi), 4), _mm256_unpackhi_epi32(f2, f2)));
-        __m256i result = _mm256_packus_epi16(lo, hi);
-        if (full)
-            result = _mm256_blendv_epi8(result, sv, isOpaque);
-        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), result);
+        _mm256_storeu_si256(reinterpret_cast<__m256i*>(d + i), avx2Kernels::blendPixels<Full>(sv, dv, alpha));
     }
     return i;
+}
+
+__attribute__((target("avx2"), always_inline)) inline int blendEights(
+    Pixel* d, const Pixel* s, int n, int alphaParam)
+{
+    return alphaParam == 255 ? blendEightsWith<true>(d, s, n, alphaParam)
+                             : blendEightsWith<false>(d, s, n, alphaParam);
 }
 
 __attribute__((target("avx2"))) int alphaBlendSpan(Pixel* d, const Pixel* s, int n, int alpha)
@@ -1236,6 +1325,12 @@ __attribute__((target("avx2"))) int colorMultiplyRows(
 {
     return alpha == 255 ? colorMultiplyRowsWith<true>(d, dPitch, s, sPitch, w, h, red, green, blue, alpha)
                         : colorMultiplyRowsWith<false>(d, dPitch, s, sPitch, w, h, red, green, blue, alpha);
+}
+
+__attribute__((target("avx2"))) int colorAddRows(
+    Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h, int red, int green, int blue, int alpha)
+{
+    return avx2Kernels::colorAddRows(d, dPitch, s, sPitch, w, h, red, green, blue, alpha);
 }
 
 } // namespace avx2

@@ -3,9 +3,10 @@
 // The blit's two implementations side by side: a plain scalar reference of
 // every write rule and loop, and the fast path that the renderer uses (write
 // rules over row spans, scaled loops with per-blit column tables, an SSE2
-// bilinear filter, and AVX2 for the alpha blend and the filter where the
-// processor has it). Both give the same bytes; tests and benchmarks hold
-// them against each other.
+// bilinear filter, the sub-pixel shift gathered per destination pixel, and
+// AVX2 for the shift, the filter and the alpha-blend and colour rules where
+// the processor has it). Both give the same bytes; tests and benchmarks
+// hold them against each other.
 
 #include "Korvo/Rect.h"
 #include "Korvo/sdldriver/Pixel.h"

@@ -1,10 +1,12 @@
 #pragma once
 
 // The five write rules of the software blits, each as a scalar rule for one
-// pixel and as a span over a row. The SSE2 spans widen two pixels at a time
-// to eight 16-bit lanes (32-bit where a product needs it) and give exactly
-// the scalar rule's bytes; the alpha blend also has an AVX2 span.
+// pixel and as a span over a row. The SSE2 spans work on 16-bit lanes (32-bit
+// where a product needs it) and give exactly the scalar rule's bytes; the
+// alpha blend, the colour added and the colour multiplied also have AVX2
+// spans.
 
+#include "Korvo/sdldriver/BlitVectors.h"
 #include "Korvo/sdldriver/Pixel.h"
 #include "Korvo/sdldriver/Rasterizer.h"
 
@@ -39,6 +41,12 @@ inline int32_t limitColor(int32_t c)
     return std::clamp(c, -COLOR_LIMIT, COLOR_LIMIT);
 }
 
+// The SSE2 instance of the kernels; Blit.cpp holds the AVX2 one.
+namespace sse2Kernels {
+using V = BlitVectors::VecSse2;
+#include "Korvo/sdldriver/BlitKernels.inc"
+} // namespace sse2Kernels
+
 // Spans that use AVX2 where the processor has it (Blit.cpp); the rest of
 // a span, and every span elsewhere, takes the SSE2 code below.
 namespace avx2 {
@@ -55,6 +63,9 @@ void alphaBlendRows(Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int
 // returns that multiple.
 int colorMultiplyRows(
     Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h, int red, int green, int blue, int alpha);
+// The colour-added rule likewise, the colour within the 16-bit range.
+int colorAddRows(
+    Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h, int red, int green, int blue, int alpha);
 } // namespace avx2
 
 namespace sse {
@@ -65,24 +76,10 @@ inline __m128i div255u16(__m128i v)
     return _mm_srli_epi16(_mm_add_epi16(v, _mm_srli_epi16(v, 8)), 8);
 }
 
-inline __m128i div255s32(__m128i v)
-{
-    v = _mm_add_epi32(v, _mm_set1_epi32(128));
-    return _mm_srai_epi32(_mm_add_epi32(v, _mm_srai_epi32(v, 8)), 8);
-}
-
 // Each pixel's alpha lane copied into its four lanes.
 inline __m128i broadcastAlpha(__m128i px16)
 {
     return _mm_shufflehi_epi16(_mm_shufflelo_epi16(px16, 0xFF), 0xFF);
-}
-
-// div255 of the signed 16-bit lanes x times k, as 16-bit lanes.
-inline __m128i mulDiv255(__m128i x, __m128i k)
-{
-    const __m128i lo = _mm_mullo_epi16(x, k);
-    const __m128i hi = _mm_mulhi_epi16(x, k);
-    return _mm_packs_epi32(div255s32(_mm_unpacklo_epi16(lo, hi)), div255s32(_mm_unpackhi_epi16(lo, hi)));
 }
 
 inline __m128i select(__m128i mask, __m128i a, __m128i b)
@@ -101,21 +98,6 @@ template <class Op, class Scalar> inline void forSpan(Pixel* d, const Pixel* s, 
     }
     for (; i < n; ++i)
         scalar(d[i], s[i]);
-}
-
-// Applies a two-pixel 16-bit lane operation to both halves of four pixels.
-template <class Half> inline __m128i byHalves(__m128i s, __m128i d, Half half)
-{
-    const __m128i zero = _mm_setzero_si128();
-    const __m128i lo = half(_mm_unpacklo_epi8(s, zero), _mm_unpacklo_epi8(d, zero));
-    const __m128i hi = half(_mm_unpackhi_epi8(s, zero), _mm_unpackhi_epi8(d, zero));
-    return _mm_packus_epi16(lo, hi);
-}
-
-// Lanes 3 and 7: the alpha lanes of two widened pixels.
-inline __m128i alphaLanes()
-{
-    return _mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0);
 }
 
 } // namespace sse
@@ -235,50 +217,48 @@ private:
     static void rowsSse2With(Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h, const Param& p)
     {
         const __m128i alpha = _mm_set1_epi32(p.alpha);
-        const __m128i alpha16 = _mm_set1_epi16(static_cast<int16_t>(p.alpha));
         const __m128i zero = _mm_setzero_si128();
         for (int j = 0; j < h; ++j) {
             Pixel* dr = d + static_cast<ptrdiff_t>(j) * dPitch;
             const Pixel* sr = s + static_cast<ptrdiff_t>(j) * sPitch;
             int i = 0;
             if constexpr (Alpha != 0) {
-                // Eight at a time: one mask of the eight alpha bytes tells
-                // wholly opaque and wholly clear groups, and two blends
-                // can overlap. Packing the byte comparisons with signed
-                // saturation keeps the alpha byte's result in the top bit
-                // of each odd 16-bit lane.
+                // Eight at a time: the eight alphas side by side in 16-bit
+                // lanes tell wholly clear and wholly opaque groups, and give
+                // f for all eight at once, spread over each pixel's two
+                // lanes of the even and odd bytes by one unpack per group.
+                const __m128i alpha16 = _mm_set1_epi16(static_cast<int16_t>(p.alpha));
                 for (; i + 8 <= w; i += 8) {
                     const __m128i s0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sr + i));
                     const __m128i s1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(sr + i + 4));
+                    const __m128i alphas = _mm_packs_epi32(_mm_srli_epi32(s0, 24), _mm_srli_epi32(s1, 24));
+                    const int clear = _mm_movemask_epi8(_mm_cmpeq_epi16(alphas, zero));
+                    if (clear == 0xFFFF)
+                        continue;
                     int opaque = 0;
                     if constexpr (Alpha == 255) {
-                        const __m128i ones = _mm_set1_epi8(-1);
-                        opaque = _mm_movemask_epi8(
-                                     _mm_packs_epi16(_mm_cmpeq_epi8(s0, ones), _mm_cmpeq_epi8(s1, ones)))
-                            & 0xAAAA;
-                        if (opaque == 0xAAAA) {
+                        opaque = _mm_movemask_epi8(_mm_cmpeq_epi16(alphas, _mm_set1_epi16(255)));
+                        if (opaque == 0xFFFF) {
                             _mm_storeu_si128(reinterpret_cast<__m128i*>(dr + i), s0);
                             _mm_storeu_si128(reinterpret_cast<__m128i*>(dr + i + 4), s1);
                             continue;
                         }
                     }
-                    const int clear = _mm_movemask_epi8(
-                                          _mm_packs_epi16(_mm_cmpeq_epi8(s0, zero), _mm_cmpeq_epi8(s1, zero)))
-                        & 0xAAAA;
-                    if (clear == 0xAAAA)
-                        continue;
-                    if (opaque == 0 && clear == 0) {
-                        blendEight<Alpha>(dr + i, s0, s1, alpha16);
-                        continue;
+                    __m128i f = _mm_srli_epi16(_mm_mullo_epi16(alphas, alpha16), 4);
+                    if constexpr (Alpha == 255)
+                        f = _mm_add_epi16(
+                            f, _mm_and_si128(_mm_cmpeq_epi16(f, _mm_set1_epi16(4064)), _mm_set1_epi16(32)));
+                    const __m128i sources[2] = { s0, s1 };
+                    const __m128i weights[2] = { _mm_unpacklo_epi16(f, f), _mm_unpackhi_epi16(f, f) };
+                    for (int g = 0; g < 2; ++g) {
+                        const int bits = 0xFF << (8 * g);
+                        Pixel* dp = dr + i + 4 * g;
+                        if (Alpha == 255 && (opaque & bits) == bits)
+                            _mm_storeu_si128(reinterpret_cast<__m128i*>(dp), sources[g]);
+                        else if ((clear & bits) != bits)
+                            sse2Kernels::V::store(dp,
+                                sse2Kernels::blendWeighted(sources[g], sse2Kernels::V::load(dp), weights[g]));
                     }
-                    if (Alpha == 255 && (opaque & 0xAA) == 0xAA)
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(dr + i), s0);
-                    else if ((clear & 0xAA) != 0xAA)
-                        blendGroup<Alpha>(dr + i, s0, alpha);
-                    if (Alpha == 255 && (opaque & 0xAA00) == 0xAA00)
-                        _mm_storeu_si128(reinterpret_cast<__m128i*>(dr + i + 4), s1);
-                    else if ((clear & 0xAA00) != 0xAA00)
-                        blendGroup<Alpha>(dr + i + 4, s1, alpha);
                 }
             }
             for (; i + 4 <= w; i += 4) {
@@ -308,45 +288,8 @@ private:
     // The rule on four pixels, without shortcuts.
     template <int Alpha> static inline void blendGroup(Pixel* dp, __m128i sv, __m128i alpha)
     {
-        const __m128i zero = _mm_setzero_si128();
-        // f per pixel in 32-bit lanes; s.a x A < 65536 fits the low product.
-        __m128i f = _mm_srli_epi32(_mm_mullo_epi16(_mm_srli_epi32(sv, 24), alpha), 4);
-        if constexpr (Alpha == 255) {
-            // f = 4064 copies the source pixel: with 4096 in its place the
-            // product below gives d + (s - d) exactly.
-            f = _mm_add_epi32(f, _mm_and_si128(_mm_cmpeq_epi32(f, _mm_set1_epi32(4064)), _mm_set1_epi32(32)));
-        }
-        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
-        const __m128i f2 = _mm_or_si128(f, _mm_slli_epi32(f, 16));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp),
-            _mm_packus_epi16(blendHalf(_mm_unpacklo_epi8(sv, zero), _mm_unpacklo_epi8(dv, zero),
-                                 _mm_unpacklo_epi32(f2, f2)),
-                blendHalf(
-                    _mm_unpackhi_epi8(sv, zero), _mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi32(f2, f2))));
-    }
-
-    // The rule on eight pixels, with f worked out for all eight in 16-bit
-    // lanes and then spread over each pixel's four lanes.
-    template <int Alpha> static inline void blendEight(Pixel* dp, __m128i s0, __m128i s1, __m128i alpha16)
-    {
-        const __m128i zero = _mm_setzero_si128();
-        __m128i f = _mm_srli_epi16(
-            _mm_mullo_epi16(_mm_packs_epi32(_mm_srli_epi32(s0, 24), _mm_srli_epi32(s1, 24)), alpha16), 4);
-        if constexpr (Alpha == 255)
-            f = _mm_add_epi16(f, _mm_and_si128(_mm_cmpeq_epi16(f, _mm_set1_epi16(4064)), _mm_set1_epi16(32)));
-        const __m128i f01 = _mm_unpacklo_epi16(f, f), f23 = _mm_unpackhi_epi16(f, f);
-        const __m128i d0 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp));
-        const __m128i d1 = _mm_loadu_si128(reinterpret_cast<const __m128i*>(dp + 4));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp),
-            _mm_packus_epi16(blendHalf(_mm_unpacklo_epi8(s0, zero), _mm_unpacklo_epi8(d0, zero),
-                                 _mm_unpacklo_epi32(f01, f01)),
-                blendHalf(
-                    _mm_unpackhi_epi8(s0, zero), _mm_unpackhi_epi8(d0, zero), _mm_unpackhi_epi32(f01, f01))));
-        _mm_storeu_si128(reinterpret_cast<__m128i*>(dp + 4),
-            _mm_packus_epi16(blendHalf(_mm_unpacklo_epi8(s1, zero), _mm_unpacklo_epi8(d1, zero),
-                                 _mm_unpacklo_epi32(f23, f23)),
-                blendHalf(
-                    _mm_unpackhi_epi8(s1, zero), _mm_unpackhi_epi8(d1, zero), _mm_unpackhi_epi32(f23, f23))));
+        sse2Kernels::V::store(
+            dp, sse2Kernels::blendPixels<Alpha == 255>(sv, sse2Kernels::V::load(dp), alpha));
     }
 
 public:
@@ -412,29 +355,25 @@ struct ColorAdd {
         d.r = clampByte(d.r + div255((s.r - d.r + p.red) * k));
         d.a = static_cast<uint8_t>(std::max<int>(d.a, k));
     }
-    static void span(Pixel* d, const Pixel* s, int n, const Param& p)
+    static void span(Pixel* d, const Pixel* s, int n, const Param& p) { rows(d, 0, s, 0, n, 1, p); }
+
+    // h rows of w pixels, rows pitch pixels apart: eight pixels at a time
+    // with AVX2, then four with SSE2, then one by one.
+    static void rows(Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h, const Param& p)
     {
-        if (p.wide) {
-            for (int i = 0; i < n; ++i)
-                apply(d[i], s[i], p);
-            return;
+        int done = 0;
+        if (!p.wide) {
+            if (w >= 8 && avx2::enabled())
+                done = avx2::colorAddRows(d, dPitch, s, sPitch, w, h, p.red, p.green, p.blue, p.alpha);
+            done += sse2Kernels::colorAddRows(
+                d + done, dPitch, s + done, sPitch, w - done, h, p.red, p.green, p.blue, p.alpha);
         }
-        const __m128i alpha = _mm_set1_epi16(static_cast<int16_t>(p.alpha));
-        const __m128i color = _mm_set_epi16(0, static_cast<int16_t>(p.red), static_cast<int16_t>(p.green),
-            static_cast<int16_t>(p.blue), 0, static_cast<int16_t>(p.red), static_cast<int16_t>(p.green),
-            static_cast<int16_t>(p.blue));
-        const __m128i alphaLanes = sse::alphaLanes();
-        sse::forSpan(
-            d, s, n,
-            [&](__m128i sv, __m128i dv) {
-                return sse::byHalves(sv, dv, [&](__m128i s16, __m128i d16) {
-                    const __m128i k = sse::div255u16(_mm_mullo_epi16(sse::broadcastAlpha(s16), alpha));
-                    const __m128i x = _mm_add_epi16(_mm_sub_epi16(s16, d16), color);
-                    const __m128i moved = _mm_add_epi16(d16, sse::mulDiv255(x, k));
-                    return sse::select(alphaLanes, _mm_max_epi16(d16, k), moved);
-                });
-            },
-            [&](Pixel& dp, const Pixel& sp) { apply(dp, sp, p); });
+        if (done == w)
+            return;
+        for (int j = 0; j < h; ++j)
+            for (int i = done; i < w; ++i)
+                apply(
+                    d[static_cast<ptrdiff_t>(j) * dPitch + i], s[static_cast<ptrdiff_t>(j) * sPitch + i], p);
     }
 };
 
