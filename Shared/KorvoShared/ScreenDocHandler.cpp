@@ -640,6 +640,7 @@ void ScreenDocHandler::readTable(const engine::Params& a)
 
     // A table still open (its end tag missing) is let go.
     m_table = table;
+    m_columnsCut = false;
     table->setName(name);
     table->setPosition(x, y);
     table->setFont(theEngine().getFont(font.c_str()));
@@ -655,6 +656,9 @@ void ScreenDocHandler::readTable(const engine::Params& a)
 void ScreenDocHandler::readColumn(const engine::Params& a)
 {
     if (m_table->getColumns().size() >= static_cast<size_t>(kMaxTableColumns)) {
+        if (m_columnsCut)
+            return;
+        m_columnsCut = true;
         theEngine().errorPrintf(
             "Warning: screen layout %s: a table has more than %d columns; the rest are skipped\n", fileName(),
             kMaxTableColumns);

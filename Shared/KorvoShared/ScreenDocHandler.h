@@ -93,5 +93,7 @@ private:
     std::string m_initialSelect;
     RefPtr<RadioGroup> m_radioGroup;
     RefPtr<engine::Table> m_table;
+    // Whether the open table's skipped columns were reported.
+    bool m_columnsCut = false;
     std::vector<std::string> m_fileChain;
 };

@@ -692,6 +692,8 @@ TEST_F(ScreenXmlTest, SizesAndCountsBeyondAScreenAreReportedAndClamped)
         EXPECT_NE(e.errors().find("Warning: screen layout res/screenLayouts/test.xml: "), std::string::npos)
             << e.errors();
         EXPECT_NE(e.errors().find(c.reported), std::string::npos) << e.errors();
+        // Once per attribute or table.
+        EXPECT_EQ(e.errors().find(c.reported), e.errors().rfind(c.reported)) << e.errors();
         engine::Component* w = layout->findItem("w");
         ASSERT_NE(w, nullptr);
         EXPECT_EQ(c.kept(w), c.expected);
