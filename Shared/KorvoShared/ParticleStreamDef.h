@@ -23,10 +23,10 @@ public:
     // clamps a file's values into these; a definition built in code beyond
     // MAX_EMIT_RATE is refused.
     static constexpr float MAX_EMIT_RATE = 500.0f;
-    static constexpr int MAX_POOL_SIZE = 1000;
+    static constexpr int MAX_POOL_SIZE = 500;
     // Largest particle scale either way (the game's reach 1.3): every
     // particle is drawn, so this bounds the pixels a stream can cost.
-    static constexpr float MAX_SCALE = 8.0f;
+    static constexpr float MAX_SCALE = 4.0f;
 
     ParticleStreamDef();
 

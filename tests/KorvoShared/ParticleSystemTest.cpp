@@ -767,11 +767,11 @@ TEST_F(ParticleXmlFixture, RatesCountsAndScalesBeyondAScreensWorthAreReportedAnd
         { "emitRate='10000'", "emitRate 10000 is outside 0 to 500", 500.0f, 0, 1.0f, 751 },
         { "emitRate='1e9'", "emitRate 1e+09 is outside", 500.0f, 0, 1.0f, 751 },
         { "emitRate='-3'", "emitRate -3 is outside", 0.0f, 0, 1.0f, 1 },
-        { "emitRate='100'><particleLife lifeTime='(1, 100)'/", "want 15001 particles; the stream holds 1000",
+        { "emitRate='100'><particleLife lifeTime='(1, 100)'/", "want 15001 particles; the stream holds 500",
             100.0f, 0, 1.0f, pool },
         { "maxParticles='2000000000'", "maxParticles 2e+09 is outside", 5.0f, pool, 1.0f, 8 },
         { "maxParticles='-4'", "maxParticles -4 is outside", 5.0f, 0, 1.0f, 8 },
-        { "><scale startScale='(1e30, -1e30)'/", "startScale 1e+30 is outside -8 to 8", 5.0f, 0, scale, 8 },
+        { "><scale startScale='(1e30, -1e30)'/", "startScale 1e+30 is outside -4 to 4", 5.0f, 0, scale, 8 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.stream);
