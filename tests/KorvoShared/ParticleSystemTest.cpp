@@ -764,8 +764,8 @@ TEST_F(ParticleXmlFixture, RatesCountsAndScalesBeyondAScreensWorthAreReportedAnd
         float startScale;
         int poolSize;
     } cases[] = {
-        { "emitRate='10000'", "emitRate 10000 is outside 0 to 500", 500.0f, 0, 1.0f, 751 },
-        { "emitRate='1e9'", "emitRate 1e+09 is outside", 500.0f, 0, 1.0f, 751 },
+        { "emitRate='10000'", "emitRate 10000 is outside 0 to 500", 500.0f, 0, 1.0f, pool },
+        { "emitRate='1e9'", "emitRate 1e+09 is outside", 500.0f, 0, 1.0f, pool },
         { "emitRate='-3'", "emitRate -3 is outside", 0.0f, 0, 1.0f, 1 },
         { "emitRate='100'><particleLife lifeTime='(1, 100)'/", "want 15001 particles; the stream holds 500",
             100.0f, 0, 1.0f, pool },
