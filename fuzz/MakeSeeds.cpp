@@ -221,6 +221,15 @@ void screens()
             "<screen><particleSystem/><particleSystem file='fx/p.xml' x='50' y='60' warmup='2'/>"
             "<particleSystem file='fx/p.xml' name='cold'/></screen>" },
         { "mismatched", "<screen><group></group></group></screen>" },
+        { "huge_sizes",
+            "<screen><table name='t' font='fonts/f.xml' rows='2147483647'><column name='A' "
+            "width='2000000000'/>"
+            "</table><listBox name='l' font='fonts/f.xml' width='2088888888888888' height='1e39'"
+            " indent='99999999'/><group width='1e30' height='-1e30' scaleX='1e30' scaleY='-1e30'>"
+            "<image file='img/a.png' scaleX='3e38'/></group><radioGroup width='5e9'></radioGroup>"
+            "<editBox font='fonts/f.xml' strLen='2147483647'/>"
+            "<imageButton upImg='img/a.png' upScale='1e30, 1e30' overScale='-1e30, 2'/>"
+            "<text font='fonts/f.xml' string='still here'/></screen>" },
     };
     for (const auto& l : layouts)
         write("screen", l.first, l.second);
@@ -259,8 +268,15 @@ void effects()
             "<particleSystem><particleStream emitRate='10000'><particleLife lifeTime='(1, 100)'/>"
             "<resource path='fx/spark'/></particleStream></particleSystem>" },
     };
+    std::string fast = "<particleSystem warmup='100'>";
+    for (int i = 0; i < 12; ++i)
+        fast += "<particleStream emitRate='10000' maxParticles='2147483647'><particleLife lifeTime='(1, "
+                "100)'/>"
+                "<scale startScale='(1e30, 1e30)'/><resource path='fx/spark'/></particleStream>";
+    fast += "</particleSystem>";
     for (const auto& s : systems)
         write("particles", s.first, s.second);
+    write("particles", "fast_streams", fast);
 
     write("splats", "definitions",
         "<splats><velocity startX='99'/><splat name='plain'/>"
@@ -356,6 +372,7 @@ void sounds()
         write("sound", std::string(b.name) + ".au", bytes(makeAu(b.channels, 16, b.rate, 100)));
         write("sound", std::string(b.name) + ".aiff", bytes(makeAiff(b.channels, 16, b.rate, 100)));
     }
+    write("sound", "spinning.aiff", bytes(testsupport::makeSpinningAiff()));
 }
 
 } // namespace

@@ -36,6 +36,7 @@ public:
     void setSize(float width, float height);
     const Vector2<float>& getSize() const { return m_size; }
     void setIndent(int indent) { m_indent = indent; }
+    int getIndent() const { return m_indent; }
     void setBackgroundColor(const Color& color) { m_backgroundColor = color; }
     const Color& getBackgroundColor() const { return m_backgroundColor; }
     void setTextColor(const Color& color) { m_textColor = color; }

@@ -84,7 +84,7 @@ bool ParticleStream::createParticles(const ParticleStreamDef* def)
     const size_t frameCount = def->frames.size();
     if (frameCount == 0)
         return false;
-    const size_t count = static_cast<size_t>(std::min(def->getPoolSize(), ParticleStreamDef::MAX_POOL_SIZE));
+    const size_t count = static_cast<size_t>(def->getPoolSize());
     size_t frame = 0;
     while (m_pool.size() < count) {
         RefPtr<Particle> particle = new Particle(this);

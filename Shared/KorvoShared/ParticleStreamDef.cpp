@@ -36,13 +36,18 @@ bool ParticleStreamDef::loadImages()
     return !frames.empty();
 }
 
-int ParticleStreamDef::getPoolSize() const
+double ParticleStreamDef::getWantedPoolSize() const
 {
     const double longest = std::max(lifeTime.min, lifeTime.max);
-    const double count = 1.5 * emitRate * longest + 1.0;
+    return 1.5 * emitRate * longest + 1.0;
+}
+
+int ParticleStreamDef::getPoolSize() const
+{
+    const double count = getWantedPoolSize();
     if (!(count >= 1.0))
         return 1;
-    return count >= MAX_POOL_SIZE ? MAX_POOL_SIZE + 1 : static_cast<int>(count);
+    return count >= MAX_POOL_SIZE ? MAX_POOL_SIZE : static_cast<int>(count);
 }
 
 namespace {
@@ -64,10 +69,6 @@ std::string ParticleStreamDef::validate() const
     }
     if (!(lifeTime.min > 0.0f && lifeTime.max > 0.0f) || !finite(lifeTime))
         return "lifeTime must be above 0 seconds";
-    if (getPoolSize() > MAX_POOL_SIZE) {
-        engine::stringPrintf(text, "emitRate and lifeTime need more than %d particles", MAX_POOL_SIZE);
-        return text;
-    }
     if (frames.empty())
         return "no frame 0 image for \"" + framePath + "\"";
     const engine::Range<float>* ranges[] = { &velocityX, &velocityY, &accelRate, &positionX, &positionY,

@@ -16,18 +16,29 @@ class ParticleStreamDef : public engine::Object {
 public:
     enum Sequence { SEQUENCE_RANDOM = 0, SEQUENCE_SEQUENTIAL = 1, SEQUENCE_ANIM = 2 };
 
-    // Bounds a definition must keep: a stream makes its particles up front,
-    // about one and a half times as many as live at once.
-    static constexpr float MAX_EMIT_RATE = 10000.0f;
-    static constexpr int MAX_POOL_SIZE = 20000;
+    // Bounds a definition keeps, sized for effects on a 640x480 screen (the
+    // game's busiest stream emits 160 a second and holds about 220): a
+    // stream makes its particles up front, about one and a half times as
+    // many as live at once, and never more than MAX_POOL_SIZE. The reader
+    // clamps a file's values into these; a definition built in code beyond
+    // MAX_EMIT_RATE is refused.
+    static constexpr float MAX_EMIT_RATE = 500.0f;
+    static constexpr int MAX_POOL_SIZE = 500;
+    // Largest particle scale either way (the game's reach 1.3): every
+    // particle is drawn, so this bounds the pixels a stream can cost.
+    static constexpr float MAX_SCALE = 4.0f;
 
     ParticleStreamDef();
 
     // Loads the numbered frames "<framePath><i>.png" (or ".jpg") from 0 up
     // to the first missing one; false when frame 0 is missing.
     bool loadImages();
-    // The number of particles a stream of this definition makes.
+    // The number of particles a stream of this definition makes, at most
+    // MAX_POOL_SIZE.
     int getPoolSize() const;
+    // The number it would take to never run short; above MAX_POOL_SIZE the
+    // pool is that size and some emissions are skipped.
+    double getWantedPoolSize() const;
     // Empty when the definition can run; otherwise why it cannot.
     std::string validate() const;
 

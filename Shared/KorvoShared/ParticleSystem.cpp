@@ -63,7 +63,7 @@ bool ParticleSystem::load(const std::string& path)
 {
     setName(path);
     engine::Engine* eng = engine::Engine::getInstance();
-    RefPtr<ParticleSystemDocHandler> handler = new ParticleSystemDocHandler;
+    RefPtr<ParticleSystemDocHandler> handler = new ParticleSystemDocHandler(path);
     try {
         eng->parseXml(path, handler);
     } catch (const engine::Exception& e) {

@@ -11,6 +11,10 @@
 // A particle effect: its timing and its emitters in file order.
 class ParticleSystemDef : public engine::Object {
 public:
+    // Emitters one effect may have (the game's use at most two); the reader
+    // skips the rest.
+    static constexpr size_t MAX_STREAMS = 4;
+
     ParticleSystemDef();
 
     // Every stream's frames; false at the first stream without frame 0.

@@ -1,6 +1,9 @@
 #include "KorvoShared/ParticleSystemDocHandler.h"
 
+#include "Korvo/Engine.h"
 #include "Korvo/Exception.h"
+
+#include <cmath>
 
 namespace {
 
@@ -22,7 +25,10 @@ bool isOn(const engine::Params& attributes, const char* name)
 
 } // namespace
 
-ParticleSystemDocHandler::ParticleSystemDocHandler() = default;
+ParticleSystemDocHandler::ParticleSystemDocHandler(std::string file)
+    : m_file(std::move(file))
+{
+}
 
 ParticleSystemDocHandler::~ParticleSystemDocHandler() = default;
 
@@ -39,7 +45,54 @@ void ParticleSystemDocHandler::startElement(const std::string& tag, engine::Para
 void ParticleSystemDocHandler::endElement(const std::string& tag)
 {
     if (tag == "particleStream")
-        m_streamDef = nullptr;
+        endStream();
+}
+
+void ParticleSystemDocHandler::endDocument()
+{
+    // A stream whose end tag is missing is still checked.
+    endStream();
+}
+
+float ParticleSystemDocHandler::bounded(
+    const char* attribute, float value, float fallback, float low, float high) const
+{
+    float result = value;
+    if (std::isnan(value))
+        result = fallback;
+    else if (value < low)
+        result = low;
+    else if (value > high)
+        result = high;
+    if (result != value) {
+        if (engine::Engine* eng = engine::Engine::getInstance())
+            eng->errorPrintf("Warning: particle system %s: %s %g is outside %g to %g; %g used\n",
+                m_file.empty() ? "(unnamed)" : m_file.c_str(), attribute, static_cast<double>(value),
+                static_cast<double>(low), static_cast<double>(high), static_cast<double>(result));
+    }
+    return result;
+}
+
+engine::Range<float> ParticleSystemDocHandler::boundedScale(
+    const engine::Params& attributes, const char* name) const
+{
+    const engine::Range<float> r = range(attributes, name, 1.0f, 1.0f);
+    const float max = ParticleStreamDef::MAX_SCALE;
+    return engine::Range<float>(bounded(name, r.min, 1.0f, -max, max), bounded(name, r.max, 1.0f, -max, max));
+}
+
+void ParticleSystemDocHandler::endStream()
+{
+    if (!m_streamDef)
+        return;
+    const double wanted = m_streamDef->getWantedPoolSize();
+    if (wanted > ParticleStreamDef::MAX_POOL_SIZE) {
+        if (engine::Engine* eng = engine::Engine::getInstance())
+            eng->errorPrintf("Warning: particle system %s: emitRate and lifeTime want %.0f particles; "
+                             "the stream holds %d\n",
+                m_file.empty() ? "(unnamed)" : m_file.c_str(), wanted, ParticleStreamDef::MAX_POOL_SIZE);
+    }
+    m_streamDef = nullptr;
 }
 
 void ParticleSystemDocHandler::startParticleSystem(const std::string&, engine::Params attributes)
@@ -53,11 +106,24 @@ void ParticleSystemDocHandler::startParticleStream(const std::string&, engine::P
 {
     if (!m_systemDef)
         throw engine::Exception("particleStream outside a particleSystem element");
+    endStream();
+    if (m_systemDef->streams.size() >= ParticleSystemDef::MAX_STREAMS) {
+        if (engine::Engine* eng = engine::Engine::getInstance())
+            eng->errorPrintf("Warning: particle system %s: more than %d particleStream elements; "
+                             "the rest are skipped\n",
+                m_file.empty() ? "(unnamed)" : m_file.c_str(),
+                static_cast<int>(ParticleSystemDef::MAX_STREAMS));
+        return;
+    }
     m_streamDef = new ParticleStreamDef;
     m_systemDef->streams.push_back(m_streamDef);
     ParticleStreamDef& def = *m_streamDef;
-    def.emitRate = attributes.getFloat("emitRate", 5.0f);
-    def.maxParticles = attributes.getInt("maxParticles", 0);
+    def.emitRate = bounded(
+        "emitRate", attributes.getFloat("emitRate", 5.0f), 0.0f, 0.0f, ParticleStreamDef::MAX_EMIT_RATE);
+    // 0 leaves the pool as the only limit.
+    def.maxParticles
+        = static_cast<int>(bounded("maxParticles", static_cast<float>(attributes.getInt("maxParticles", 0)),
+            0.0f, 0.0f, static_cast<float>(ParticleStreamDef::MAX_POOL_SIZE)));
     const std::string sequence = attributes.getString("sequence", "random");
     if (sequence == "sequential")
         def.sequence = ParticleStreamDef::SEQUENCE_SEQUENTIAL;
@@ -92,8 +158,8 @@ void ParticleSystemDocHandler::readStreamElement(const std::string& tag, const e
         // The values are radians despite the attribute's name.
         def.rotation = range(attributes, "degrees", 0.0f, 0.0f);
     } else if (tag == "scale") {
-        def.startScale = range(attributes, "startScale", 1.0f, 1.0f);
-        def.endScale = range(attributes, "endScale", 1.0f, 1.0f);
+        def.startScale = boundedScale(attributes, "startScale");
+        def.endScale = boundedScale(attributes, "endScale");
         def.scaleConstant = isOn(attributes, "constant");
     } else if (tag == "particleLife") {
         def.lifeTime = range(attributes, "lifeTime", 1.0f, 2.0f);

@@ -74,15 +74,60 @@ engine::Surface* imageOrNull(const std::string& name)
     return name.empty() ? nullptr : theEngine().getImage(name.c_str());
 }
 
-// Position, scale and alpha, as most elements take them.
-void placeScaled(engine::Component* c, const engine::Params& a)
+} // namespace
+
+const char* ScreenDocHandler::fileName() const
 {
-    c->setPosition(a.getFloat("x", 0.0f), a.getFloat("y", 0.0f));
-    c->setScale(a.getFloat("scaleX", 1.0f), a.getFloat("scaleY", 1.0f));
-    c->setAlpha(a.getFloat("opacity", 1.0f));
+    return m_fileChain.empty() ? "(unnamed)" : m_fileChain.back().c_str();
 }
 
-} // namespace
+float ScreenDocHandler::clampReported(
+    const char* name, float value, float fallback, float low, float high) const
+{
+    float result = value;
+    if (std::isnan(value))
+        result = fallback;
+    else if (value < low)
+        result = low;
+    else if (value > high)
+        result = high;
+    if (result != value)
+        theEngine().errorPrintf("Warning: screen layout %s: %s %g is outside %g to %g; %g used\n", fileName(),
+            name, static_cast<double>(value), static_cast<double>(low), static_cast<double>(high),
+            static_cast<double>(result));
+    return result;
+}
+
+float ScreenDocHandler::bounded(
+    const engine::Params& a, const char* name, float def, float low, float high) const
+{
+    return clampReported(name, a.getFloat(name, def), def, low, high);
+}
+
+int ScreenDocHandler::bounded(const engine::Params& a, const char* name, int def, int low, int high) const
+{
+    const int value = a.getInt(name, def);
+    const int result = std::min(std::max(value, low), high);
+    if (result != value)
+        theEngine().errorPrintf("Warning: screen layout %s: %s %d is outside %d to %d; %d used\n", fileName(),
+            name, value, low, high, result);
+    return result;
+}
+
+engine::Vector2<float> ScreenDocHandler::boundedScale(const engine::Params& a, const char* name) const
+{
+    const engine::Vector2<float> v = a.getFloatPair(name, engine::Vector2<float>(1.0f, 1.0f));
+    return engine::Vector2<float>(clampReported(name, v.x, 1.0f, -kMaxScale, kMaxScale),
+        clampReported(name, v.y, 1.0f, -kMaxScale, kMaxScale));
+}
+
+void ScreenDocHandler::placeScaled(engine::Component* c, const engine::Params& a) const
+{
+    c->setPosition(a.getFloat("x", 0.0f), a.getFloat("y", 0.0f));
+    c->setScale(
+        bounded(a, "scaleX", 1.0f, -kMaxScale, kMaxScale), bounded(a, "scaleY", 1.0f, -kMaxScale, kMaxScale));
+    c->setAlpha(a.getFloat("opacity", 1.0f));
+}
 
 ScreenDocHandler::ScreenDocHandler()
     : m_layout(nullptr)
@@ -199,8 +244,8 @@ void ScreenDocHandler::readImage(const engine::Params& a)
     const float x = a.getFloat("x", 0.0f);
     const float y = a.getFloat("y", 0.0f);
     const float opacity = a.getFloat("opacity", 1.0f);
-    const float scaleX = a.getFloat("scaleX", 1.0f);
-    const float scaleY = a.getFloat("scaleY", 1.0f);
+    const float scaleX = bounded(a, "scaleX", 1.0f, -kMaxScale, kMaxScale);
+    const float scaleY = bounded(a, "scaleY", 1.0f, -kMaxScale, kMaxScale);
     const std::string alphaType = a.getString("alphaType", "");
     const float alphaThresh = a.getFloat("alphaThresh", 5.0f);
     const std::string pivot = a.getString("pivot", "");
@@ -283,8 +328,8 @@ void ScreenDocHandler::readImageButton(const engine::Params& a)
     const float x = a.getFloat("x", 0.0f);
     const float y = a.getFloat("y", 0.0f);
     const float opacity = a.getFloat("opacity", 1.0f);
-    const float scaleX = a.getFloat("scaleX", 1.0f);
-    const float scaleY = a.getFloat("scaleY", 1.0f);
+    const float scaleX = bounded(a, "scaleX", 1.0f, -kMaxScale, kMaxScale);
+    const float scaleY = bounded(a, "scaleY", 1.0f, -kMaxScale, kMaxScale);
     const std::string upImg = a.getString("upImg", "");
     const std::string overImg = a.getString("overImg", "");
     const std::string activeImg = a.getString("activeImg", "");
@@ -292,8 +337,8 @@ void ScreenDocHandler::readImageButton(const engine::Params& a)
     const std::string action = a.getString("action", "defaultAction");
     const std::string overSound = a.getString("overSound", "");
     const std::string activeSound = a.getString("activeSound", "");
-    const engine::Vector2<float> upScale = a.getFloatPair("upScale", engine::Vector2<float>(1.0f, 1.0f));
-    const engine::Vector2<float> overScale = a.getFloatPair("overScale", engine::Vector2<float>(1.0f, 1.0f));
+    const engine::Vector2<float> upScale = boundedScale(a, "upScale");
+    const engine::Vector2<float> overScale = boundedScale(a, "overScale");
     const float scaleTime = a.getFloat("scaleTime", 0.5f);
     const std::string pivot = a.getString("pivot", "upperLeft");
 
@@ -326,8 +371,8 @@ void ScreenDocHandler::readCheckBox(const engine::Params& a)
     const float x = a.getFloat("x", 0.0f);
     const float y = a.getFloat("y", 0.0f);
     const float opacity = a.getFloat("opacity", 1.0f);
-    const float scaleX = a.getFloat("scaleX", 1.0f);
-    const float scaleY = a.getFloat("scaleY", 1.0f);
+    const float scaleX = bounded(a, "scaleX", 1.0f, -kMaxScale, kMaxScale);
+    const float scaleY = bounded(a, "scaleY", 1.0f, -kMaxScale, kMaxScale);
     const std::string uncheckedImg = a.getString("uncheckedImg", "");
     const std::string uncheckedOverImg = a.getString("uncheckedOverImg", "");
     const std::string checkedImg = a.getString("checkedImg", "");
@@ -437,7 +482,7 @@ void ScreenDocHandler::readEditBox(const engine::Params& a)
     const float cursorBlinkTime = a.getFloat("cursorBlinkTime", 1.0f);
     const engine::Vector2<float> textOffset
         = a.getFloatPair("textOffset", engine::Vector2<float>(0.0f, 0.0f));
-    const int strLen = a.getInt("strLen", 12);
+    const int strLen = bounded(a, "strLen", 12, 0, kMaxTextLength);
 
     RefPtr<EditBox> box = new EditBox;
     top()->addChild(box.get());
@@ -458,8 +503,8 @@ void ScreenDocHandler::readRadioGroup(const engine::Params& a)
     if (m_radioGroup)
         return;
     const std::string name = a.getString("name", "");
-    const float width = a.getFloat("width", 0.0f);
-    const float height = a.getFloat("height", 0.0f);
+    const float width = bounded(a, "width", 0.0f, 0.0f, kMaxExtent);
+    const float height = bounded(a, "height", 0.0f, 0.0f, kMaxExtent);
     const std::string initialSelect = a.getString("initialSelect", "");
 
     m_radioGroup = new RadioGroup;
@@ -475,8 +520,8 @@ void ScreenDocHandler::readRadioGroup(const engine::Params& a)
 void ScreenDocHandler::readGroup(const engine::Params& a, bool selector)
 {
     const std::string name = a.getString("name", selector ? "_Selector_" : "_Group_");
-    const float width = a.getFloat("width", 0.0f);
-    const float height = a.getFloat("height", 0.0f);
+    const float width = bounded(a, "width", 0.0f, 0.0f, kMaxExtent);
+    const float height = bounded(a, "height", 0.0f, 0.0f, kMaxExtent);
 
     RefPtr<engine::Container> group;
     if (selector)
@@ -552,9 +597,9 @@ void ScreenDocHandler::readListBox(const engine::Params& a)
 {
     RefPtr<engine::ListBox> box = new engine::ListBox;
     const std::string name = a.getString("name", "_ListBox_");
-    const float width = a.getFloat("width", 0.0f);
-    const float height = a.getFloat("height", 0.0f);
-    const int indent = a.getInt("indent", 0);
+    const float width = bounded(a, "width", 0.0f, 0.0f, kMaxExtent);
+    const float height = bounded(a, "height", 0.0f, 0.0f, kMaxExtent);
+    const int indent = bounded(a, "indent", 0, 0, static_cast<int>(kMaxExtent));
     const engine::Color background = a.getColor("backgroundColor", box->getBackgroundColor());
     const engine::Color text = a.getColor("textColor", box->getTextColor());
     const engine::Color highlight = a.getColor("highlightColor", box->getHighlightColor());
@@ -586,7 +631,7 @@ void ScreenDocHandler::readTable(const engine::Params& a)
     const std::string name = a.getString("name", "_Table_");
     const float x = a.getFloat("x", 0.0f);
     const float y = a.getFloat("y", 0.0f);
-    const int rows = a.getInt("rows", 10);
+    const int rows = bounded(a, "rows", 10, 0, kMaxTableRows);
     const engine::Color background = a.getColor("backgroundColor", table->getBackgroundColor());
     const engine::Color text = a.getColor("textColor", table->getTextColor());
     const engine::Color selectionBackground = a.getColor("selectionBackgroundColor", background);
@@ -595,12 +640,11 @@ void ScreenDocHandler::readTable(const engine::Params& a)
 
     // A table still open (its end tag missing) is let go.
     m_table = table;
+    m_columnsCut = false;
     table->setName(name);
     table->setPosition(x, y);
     table->setFont(theEngine().getFont(font.c_str()));
-    // The row count bounds scrolling and the highlight's page: a negative
-    // one from the file would overflow those sums.
-    table->setVisibleRowCount(std::max(rows, 0));
+    table->setVisibleRowCount(rows);
     table->setBackgroundColor(background);
     table->setTextColor(text);
     table->setSelectionBackgroundColor(selectionBackground);
@@ -611,8 +655,17 @@ void ScreenDocHandler::readTable(const engine::Params& a)
 
 void ScreenDocHandler::readColumn(const engine::Params& a)
 {
+    if (m_table->getColumns().size() >= static_cast<size_t>(kMaxTableColumns)) {
+        if (m_columnsCut)
+            return;
+        m_columnsCut = true;
+        theEngine().errorPrintf(
+            "Warning: screen layout %s: a table has more than %d columns; the rest are skipped\n", fileName(),
+            kMaxTableColumns);
+        return;
+    }
     const std::string title = a.getString("name", "");
-    const int width = a.getInt("width", 0);
+    const int width = bounded(a, "width", 0, 0, static_cast<int>(kMaxExtent));
     const std::string align = a.getString("xAlign", "");
     const int index = m_table->addColumn();
     m_table->setColumnTitle(index, title);

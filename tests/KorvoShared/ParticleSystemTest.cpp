@@ -718,15 +718,6 @@ TEST_F(ParticleXmlFixture, BadFilesAreRejectedWithAReason)
         { "<effects/>", "no particleSystem element" },
         { "<particleSystem><particleStream><resource path='fx/none'/></particleStream></particleSystem>",
             "no frame 0 image" },
-        { "<particleSystem><particleStream emitRate='1e9'><resource path='fx/spark'/></particleStream>"
-          "</particleSystem>",
-            "emitRate" },
-        { "<particleSystem><particleStream emitRate='-3'><resource path='fx/spark'/></particleStream>"
-          "</particleSystem>",
-            "emitRate" },
-        { "<particleSystem><particleStream emitRate='10000'><particleLife lifeTime='(1, 100)'/>"
-          "<resource path='fx/spark'/></particleStream></particleSystem>",
-            "more than 20000 particles" },
         { "<particleSystem><particleStream><particleLife lifeTime='0'/><resource path='fx/spark'/>"
           "</particleStream></particleSystem>",
             "lifeTime must be above 0" },
@@ -748,12 +739,84 @@ TEST_F(ParticleXmlFixture, BadFilesAreRejectedWithAReason)
         EXPECT_TRUE(system->isFinished());
     }
 
-    // A definition built in code without frames is refused as well.
+    // A definition built in code without frames is refused as well, and so
+    // is one that emits faster than a file may ask for.
     RefPtr<ParticleStreamDef> empty = new ParticleStreamDef;
     RefPtr<ParticleSystemDef> def = new ParticleSystemDef;
     def->streams.push_back(empty);
     RefPtr<ParticleSystem> system = new ParticleSystem;
     EXPECT_FALSE(system->init(def));
+    RefPtr<ParticleStreamDef> fast = streamDef();
+    fast->emitRate = ParticleStreamDef::MAX_EMIT_RATE * 2.0f;
+    def->streams.assign(1, fast);
+    EXPECT_FALSE(system->init(def));
+}
+
+TEST_F(ParticleXmlFixture, RatesCountsAndScalesBeyondAScreensWorthAreReportedAndClamped)
+{
+    const int pool = ParticleStreamDef::MAX_POOL_SIZE;
+    const float scale = ParticleStreamDef::MAX_SCALE;
+    const struct {
+        const char* stream; // attributes and children of the one stream
+        const char* reported;
+        float emitRate;
+        int maxParticles;
+        float startScale;
+        int poolSize;
+    } cases[] = {
+        { "emitRate='10000'", "emitRate 10000 is outside 0 to 500", 500.0f, 0, 1.0f, pool },
+        { "emitRate='1e9'", "emitRate 1e+09 is outside", 500.0f, 0, 1.0f, pool },
+        { "emitRate='-3'", "emitRate -3 is outside", 0.0f, 0, 1.0f, 1 },
+        { "emitRate='100'><particleLife lifeTime='(1, 100)'/", "want 15001 particles; the stream holds 500",
+            100.0f, 0, 1.0f, pool },
+        { "maxParticles='2000000000'", "maxParticles 2e+09 is outside", 5.0f, pool, 1.0f, 8 },
+        { "maxParticles='-4'", "maxParticles -4 is outside", 5.0f, 0, 1.0f, 8 },
+        { "><scale startScale='(1e30, -1e30)'/", "startScale 1e+30 is outside -4 to 4", 5.0f, 0, scale, 8 },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.stream);
+        const std::string xml = std::string("<particleSystem><particleStream ") + c.stream
+            + "><resource path='fx/spark'/></particleStream></particleSystem>";
+        engine.addFile("fx/big.xml", xml);
+        engine.clearOutput();
+        RefPtr<ParticleSystem> system = new ParticleSystem;
+        ASSERT_TRUE(system->load("fx/big.xml")) << engine.errors();
+        EXPECT_NE(engine.errors().find("Warning: particle system fx/big.xml: "), std::string::npos)
+            << engine.errors();
+        EXPECT_NE(engine.errors().find(c.reported), std::string::npos) << engine.errors();
+        ASSERT_EQ(system->getStreamCount(), 1u);
+        ParticleStream* stream = system->getStream(0);
+        EXPECT_EQ(stream->getPool().size(), static_cast<size_t>(c.poolSize));
+        // The values the reader kept, through a second read of the file.
+        RefPtr<ParticleSystemDef> def = read(xml);
+        ASSERT_EQ(def->streams.size(), 1u);
+        EXPECT_EQ(def->streams[0]->emitRate, c.emitRate);
+        EXPECT_EQ(def->streams[0]->maxParticles, c.maxParticles);
+        EXPECT_EQ(def->streams[0]->startScale.min, c.startScale);
+        // Still runs: a long step places no more than the pool.
+        system->start();
+        step(system, 1000.0f);
+        EXPECT_LE(stream->getLiveCount(), c.poolSize);
+    }
+}
+
+TEST_F(ParticleXmlFixture, StreamsBeyondTheLimitAreSkippedWithAWarning)
+{
+    std::string xml = "<particleSystem>";
+    for (size_t i = 0; i < ParticleSystemDef::MAX_STREAMS + 3; ++i)
+        xml += "<particleStream emitRate='" + std::to_string(i + 1)
+            + "'><resource path='fx/spark'/><velocity startX='(1, 1)'/></particleStream>";
+    xml += "</particleSystem>";
+    engine.clearOutput();
+    RefPtr<ParticleSystemDef> def = read(xml);
+    ASSERT_EQ(def->streams.size(), ParticleSystemDef::MAX_STREAMS);
+    // The kept ones are the first, their children read; the skipped ones'
+    // children reached no stream.
+    EXPECT_EQ(def->streams.back()->emitRate, static_cast<float>(ParticleSystemDef::MAX_STREAMS));
+    EXPECT_EQ(def->streams.back()->velocityX.min, 1.0f);
+    EXPECT_NE(
+        engine.errors().find("more than 4 particleStream elements; the rest are skipped"), std::string::npos)
+        << engine.errors();
 }
 
 } // namespace

@@ -588,3 +588,121 @@ TEST_F(ScreenXmlTest, TablesTakeColumnsUntilTheirEndTag)
 }
 
 } // namespace
+
+namespace {
+
+using SH = ScreenDocHandler;
+
+// What one hostile attribute left in the widget named "w".
+float tableRows(engine::Component* c)
+{
+    return static_cast<float>(dynamic_cast<engine::Table&>(*c).getVisibleRowCount());
+}
+float firstColumnWidth(engine::Component* c)
+{
+    return static_cast<float>(dynamic_cast<engine::Table&>(*c).getColumns().at(0).width);
+}
+float columnCount(engine::Component* c)
+{
+    return static_cast<float>(dynamic_cast<engine::Table&>(*c).getColumns().size());
+}
+float listWidth(engine::Component* c)
+{
+    return dynamic_cast<engine::ListBox&>(*c).getSize().x;
+}
+float listHeight(engine::Component* c)
+{
+    return dynamic_cast<engine::ListBox&>(*c).getSize().y;
+}
+float listIndent(engine::Component* c)
+{
+    return static_cast<float>(dynamic_cast<engine::ListBox&>(*c).getIndent());
+}
+float rectRight(engine::Component* c)
+{
+    return dynamic_cast<engine::Container&>(*c).getRect().right;
+}
+float rectBottom(engine::Component* c)
+{
+    return dynamic_cast<engine::Container&>(*c).getRect().bottom;
+}
+float scaleX(engine::Component* c)
+{
+    return c->getScale().x;
+}
+float scaleY(engine::Component* c)
+{
+    return c->getScale().y;
+}
+float editLength(engine::Component* c)
+{
+    auto& box = dynamic_cast<EditBox&>(*c);
+    box.setText(std::string(1000, 'x'));
+    return static_cast<float>(box.getText().size());
+}
+
+TEST_F(ScreenXmlTest, SizesAndCountsBeyondAScreenAreReportedAndClamped)
+{
+    std::string manyColumns;
+    for (int i = 0; i < SH::kMaxTableColumns + 5; ++i)
+        manyColumns += "<column name='c" + std::to_string(i) + "' width='10'/>";
+    const struct {
+        std::string element; // the widget named "w", with its end tag when it needs one
+        const char* reported;
+        float (*kept)(engine::Component*);
+        float expected;
+    } cases[] = {
+        { "<table name='w' font='fonts/f.xml' rows='2000000000'><column name='A'/></table>",
+            "rows 2000000000 is outside 0 to 100; 100 used", tableRows, 100.0f },
+        { "<table name='w' font='fonts/f.xml' rows='-5'/>", "rows -5 is outside", tableRows, 0.0f },
+        { "<table name='w' font='fonts/f.xml'><column name='A' width='2000000000'/></table>",
+            "width 2000000000 is outside", firstColumnWidth, SH::kMaxExtent },
+        { "<table name='w' font='fonts/f.xml'>" + manyColumns + "</table>",
+            "a table has more than 32 columns", columnCount, static_cast<float>(SH::kMaxTableColumns) },
+        { "<listBox name='w' font='fonts/f.xml' width='2088888888888888'/>",
+            "width 2.08889e+15 is outside 0 to 4096", listWidth, SH::kMaxExtent },
+        { "<listBox name='w' font='fonts/f.xml' height='1e39'/>", "height inf is outside", listHeight,
+            SH::kMaxExtent },
+        { "<listBox name='w' font='fonts/f.xml' indent='99999999'/>", "indent 99999999 is outside",
+            listIndent, SH::kMaxExtent },
+        { "<group name='w' width='1e30'></group>", "width 1e+30 is outside", rectRight, SH::kMaxExtent },
+        { "<selector name='w' height='-7'></selector>", "height -7 is outside", rectBottom, 0.0f },
+        { "<radioGroup name='w' width='5e9'></radioGroup>", "width 5e+09 is outside", rectRight,
+            SH::kMaxExtent },
+        { "<group name='w' scaleX='1e30'></group>", "scaleX 1e+30 is outside -1024 to 1024", scaleX,
+            SH::kMaxScale },
+        { "<image name='w' file='img/a.png' scaleY='-1e30'/>", "scaleY -1e+30 is outside", scaleY,
+            -SH::kMaxScale },
+        { "<imageButton name='w' upImg='img/a.png' scaleX='3e4'/>", "scaleX 30000 is outside", scaleX,
+            SH::kMaxScale },
+        { "<checkBox name='w' uncheckedImg='img/a.png' checkedImg='img/b.png' scaleY='2e3'/>",
+            "scaleY 2000 is outside", scaleY, SH::kMaxScale },
+        { "<editBox name='w' font='fonts/f.xml' strLen='2000000000'/>",
+            "strLen 2000000000 is outside 0 to 256", editLength, static_cast<float>(SH::kMaxTextLength) },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.element);
+        layout = new ScreenLayout;
+        layout->setListener(&listener);
+        e.clearOutput();
+        // The widget after the hostile one still arrives and works.
+        ASSERT_TRUE(load("<screen>" + c.element
+            + "<textButton name='after' string='Go' font='fonts/f.xml' overFont='fonts/f.xml' action='go'/>"
+              "</screen>"));
+        EXPECT_NE(e.errors().find("Warning: screen layout res/screenLayouts/test.xml: "), std::string::npos)
+            << e.errors();
+        EXPECT_NE(e.errors().find(c.reported), std::string::npos) << e.errors();
+        // Once per attribute or table.
+        EXPECT_EQ(e.errors().find(c.reported), e.errors().rfind(c.reported)) << e.errors();
+        engine::Component* w = layout->findItem("w");
+        ASSERT_NE(w, nullptr);
+        EXPECT_EQ(c.kept(w), c.expected);
+        auto* after = item<TextButton>("after");
+        ASSERT_NE(after, nullptr);
+        listener.actions.clear();
+        after->notifyClicked();
+        EXPECT_EQ(listener.actions, Actions { "go" });
+    }
+}
+
+} // namespace

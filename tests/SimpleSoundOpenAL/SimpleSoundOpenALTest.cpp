@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -309,6 +310,84 @@ TEST_F(OpenALFixture, HostileHeadersAndUnknownFormatsAreRefused)
         EXPECT_EQ(counts.closes, 1);
     }
     EXPECT_EQ(sound->getSoundCount(), 0);
+}
+
+// Sets the 32-bit field at offset, big- or little-endian.
+std::vector<unsigned char> patched(
+    std::vector<unsigned char> bytes, std::size_t offset, uint32_t value, bool big)
+{
+    for (int i = 0; i < 4; ++i)
+        bytes.at(offset + static_cast<std::size_t>(i))
+            = static_cast<unsigned char>(value >> (big ? 24 - 8 * i : 8 * i));
+    return bytes;
+}
+
+// A header that promises more than its file holds is refused from the header
+// alone: the stream is touched only by that check (a handful of reads and
+// seeks), never by a decoder, so the time taken does not depend on what the
+// header says.
+TEST_F(OpenALFixture, HeadersThatPromiseMoreThanTheFileAreRefusedBeforeAnyDecoder)
+{
+    const std::vector<unsigned char> wav = makeWav(1, 16, 44100, 100);
+    const std::vector<unsigned char> aiff = makeAiff(1, 16, 44100, 100);
+    const std::vector<unsigned char> au = makeAu(1, 16, 44100, 100);
+    std::vector<unsigned char> oddChunk = wav;
+    oddChunk.insert(oddChunk.begin() + 12, { 'L', 'I', 'S', 'T', 3, 0, 0, 0, 1, 2, 3 });
+    std::vector<unsigned char> dataFirst = wav;
+    std::rotate(dataFirst.begin() + 12, dataFirst.begin() + 36, dataFirst.end());
+    const struct {
+        const char* what;
+        const char* type;
+        std::vector<unsigned char> bytes;
+        const char* problem;
+    } cases[] = {
+        { "the spinning AIFF", "AIFF", testsupport::makeSpinningAiff(),
+            "a chunk runs past the end of the file" },
+        { "WAV data chunk past the end", "WAV", patched(wav, 40, 0x7fffffff, false),
+            "a chunk runs past the end of the file" },
+        { "WAV chunk of odd size", "WAV", oddChunk, "a chunk of odd size before the samples" },
+        { "WAV samples before the format", "WAV", dataFirst, "samples before the format" },
+        { "WAV ADPCM", "WAV", patched(wav, 20, 0x00010002, false), "not plain PCM" },
+        { "AIFF frames past the end", "AIFF", patched(aiff, 22, 0x7fffffff, true),
+            "more samples than the file holds" },
+        { "AIFF without samples", "AIFF", std::vector<unsigned char>(aiff.begin(), aiff.begin() + 38),
+            "no format or no sample chunk" },
+        { "AU data past the end", "AU", patched(au, 8, 0x7ffffff0, true),
+            "more samples than the file holds" },
+        { "AU data offset past the end", "AU", patched(au, 4, 0x10000, true), "samples outside the file" },
+        { "AU of 9 channels", "AU", patched(au, 20, 9, true), "channels outside 1 to 8" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        const simplesoundopenal::SoundByteReader read = [&c](uint32_t at, unsigned char* out, std::size_t n) {
+            if (at > c.bytes.size() || n > c.bytes.size() - at)
+                return false;
+            std::copy_n(c.bytes.begin() + at, n, out);
+            return true;
+        };
+        EXPECT_EQ(simplesoundopenal::soundHeaderProblem(c.type, static_cast<uint32_t>(c.bytes.size()), read),
+            c.problem);
+        SoundStreamCounts counts;
+        EXPECT_FALSE(load("lying", c.bytes, &counts));
+        EXPECT_LE(counts.reads + counts.seeks, 16);
+        EXPECT_EQ(counts.closes, 1);
+        sound->unloadUnused();
+    }
+    // The files they were made from pass and load.
+    for (const auto* bytes : { &wav, &aiff, &au }) {
+        const char* type = simplesoundopenal::soundTypeOf(bytes->data(), bytes->size());
+        const simplesoundopenal::SoundByteReader read
+            = [bytes](uint32_t at, unsigned char* out, std::size_t n) {
+                  if (at > bytes->size() || n > bytes->size() - at)
+                      return false;
+                  std::copy_n(bytes->begin() + at, n, out);
+                  return true;
+              };
+        EXPECT_EQ(simplesoundopenal::soundHeaderProblem(type, static_cast<uint32_t>(bytes->size()), read), "")
+            << type;
+        EXPECT_TRUE(load(type, *bytes)) << type;
+    }
+    EXPECT_EQ(sound->getSoundCount(), 3);
 }
 
 TEST(SoundConversion, ChannelsAreAveragedAndTheRateInterpolated)

@@ -128,4 +128,14 @@ std::vector<unsigned char> makeWav(int channels, int bitsPerSample, int rate, in
     return out;
 }
 
+std::vector<unsigned char> makeSpinningAiff()
+{
+    std::vector<unsigned char> bytes = { 'F', 'O', 'R', 'M', 0, 0, 0, 0xf6, 'A', 'I', 'F', 'F', 'C', 'O', 'M',
+        'M', 0, 0, 0, 0x12, 0, 0, 0, 0, 0, 0x64, 0, 0x10, 0x40, 0x0e, 0xac, 0x44, 0, 0, 0, 0, 0 };
+    bytes.resize(0x72, 0xff);
+    for (unsigned char b : { 0xc0, 0xc0, 0xc0, 0xc0, 0xc0, 0xc0, 0xe0, 0x00, 0xe0, 0x00, 0xe0, 0x00 })
+        bytes.push_back(b);
+    return bytes;
+}
+
 } // namespace testsupport

@@ -16,4 +16,9 @@ std::vector<unsigned char> makeWav(int channels, int bitsPerSample, int rate, in
 std::vector<unsigned char> makeAu(int channels, int bitsPerSample, uint32_t rate, int frames);
 std::vector<unsigned char> makeAiff(int channels, int bitsPerSample, uint32_t rate, int frames);
 
+// A 126-byte AIFF whose common chunk has no channels, followed by 0xff
+// bytes whose chunk sizes point back into the file: SDL_sound's decoders
+// once took minutes over it.
+std::vector<unsigned char> makeSpinningAiff();
+
 } // namespace testsupport

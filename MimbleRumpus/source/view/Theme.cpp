@@ -144,7 +144,7 @@ void Theme::addImage(const std::string& name, const std::string& path, bool cent
 void Theme::addParticleEffect(const std::string& name, const std::string& path)
 {
     engine::Engine* engine = engine::Engine::getInstance();
-    RefPtr<ParticleSystemDocHandler> handler = new ParticleSystemDocHandler;
+    RefPtr<ParticleSystemDocHandler> handler = new ParticleSystemDocHandler(path);
     RefPtr<ParticleSystemDef> def;
     try {
         engine->parseXml(path, handler.get());

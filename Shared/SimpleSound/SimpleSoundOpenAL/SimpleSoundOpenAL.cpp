@@ -34,9 +34,29 @@ uint64_t monotonicMilliseconds()
 // caller so that it can tell afterwards whether SDL_sound closed the adapter,
 // and close it itself when not: the stream is closed and released exactly
 // once on every path.
+//
+// The decoders' work is bounded by the file's length: they may read it a few
+// times over, in calls of 16 bytes on average, and beyond that every read
+// and seek fails, so no decoder can loop on a small file however it is
+// made.
 struct StreamAdapter {
     simplesound::ISoundInputStream* stream;
     bool closed;
+    uint64_t bytesLeft;
+    uint64_t callsLeft;
+
+    void setBudget(uint32_t length)
+    {
+        bytesLeft = 4 * uint64_t(length) + (64 << 10);
+        callsLeft = uint64_t(length) / 16 + 1024;
+    }
+    bool spend()
+    {
+        if (callsLeft == 0)
+            return false;
+        --callsLeft;
+        return true;
+    }
 };
 
 StreamAdapter* adapterOf(SDL_RWops* rw)
@@ -46,6 +66,8 @@ StreamAdapter* adapterOf(SDL_RWops* rw)
 
 int SDLCALL rwSeek(SDL_RWops* rw, int offset, int whence)
 {
+    if (!adapterOf(rw)->spend())
+        return -1;
     simplesound::ISoundInputStream* stream = adapterOf(rw)->stream;
     if (stream->seek(offset, whence) < 0)
         return -1;
@@ -56,11 +78,19 @@ int SDLCALL rwRead(SDL_RWops* rw, void* ptr, int size, int maxnum)
 {
     if (size <= 0 || maxnum <= 0)
         return 0;
+    StreamAdapter* adapter = adapterOf(rw);
+    if (!adapter->spend())
+        return -1;
     if (maxnum > INT_MAX / size)
         maxnum = INT_MAX / size;
-    const int got = adapterOf(rw)->stream->read(ptr, size * maxnum);
+    if (uint64_t(maxnum) * uint64_t(size) > adapter->bytesLeft)
+        maxnum = static_cast<int>(adapter->bytesLeft / uint64_t(size));
+    if (maxnum == 0)
+        return -1;
+    const int got = adapter->stream->read(ptr, size * maxnum);
     if (got < 0)
         return -1;
+    adapter->bytesLeft -= static_cast<uint64_t>(got);
     return got / size;
 }
 
@@ -202,7 +232,7 @@ bool SimpleSoundOpenAL::loadSound(const char* name, simplesound::ISoundInputStre
         return false;
 
     // From here on the stream is ours to close and release, whatever happens.
-    StreamAdapter adapter = { stream, false };
+    StreamAdapter adapter = { stream, false, 0, 0 };
     stream->addRef();
     SDL_RWops* rw = SDL_AllocRW();
     if (!rw) {
@@ -221,6 +251,24 @@ bool SimpleSoundOpenAL::loadSound(const char* name, simplesound::ISoundInputStre
     stream->seek(0, 0);
     const int got = stream->read(head, static_cast<int>(sizeof head));
     const char* type = got > 0 ? soundTypeOf(head, static_cast<std::size_t>(got)) : nullptr;
+    // The header is checked against the file's length before a decoder
+    // sees it, and that length sets the decoders' budget.
+    const int length = type && stream->seek(0, 2) >= 0 ? stream->tell() : -1;
+    const auto readAt = [stream](uint32_t offset, unsigned char* out, std::size_t bytes) {
+        if (offset > INT_MAX || stream->seek(static_cast<int>(offset), 0) < 0)
+            return false;
+        while (bytes > 0) {
+            const int n = stream->read(out, static_cast<int>(std::min<std::size_t>(bytes, 1 << 16)));
+            if (n <= 0)
+                return false;
+            out += n;
+            bytes -= static_cast<std::size_t>(n);
+        }
+        return true;
+    };
+    if (length < 0 || !soundHeaderProblem(type, static_cast<uint32_t>(length), readAt).empty())
+        type = nullptr;
+    adapter.setBudget(length < 0 ? 0u : static_cast<uint32_t>(length));
     Sound_Sample* sample = nullptr;
     if (type && stream->seek(0, 0) >= 0) {
         // No wanted format: SDL_sound's own conversion set-up breaks on

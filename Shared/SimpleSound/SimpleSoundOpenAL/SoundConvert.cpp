@@ -32,7 +32,212 @@ int32_t sampleAt(const unsigned char* p, Uint16 format)
     }
 }
 
+uint32_t le32(const unsigned char* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8 | static_cast<uint32_t>(p[2]) << 16
+        | static_cast<uint32_t>(p[3]) << 24;
+}
+
+uint32_t le16(const unsigned char* p)
+{
+    return static_cast<uint32_t>(p[0]) | static_cast<uint32_t>(p[1]) << 8;
+}
+
+uint32_t be32(const unsigned char* p)
+{
+    return static_cast<uint32_t>(p[0]) << 24 | static_cast<uint32_t>(p[1]) << 16
+        | static_cast<uint32_t>(p[2]) << 8 | static_cast<uint32_t>(p[3]);
+}
+
+uint32_t be16(const unsigned char* p)
+{
+    return static_cast<uint32_t>(p[0]) << 8 | static_cast<uint32_t>(p[1]);
+}
+
+// An 80-bit extended float as a whole rate; 0 for one below 1 or above 2^32.
+uint32_t extendedRate(const unsigned char* p)
+{
+    if (p[0] & 0x80)
+        return 0;
+    const int exponent = static_cast<int>(be16(p) & 0x7fff) - 16383;
+    if (exponent < 0 || exponent > 31)
+        return 0;
+    const uint32_t high = be32(p + 2);
+    return high >> (31 - exponent);
+}
+
+const std::size_t kMaxChannels = 8;
+
+// The usual checks on what a header says the samples are.
+std::string layoutProblem(uint32_t channels, uint32_t rate)
+{
+    if (channels == 0 || channels > kMaxChannels)
+        return "channels outside 1 to 8";
+    if (rate < kMinSoundRate || rate > kMaxSoundRate)
+        return "rate outside 1000 to 384000 Hz";
+    return std::string();
+}
+
+// A chunk that ends beyond the file, or one of odd size that is stepped
+// over (decoders disagree on its pad byte), is a header we cannot trust.
+struct Chunk {
+    unsigned char id[4];
+    uint32_t offset; // of its body
+    uint32_t size;
+};
+
+// The chunks from offset 12 until every wanted one was seen; false with why
+// set when a chunk does not fit. bigEndian for AIFF.
+bool walkChunks(uint32_t length, const SoundByteReader& read, bool bigEndian, const char* const* wanted,
+    std::size_t wantedCount, std::vector<Chunk>& found, std::string& why)
+{
+    uint64_t at = 12;
+    std::size_t seen = 0;
+    // Every step moves on by at least 8 bytes, so the walk ends.
+    while (seen < wantedCount && at + 8 <= length) {
+        unsigned char head[8];
+        if (!read(static_cast<uint32_t>(at), head, sizeof head)) {
+            why = "chunk header cannot be read";
+            return false;
+        }
+        Chunk chunk;
+        std::memcpy(chunk.id, head, 4);
+        chunk.size = bigEndian ? be32(head + 4) : le32(head + 4);
+        chunk.offset = static_cast<uint32_t>(at + 8);
+        if (uint64_t(chunk.offset) + chunk.size > length) {
+            why = "a chunk runs past the end of the file";
+            return false;
+        }
+        for (std::size_t i = 0; i < wantedCount; ++i) {
+            if (std::memcmp(chunk.id, wanted[i], 4) == 0) {
+                bool again = false;
+                for (const Chunk& c : found)
+                    again = again || std::memcmp(c.id, chunk.id, 4) == 0;
+                if (!again) {
+                    found.push_back(chunk);
+                    ++seen;
+                }
+            }
+        }
+        if (seen < wantedCount && (chunk.size & 1) != 0) {
+            why = "a chunk of odd size before the samples";
+            return false;
+        }
+        at = uint64_t(chunk.offset) + chunk.size;
+    }
+    if (seen < wantedCount) {
+        why = "no format or no sample chunk";
+        return false;
+    }
+    return true;
+}
+
+const Chunk* chunkNamed(const std::vector<Chunk>& chunks, const char* id)
+{
+    for (const Chunk& c : chunks) {
+        if (std::memcmp(c.id, id, 4) == 0)
+            return &c;
+    }
+    return nullptr;
+}
+
+std::string wavProblem(uint32_t length, const SoundByteReader& read)
+{
+    static const char* const wanted[] = { "fmt ", "data" };
+    std::vector<Chunk> chunks;
+    std::string why;
+    if (!walkChunks(length, read, false, wanted, 2, chunks, why))
+        return why;
+    const Chunk* fmt = chunkNamed(chunks, "fmt ");
+    const Chunk* data = chunkNamed(chunks, "data");
+    unsigned char f[16];
+    if (fmt->size < sizeof f || !read(fmt->offset, f, sizeof f))
+        return "format chunk too short";
+    if (le16(f) != 1)
+        return "not plain PCM";
+    const uint32_t channels = le16(f + 2);
+    const uint32_t bits = le16(f + 14);
+    std::string problem = layoutProblem(channels, le32(f + 4));
+    if (!problem.empty())
+        return problem;
+    if (bits != 8 && bits != 16)
+        return "samples of neither 8 nor 16 bits";
+    if (le16(f + 12) != channels * bits / 8)
+        return "block size does not match the channels";
+    // SDL_sound looks for the samples after the format only.
+    if (data->offset < fmt->offset)
+        return "samples before the format";
+    return std::string();
+}
+
+std::string aiffProblem(uint32_t length, const SoundByteReader& read)
+{
+    static const char* const wanted[] = { "COMM", "SSND" };
+    std::vector<Chunk> chunks;
+    std::string why;
+    if (!walkChunks(length, read, true, wanted, 2, chunks, why))
+        return why;
+    const Chunk* comm = chunkNamed(chunks, "COMM");
+    const Chunk* ssnd = chunkNamed(chunks, "SSND");
+    unsigned char c[22];
+    if (comm->size < 18 || !read(comm->offset, c, 18))
+        return "common chunk too short";
+    // A longer common chunk names its compression, and only none is taken.
+    if (comm->size > 18
+        && (comm->size < 22 || !read(comm->offset + 18, c + 18, 4) || std::memcmp(c + 18, "NONE", 4) != 0))
+        return "compressed samples";
+    const uint32_t channels = be16(c);
+    const uint32_t frames = be32(c + 2);
+    const uint32_t bits = be16(c + 6);
+    std::string problem = layoutProblem(channels, extendedRate(c + 8));
+    if (!problem.empty())
+        return problem;
+    if (bits == 0 || bits > 16)
+        return "samples of more than 16 bits";
+    unsigned char s[8];
+    if (ssnd->size < sizeof s || !read(ssnd->offset, s, sizeof s))
+        return "sample chunk too short";
+    const uint64_t bytes = uint64_t(frames) * channels * (bits <= 8 ? 1 : 2);
+    if (uint64_t(be32(s)) + bytes > ssnd->size - sizeof s)
+        return "more samples than the file holds";
+    return std::string();
+}
+
+std::string auProblem(uint32_t length, const SoundByteReader& read)
+{
+    unsigned char h[24];
+    if (length < sizeof h || !read(0, h, sizeof h))
+        return "header too short";
+    const uint32_t offset = be32(h + 4);
+    const uint32_t size = be32(h + 8);
+    const uint32_t encoding = be32(h + 12);
+    std::string problem = layoutProblem(be32(h + 20), be32(h + 16));
+    if (!problem.empty())
+        return problem;
+    if (encoding < 1 || encoding > 3)
+        return "neither mu-law nor 8- or 16-bit PCM";
+    if (offset < sizeof h || offset > length)
+        return "samples outside the file";
+    // All ones means "to the end of the file".
+    if (size != 0xffffffffu && uint64_t(offset) + size > length)
+        return "more samples than the file holds";
+    return std::string();
+}
+
 } // namespace
+
+std::string soundHeaderProblem(const char* type, uint32_t length, const SoundByteReader& read)
+{
+    if (!type)
+        return "not a sound format we play";
+    if (std::strcmp(type, "WAV") == 0)
+        return wavProblem(length, read);
+    if (std::strcmp(type, "AIFF") == 0)
+        return aiffProblem(length, read);
+    if (std::strcmp(type, "AU") == 0)
+        return auProblem(length, read);
+    return std::string();
+}
 
 const char* soundTypeOf(const unsigned char* head, std::size_t size)
 {
