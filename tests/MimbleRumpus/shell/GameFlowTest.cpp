@@ -678,8 +678,8 @@ TEST_F(GameFlowTest, ContinueAndInterruptReachTheGameManager)
     for (int lives = 0; lives < 10 && !state<PopupState>(); ++lives) {
         ASSERT_TRUE(runUntilGame<LevelStates::PlayState>());
         m_app->getGameScreen()->m_actionSignal.emit("killHero");
-        for (int i = 0;
-             i < 1920 && state<GameplayState>() && !dynamic_cast<LevelStates::PlayState*>(mgr->getCurrentState());
+        for (int i = 0; i < 1920 && state<GameplayState>()
+             && !dynamic_cast<LevelStates::PlayState*>(mgr->getCurrentState());
              ++i)
             step();
     }
