@@ -197,7 +197,7 @@ TEST_F(RendererParityTest, TheMenuALevelAndTheTallyLookTheSameInBothRenderers)
 
     m_app->onScreenEvent("newGame");
     m_app->onScreenEvent("heroChooseDorid");
-    ASSERT_TRUE(runUntilState<MimbleRumpusApp::GameplayState>());
+    ASSERT_TRUE(runUntilState<GameplayState>());
     GameMgr* mgr = m_app->getGameMgr();
     ASSERT_NE(mgr, nullptr);
     // Into play: past the count-in, with the creatures moving.
@@ -213,7 +213,7 @@ TEST_F(RendererParityTest, TheMenuALevelAndTheTallyLookTheSameInBothRenderers)
     EXPECT_LE(level.differing, kMostDiffering) << "level: " << describe(level);
 
     m_app->onScreenEvent("gameLevelClear");
-    ASSERT_NE(currentStateAs<MimbleRumpusApp::LevelEndState>(), nullptr);
+    ASSERT_NE(currentStateAs<LevelEndState>(), nullptr);
     for (int i = 0; i < 40; ++i)
         step();
     const Difference tally = compare("tally");
