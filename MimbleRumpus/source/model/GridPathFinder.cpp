@@ -179,27 +179,30 @@ void GridPathFinder::pushOpen(GridPathNode* n)
 GridPathNode* GridPathFinder::popOpen()
 {
     GridPathNode* root = m_open.front();
+    // The last element is set aside first, so that it never competes with
+    // the children while the hole moves down; the heap is one shorter.
+    GridPathNode* last = m_open.back();
+    m_open.pop_back();
     const size_t size = m_open.size();
-    // The hole left at the root sinks to a leaf, the smaller child moving up
-    // into it each time (the right one on a tie) ...
-    size_t hole = 0;
-    for (;;) {
-        const size_t left = 2 * hole + 1;
-        const size_t right = left + 1;
-        if (left >= size)
-            break;
-        size_t child = left;
-        if (right < size && m_open[right]->f <= m_open[left]->f)
-            child = right;
-        m_open[hole] = m_open[child];
-        hole = child;
-    }
-    // ... and the last element fills it.
-    if (hole != size - 1) {
-        m_open[hole] = m_open[size - 1];
+    if (size > 0) {
+        // The hole left at the root sinks to a leaf, the smaller child moving
+        // up into it each time (the right one on a tie) ...
+        size_t hole = 0;
+        for (;;) {
+            const size_t left = 2 * hole + 1;
+            const size_t right = left + 1;
+            if (left >= size)
+                break;
+            size_t child = left;
+            if (right < size && m_open[right]->f <= m_open[left]->f)
+                child = right;
+            m_open[hole] = m_open[child];
+            hole = child;
+        }
+        // ... and the former last element fills it, moving up from there.
+        m_open[hole] = last;
         siftUp(hole);
     }
-    m_open.pop_back();
     root->inOpen = false;
     return root;
 }

@@ -147,26 +147,28 @@ private:
         m_open.push_back(n);
         siftUp(m_open.size() - 1);
     }
+    // The former last node is set aside before the hole sinks, then fills
+    // the hole where it came to rest.
     Node* pop()
     {
         Node* root = m_open.front();
-        const size_t size = m_open.size();
+        Node* last = m_open.back();
+        m_open.pop_back();
+        if (m_open.empty()) {
+            root->inOpen = false;
+            return root;
+        }
         size_t hole = 0;
-        for (;;) {
+        while (2 * hole + 1 < m_open.size()) {
             const size_t left = 2 * hole + 1;
-            if (left >= size)
-                break;
             size_t child = left;
-            if (left + 1 < size && m_open[left + 1]->f <= m_open[left]->f)
+            if (left + 1 < m_open.size() && m_open[left + 1]->f <= m_open[left]->f)
                 child = left + 1;
             m_open[hole] = m_open[child];
             hole = child;
         }
-        if (hole != size - 1) {
-            m_open[hole] = m_open[size - 1];
-            siftUp(hole);
-        }
-        m_open.pop_back();
+        m_open[hole] = last;
+        siftUp(hole);
         root->inOpen = false;
         return root;
     }

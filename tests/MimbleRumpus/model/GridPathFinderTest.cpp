@@ -114,22 +114,45 @@ TEST(GridPathFinder, SlidesRunAlongCorridorsAndStopOnTheGoal)
     EXPECT_EQ(walkedLength(*open, *path), 7);
 }
 
-TEST(GridPathFinder, TiesAreBrokenByTheHeapRules)
+TEST(GridPathFinder, TiesAreBrokenByTheOpenListsHeapRules)
 {
-    // Every way from corner to corner is equally long: the order of pushes
-    // and the heap's tie rules (an equal parent stays above, the right child
-    // moves up on a tie) pick this one.
+    // Searches traced by hand through the open list's rules: a push moves a
+    // node up only past a parent of strictly greater f; a pop sets the last
+    // node aside, lets the hole at the root sink (the smaller child moves up,
+    // the right one on a tie, a lone left child too), then puts the set-aside
+    // node into the hole and moves it up past greater parents. Successors
+    // come North, East, South, West. On an open 3 x 3 board every slide
+    // stops after one cell and many ways are equally long, so the order of
+    // the pops decides the path.
+    struct Case {
+        const char* name;
+        V start;
+        V goal;
+        std::vector<V> path;
+        std::vector<V> closed;
+    };
+    const Case cases[] = {
+        { "corner to corner, south-east", V(0, 0), V(2, 2), { V(2, 2), V(2, 1), V(2, 0), V(1, 0), V(0, 0) },
+            { V(0, 0), V(1, 0), V(0, 1), V(2, 0), V(1, 1), V(0, 2), V(2, 1), V(1, 2), V(2, 2) } },
+        { "corner to corner, north-west", V(2, 2), V(0, 0), { V(0, 0), V(1, 0), V(2, 0), V(2, 1), V(2, 2) },
+            { V(2, 2), V(2, 1), V(1, 2), V(2, 0), V(1, 1), V(0, 2), V(1, 0), V(0, 1), V(0, 0) } },
+        // Unequal costs in the heap: the nodes away from the goal wait below.
+        { "centre to corner", V(1, 1), V(0, 0), { V(0, 0), V(1, 0), V(1, 1) },
+            { V(1, 1), V(1, 0), V(0, 1), V(0, 0) } },
+    };
     RefPtr<GameGrid> grid = buildGrid(openBoard(3, 3));
     GridPathFinder finder;
     finder.setGrid(grid);
-    RefPtr<Path> path = find(finder, V(0, 0), V(2, 2));
-    ASSERT_TRUE(path);
-    EXPECT_EQ(*path, std::vector<V>({ V(2, 2), V(2, 1), V(1, 1), V(1, 0), V(0, 0) }));
-    std::vector<V> closed;
-    for (const GridPathNode* n : finder.getClosed())
-        closed.push_back(n->cell);
-    EXPECT_EQ(
-        closed, std::vector<V>({ V(0, 0), V(1, 0), V(0, 1), V(1, 1), V(0, 2), V(2, 1), V(1, 2), V(2, 2) }));
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        RefPtr<Path> path = find(finder, c.start, c.goal);
+        ASSERT_TRUE(path);
+        EXPECT_EQ(*path, c.path);
+        std::vector<V> closed;
+        for (const GridPathNode* n : finder.getClosed())
+            closed.push_back(n->cell);
+        EXPECT_EQ(closed, c.closed);
+    }
 }
 
 TEST(GridPathFinder, OneWayEdgesAreCrossedOnlyAlong)
