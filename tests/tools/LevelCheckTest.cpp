@@ -49,6 +49,23 @@ std::string setTheme(const std::string& entries)
 
 using Files = std::map<std::string, std::string>;
 
+// The pictures the game asks of the level theme by names no level holds: the
+// helper arrows of mouse steering and the placeholder of a decoration whose
+// picture is missing.
+const char* const kAskedPictures[]
+    = { "moveArrowNorth", "moveArrowSouth", "moveArrowEast", "moveArrowWest", "DecoMissingEditor" };
+
+// The base theme with the wall post and the asked pictures, but the one left
+// out.
+std::string baseTheme(const std::string& leftOut = "")
+{
+    std::string theme = "<theme basePath='res/Themes/base'><image name='wallPost' file='wallPost.png'/>";
+    for (const char* name : kAskedPictures)
+        if (name != leftOut)
+            theme += std::string("<image name='") + name + "' file='wallPost.png'/>";
+    return theme + "</theme>";
+}
+
 // The smallest data the game can play: base and creature themes, one level
 // set with its theme and floor tile, a manifest and a menu layout.
 Files goodData()
@@ -60,10 +77,7 @@ Files goodData()
     const std::string picture = testsupport::encodePng(png);
     const std::string tile = testsupport::encodeJpeg(8, 8, std::vector<unsigned char>(8 * 8 * 3, 90));
     return Files {
-        { "res/Themes/baseTheme.xml",
-            "<theme basePath='res/Themes/base'>"
-            "<image name='wallPost' file='wallPost.png'/>"
-            "</theme>" },
+        { "res/Themes/baseTheme.xml", baseTheme() },
         { "res/Themes/base/floorTile0.jpg", tile },
         { "res/Themes/base/wallPost.png", picture },
         { "res/Themes/mimbleTheme.xml", "<theme/>" },
@@ -170,6 +184,11 @@ TEST_F(LevelCheckTest, EachBrokenFixtureReportsItsFaultWithFileAndPlace)
         // What the game's own readers complain of is filed under the file.
         { "edge of an unknown type", levelFile, level("<edge dir='v' edgeIndex='3,0' edgeType='9'/>", ""),
             levelFile + ": : level " + levelFile + ": edge 'v' at (3,0) has unknown type 9; skipped" },
+        { "home behind a wall", levelFile, level("<edge dir='v' edgeIndex='3,0' edgeType='0'/>", ""),
+            levelFile + ": cell (4,0): Green home cannot be reached from the player spawner at (0,0)" },
+        { "home behind a one-way edge against the hero", levelFile,
+            level("<edge dir='v' edgeIndex='3,0' edgeType='3'/>", ""),
+            levelFile + ": cell (4,0): Green home cannot be reached from the player spawner at (0,0)" },
         { "cage without a home of its colour", levelFile,
             level("", "<cageSpawner cellLoc='3,0' color='Blue'/>"),
             levelFile + ": cell (3,0): Blue cage, and no Blue home" },
@@ -225,6 +244,46 @@ TEST_F(LevelCheckTest, AMonsterTypeTheManifestLacksIsReportedAndALevelWithoutMon
     EXPECT_EQ(joined(check(files)),
         "res/levels/set1/level1.xml: cell (1,0): monster type \"slimeZoog\" is not in the monster "
         "manifest\n");
+}
+
+TEST_F(LevelCheckTest, AHomeOutOfReachIsNoFaultUnderRulesThatIgnoreHomes)
+{
+    // The retro rules collect the caged mimbles by touch; their homes do
+    // nothing, and one that cannot be reached spoils nothing.
+    Files files = goodData();
+    files["res/levels/set1/level1.xml"] = level("<edge dir='v' edgeIndex='3,0' edgeType='0'/>", "");
+    files["res/levels/levelManifestRetro.xml"] = files["res/levels/levelManifestNormal.xml"];
+    files.erase("res/levels/levelManifestNormal.xml");
+    EXPECT_EQ(joined(check(files)), "");
+}
+
+TEST_F(LevelCheckTest, EveryLevelThemeAnswersThePicturesTheGameAsksForByName)
+{
+    const std::string setThemeFile = "res/levels/set1/theme.xml";
+    for (const char* name : kAskedPictures) {
+        SCOPED_TRACE(name);
+        Files files = goodData();
+        files["res/Themes/baseTheme.xml"] = baseTheme(name);
+        const std::vector<std::string> faults = check(files);
+        ASSERT_EQ(faults.size(), 1u) << joined(faults);
+        EXPECT_EQ(faults[0].rfind(setThemeFile + ": picture \"" + name + "\": asked for by ", 0), 0u)
+            << faults[0];
+        EXPECT_NE(faults[0].find("neither this theme nor the base theme has it"), std::string::npos)
+            << faults[0];
+
+        // The level theme may hold it itself.
+        files[setThemeFile] = setTheme(std::string("<image name='") + name + "' file='bush.png'/>");
+        EXPECT_EQ(joined(check(files)), "");
+    }
+    // Without a level theme the base theme is asked.
+    Files files = goodData();
+    files["res/Themes/baseTheme.xml"] = baseTheme("moveArrowEast");
+    files.erase("res/levels/levelManifestNormal.xml");
+    const std::string faults = joined(check(files));
+    EXPECT_NE(faults.find("res/Themes/baseTheme.xml: picture \"moveArrowEast\": asked for by the mouse "
+                          "steering's helper arrows: the base theme lacks it\n"),
+        std::string::npos)
+        << faults;
 }
 
 TEST_F(LevelCheckTest, AChapterThemeNeedsItsLevelMapPicture)

@@ -8,9 +8,11 @@
 #include "Korvo/Params.h"
 #include "KorvoShared/BaseDocHandler.h"
 #include "KorvoShared/ScreenLayout.h"
+#include "io/DecoListDocHandler.h"
 #include "io/LevelManifest.h"
 #include "io/MonsterManifest.h"
 #include "level/GameMgrBase.h"
+#include "level/LevelSteering.h"
 #include "model/GameDefs.h"
 #include "model/GameGrid.h"
 #include "objects/board/CageSpawner.h"
@@ -51,11 +53,16 @@ bool inFolder(const std::string& name, const std::string& folder)
     return startsWith(name, folder) && name.find('/', folder.size()) == std::string::npos;
 }
 
-std::string cellText(const engine::Vector2<int>& cell)
+std::string coordsText(const engine::Vector2<int>& cell)
 {
     std::ostringstream out;
-    out << "cell (" << cell.x << "," << cell.y << ")";
+    out << "(" << cell.x << "," << cell.y << ")";
     return out.str();
+}
+
+std::string cellText(const engine::Vector2<int>& cell)
+{
+    return "cell " + coordsText(cell);
 }
 
 std::string quoted(const std::string& text)
@@ -215,6 +222,22 @@ std::vector<bool> reachableCells(
     return seen;
 }
 
+// A picture the game asks of the level theme by a name that no level names,
+// and what asks for it.
+struct AskedPicture {
+    const char* name;
+    const char* askedBy;
+};
+
+std::vector<AskedPicture> askedPictures()
+{
+    std::vector<AskedPicture> pictures;
+    for (const char* arrow : LevelSteering::kArrowPictures)
+        pictures.push_back({ arrow, "the mouse steering's helper arrows" });
+    pictures.push_back({ DecoListDocHandler::kMissingPicture, "decorations whose picture is missing" });
+    return pictures;
+}
+
 // Reader messages the checker reports itself, with the cell.
 bool reportedByChecker(const std::string& line)
 {
@@ -310,6 +333,7 @@ void LevelChecker::checkAll(const std::vector<std::string>& entries)
     }
     if (m_levelsChecked.empty())
         fault("res/levels/", "", "no level manifest names a level");
+    checkAskedPictures();
 
     for (const std::string& name : entries) {
         if (inFolder(name, "res/screenLayouts/") && endsWith(name, ".xml"))
@@ -352,6 +376,27 @@ void LevelChecker::checkMonsterManifest(const std::vector<std::string>& entries)
         if (!picture.empty() && !m_baseTheme->getImage(picture))
             fault(kMonsterManifest, "monster type " + quoted(entry->getName()),
                 "the editor picture " + quoted(picture) + " is in no theme");
+    }
+}
+
+void LevelChecker::checkAskedPictures()
+{
+    // Every level theme must answer them, itself or through the base theme;
+    // without level themes the base theme alone.
+    std::map<std::string, Theme*> themes;
+    for (const auto& entry : m_levelThemes)
+        themes[entry.first] = entry.second.get();
+    if (themes.empty())
+        themes[kBaseTheme] = m_baseTheme.get();
+    for (const AskedPicture& picture : askedPictures()) {
+        for (const auto& theme : themes) {
+            if (theme.second->getImage(picture.name))
+                continue;
+            fault(theme.first, "picture " + quoted(picture.name),
+                std::string("asked for by ") + picture.askedBy + ": "
+                    + (theme.first == kBaseTheme ? "the base theme lacks it"
+                                                 : "neither this theme nor the base theme has it"));
+        }
     }
 }
 
@@ -492,21 +537,23 @@ void LevelChecker::checkLevel(const std::string& path, GameTheme* theme, bool ho
             if (home->getColor() >= 0 && home->getColor() < MC_COUNT)
                 homes[home->getColor()] = true;
 
+    const std::string unreachable = " cannot be reached from the player spawner at " + coordsText(start);
     for (const RefPtr<GameObj>& obj : objects) {
         const engine::Vector2<int>& cell = obj->getCellLoc();
+        const size_t at = static_cast<size_t>(cell.y) * static_cast<size_t>(grid.getNumCols())
+            + static_cast<size_t>(cell.x);
+        const bool onBoard = grid.isInside(cell);
         if (auto* cage = dynamic_cast<CageSpawner*>(obj.get())) {
-            const size_t at = static_cast<size_t>(cell.y) * static_cast<size_t>(grid.getNumCols())
-                + static_cast<size_t>(cell.x);
             const std::string colour = mimbleColorName(cage->getColor());
-            if (!reached[at]) {
-                std::ostringstream message;
-                message << colour << " cage cannot be reached from the player spawner at (" << start.x << ","
-                        << start.y << ")";
-                fault(path, cellText(cell), message.str());
-            }
+            if (!onBoard || !reached[at])
+                fault(path, cellText(cell), colour + " cage" + unreachable);
             if (homesMatter && cage->getColor() >= 0 && cage->getColor() < MC_NONE
                 && !homes[cage->getColor()])
                 fault(path, cellText(cell), colour + " cage, and no " + colour + " home");
+        } else if (auto* home = dynamic_cast<MimbleHome*>(obj.get())) {
+            // A home no one can walk to frees nothing.
+            if (homesMatter && (!onBoard || !reached[at]))
+                fault(path, cellText(cell), mimbleColorName(home->getColor()) + " home" + unreachable);
         } else if (auto* hole = dynamic_cast<WarpHole*>(obj.get())) {
             if (!WarpHole::findPartner(hole, objects)) {
                 std::ostringstream message;

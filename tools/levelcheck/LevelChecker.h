@@ -25,7 +25,9 @@ struct Fault {
 
 // Loads the game's data the way the game does, through its own readers, and
 // collects what would break or spoil a game: files that do not load, levels
-// that cannot be won as laid out, and names that nothing provides.
+// that cannot be won as laid out (a cage or a home out of the hero's reach),
+// and names that nothing provides, whether data or the game's code asks for
+// them.
 //
 // The data is found by the game's own conventions: the base, creature and
 // other themes in res/Themes/, the monster manifest, every level manifest
@@ -69,6 +71,8 @@ private:
     // against the archive. False when it does not load.
     bool checkTheme(Theme& theme, const std::string& path);
     void checkMonsterManifest(const std::vector<std::string>& entries);
+    // The pictures the game asks of every level theme by names of its own.
+    void checkAskedPictures();
     void checkLevelManifest(const std::string& path);
     GameTheme* levelTheme(const std::string& path);
     void checkMapPicture(const std::string& manifest, const std::string& where, const std::string& theme);

@@ -20,6 +20,8 @@ engine::Surface* themeImage(GameMgrBase* gameMgr, const std::string& name)
 
 } // namespace
 
+const char* const DecoListDocHandler::kMissingPicture = "DecoMissingEditor";
+
 DecoListDocHandler::DecoListDocHandler(
     const std::string& tagName, MasterDocHandler* master, GameMgrBase* gameMgr)
     : SubDocHandler(tagName, master)
@@ -44,7 +46,7 @@ void DecoListDocHandler::startElement(const std::string& tag, engine::Params& at
     if (surface)
         deco = new Deco(name, surface, false);
     else
-        deco = new Deco(name, themeImage(m_gameMgr, "DecoMissingEditor"), true);
+        deco = new Deco(name, themeImage(m_gameMgr, kMissingPicture), true);
     deco->setPosition(pos);
     m_gameMgr->addDeco(deco);
 }

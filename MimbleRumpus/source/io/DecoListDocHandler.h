@@ -12,6 +12,10 @@ class GameMgrBase;
 // from the level theme, or the placeholder picture when the theme lacks it.
 class DecoListDocHandler : public SubDocHandler {
 public:
+    // The level theme's placeholder picture, shown for a decoration whose
+    // own picture the theme lacks.
+    static const char* const kMissingPicture;
+
     DecoListDocHandler(const std::string& tagName, MasterDocHandler* master, GameMgrBase* gameMgr);
 
     void startElement(const std::string& tag, engine::Params& attributes) override;

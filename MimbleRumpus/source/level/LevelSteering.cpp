@@ -36,6 +36,9 @@ constexpr int STEER_DEAD_ZONE = 50;
 
 } // namespace
 
+const char* const LevelSteering::kArrowPictures[4]
+    = { "moveArrowNorth", "moveArrowSouth", "moveArrowEast", "moveArrowWest" };
+
 LevelSteering::LevelSteering()
     : m_steeringCenter(0, 0)
     , m_heldDirs { false, false, false, false }
@@ -96,10 +99,10 @@ void LevelSteering::captureMouse(GameTheme* theme, GameScreen* screen)
                 arrow->setSurface(theme->getImage(name));
             m_arrowContainer->addChild(arrow.get());
         };
-        makeArrow(m_arrowNorth, "moveArrowNorth");
-        makeArrow(m_arrowSouth, "moveArrowSouth");
-        makeArrow(m_arrowEast, "moveArrowEast");
-        makeArrow(m_arrowWest, "moveArrowWest");
+        makeArrow(m_arrowNorth, kArrowPictures[0]);
+        makeArrow(m_arrowSouth, kArrowPictures[1]);
+        makeArrow(m_arrowEast, kArrowPictures[2]);
+        makeArrow(m_arrowWest, kArrowPictures[3]);
     }
     m_arrowContainer->setVisible(false);
     if (screen)

@@ -19,6 +19,11 @@ class GameTheme;
 // 3 West.
 class LevelSteering {
 public:
+    // The theme's pictures of the helper arrows, in getSteeringArrow's
+    // order. Nothing in a level names them, so the level checker asks the
+    // themes for them by these names.
+    static const char* const kArrowPictures[4];
+
     LevelSteering();
     ~LevelSteering();
 
