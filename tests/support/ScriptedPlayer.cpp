@@ -240,11 +240,14 @@ void ScriptedPlayer::think(float dt)
         return;
     }
     m_clock += dt;
+    // Touches as the game makes them, by the shapes meeting: a hero turned
+    // back short of a cell never touched what lies on it, though its step
+    // then starts from there.
     for (const RefPtr<FollowMimble>& follower : m_mgr->getFollowers())
-        if (follower->isCaged() && follower->getCellLoc() == hero->getCellLoc())
+        if (follower->isCaged() && hero->collidesWith(follower.get()))
             m_touched[follower.get()] = m_clock;
     for (const RefPtr<MimbleHome>& home : m_mgr->getHomes())
-        if (home->getCellLoc() == hero->getCellLoc())
+        if (hero->collidesWith(home.get()))
             m_touched[home.get()] = m_clock;
     const Cell anchor = hero->getTargetCell();
     const std::vector<Cell> threats = threatCells();
@@ -257,8 +260,9 @@ void ScriptedPlayer::think(float dt)
         m_lastCell = hero->getCellLoc();
         m_lastThreats = threats;
         m_sinceDecision = 0.0f;
-        m_dir = decide(anchor);
-        m_decided = true;
+        m_dir = decide(anchor, dt);
+        // A turn put off for this frame is decided again on the next.
+        m_decided = !m_turnPutOff;
     }
     if (m_fleeing) {
         m_cornered += dt;
@@ -390,15 +394,39 @@ bool ScriptedPlayer::touchedLately(const GameObj* obj) const
     return touched != m_touched.end() && m_clock - touched->second < kTouchWait;
 }
 
-int ScriptedPlayer::decide(const engine::Vector2<int>& anchor)
+int ScriptedPlayer::decide(const engine::Vector2<int>& anchor, float dt)
 {
+    m_turnPutOff = false;
+    HeroMimble* hero = m_mgr->getHero();
+    const Cell behind = hero->getCellLoc();
+    // A hero on its way into a warp hole is taken through it by the game,
+    // and the next plan starts at the partner: planned from the hole's own
+    // cell, the way through it is not seen and the hero is turned back out.
+    if (behind != anchor)
+        for (const RefPtr<WarpHole>& hole : m_mgr->getWarpHoles())
+            if (hole->getCellLoc() == anchor && hole->getPartner()) {
+                m_goal = "through the warp hole at " + cellText(anchor);
+                return DIR_NONE;
+            }
     const int dir = choose(anchor);
+    if (m_fleeing || behind == anchor || dir != directionFromTo(anchor, behind))
+        return dir;
     // Turning back at once would miss what lies on the cell ahead: the hero
     // first arrives, then turns.
-    HeroMimble* hero = m_mgr->getHero();
-    if (m_touchingAhead && !m_fleeing && hero->getCellLoc() != anchor
-        && dir == directionFromTo(anchor, hero->getCellLoc())) {
+    if (m_touchingAhead) {
         m_goal = "on to " + cellText(anchor);
+        return DIR_NONE;
+    }
+    // The game turns the hero back at once, but picks its next step only as
+    // it arrives, from the keys held then. A hero that set out this frame
+    // would be back on the cell behind within the frame it turns, and carried
+    // on past it by the key that turned it, with no look at the turn to take
+    // there. So the turn back waits a frame: then the hero arrives a frame
+    // later, and the next look plans from the cell behind, where the game
+    // decides the step after it.
+    const float secsPerCell = hero->getSecsPerCell();
+    if (secsPerCell <= 0.0f || hero->getProgress() <= dt / secsPerCell + kArrivalSlack) {
+        m_turnPutOff = true;
         return DIR_NONE;
     }
     return dir;

@@ -71,10 +71,13 @@ public:
     // Cells kept between the hero and a deadly monster while there is a way
     // to do so.
     static constexpr int kSafeDistance = 2;
-    // Seconds a cage or a home the hero stood on is left alone: a cage
+    // Seconds a cage or a home the hero touched is left alone: a cage
     // breaks as the hero moves on, and freed mimbles leave the tail's
     // colours once their free sequence has begun.
     static constexpr float kTouchWait = 2.0f;
+    // Rounding in the hero's progress along a step: a turn back this close
+    // to arriving within the frame counts as arriving.
+    static constexpr float kArrivalSlack = 1e-3f;
 
     explicit ScriptedPlayer(GameMgr* mgr);
     ScriptedPlayer(const ScriptedPlayer&) = delete;
@@ -104,8 +107,9 @@ private:
     };
 
     void note(const std::string& line);
-    // The direction to hold, DIR_NONE to hold none.
-    int decide(const engine::Vector2<int>& anchor);
+    // The direction to hold before a frame of dt seconds, DIR_NONE to hold
+    // none.
+    int decide(const engine::Vector2<int>& anchor, float dt);
     int choose(const engine::Vector2<int>& anchor);
     bool touchedLately(const GameObj* obj) const;
     std::vector<Target> targets() const;
@@ -134,12 +138,14 @@ private:
     engine::Vector2<int> m_lastCell { -1, -1 };
     std::vector<engine::Vector2<int>> m_lastThreats;
     int m_dir = 4;
+    // The last decision put a turn back off until the next frame.
+    bool m_turnPutOff = false;
     float m_sinceDecision = 0.0f;
     // Seconds without a safe way to any goal: after a while the player
     // accepts passing closer to monsters.
     float m_cornered = 0.0f;
     int m_fleeFrames = 0;
-    // When the hero last stood on each cage and home (the objects are only
+    // When the hero last touched each cage and home (the objects are only
     // compared, never reached through these keys).
     std::map<const GameObj*, float> m_touched;
     // The last decision's: a goal lies on the cell the hero is heading for;

@@ -17,10 +17,12 @@
 
 #include <cmath>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
 #include <memory>
+#include <random>
 #include <set>
 #include <string>
 #include <unistd.h>
@@ -281,6 +283,44 @@ const std::vector<std::string> kCrossMaze {
     "+-+-+-+-+-+",
 };
 
+// A corridor from West to East with one way off it, northwards from its
+// middle cell.
+const std::vector<std::string> kJunctionMaze {
+    "+-+-+-+-+-+",
+    "|.|.|.|.|.|",
+    "+-+-+ +-+-+",
+    "|P . . . .|",
+    "+-+-+-+-+-+",
+};
+
+// Two colours and two warp pairs on a small board, with a mimble pop: a
+// level the player used to lose by turning back on the first frame of a
+// step, over and over, between a cell and a warp hole.
+const std::vector<std::string> kWarpPairsMaze {
+    "+-+-+-+-+-+-+",
+    "|.|. . . .|.|",
+    "+ + +-+ + + +",
+    "|. . .|. .|.|",
+    "+ + + +-+-+ +",
+    "|. . . . . .|",
+    "+ + +-+ +-+ +",
+    "|. .|P .|. .|",
+    "+-+-+-+-+-+-+",
+};
+const char* const kWarpPairsObjects = "<warpHole cellLoc='3,3' id='1' emergeDir='1'/>"
+                                      "<warpHole cellLoc='1,3' id='1' emergeDir='0'/>"
+                                      "<warpHole cellLoc='5,3' id='2' emergeDir='0'/>"
+                                      "<warpHole cellLoc='2,1' id='2' emergeDir='3'/>"
+                                      "<cageSpawner cellLoc='0,3' color='Green'/>"
+                                      "<cageSpawner cellLoc='1,0' color='Green'/>"
+                                      "<mimbleHome cellLoc='4,0' color='Green'/>"
+                                      "<cageSpawner cellLoc='5,0' color='Green'/>"
+                                      "<mimblePop cellLoc='0,0' color='Green'/>"
+                                      "<cageSpawner cellLoc='0,2' color='Blue'/>"
+                                      "<cageSpawner cellLoc='0,1' color='Blue'/>"
+                                      "<mimbleHome cellLoc='3,2' color='Blue'/>"
+                                      "<cageSpawner cellLoc='3,0' color='Blue'/>";
+
 // Two colours on either side of a wall that warp holes cross, each colour's
 // home on the other side from its cage, and a one-way edge into the last.
 const std::vector<std::string> kRescueMaze {
@@ -309,6 +349,9 @@ protected:
             { "res/levels/secret.xml", levelFromDrawing("Secret", kSecretMaze, "") },
             { "res/levels/ring.xml", levelFromDrawing("Ring", kRingMaze, "") },
             { "res/levels/cross.xml", levelFromDrawing("Cross", kCrossMaze, "") },
+            { "res/levels/junction.xml", levelFromDrawing("Junction", kJunctionMaze, "") },
+            { "res/levels/warpPairs.xml",
+                levelFromDrawing("Warp pairs", kWarpPairsMaze, kWarpPairsObjects, false) },
             { "res/levels/rescue.xml", levelFromDrawing("Rescue", kRescueMaze, kRescueObjects, false) },
         });
         EXPECT_TRUE(m_engine.addArchive(m_levels.c_str()));
@@ -421,6 +464,45 @@ TEST_F(ScriptedPlayerGame, WaitsForAMonsterToPassBeforeCrossingItsWay)
     ASSERT_GT(walkTo(Cell(4, 2), 30.0f), 0.0f) << m_player->getGoal();
     EXPECT_EQ(m_deaths, 0);
     EXPECT_GT(m_player->getFleeFrames(), 0);
+}
+
+TEST_F(ScriptedPlayerGame, TurnsBackForAGoalBehindRightAfterSettingOutFromAJunction)
+{
+    // The goal moves behind the hero in the frame it leaves the junction: the
+    // way there is back to the junction and round the corner. Turned back at
+    // once, the hero would be on the junction again within that frame and
+    // carried on past it by the key that turned it.
+    start("res/levels/junction.xml");
+    m_player->setDestination(Cell(4, 1));
+    const Cell junction(2, 1);
+    HeroMimble* hero = nullptr;
+    bool settingOut = false;
+    for (int frame = 0; frame < 300 && !settingOut; ++frame) {
+        m_player->think(ScriptedGame::kFrame);
+        m_game->frame();
+        hero = m_game->getMgr()->getHero();
+        settingOut = hero && hero->getCellLoc() == junction && hero->getTargetCell() == Cell(3, 1);
+    }
+    ASSERT_TRUE(settingOut) << m_player->getGoal();
+    ASSERT_LE(hero->getProgress(), ScriptedGame::kFrame / hero->getSecsPerCell());
+
+    const float played = walkTo(Cell(2, 0), 10.0f);
+    ASSERT_GT(played, 0.0f) << "the hero is between (" << hero->getCellLoc().x << "," << hero->getCellLoc().y
+                            << ") and (" << hero->getTargetCell().x << "," << hero->getTargetCell().y
+                            << "), going " << m_player->getGoal();
+    // Back to the junction and one cell north, with a few frames to spare.
+    EXPECT_LT(played, 2.0f * HeroMimble::kBaseSecsPerCell);
+    // It never went on past the junction the other way.
+    EXPECT_FALSE(visited(1, 1));
+}
+
+TEST_F(ScriptedPlayerGame, WinsALevelOfWarpPairsWithoutPacingBetweenTwoCells)
+{
+    ASSERT_TRUE(m_game->load("res/levels/warpPairs.xml")) << m_game->getError() << m_engine.errors();
+    std::srand(1);
+    const ScriptedGame::Outcome outcome = m_game->play(1, 60.0f);
+    EXPECT_TRUE(outcome.cleared) << outcome.report;
+    EXPECT_EQ(outcome.deaths, 0);
 }
 
 TEST_F(ScriptedPlayerGame, RescuesMimblesOfTwoColoursToAllClear)
