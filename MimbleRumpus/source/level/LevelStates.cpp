@@ -1,5 +1,6 @@
 #include "level/LevelStates.h"
 
+#include "Korvo/Color.h"
 #include "Korvo/Engine.h"
 #include "Korvo/Exception.h"
 #include "Korvo/Random.h"
@@ -438,6 +439,22 @@ void SpawnPlayerState::onKeyUp(int key)
     m_mgr->releaseDirectionKey(key);
 }
 
+namespace {
+
+// The count-in's colours, multiplied into the title font: the zoogs' warm
+// red, the headings' warm yellow, and a pale tint of the green mimbles (the
+// mimbles' own colours stay theirs at full strength).
+const engine::Color kReadyColour(0.91f, 0.376f, 0.235f);
+const engine::Color kSetColour(1.0f, 0.8f, 0.2f);
+const engine::Color kGoColour(0.608f, 0.89f, 0.608f);
+
+void paint(TextItem* text, const engine::Color& colour)
+{
+    text->setColor(colour.red, colour.green, colour.blue);
+}
+
+} // namespace
+
 PrePlayState::PrePlayState(GameMgr* mgr)
     : GameState(mgr)
     , m_timeLeft(0.0f)
@@ -447,7 +464,7 @@ PrePlayState::PrePlayState(GameMgr* mgr)
 void PrePlayState::enter()
 {
     if (TextItem* text = m_mgr->getCountInText()) {
-        text->setColor(1.0f, 0.0f, 0.0f);
+        paint(text, kReadyColour);
         text->setString("READY");
     }
     m_mgr->pauseMonsters();
@@ -465,13 +482,13 @@ void PrePlayState::update(engine::UpdateContext* context)
     if (text) {
         text->setColorMode(2);
         if (m_timeLeft >= 1.0f) {
-            text->setColor(1.0f, 0.0f, 0.0f);
+            paint(text, kReadyColour);
             text->setString("READY");
         } else if (m_timeLeft >= 0.5f) {
-            text->setColor(1.0f, 1.0f, 0.0f);
+            paint(text, kSetColour);
             text->setString("SET");
         } else {
-            text->setColor(0.0f, 1.0f, 0.0f);
+            paint(text, kGoColour);
             text->setString("GO!");
         }
     }

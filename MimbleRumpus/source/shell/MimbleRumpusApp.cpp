@@ -7,6 +7,7 @@
 #include "shell/GameStates.h"
 #include "shell/MenuState.h"
 #include "shell/PopupState.h"
+#include "shell/SoundMix.h"
 #include "shell/SplashState.h"
 #include "shell/UrlLauncher.h"
 
@@ -119,6 +120,8 @@ void MimbleRumpusApp::init(engine::Engine* engine)
     m_scene->enableInput();
 
     startSound();
+    if (simplesound::SimpleSound* sound = engine::Engine::getSoundSystem())
+        sound->setMasterVolume(kMasterMixGain);
     if (m_options) {
         setSoundEnabled(m_options->isSoundEnabled());
         setMusicEnabled(m_options->isMusicEnabled());

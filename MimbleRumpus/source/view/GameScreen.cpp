@@ -269,7 +269,12 @@ void GameScreen::buildBoard(const DecoList* decos)
     m_floorSurface->fill(kClear);
     m_shadowSurface->fill(kClear);
 
-    // 3. Backgrounds.
+    // 3. Backgrounds: the chapter's backdrop around the board goes over the
+    // layout's common one, under everything else.
+    if (engine::Surface* backdrop = theme->getImage("gameBackdrop")) {
+        backdrop->setPivotMode(engine::Surface::PIVOT_TOPLEFT);
+        addBoardImage(1, backdrop, 0.0f, 0.0f);
+    }
     engine::Surface* themeBg = theme->getImage("themeBg");
     engine::Surface* underBg = theme->getImage("underBg");
     if (themeBg) {

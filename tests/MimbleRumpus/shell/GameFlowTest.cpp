@@ -565,6 +565,60 @@ TEST_F(GameFlowTest, ANewGameRunsItsLevelThroughTheManagerWithItsHudAndCountIn)
     EXPECT_EQ(m_app->getGameMgr(), mgr);
 }
 
+// The picture's bounds in the coordinates of the container that holds
+// `top`, which holds the picture.
+engine::Rect<float> boundsAround(engine::Component* picture, engine::Component* top)
+{
+    picture->updateBounds();
+    engine::Rect<float> r = picture->getBounds();
+    for (engine::Component* c = picture->getParent(); c; c = c->getParent()) {
+        r.offset(c->getX(), c->getY());
+        if (c == top)
+            break;
+    }
+    return r;
+}
+
+// "READY", "SET" and "GO!" show while the level's banner slides away and
+// never over it, each in a colour of the game's own, not a pure primary.
+TEST_F(GameFlowTest, TheCountInStaysClearOfTheLevelBannerInTheGamesColours)
+{
+    startAdventure();
+    GameMgr* mgr = m_app->getGameMgr();
+    ASSERT_NE(mgr, nullptr);
+    GenericScreen* banner = mgr->getNormalLevelStartScreen();
+    ASSERT_NE(banner, nullptr);
+    engine::Component* picture = banner->findItem("levelStartBanner");
+    ASSERT_NE(picture, nullptr);
+    std::vector<std::string> shown;
+    int besideTheBanner = 0;
+    for (int i = 0; i < 1920 && !dynamic_cast<LevelStates::PlayState*>(mgr->getCurrentState()); ++i) {
+        step();
+        TextItem* text = mgr->getCountInText();
+        if (!text || text->getString().empty())
+            continue;
+        const std::string word = text->getString();
+        if (shown.empty() || shown.back() != word)
+            shown.push_back(word);
+        const engine::Color& c = text->getColor();
+        const auto pure = [](float v) { return v <= 0.0f || v >= 1.0f; };
+        EXPECT_FALSE(pure(c.red) && pure(c.green) && pure(c.blue))
+            << word << " in " << c.red << ", " << c.green << ", " << c.blue;
+        if (!banner->isVisible() || !picture->isVisible())
+            continue;
+        ++besideTheBanner;
+        text->updateBounds();
+        const engine::Rect<float> words = text->getBounds();
+        const engine::Rect<float> board = boundsAround(picture, banner);
+        EXPECT_FALSE(words.intersects(board))
+            << word << " at " << words.top << ".." << words.bottom << " over the banner at " << board.top
+            << ".." << board.bottom << ", frame " << i;
+    }
+    EXPECT_EQ(shown, (std::vector<std::string> { "READY", "SET", "GO!" }));
+    // The banner was still on its way out while the count-in began.
+    EXPECT_GT(besideTheBanner, 0);
+}
+
 TEST_F(GameFlowTest, TheMouseIsCapturedInPlayAndReleasedOnPauseAndOnQuitting)
 {
     startAdventure();
