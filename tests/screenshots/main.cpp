@@ -1,7 +1,8 @@
 // Plays the real game from its first start to a level's tally with
 // constructed input on a hand-advanced clock, and saves what the screen
-// shows at each stop as a PNG: the main menu, the hero chooser, the level
-// map, a level in play and the tally, drawn by the software renderer; then
+// shows at each stop as a PNG: the main menu, the high scores, the trophy
+// map, the hero chooser, the level map, a level in play and the tally, drawn
+// by the software renderer; then
 // plays again with the OpenGL renderer up to the level in play, so that the
 // two can be compared. Run it under an X server (Xvfb); scripts/screenshots
 // does.
@@ -24,8 +25,12 @@
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/UserMgr.h"
 #include "level/GameMgr.h"
+#include "progress/UserGameData.h"
 #include "screens/HeroChooserScr.h"
+#include "screens/HighScoreScreen.h"
 #include "screens/MapScreen.h"
+#include "screens/MapScreenPin.h"
+#include "screens/MapScreenTrophy.h"
 #include "sdldriver/FakePort.h"
 
 #include <GL/gl.h>
@@ -230,6 +235,7 @@ int main(int argc, char** argv)
             engine.setApplicationFactory(createApplication);
 
             int step = 0;
+            int tour = 0; // the stops of the menu tour within step 3
             int64_t restingSince = -1; // when the screens came to rest in the step's place
             int64_t playStart = 0;
             bool levelClearSent = false;
@@ -306,10 +312,76 @@ int main(int argc, char** argv)
                     }
                     break;
                 case 3:
-                    if (settled(!inPopup && screen == app->getMainMenu(), 1000)) {
-                        shoot("main-menu.png");
-                        p.key(SDLK_n, 'n');
-                        next();
+                    // The OpenGL game goes straight on into a new game.
+                    if (opengl) {
+                        if (settled(!inPopup && screen == app->getMainMenu(), 1000)) {
+                            p.key(SDLK_n, 'n');
+                            next();
+                        }
+                        break;
+                    }
+                    // From the main menu to the high scores and the trophy map
+                    // and back, then into a new game.
+                    switch (tour) {
+                    case 0:
+                        if (settled(!inPopup && screen == app->getMainMenu(), 1000)) {
+                            shoot("main-menu.png");
+                            // A few games played: the player's scores among the
+                            // table's own, the newest highlighted.
+                            app->getHighScoreScreen()->addLocalScore(0, 9650, 7);
+                            app->getHighScoreScreen()->addLocalScore(0, 8125, 5);
+                            p.click(app->getMainMenu()->findItem("scoresBtn"));
+                            ++tour;
+                            restingSince = -1;
+                        }
+                        break;
+                    case 1:
+                        if (settled(screen == static_cast<GenericScreen*>(app->getHighScoreScreen()), 500)) {
+                            shoot("high-scores.png");
+                            p.key(SDLK_ESCAPE, 27);
+                            ++tour;
+                            restingSince = -1;
+                        }
+                        break;
+                    case 2:
+                        if (settled(screen == app->getMainMenu(), 300)) {
+                            // Medals won on the first levels, the sixth reached
+                            // and not cleared yet.
+                            UserGameData* data = app->getUserGameData();
+                            const int medals[] = { 4, 3, 2, 1, 4 };
+                            for (int i = 0; i < 5; ++i)
+                                data->setMedal(GAME_MODE_NORMAL, i, medals[i]);
+                            data->raiseMaxLevel(GAME_MODE_NORMAL, 6);
+                            p.click(app->getMainMenu()->findItem("trophyBtn"));
+                            ++tour;
+                            restingSince = -1;
+                        }
+                        break;
+                    case 3:
+                        if (settled(screen == static_cast<GenericScreen*>(app->getTrophyMap()), 300)) {
+                            // The caption of the fifth level, a platinum medal.
+                            for (MapScreenPin* pin : app->getTrophyMap()->getPins()) {
+                                if (pin->getLevel() == 5)
+                                    p.pointAt(pin);
+                            }
+                            ++tour;
+                            restingSince = -1;
+                        }
+                        break;
+                    case 4:
+                        if (settled(screen == static_cast<GenericScreen*>(app->getTrophyMap()), 600)) {
+                            shoot("trophy-map.png");
+                            p.key(SDLK_ESCAPE, 27);
+                            ++tour;
+                            restingSince = -1;
+                        }
+                        break;
+                    default:
+                        if (settled(screen == app->getMainMenu(), 300)) {
+                            p.key(SDLK_n, 'n');
+                            next();
+                        }
+                        break;
                     }
                     break;
                 case 4:
@@ -400,8 +472,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "screenshots: %s\n", failure.c_str());
         return 1;
     }
-    if (saved.size() != 6) {
-        std::fprintf(stderr, "screenshots: the game ended after %zu of 6 pictures (status %d)\n",
+    if (saved.size() != 8) {
+        std::fprintf(stderr, "screenshots: the game ended after %zu of 8 pictures (status %d)\n",
             saved.size(), status);
         return 1;
     }

@@ -286,6 +286,7 @@ void GameMgr::update(engine::UpdateContext* context)
         enterKillState(m_killPendingByMonster);
     }
     m_stateMgr.update(context);
+    m_steering.endFrame();
 }
 
 void GameMgr::updateShake(float dt)

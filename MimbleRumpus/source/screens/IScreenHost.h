@@ -26,6 +26,8 @@ public:
     virtual UserGameData* getUserGameData() const = 0;
     // Whether the medals of both modes have not yet freed the hero.
     virtual bool isHeroLocked(const std::string& hero) const = 0;
+    // How many medals free the hero; 0 for one who is always free.
+    virtual int getHeroUnlockMedals(const std::string& hero) const = 0;
     // The running game: its hero, mode and the medal held for its level.
     virtual const std::string& getHeroName() const = 0;
     virtual GameMode getGameMode() const = 0;

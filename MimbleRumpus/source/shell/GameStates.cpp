@@ -260,13 +260,20 @@ void GameplayState::enter()
                 clip = app.getLevelTheme() ? app.getLevelTheme()->getMusic(mgr->getMusicOverload()) : nullptr;
             else
                 clip = app.getLevelTheme() ? app.getLevelTheme()->pickRandomMusicClip() : nullptr;
-            app.getMusicPlayer()->playClip(clip);
+            m_levelClip = clip;
+            playLevelMusic();
         }
         mgr->startLevel();
         app.onLevelComplete(mgr->getStats());
         m_started = true;
     }
     mgr->setMouseControl(false);
+}
+
+void GameplayState::playLevelMusic()
+{
+    if (GameMusicPlayer* music = m_app->getMusicPlayer())
+        music->playClip(m_levelClip.get());
 }
 
 // Every way out of the level (popup, tally, menu) gives the mouse back.

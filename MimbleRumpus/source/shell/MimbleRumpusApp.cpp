@@ -26,6 +26,7 @@
 #include "KorvoShared/ScoreboardMgr.h"
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/UserMgr.h"
+#include "io/LevelManifest.h"
 #include "io/MonsterManifest.h"
 #include "io/StringTable.h"
 #include "level/GameMgr.h"
@@ -63,6 +64,7 @@ MimbleRumpusApp::MimbleRumpusApp()
     , m_gameMode(GAME_MODE_NORMAL)
     , m_heroSpeedFactor(1.0f)
     , m_highScoreFlag(0)
+    , m_medalSlots(kFullMedalSlots)
     , m_urlLauncher(new XdgUrlLauncher)
 {
 }
@@ -553,6 +555,36 @@ void MimbleRumpusApp::postOnlineHighScore(GameMode mode)
         m_highScoreScreen->uploadScore(mode, runningScore(m_gameMgr), m_levelNumber);
 }
 
+bool MimbleRumpusApp::hasScoreServer()
+{
+    return !ScoreboardMgr::getInstance()->getServerUrl().empty();
+}
+
+void MimbleRumpusApp::preparePostOnlinePrompt()
+{
+    GenericScreen* prompt = m_postOnlinePrompt.get();
+    if (!prompt)
+        return;
+    const bool online = hasScoreServer();
+    const struct {
+        const char* name;
+        bool shown;
+    } items[] = {
+        { "messageText", online },
+        { "postOnlineScoreYesBtn", online },
+        { "postOnlineScoreNoBtn", online },
+        { "localOnlyText", !online },
+        { "localOnlyOkBtn", !online },
+    };
+    for (const auto& item : items) {
+        if (engine::Component* component = findShellItem(prompt, item.name)) {
+            component->setVisible(item.shown);
+            // A hidden button would still take the pointer.
+            component->setMouseEnabled(item.shown);
+        }
+    }
+}
+
 void MimbleRumpusApp::checkMapConversion(int mode)
 {
     m_engine->debugPrintf("Map conversion check of mode %d: the map converter is not built yet.\n", mode);
@@ -600,6 +632,21 @@ int countBoth(const UserGameData* data, int medal)
 
 } // namespace
 
+int MimbleRumpusApp::getHeroUnlockMedals(const std::string& hero) const
+{
+    int full = 0;
+    if (hero == "Zuzar")
+        full = 25;
+    else if (hero == "Rezu")
+        full = 40;
+    else if (hero == "Vaz")
+        full = 50;
+    if (m_medalSlots <= 0 || m_medalSlots >= kFullMedalSlots)
+        return full;
+    // Rounded up: a hero never opens below his share of the slots.
+    return (full * m_medalSlots + kFullMedalSlots - 1) / kFullMedalSlots;
+}
+
 bool MimbleRumpusApp::isHeroLocked(const std::string& hero) const
 {
     const UserGameData* data = m_userGameData.get();
@@ -609,12 +656,25 @@ bool MimbleRumpusApp::isHeroLocked(const std::string& hero) const
     if (hero == "Dorid" || hero == "Vurov")
         return false;
     if (hero == "Zuzar")
-        return silverUp < 25;
+        return silverUp < getHeroUnlockMedals(hero);
     if (hero == "Rezu")
-        return goldUp < 40;
+        return goldUp < getHeroUnlockMedals(hero);
     if (hero == "Vaz")
-        return platinum < 50;
+        return platinum < getHeroUnlockMedals(hero);
     return true;
+}
+
+int MimbleRumpusApp::countMedalSlots()
+{
+    int slots = 0;
+    for (const char* path : { kNormalManifestPath, kRetroManifestPath }) {
+        LevelManifest manifest;
+        if (!manifest.load(path))
+            continue;
+        for (int i = 0; i < manifest.getEntryCount(); ++i)
+            slots += manifest.getEntryKind(i) == LevelManifestEntry::LEVEL;
+    }
+    return slots;
 }
 
 bool MimbleRumpusApp::isRetroLocked() const

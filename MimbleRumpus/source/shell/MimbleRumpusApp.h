@@ -119,6 +119,20 @@ public:
 
     // Hero rules: locks by the medals of both modes, speeds and bonuses.
     bool isHeroLocked(const std::string& hero) const override;
+    // How many medals free the hero (silver or better for Zuzar, gold or
+    // better for Rezu, platinum for Vaz); 0 for a hero who is always free.
+    // The counts are set for 50 medal slots (25 levels in each mode); with
+    // fewer slots they shrink in proportion, so that every hero can be freed
+    // and Vaz still needs a platinum medal on every slot.
+    int getHeroUnlockMedals(const std::string& hero) const override;
+    // Levels of both modes' manifests, one medal slot each; counted at
+    // start-up.
+    void setMedalSlotCount(int slots) { m_medalSlots = slots; }
+    int getMedalSlotCount() const { return m_medalSlots; }
+    static int countMedalSlots();
+    static constexpr int kFullMedalSlots = 50;
+    static constexpr const char* kNormalManifestPath = "res/levels/levelManifestNormal.xml";
+    static constexpr const char* kRetroManifestPath = "res/levels/levelManifestRetro.xml";
     bool isRetroLocked() const;
     static float getHeroSpeedFactor(const std::string& hero);
     int getBossHeroBonus() const override;
@@ -188,6 +202,11 @@ public:
     GenericScreen* getMainMenu() const { return m_mainMenu.get(); }
     GenericScreen* getContinuePrompt() const { return m_continuePrompt.get(); }
     GenericScreen* getPostOnlinePrompt() const { return m_postOnlinePrompt.get(); }
+    // Whether a score server is set: the online lists and posts need one.
+    static bool hasScoreServer();
+    // Offers the post only when a server is set; without one the prompt
+    // says the score stays local and answers with an OK.
+    void preparePostOnlinePrompt();
     GenericScreen* getUserDeleteConfirm() const { return m_userDeleteConfirm.get(); }
     GenericScreen* getNoMoreUsersNotice() const { return m_noMoreUsersNotice.get(); }
     GenericScreen* getHighScoreResetConfirm() const { return m_highScoreResetConfirm.get(); }
@@ -308,6 +327,7 @@ private:
     RefPtr<UserGameData> m_userGameData;
     float m_heroSpeedFactor;
     int m_highScoreFlag;
+    int m_medalSlots;
     RefPtr<HighScoreScreen> m_highScoreScreen;
     RefPtr<GenericScreen> m_highScoreResetConfirm;
     StateManager m_stateMgr;

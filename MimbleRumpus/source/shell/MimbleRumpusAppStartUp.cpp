@@ -149,6 +149,7 @@ bool MimbleRumpusApp::loadNextStartUpPart()
         m_menuStrings = new StringTable;
         loadReported(
             "res/menuAssets/menuStrings.xml", [&] { m_menuStrings->load("res/menuAssets/menuStrings.xml"); });
+        setMedalSlotCount(countMedalSlots());
         setLoadBar(0.3f);
     } else if (!m_optionScreen) {
         RefPtr<Transition> t = slide(0.2f, 0.0f, -480.0f);

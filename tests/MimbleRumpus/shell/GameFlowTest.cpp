@@ -18,6 +18,8 @@
 #include "progress/MimbleRumpusGameOptions.h"
 #include "screens/LevelEndScrNormal.h"
 #include "screens/RetroEndScr.h"
+#include "support/RecordingSoundSystem.h"
+#include "view/GameMusicClip.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
 #include "view/Theme.h"
@@ -60,9 +62,12 @@ protected:
         m_hadAudioDrivers = drivers != nullptr;
         setenv("ALSOFT_DRIVERS", "none", 1);
         start();
+        afterStart();
         addUser("Ann");
         ASSERT_TRUE(runToMenu());
     }
+    // Before the themes load their sounds.
+    virtual void afterStart() { }
 
     void TearDown() override
     {
@@ -360,6 +365,46 @@ TEST_F(GameFlowTest, GameOverOffersContinueOnlyInTheNormalModeFromFiveThousand)
         settle();
         frame();
         EXPECT_NE(state<MenuState>(), nullptr);
+    }
+}
+
+// How far the pixels of a rectangle lie from their mean, on average: the
+// contrast of what is drawn there.
+double spread(const Picture& picture, int left, int top, int right, int bottom)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x, ++count)
+            sum += picture.at(x, y).r + picture.at(x, y).g + picture.at(x, y).b;
+    const double mean = sum / count;
+    double deviation = 0.0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            deviation += std::abs(picture.at(x, y).r + picture.at(x, y).g + picture.at(x, y).b - mean);
+    return deviation / count;
+}
+
+// The tally is drawn over the level: what lies around its panel, the HUD
+// column at the window's right edge included, goes under a dark veil and
+// reads as background.
+TEST_F(GameFlowTest, TheTallyVeilsTheLevelAroundItsPanel)
+{
+    startAdventure();
+    ASSERT_TRUE(runUntilGame<LevelStates::PlayState>());
+    const Picture level = drawFrame();
+    send("gameLevelClear");
+    ASSERT_NE(state<LevelEndState>(), nullptr);
+    for (int i = 0; i < 40; ++i)
+        step();
+    const Picture tally = drawFrame();
+    // Right of the panel, and below it.
+    const int strips[][4] = { { 604, 0, 640, 480 }, { 0, 444, 640, 480 } };
+    for (const auto& r : strips) {
+        SCOPED_TRACE(std::to_string(r[0]) + "," + std::to_string(r[1]));
+        const double before = spread(level, r[0], r[1], r[2], r[3]);
+        ASSERT_GT(before, 5.0) << "nothing to veil";
+        EXPECT_LT(spread(tally, r[0], r[1], r[2], r[3]), before * 0.5);
     }
 }
 
@@ -721,6 +766,64 @@ TEST_F(GameFlowTest, KeysInPlaySteerTheHeroThroughTheApplication)
     m_engine->m_keyUpSignal.emit(way->key);
 }
 
+// Keys from the engine, as the player gives them: a tap within one frame
+// and a key pressed while the pause menu is still going out after "Resume"
+// each walk the hero one cell.
+TEST_F(GameFlowTest, ATapAndAKeyRightAfterResumeSteerTheHero)
+{
+    startAdventure();
+    ASSERT_TRUE(runUntilGame<LevelStates::PlayState>());
+    GameMgr* mgr = m_app->getGameMgr();
+    HeroMimble* hero = mgr->getHero();
+    ASSERT_NE(hero, nullptr);
+    struct Way {
+        engine::Vector2<int> delta;
+        int key;
+    };
+    const Way ways[] = { { { 1, 0 }, 39 }, { { 0, 1 }, 40 }, { { -1, 0 }, 37 }, { { 0, -1 }, 38 } };
+    // The first open way out of the hero's cell.
+    auto wayOut = [&]() -> const Way* {
+        const engine::Vector2<int> at = hero->getCellLoc();
+        for (const Way& w : ways) {
+            if (mgr->getGrid()->getEdgeType(at, at + w.delta) == EDGE_OPEN)
+                return &w;
+        }
+        return nullptr;
+    };
+    // Frames until the hero stands in the cell; false after four seconds.
+    auto reaches = [&](const engine::Vector2<int>& cell) {
+        for (int i = 0; i < 128; ++i) {
+            if (hero->getCellLoc() == cell)
+                return true;
+            step();
+        }
+        return false;
+    };
+
+    // The hero stands, done with its spawn, and waits for a key.
+    for (int i = 0; i < 30; ++i)
+        step();
+    const Way* way = wayOut();
+    ASSERT_NE(way, nullptr) << "the spawn cell is walled in";
+    engine::Vector2<int> target = hero->getCellLoc() + way->delta;
+    m_engine->m_keyDownSignal.emit(way->key);
+    m_engine->m_keyUpSignal.emit(way->key);
+    EXPECT_TRUE(reaches(target)) << "a tap within one frame";
+
+    send("gamePause");
+    settle();
+    ASSERT_NE(state<PopupState>(), nullptr);
+    way = wayOut();
+    ASSERT_NE(way, nullptr);
+    target = hero->getCellLoc() + way->delta;
+    send("pauseResume");
+    ASSERT_TRUE(state<PopupState>() && state<PopupState>()->isClosing());
+    m_engine->m_keyDownSignal.emit(way->key);
+    ASSERT_GE(runUntil<GameplayState>(), 0);
+    EXPECT_TRUE(reaches(target)) << "a key pressed as the pause menu goes";
+    m_engine->m_keyUpSignal.emit(way->key);
+}
+
 TEST_F(GameFlowTest, ContinueAndInterruptReachTheGameManager)
 {
     startAdventure();
@@ -762,6 +865,64 @@ TEST_F(GameFlowTest, ContinueAndInterruptReachTheGameManager)
     send("gameExitYes");
     EXPECT_NE(dynamic_cast<HeroMimble::LevelFinishedState*>(mgr->getHero()->getState()), nullptr);
     ASSERT_GE(runUntil<MenuState>(), 0);
+}
+
+// The game flow heard through a sound system that records its voices; a
+// stopped voice is silent at once.
+class GameMusicTest : public GameFlowTest {
+protected:
+    void afterStart() override { m_engine->setSoundSystem(&m_sound); }
+    void TearDown() override
+    {
+        // The handles the themes hold go back to m_sound, which outlives
+        // the application; the engine forgets it first.
+        if (m_engine)
+            m_engine->setSoundSystem(nullptr);
+        GameFlowTest::TearDown();
+    }
+    bool playing(const std::string& name)
+    {
+        for (testsupport::RecordingSoundHandle* handle : m_sound.handles()) {
+            if (handle->name == name && handle->playing)
+                return true;
+        }
+        return false;
+    }
+
+    testsupport::RecordingSoundSystem m_sound;
+};
+
+TEST_F(GameMusicTest, AContinueAfterTheGameOverBringsTheLevelsMusicBack)
+{
+    startAdventure();
+    ASSERT_TRUE(runUntilGame<LevelStates::PlayState>());
+    auto* play = state<GameplayState>();
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(play->getLevelClip(), nullptr);
+    const std::string music = play->getLevelClip()->getPath();
+    step();
+    EXPECT_TRUE(playing(music)) << music;
+
+    GameMgr* mgr = m_app->getGameMgr();
+    stats()->addScore(12000, true);
+    for (int lives = 0; lives < 10 && !state<PopupState>(); ++lives) {
+        ASSERT_TRUE(runUntilGame<LevelStates::PlayState>());
+        m_app->getGameScreen()->m_actionSignal.emit("killHero");
+        for (int i = 0; i < 1920 && state<GameplayState>()
+             && !dynamic_cast<LevelStates::PlayState*>(mgr->getCurrentState());
+             ++i)
+            step();
+    }
+    ASSERT_NE(state<PopupState>(), nullptr);
+    settle();
+    ASSERT_EQ(currentPopupScreen(), m_app->getContinuePrompt());
+    EXPECT_FALSE(playing(music)) << "the game over stops the level's music";
+
+    send("appContinueYes");
+    ASSERT_GE(runUntil<GameplayState>(), 0);
+    ASSERT_TRUE(runUntilGame<LevelStates::PlayState>());
+    step();
+    EXPECT_TRUE(playing(music)) << "the level goes on with its music";
 }
 
 } // namespace

@@ -115,4 +115,50 @@ TEST(LayoutActions, EveryActionTheShellExpectsIsReachable)
     EXPECT_TRUE(map.keyboard.empty());
 }
 
+// The texts of a layout file, in file order.
+std::vector<std::string> textsOf(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string xml = text.str();
+    std::vector<std::string> texts;
+    const std::regex element("<text\\b[^>]*\\bstring=\"([^\"]*)\"");
+    for (std::sregex_iterator e(xml.begin(), xml.end(), element), end; e != end; ++e)
+        texts.push_back((*e)[1]);
+    return texts;
+}
+
+// A new player meets the first help page after the first level: it names the
+// keys of play beside the arrows, as the play screen and the level take them.
+TEST(LayoutActions, TheFirstHelpPageExplainsTheKeysOfPlay)
+{
+    const std::string data = std::string(WOBBADOO_LAYOUT_DIR) + "/../../";
+    std::ifstream manifest(data + "res/levels/levelManifestNormal.xml");
+    std::stringstream text;
+    text << manifest.rdbuf();
+    const std::string xml = text.str();
+    std::smatch help;
+    ASSERT_TRUE(std::regex_search(xml, help, std::regex("<helpScreen\\b[^>]*\\bpath=\"([^\"]*)\"")));
+    std::string page;
+    for (const std::string& line : textsOf(data + help[1].str()))
+        page += line + "\n";
+    ASSERT_FALSE(page.empty()) << help[1];
+
+    const Reachable game = readLayout("normalGameLayout.xml");
+    ASSERT_EQ(game.keyboard.count("gamePause"), 1u);
+    ASSERT_EQ(game.keyboard.count("gameExit"), 1u);
+    const struct {
+        const char* key;
+        const char* what;
+    } keys[] = { { "Space", "dash" }, { "P", "pause" }, { "X", "leave" }, { "Arrow", "steer" } };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        // The key and what it does, on one line.
+        EXPECT_TRUE(std::regex_search(
+            page, std::regex(std::string("\\b") + k.key + "\\b[^\\n]*\\b" + k.what, std::regex::icase)))
+            << page;
+    }
+}
+
 } // namespace

@@ -4,7 +4,10 @@
 #include "shell/MenuState.h"
 #include "shell/PopupState.h"
 
+#include "Korvo/DrawContext.h"
+#include "Korvo/Surface.h"
 #include "Korvo/UpdateContext.h"
+#include "Korvo/sdldriver/AbstractSurface.h"
 #include "Korvo/sdldriver/RegistryKey.h"
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/UserInfo.h"
@@ -111,6 +114,32 @@ GenericScreen* ShellTest::currentPopupScreen()
 {
     ScreenMgr* popup = PopupState::getPopupScreenMgr();
     return popup ? popup->getCurrentScreen() : nullptr;
+}
+
+int colourDistance(const sdldriver::Pixel& a, const sdldriver::Pixel& b)
+{
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+Picture ShellTest::drawFrame()
+{
+    Picture picture;
+    picture.width = m_engine->getWidth();
+    picture.height = m_engine->getHeight();
+    RefPtr<engine::Surface> target = m_engine->createSurface(picture.width, picture.height);
+    target->fill(engine::Color(0.0f, 0.0f, 0.0f, 1.0f));
+    {
+        RefPtr<engine::DrawContext> dc = m_engine->createDrawContext(target.get());
+        m_engine->m_drawSignal.emit(dc.get());
+    }
+    sdldriver::AbstractSurface* surface = sdldriver::AbstractSurface::fromSurface(target.get());
+    const sdldriver::LockInfo* lock = surface->Lock();
+    picture.pixels.reserve(static_cast<size_t>(picture.width) * picture.height);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            picture.pixels.push_back(lock->pixels[y * lock->pitch + x]);
+    surface->Unlock();
+    return picture;
 }
 
 } // namespace shelltest
