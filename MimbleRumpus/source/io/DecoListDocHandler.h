@@ -10,8 +10,12 @@ class GameMgrBase;
 
 // Reads a "decoList" element: one decoration per "deco" child, its picture
 // from the level theme, or the placeholder picture when the theme lacks it.
+// A level holds at most kMaxDecos decorations, more than a 640 x 480 board
+// has cells; the rest are reported once and skipped.
 class DecoListDocHandler : public SubDocHandler {
 public:
+    static constexpr int kMaxDecos = 256;
+
     DecoListDocHandler(const std::string& tagName, MasterDocHandler* master, GameMgrBase* gameMgr);
 
     void startElement(const std::string& tag, engine::Params& attributes) override;
@@ -19,4 +23,5 @@ public:
 private:
     // The manager being loaded outlives the parse.
     GameMgrBase* m_gameMgr;
+    bool m_reportedLimit = false;
 };
