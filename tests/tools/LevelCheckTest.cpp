@@ -42,6 +42,22 @@ std::string level(const std::string& maze, const std::string& objects, const std
         + objects + "</objectList>" + rest + "</level>";
 }
 
+std::string repeated(int count, const std::string& text)
+{
+    std::string all;
+    for (int i = 0; i < count; ++i)
+        all += text;
+    return all;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 std::string setTheme(const std::string& entries)
 {
     return "<theme basePath='res/levels/set1'>" + entries + "</theme>";
@@ -220,6 +236,25 @@ TEST_F(LevelCheckTest, EachBrokenFixtureReportsItsFaultWithFileAndPlace)
             "res/levels/levelManifestNormal.xml: entry 3 (level 2): names \"res/levels/set1/level9.xml\", "
             "which is "
             "not in the archive" },
+        // Data beyond what a board can be or a level may hold, found before
+        // the game meets it.
+        { "board offset far off the picture", levelFile,
+            replaced(kGoodLevel, "gridOffset='0,0'", "gridOffset='0,2000000000'"),
+            levelFile + ": : level " + levelFile
+                + ": the board of 5 x 1 cells of 40 pixels at offset (0,2000000000) does not fit in 4096 x "
+                  "4096 "
+                  "pixels; level refused" },
+        { "more cages than a level holds", levelFile,
+            level("", repeated(64, "<cageSpawner cellLoc='2,0' color='Green'/>")),
+            levelFile + ": : level " + levelFile
+                + ": more than 64 cages; the one at (2,0) and those after it are skipped" },
+        { "more objects than a level holds", levelFile,
+            level("", repeated(300, "<mimbleHome cellLoc='4,0' color='Green'/>")),
+            levelFile + ": : level " + levelFile
+                + ": more than 256 objects; the one at (4,0) and those after it are skipped" },
+        { "a chapter without a theme", "res/levels/levelManifestNormal.xml",
+            "<levelManifest><level path='res/levels/set1/level1.xml'/></levelManifest>",
+            "res/levels/levelManifestNormal.xml: entry 1 (level 1): a level before any theme" },
         { "layout naming a missing picture", "res/screenLayouts/menu.xml",
             "<screen><image name='panel' file='res/menuAssets/gone.png'/></screen>",
             "res/screenLayouts/menu.xml: : the screen layout does not load" },

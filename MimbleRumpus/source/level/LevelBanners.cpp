@@ -3,6 +3,7 @@
 #include "Korvo/Container.h"
 #include "Korvo/DrawContext.h"
 #include "Korvo/Engine.h"
+#include "Korvo/Exception.h"
 #include "Korvo/Image.h"
 #include "KorvoShared/FadeTransition.h"
 #include "KorvoShared/GenericScreen.h"
@@ -136,11 +137,21 @@ void LevelBanners::createHud(const std::string& layoutPath)
         m_hud->setFlags(engine::COMPONENT_NEEDS_UPDATE);
         m_hud = nullptr;
     }
-    m_hud = new GameHudNormal();
-    m_hud->loadLayout(layoutPath, m_mgr, m_mgr->getScreen());
-    m_mgr->addToLayer(9, m_hud.get());
-    if (GameScreen* screen = m_mgr->getScreen())
-        m_hud->m_actionSignal.connect(screen, &GameScreen::handleCommand);
+    RefPtr<GameHudNormal> hud = new GameHudNormal();
+    try {
+        hud->loadLayout(layoutPath, m_mgr, m_mgr->getScreen());
+        m_hud = hud;
+    } catch (const engine::Exception& e) {
+        // The level plays on without score, lives and letters on show.
+        if (engine::Engine* engine = engine::Engine::getInstance())
+            engine->errorPrintf("HUD layout %s does not load (%s); the game goes on without a HUD\n",
+                layoutPath.c_str(), e.what());
+    }
+    if (m_hud) {
+        m_mgr->addToLayer(9, m_hud.get());
+        if (GameScreen* screen = m_mgr->getScreen())
+            m_hud->m_actionSignal.connect(screen, &GameScreen::handleCommand);
+    }
     if (m_splatFactory) {
         m_splatFactory->killAll();
         m_splatFactory->setFlags(engine::COMPONENT_NEEDS_UPDATE);

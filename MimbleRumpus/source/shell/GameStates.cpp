@@ -167,6 +167,17 @@ void LoadLevelState::update(engine::UpdateContext* context)
     processEntry(context);
 }
 
+void LoadLevelState::ensureLevelTheme(const std::string& levelPath)
+{
+    MimbleRumpusApp& app = *m_app;
+    GameMgr* mgr = app.getGameMgr();
+    if (!mgr || mgr->getTheme())
+        return;
+    theEngine()->errorPrintf("Level %s comes before any theme in %s; it is drawn with the base theme.\n",
+        levelPath.c_str(), app.getLevelManifest().getPath().c_str());
+    mgr->setTheme(app.getBaseTheme());
+}
+
 void LoadLevelState::processEntry(engine::UpdateContext* context)
 {
     MimbleRumpusApp& app = *m_app;
@@ -185,6 +196,7 @@ void LoadLevelState::processEntry(engine::UpdateContext* context)
         break;
     case LevelManifestEntry::LEVEL:
         app.setLevelNumber(app.getLevelNumber() + 1);
+        ensureLevelTheme(path);
         if (!app.getGameMgr()->loadLevel(path)) {
             theEngine()->errorPrintf(
                 "Level %d (%s) could not be loaded; back to the menu.\n", app.getLevelNumber(), path.c_str());
@@ -222,6 +234,7 @@ void LoadLevelState::processEntry(engine::UpdateContext* context)
         break;
     }
     case LevelManifestEntry::BONUS:
+        ensureLevelTheme(path);
         if (!app.getGameMgr()->loadLevel(path)) {
             theEngine()->errorPrintf("Bonus level %s could not be loaded; back to the menu.\n", path.c_str());
             app.failLevelLoad();

@@ -42,6 +42,9 @@ public:
 private:
     // One manifest entry; false once the state has been left.
     void processEntry(engine::UpdateContext* context);
+    // A level before any theme entry is reported and drawn with the base
+    // theme.
+    void ensureLevelTheme(const std::string& levelPath);
 
     bool m_started;
     bool m_levelLoaded;

@@ -266,6 +266,11 @@ private:
         RefPtr<T>& member, const char* layout, Transition* in, Transition* out, bool connect = true);
     // A tally screen: its own action handler first, then the application's.
     template <class T> T* makeTally(RefPtr<T>& member, const char* layout, Transition* fade);
+    // Puts a plain popup built by build in place of the member when its
+    // layout lacks what missing asks for, and says so once.
+    template <class T>
+    void standInIfUnusable(RefPtr<T>& member, const char* layout, Transition* in, Transition* out,
+        std::string (*missing)(const GenericScreen&), void (*build)(GenericScreen&));
     static MimbleRumpusApp* s_instance;
 
     engine::Engine* m_engine; // the platform's; it outlives the application

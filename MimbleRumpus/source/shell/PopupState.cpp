@@ -168,7 +168,12 @@ void PopupState::onEvent(const std::string& event)
         if (!name.empty()) {
             RefPtr<UserInfo> user = new UserInfo;
             user->setName(name);
-            UserMgr::getInstance()->addUser(user);
+            // The store has said why it cannot take the user: the player
+            // plays on without saving rather than stay at the list.
+            UserMgr* users = UserMgr::getInstance();
+            if (!users->addUser(user) && users->addUnsavedUser(user))
+                engine::Engine::getInstance()->errorPrintf(
+                    "Player %s is not saved: the game goes on without saving progress\n", name.c_str());
         }
         show(app.getUserSelect());
     } else if (event == "deleteUser") {
