@@ -57,8 +57,9 @@ std::vector<Moment> loudestMoments()
     return {
         { "a run of six freed", freedRun() },
         { "the last run freed as the level clears", clear },
-        { "the title's burst", { { "mimbles/mimbleFreed6", 1.0f, 0.0f }, { "mimbles/mimbleFreed6", 1.0f, 0.0f },
-                                   { "mimbles/mimbleFreed5", 1.0f, 0.0f } } },
+        { "the title's burst",
+            { { "mimbles/mimbleFreed6", 1.0f, 0.0f }, { "mimbles/mimbleFreed6", 1.0f, 0.0f },
+                { "mimbles/mimbleFreed5", 1.0f, 0.0f } } },
         // The zoog laughs once the hero has shrunk away.
         { "a death", { { "hero/heroDie", 1.0f, 0.0f }, { "zoogs/zoogLaugh1", 1.0f, 0.5f } } },
         { "a zoog zapped as a bomb goes off",
@@ -135,8 +136,8 @@ protected:
         int songs = 0;
         for (const auto& item : loader->getToc()->getEntries()) {
             const std::string& name = item.second->name;
-            if (name.compare(0, 10, "res/music/") != 0 || name == "res/music/test.ogg"
-                || name.size() < 4 || name.compare(name.size() - 4, 4, ".ogg") != 0)
+            if (name.compare(0, 10, "res/music/") != 0 || name == "res/music/test.ogg" || name.size() < 4
+                || name.compare(name.size() - 4, 4, ".ogg") != 0)
                 continue;
             loudest = std::max(loudest, peak(decode(name)));
             ++songs;
