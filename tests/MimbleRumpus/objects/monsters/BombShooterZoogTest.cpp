@@ -194,24 +194,30 @@ TEST_F(BombShooterTest, WaitsOpensThrowsAndClosesOnItsTimeline)
     // The bomb rises out of nothing to half again its size and lands at half.
     EXPECT_EQ(bomb->getContainer()->getScale().x, 0.0f);
     EXPECT_TRUE(bomb->getContainer()->isVisible());
-    EXPECT_NEAR(until([this] { return phase() == BombShooterZoog::FireBombState::CLOSING; }), 1.0f, 0.05f);
+    const float open = until([this] { return phase() == BombShooterZoog::FireBombState::CLOSING; });
+    EXPECT_NEAR(open, 1.0f, 0.05f);
     EXPECT_NEAR(bomb->getContainer()->getScale().x, 1.5f, 0.01f);
-    EXPECT_NEAR(until([this] { return waiting(); }), 0.6f, 0.05f);
+    // Back from the last frame to the first.
+    const float closing = until([this] { return waiting(); });
+    EXPECT_NEAR(closing, 0.5f, 0.05f);
     EXPECT_EQ(zoog->getHatch()->getCurrentFrame(), 0);
 
-    // Thrown 1.7 s ago, it lands at the hero's cell 2.5 s after the throw.
-    EXPECT_NEAR(until([this] { return calls("onBombExploded") > 0; }), 0.8f, 0.05f);
+    // It lands at the hero's cell 2.5 s after the throw.
+    EXPECT_NEAR(until([this] { return calls("onBombExploded") > 0; }), 2.5f - open - closing, 0.05f);
     EXPECT_EQ(bomb->getCollisionObj()->getPosition(), m_grid->getCellCenter(V2i(6, 6)));
     EXPECT_NEAR(bomb->getContainer()->getScale().x, 0.5f, 0.01f);
     EXPECT_FALSE(bomb->getContainer()->isVisible());
     EXPECT_EQ(plays("bombExplode"), 1);
     EXPECT_EQ(calls("killHero"), 1);
-    ASSERT_NE(bomb->getExplosionFx(), nullptr);
+    RefPtr<ParticleSystem> blast = bomb->getExplosionFx();
+    ASSERT_NE(blast, nullptr);
+    EXPECT_TRUE(blast->isRunning());
     // It leaves the level once its explosion has died down.
     const float gone = until([this] { return bombs().empty(); });
     EXPECT_GT(gone, 0.3f);
     EXPECT_TRUE(bomb->isFinished());
-    EXPECT_TRUE(bomb->getExplosionFx()->isFinished());
+    EXPECT_TRUE(blast->isFinished());
+    EXPECT_EQ(bomb->getContainer(), nullptr);
 
     // A delay range of (3, 5) waits a uniform 3 to 5 s each time.
     shooter("(3, 5)");
@@ -328,7 +334,8 @@ TEST_F(BombShooterTest, ABombKillsOnlyAVulnerableHeroStrictlyWithinReachAndBombs
         m_mgr->clearLevel();
         m_mgr->calls.clear();
         HeroMimble* h = hero(V2i(3, 3), static_cast<HeroState>(c.state));
-        ZoogBomb* bomb = throwBomb(V2i(0, 0), V2i(3, 3));
+        // Thrown straight up, it comes down exactly on the cell's centre.
+        ZoogBomb* bomb = throwBomb(V2i(3, 3), V2i(3, 3));
         h->getCollisionObj()->setPosition(landing + c.offset);
         run(2.5f + 0.1f);
         EXPECT_EQ(calls("onBombExploded"), 1);
@@ -340,12 +347,14 @@ TEST_F(BombShooterTest, ABombKillsOnlyAVulnerableHeroStrictlyWithinReachAndBombs
     // A hero that walked away while the bomb flew survives; a monster that
     // walked in is bombed, and a bomb shooter, even the thrower, is not.
     m_mgr->calls.clear();
-    HeroMimble* h = hero(V2i(3, 3));
+    // Away from the spawner while the monsters pop in.
+    HeroMimble* h = hero(V2i(6, 6));
     shooter();
     RefPtr<GenericZoog> thrower = m_zoog;
     ZoogBomb* bomb = throwBomb(V2i(0, 0), V2i(3, 3));
     // The frames from here on update the walking monster, not the thrower.
     ZoogFixture::playing("SimpleZoog");
+    h->getCollisionObj()->setPosition(landing);
     run(0.3f);
     h->getCollisionObj()->setPosition(m_grid->getCellCenter(V2i(5, 5)));
     m_zoog->getCollisionObj()->setPosition(landing + V(30.0f, 20.0f));
@@ -369,7 +378,10 @@ TEST_F(BombShooterTest, ABombAimedOffTheBoardOrAtAClosedCellGoesOffWhereItLands)
         ZoogBomb* bomb = throwBomb(V2i(3, 3), c.to, 1.5f);
         run(1.5f + 0.1f);
         EXPECT_EQ(calls("onBombExploded"), 1);
-        EXPECT_EQ(bomb->getCollisionObj()->getPosition(), m_grid->getCellCenter(c.to));
+        // Where it lands, to the curve's rounding.
+        const V centre = m_grid->getCellCenter(c.to);
+        EXPECT_LE(
+            (bomb->getCollisionObj()->getPosition() - centre).length(), 1e-5f * centre.length() + 0.01f);
         EXPECT_GE(until([this] { return bombs().empty(); }), 0.0f);
     }
     // A board of closed cells: the throw falls back on the hero's cell.

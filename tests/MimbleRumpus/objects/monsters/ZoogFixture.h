@@ -125,14 +125,15 @@ protected:
         return m_zoog.get();
     }
 
-    // The monster, then the shots in the air, then the screen.
+    // The monster, then the shots in the air, then the screen. As in the
+    // game, a shot made in a frame first flies in the next.
     void frame(float dt = 1.0f / 30)
     {
         engine::UpdateContext context;
         context.dt = dt;
+        const std::vector<RefPtr<Projectile>> shots = m_mgr->getProjectiles();
         if (m_zoog)
             m_zoog->update(&context);
-        const std::vector<RefPtr<Projectile>> shots = m_mgr->getProjectiles();
         for (const RefPtr<Projectile>& shot : shots)
             shot->update(&context);
         m_mgr->removeFinishedObjects();

@@ -239,7 +239,7 @@ TEST_F(ZoogLevelPlay, TheScriptedPlayerClearsASmallLevelOfEachLaterKind)
             EXPECT_EQ(game.getMgr()->getMonsters()[0]->getClassName(), c.monster);
             int heard = 0;
             for (const testsupport::RecordingSoundHandle* handle : sound.handles())
-                if (handle->name.find(std::string("/") + c.sound + ".") != std::string::npos)
+                if (handle->name == c.sound)
                     heard += handle->plays;
             EXPECT_GT(heard, 0) << c.level << ": the monster never acted; " << outcome.report;
             game.getMgr()->clearLevel();

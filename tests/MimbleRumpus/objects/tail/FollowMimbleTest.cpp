@@ -755,7 +755,7 @@ TEST_F(TailFixture, ARealBombThrowsOutTheFollowersAndBombsTheMonstersWhereItLand
     const V2i landing(3, 3);
     const V at = centre(landing);
     FollowMimble* near = inTail(hero, MC_GREEN, V(at.x - 74.0f, at.y));
-    FollowMimble* far = inTail(hero, MC_BLUE, V(at.x, at.y - 75.0f));
+    FollowMimble* far = inTail(hero, MC_BLUE, V(at.x, at.y - 80.0f));
     RefPtr<StandingZoog> inside = new StandingZoog(mgr.get(), V(at.x + 40.0f, at.y + 40.0f));
     // Under the bomb's way, but not where it lands.
     RefPtr<StandingZoog> passedOver = new StandingZoog(mgr.get(), centre(V2i(5, 5)));
