@@ -49,6 +49,7 @@ public:
     void onHeroTrapped() override { calls.push_back("onHeroTrapped"); }
     void onZoogZapped(GenericZoog*) override { calls.push_back("onZoogZapped"); }
     void onZoogBombed(GenericZoog*) override { calls.push_back("onZoogBombed"); }
+    void onBombExploded(ZoogBomb*) override { calls.push_back("onBombExploded"); }
     void chargeHero() override { calls.push_back("chargeHero"); }
     void freezeMonsters() override { calls.push_back("freezeMonsters"); }
     void changeHeroColor(int color) override { calls.push_back("changeHeroColor " + std::to_string(color)); }

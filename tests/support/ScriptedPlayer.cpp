@@ -9,6 +9,8 @@
 #include "objects/hero/HeroMimble.h"
 #include "objects/monsters/GenericZoog.h"
 #include "objects/monsters/Projectile.h"
+#include "objects/monsters/TunnelZoog.h"
+#include "objects/monsters/ZoogBomb.h"
 #include "objects/tail/FollowMimble.h"
 
 #include "objects/tail/FollowMimbleStates.h"
@@ -304,11 +306,30 @@ std::vector<engine::Vector2<int>> ScriptedPlayer::threatCells() const
                 cells.push_back(seen);
         }
     };
-    for (const RefPtr<GenericZoog>& zoog : m_mgr->getMonsters())
-        if (zoog->isDeadly())
+    for (const RefPtr<GenericZoog>& zoog : m_mgr->getMonsters()) {
+        // A tunnel zoog coming up is harmless for a while, but not for long.
+        auto* tunneller = dynamic_cast<TunnelZoog*>(zoog.get());
+        if (zoog->isDeadly() || (tunneller && dynamic_cast<TunnelZoog::EmergeState*>(tunneller->getState())))
             add(zoog.get());
-    for (const RefPtr<Projectile>& shot : m_mgr->getProjectiles())
-        add(shot.get());
+    }
+    for (const RefPtr<Projectile>& shot : m_mgr->getProjectiles()) {
+        auto* bomb = dynamic_cast<ZoogBomb*>(shot.get());
+        if (!bomb) {
+            add(shot.get());
+            continue;
+        }
+        // A bomb in the air threatens the cells whose centres lie within the
+        // blast's reach of where it lands; the berth kept from threats keeps
+        // the hero from passing through them.
+        auto* flight = dynamic_cast<ZoogBomb::Spawning*>(bomb->getState());
+        if (!flight)
+            continue;
+        const engine::Vector2<float> landing = flight->getToPosition();
+        for (int y = 0; y < grid->getNumRows(); ++y)
+            for (int x = 0; x < grid->getNumCols(); ++x)
+                if ((grid->getCellCenter(x, y) - landing).length() < BombBlast::kReach)
+                    cells.push_back(Cell(x, y));
+    }
     return cells;
 }
 

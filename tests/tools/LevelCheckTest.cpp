@@ -321,6 +321,81 @@ TEST_F(LevelCheckTest, EveryLevelThemeAnswersThePicturesTheGameAsksForByName)
         << faults;
 }
 
+TEST_F(LevelCheckTest, AMonsterKindNeedsItsPicturesEffectsAndFramesFromTheLevelsThemes)
+{
+    testsupport::PngImage png;
+    png.width = 2;
+    png.height = 2;
+    png.data.assign(16, 200);
+    const std::string picture = testsupport::encodePng(png);
+    const std::string frame = testsupport::encodeJpeg(8, 8, std::vector<unsigned char>(8 * 8 * 3, 90));
+    const std::string effect = "<particleSystem><particleStream emitRate='1'>"
+                               "<resource path='res/fx/dot'/></particleStream></particleSystem>";
+    Files files = goodData();
+    files["res/monsters/monsterManifest.xml"]
+        = "<monsterManifest>"
+          "<monsterType name='Mortar' aiClass='BombShooterZoog'><moveParams type='Wander'/></monsterType>"
+          "<monsterType name='Mole' aiClass='TunnelZoog'><moveParams type='Slide'/></monsterType>"
+          "</monsterManifest>";
+    files["res/levels/set1/level1.xml"] = "<level name='Corridor' time='60'>"
+                                          "<maze gridSize='7,1' cellSize='40' gridOffset='0,0'/>"
+                                          "<objectList>"
+                                          "<playerSpawner cellLoc='0,0'/>"
+                                          "<monsterSpawner cellLoc='1,0' type='Mortar'/>"
+                                          "<cageSpawner cellLoc='2,0' color='Green'/>"
+                                          "<monsterSpawner cellLoc='3,0' type='Mole'/>"
+                                          "<mimbleHome cellLoc='4,0' color='Green'/>"
+                                          "<monsterSpawner cellLoc='5,0' type='Mortar'/>"
+                                          "</objectList>"
+                                          "</level>";
+    const std::string at
+        = "res/levels/set1/level1.xml: cell (1,0): monster type \"Mortar\" (BombShooterZoog) ";
+    const std::string mole = "res/levels/set1/level1.xml: cell (3,0): monster type \"Mole\" (TunnelZoog) ";
+    // Each kind is reported once a level, with the first spawner of its kind.
+    EXPECT_EQ(joined(check(files)),
+        at + "needs the picture \"zoogBomb\", which is in no theme\n" + at
+            + "needs the picture \"bombShooterIceOver\", which is in no theme\n" + at
+            + "needs the effect \"zoogBombShoot\", which is in no theme\n" + at
+            + "needs the effect \"bombFuse\", which is in no theme\n" + at
+            + "needs the effect \"zoogBombExplode\", which is in no theme\n" + at
+            + "needs the animation frames res/monsters/bombShooter/bombShooterN.jpg, from "
+              "res/monsters/bombShooter/bombShooter0.jpg\n"
+            + mole + "needs the effect \"tunnelZoogDrillFx\", which is in no theme\n" + mole
+            + "needs the effect \"tunnelZoogEmergeFx\", which is in no theme\n" + mole
+            + "needs the animation frames res/monsters/tunnelZoog/drillerNN.jpg, from "
+              "res/monsters/tunnelZoog/drillerN0.jpg\n"
+            + mole
+            + "needs the animation frames res/monsters/tunnelZoog/drillerEN.jpg, from "
+              "res/monsters/tunnelZoog/drillerE0.jpg\n"
+            + mole
+            + "needs the animation frames res/monsters/tunnelZoog/drillerSN.jpg, from "
+              "res/monsters/tunnelZoog/drillerS0.jpg\n"
+            + mole
+            + "needs the animation frames res/monsters/tunnelZoog/drillerWN.jpg, from "
+              "res/monsters/tunnelZoog/drillerW0.jpg\n");
+
+    // The base theme may provide what the chapter's theme does not.
+    files["res/Themes/baseTheme.xml"] = "<theme basePath='res/Themes/base'>"
+                                        "<image name='wallPost' file='wallPost.png'/>"
+                                        "<image name='zoogBomb' file='bomb.png'/>"
+                                        "<image name='bombShooterIceOver' file='bomb.png'/>"
+                                        "<particleEffect name='zoogBombShoot' fullPath='res/fx/puff.xml'/>"
+                                        "<particleEffect name='bombFuse' fullPath='res/fx/puff.xml'/>"
+                                        "<particleEffect name='zoogBombExplode' fullPath='res/fx/puff.xml'/>"
+                                        "</theme>";
+    files["res/levels/set1/theme.xml"]
+        = setTheme("<image name='bushDeco' file='bush.png'/>"
+                   "<particleEffect name='tunnelZoogDrillFx' fullPath='res/fx/puff.xml'/>"
+                   "<particleEffect name='tunnelZoogEmergeFx' fullPath='res/fx/puff.xml'/>");
+    files["res/Themes/base/bomb.png"] = picture;
+    files["res/fx/puff.xml"] = effect;
+    files["res/fx/dot0.png"] = picture;
+    files["res/monsters/bombShooter/bombShooter0.jpg"] = frame;
+    for (const char* dir : { "N", "E", "S", "W" })
+        files[std::string("res/monsters/tunnelZoog/driller") + dir + "0.jpg"] = frame;
+    EXPECT_EQ(joined(check(files)), "");
+}
+
 TEST_F(LevelCheckTest, AChapterThemeNeedsItsLevelMapPicture)
 {
     Files files = goodData();

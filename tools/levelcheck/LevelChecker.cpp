@@ -11,6 +11,7 @@
 #include "io/DecoListDocHandler.h"
 #include "io/LevelManifest.h"
 #include "io/MonsterManifest.h"
+#include "io/MonsterManifestEntry.h"
 #include "level/GameMgrBase.h"
 #include "level/LevelSteering.h"
 #include "model/GameDefs.h"
@@ -24,6 +25,7 @@
 
 #include <algorithm>
 #include <deque>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -237,6 +239,29 @@ std::vector<AskedPicture> askedPictures()
     pictures.push_back({ DecoListDocHandler::kMissingPicture, "decorations whose picture is missing" });
     return pictures;
 }
+
+// What a monster class takes by name from its level's theme (or the base
+// theme above it), and the animation frames it loads from the archive. A
+// class not listed needs only what every level gets from the base theme.
+struct MonsterNeed {
+    const char* aiClass;
+    enum Kind { PICTURE, EFFECT, FRAMES } kind;
+    const char* name;
+};
+const MonsterNeed kMonsterNeeds[] = {
+    { "BombShooterZoog", MonsterNeed::PICTURE, "zoogBomb" },
+    { "BombShooterZoog", MonsterNeed::PICTURE, "bombShooterIceOver" },
+    { "BombShooterZoog", MonsterNeed::EFFECT, "zoogBombShoot" },
+    { "BombShooterZoog", MonsterNeed::EFFECT, "bombFuse" },
+    { "BombShooterZoog", MonsterNeed::EFFECT, "zoogBombExplode" },
+    { "BombShooterZoog", MonsterNeed::FRAMES, "res/monsters/bombShooter/bombShooter" },
+    { "TunnelZoog", MonsterNeed::EFFECT, "tunnelZoogDrillFx" },
+    { "TunnelZoog", MonsterNeed::EFFECT, "tunnelZoogEmergeFx" },
+    { "TunnelZoog", MonsterNeed::FRAMES, "res/monsters/tunnelZoog/drillerN" },
+    { "TunnelZoog", MonsterNeed::FRAMES, "res/monsters/tunnelZoog/drillerE" },
+    { "TunnelZoog", MonsterNeed::FRAMES, "res/monsters/tunnelZoog/drillerS" },
+    { "TunnelZoog", MonsterNeed::FRAMES, "res/monsters/tunnelZoog/drillerW" },
+};
 
 // Reader messages the checker reports itself, with the cell.
 bool reportedByChecker(const std::string& line)
@@ -495,15 +520,21 @@ void LevelChecker::checkLevel(const std::string& path, GameTheme* theme, bool ho
     }
     m_engine.takeErrors();
     int playerSpawners = 0;
+    std::set<std::string> monsterClasses;
     for (const ElementRecorder::Element& element : recorder->elements) {
         if (element.tag == "playerSpawner")
             ++playerSpawners;
         if (element.tag == "monsterSpawner") {
             const std::string type = element.attributes.getString("type", "");
-            if (!m_monsterManifest->findEntry(type))
-                fault(path, cellText(element.attributes.getIntPair("cellLoc", engine::Vector2<int>(0, 0))),
+            const std::string cell
+                = cellText(element.attributes.getIntPair("cellLoc", engine::Vector2<int>(0, 0)));
+            const MonsterManifestEntry* entry = m_monsterManifest->findEntry(type);
+            if (!entry)
+                fault(path, cell,
                     "monster type " + quoted(type) + " is not in the monster manifest"
                         + (m_hasMonsterManifest ? "" : " (there is none)"));
+            else if (monsterClasses.insert(entry->getAIClass()).second)
+                checkMonsterNeeds(path, cell, *entry, theme);
         }
     }
     if (playerSpawners == 0)
@@ -576,6 +607,33 @@ void LevelChecker::checkLevel(const std::string& path, GameTheme* theme, bool ho
         fault(path, "", "the music " + quoted(music) + " is in no theme");
     mgr->clearLevel();
     mgr->clearDecos();
+}
+
+void LevelChecker::checkMonsterNeeds(
+    const std::string& path, const std::string& where, const MonsterManifestEntry& entry, GameTheme* theme)
+{
+    const std::string who = "monster type " + quoted(entry.getName()) + " (" + entry.getAIClass() + ")";
+    for (const MonsterNeed& need : kMonsterNeeds) {
+        if (entry.getAIClass() != need.aiClass)
+            continue;
+        switch (need.kind) {
+        case MonsterNeed::PICTURE:
+            if (!theme->getImage(need.name))
+                fault(
+                    path, where, who + " needs the picture " + quoted(need.name) + ", which is in no theme");
+            break;
+        case MonsterNeed::EFFECT:
+            if (!theme->getParticleEffect(need.name))
+                fault(path, where, who + " needs the effect " + quoted(need.name) + ", which is in no theme");
+            break;
+        case MonsterNeed::FRAMES: {
+            const std::string first = std::string(need.name) + "0.jpg";
+            if (!m_engine.exists(first.c_str()))
+                fault(path, where, who + " needs the animation frames " + need.name + "N.jpg, from " + first);
+            break;
+        }
+        }
+    }
 }
 
 void LevelChecker::checkLayout(const std::string& path, const char* what)

@@ -9,6 +9,7 @@
 
 class GameTheme;
 class MonsterManifest;
+class MonsterManifestEntry;
 class Theme;
 
 namespace levelcheck {
@@ -77,6 +78,9 @@ private:
     GameTheme* levelTheme(const std::string& path);
     void checkMapPicture(const std::string& manifest, const std::string& where, const std::string& theme);
     void checkLevel(const std::string& path, GameTheme* theme, bool homesMatter);
+    // What the monster's class takes from the level's theme and the archive.
+    void checkMonsterNeeds(const std::string& path, const std::string& where,
+        const MonsterManifestEntry& entry, GameTheme* theme);
     void checkLayout(const std::string& path, const char* what);
 
     CheckEngine& m_engine;

@@ -17,6 +17,7 @@
 #include "objects/board/WarpHole.h"
 #include "objects/hero/HeroMimble.h"
 #include "objects/monsters/GenericZoog.h"
+#include "objects/monsters/ZoogBomb.h"
 #include "objects/pickups/LetterPickup.h"
 #include "objects/tail/FollowMimble.h"
 #include "progress/GameStats.h"
@@ -509,6 +510,13 @@ void GameMgr::onZoogBombed(GenericZoog* monster)
 {
     m_stats->addScore(500, false);
     m_banners.spawnScoreSplat("zoogZapSplat", 500, shapePosition(monster), "500");
+}
+
+void GameMgr::onBombExploded(ZoogBomb* bomb)
+{
+    CollisionObj* shape = bomb ? bomb->getCollisionObj() : nullptr;
+    if (shape)
+        blastAt(shape->getPosition(), bomb);
 }
 
 void GameMgr::showScore()

@@ -181,9 +181,8 @@ public:
         const engine::Vector2<float>& position, engine::Component* behind = nullptr);
     void onZoogZapped(GenericZoog* monster) override;
     void onZoogBombed(GenericZoog* monster) override;
-    // The bomb's centre is its collision shape's, which comes with the bomb
-    // itself; until then a bomb blasts nothing.
-    virtual void onBombExploded(ZoogBomb*) { }
+    // The blast is centred on the bomb's collision shape.
+    void onBombExploded(ZoogBomb* bomb) override;
     // A bomb's blast centred there (BombBlast); onBombExploded hands over
     // the bomb's centre.
     void blastAt(const engine::Vector2<float>& centre, ZoogBomb* bomb)

@@ -15,6 +15,7 @@ class GenericZoog;
 class HeroMimble;
 class IChaseTargets;
 class LetterPickup;
+class ZoogBomb;
 
 // What the level's objects ask of the level being played: its pace, its hero
 // and the player's steering, and the events they report (pickups taken,
@@ -53,6 +54,8 @@ public:
     virtual void onHeroTrapped() = 0;
     virtual void onZoogZapped(GenericZoog* monster) = 0;
     virtual void onZoogBombed(GenericZoog* monster) = 0;
+    // A monster's bomb went off where its collision shape is.
+    virtual void onBombExploded(ZoogBomb* bomb) = 0;
 
     // Pickup effects.
     virtual void chargeHero() = 0;
