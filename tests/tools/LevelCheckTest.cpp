@@ -375,14 +375,14 @@ TEST_F(LevelCheckTest, AMonsterKindNeedsItsPicturesEffectsAndFramesFromTheLevels
               "res/monsters/tunnelZoog/drillerW0.jpg\n");
 
     // The base theme may provide what the chapter's theme does not.
-    files["res/Themes/baseTheme.xml"] = "<theme basePath='res/Themes/base'>"
-                                        "<image name='wallPost' file='wallPost.png'/>"
-                                        "<image name='zoogBomb' file='bomb.png'/>"
-                                        "<image name='bombShooterIceOver' file='bomb.png'/>"
-                                        "<particleEffect name='zoogBombShoot' fullPath='res/fx/puff.xml'/>"
-                                        "<particleEffect name='bombFuse' fullPath='res/fx/puff.xml'/>"
-                                        "<particleEffect name='zoogBombExplode' fullPath='res/fx/puff.xml'/>"
-                                        "</theme>";
+    std::string withBombs = baseTheme();
+    withBombs.insert(withBombs.size() - std::string("</theme>").size(),
+        "<image name='zoogBomb' file='bomb.png'/>"
+        "<image name='bombShooterIceOver' file='bomb.png'/>"
+        "<particleEffect name='zoogBombShoot' fullPath='res/fx/puff.xml'/>"
+        "<particleEffect name='bombFuse' fullPath='res/fx/puff.xml'/>"
+        "<particleEffect name='zoogBombExplode' fullPath='res/fx/puff.xml'/>");
+    files["res/Themes/baseTheme.xml"] = withBombs;
     files["res/levels/set1/theme.xml"]
         = setTheme("<image name='bushDeco' file='bush.png'/>"
                    "<particleEffect name='tunnelZoogDrillFx' fullPath='res/fx/puff.xml'/>"
