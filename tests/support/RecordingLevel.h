@@ -49,6 +49,8 @@ public:
     void onHeroTrapped() override { calls.push_back("onHeroTrapped"); }
     void onZoogZapped(GenericZoog*) override { calls.push_back("onZoogZapped"); }
     void onZoogBombed(GenericZoog*) override { calls.push_back("onZoogBombed"); }
+    void shakeScreen(float duration, float amplitude) override;
+    void onBombFreed() override { calls.push_back("onBombFreed"); }
     void chargeHero() override { calls.push_back("chargeHero"); }
     void freezeMonsters() override { calls.push_back("freezeMonsters"); }
     void changeHeroColor(int color) override { calls.push_back("changeHeroColor " + std::to_string(color)); }

@@ -53,6 +53,10 @@ public:
     virtual void onHeroTrapped() = 0;
     virtual void onZoogZapped(GenericZoog* monster) = 0;
     virtual void onZoogBombed(GenericZoog* monster) = 0;
+    // Starts or extends a shake of the board.
+    virtual void shakeScreen(float duration, float amplitude) = 0;
+    // A lit bomb mimble's fuse has burnt down.
+    virtual void onBombFreed() = 0;
 
     // Pickup effects.
     virtual void chargeHero() = 0;
