@@ -174,6 +174,8 @@ class Level:
         return swap.get(t, t)
 
     def check(self):
+        if self.attrs.get("type", "normal") not in ("normal", "bonus"):
+            self.fail("type=%s: a level is normal or bonus" % self.attrs["type"])
         kinds = [o[0] for o in self.objects]
         if kinds.count("playerSpawner") != 1:
             self.fail("needs exactly one player spawner")
