@@ -163,7 +163,8 @@ struct Switches {
     std::vector<int> looks;
 };
 
-template <class T> Switches watchPopIn(T* special, std::vector<float>* soundTimes, const std::string& sound,
+template <class T>
+Switches watchPopIn(T* special, std::vector<float>* soundTimes, const std::string& sound,
     const std::function<int(const std::string&)>& plays)
 {
     Switches seen;
@@ -195,7 +196,8 @@ TEST_F(SpecialFixture, BombAndOneUpPopInThenBlinkNineTimesIntoTheirCage)
         int type;
         float popTime;
     };
-    for (const Case& c : { Case { CageSpawner::TYPE_BOMB, 0.65f }, Case { CageSpawner::TYPE_ONE_UP, 0.85f } }) {
+    for (const Case& c :
+        { Case { CageSpawner::TYPE_BOMB, 0.65f }, Case { CageSpawner::TYPE_ONE_UP, 0.85f } }) {
         SCOPED_TRACE(c.type);
         FollowMimble* special = c.type == CageSpawner::TYPE_BOMB
             ? static_cast<FollowMimble*>(make<BombMimble>(c.type, V2i(1, 1)))
@@ -210,8 +212,8 @@ TEST_F(SpecialFixture, BombAndOneUpPopInThenBlinkNineTimesIntoTheirCage)
 
         const int blinksBefore = plays("bonusBombBlink");
         std::vector<float> blinkTimes;
-        const Switches seen
-            = watchPopIn(special, &blinkTimes, "bonusBombBlink", [this](const std::string& n) { return plays(n); });
+        const Switches seen = watchPopIn(
+            special, &blinkTimes, "bonusBombBlink", [this](const std::string& n) { return plays(n); });
         ASSERT_EQ(seen.times.size(), 9u);
         // Each wait starts on the frame that ended the last: a frame of 0.01 s
         // may be added to each.
@@ -286,8 +288,8 @@ TEST_F(SpecialFixture, ALitFuseBurnsItsTicksThenTheBombExplodesOnce)
         How how;
         float fuse;
     };
-    for (const Case& c : { Case { "touched by the hero", HERO, 0.9f }, Case { "set off by the level", IGNITE, 0.9f },
-             Case { "released by a pickup", OTHER, 1.5f } }) {
+    for (const Case& c : { Case { "touched by the hero", HERO, 0.9f },
+             Case { "set off by the level", IGNITE, 0.9f }, Case { "released by a pickup", OTHER, 1.5f } }) {
         SCOPED_TRACE(c.name);
         level->clearLevel();
         level->calls.clear();
