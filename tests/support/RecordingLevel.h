@@ -50,6 +50,8 @@ public:
     void onZoogZapped(GenericZoog*) override { calls.push_back("onZoogZapped"); }
     void onZoogBombed(GenericZoog*) override { calls.push_back("onZoogBombed"); }
     void onBombExploded(ZoogBomb*) override { calls.push_back("onBombExploded"); }
+    void shakeScreen(float duration, float amplitude) override;
+    void onBombFreed() override { calls.push_back("onBombFreed"); }
     void chargeHero() override { calls.push_back("chargeHero"); }
     void freezeMonsters() override { calls.push_back("freezeMonsters"); }
     void changeHeroColor(int color) override { calls.push_back("changeHeroColor " + std::to_string(color)); }

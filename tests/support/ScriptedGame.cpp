@@ -183,6 +183,7 @@ ScriptedGame::Outcome ScriptedGame::play(int maxAttempts, float maxSeconds)
         float time = 0.0f;
         bool wasDying = false;
         bool gameOver = false;
+        bool bonusLost = false;
         while (time < maxSeconds) {
             player.think(kFrame);
             frame(kFrame);
@@ -207,6 +208,10 @@ ScriptedGame::Outcome ScriptedGame::play(int maxAttempts, float maxSeconds)
                 gameOver = true;
                 break;
             }
+            if (contains(m_app.events, "bonusLevelFailed")) {
+                bonusLost = true;
+                break;
+            }
         }
         outcome.seconds += time;
         outcome.fleeSeconds += static_cast<float>(player.getFleeFrames()) * kFrame;
@@ -216,6 +221,9 @@ ScriptedGame::Outcome ScriptedGame::play(int maxAttempts, float maxSeconds)
             outcome.report += "ALL CLEAR! after " + secondsText(time) + "\n";
         else if (gameOver)
             outcome.report += "GAME OVER after " + secondsText(time) + "; " + describeBoard() + "\n";
+        else if (bonusLost)
+            outcome.report += "SORRY! (bonus level lost) after " + secondsText(time) + "; " + describeBoard()
+                + "; goal: " + player.getGoal() + "\n";
         else
             outcome.report += "not won within " + secondsText(maxSeconds) + " of play; " + describeBoard()
                 + "; goal: " + player.getGoal() + "\n";

@@ -1,5 +1,6 @@
 #include "support/ScriptedPlayer.h"
 
+#include "level/BonusStates.h"
 #include "level/GameMgr.h"
 #include "level/LevelStates.h"
 #include "model/CollisionObj.h"
@@ -11,9 +12,11 @@
 #include "objects/monsters/Projectile.h"
 #include "objects/monsters/TunnelZoog.h"
 #include "objects/monsters/ZoogBomb.h"
+#include "objects/tail/BombMimble.h"
 #include "objects/tail/FollowMimble.h"
-
 #include "objects/tail/FollowMimbleStates.h"
+#include "objects/tail/OneUpMimble.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -225,7 +228,8 @@ void ScriptedPlayer::hold(int dir)
 void ScriptedPlayer::think(float dt)
 {
     GameMgr::GameState* state = m_mgr->getCurrentState();
-    if (dynamic_cast<LevelStates::SetupBoardState*>(state)) {
+    if (dynamic_cast<LevelStates::SetupBoardState*>(state)
+        || dynamic_cast<LevelStates::SpawnBonusCages*>(state)) {
         // Space brings the caged mimbles in at once, as an impatient player
         // does.
         if (!m_skipSent) {
@@ -399,6 +403,13 @@ std::vector<ScriptedPlayer::Target> ScriptedPlayer::targets() const
             mimbleColorName(follower->getColor()) + (follower->isCaged() ? " cage at " : " mimble at ")
                 + cellText(follower->getCellLoc()) });
     }
+    // An extra life is collected by touch.
+    for (const RefPtr<FollowMimble>& link : m_mgr->getSpecialFollowers()) {
+        auto* oneUp = dynamic_cast<OneUpMimble*>(link.get());
+        if (oneUp && oneUp->isSpawned() && !oneUp->isReleased() && !oneUp->isFinished())
+            result.push_back(
+                Target { oneUp->getCellLoc(), "extra life at " + cellText(oneUp->getCellLoc()) });
+    }
     for (const RefPtr<MimbleHome>& link : m_mgr->getHomes()) {
         MimbleHome* home = link.get();
         if (!hero->hasColour(home->getColor()) || touchedLately(home))
@@ -478,8 +489,11 @@ int ScriptedPlayer::choose(const engine::Vector2<int>& anchor)
         radii = { 0 };
     else if (m_cornered > 3.0f)
         radii.push_back(0);
+    const std::vector<Cell> bombs = bombCells();
     for (int radius : radii) {
-        m_planner.prepare(grid, warps, cellsWithin(distances, threats.empty() ? -1 : radius), anchor);
+        std::vector<Cell> avoid = cellsWithin(distances, threats.empty() ? -1 : radius);
+        avoid.insert(avoid.end(), bombs.begin(), bombs.end());
+        m_planner.prepare(grid, warps, avoid, anchor);
         const Target* best = nullptr;
         RoutePlanner::Step bestStep;
         for (const Target& target : goals) {
@@ -520,11 +534,25 @@ int ScriptedPlayer::choose(const engine::Vector2<int>& anchor)
     return m_hasDestination ? DIR_NONE : wander(anchor);
 }
 
+std::vector<engine::Vector2<int>> ScriptedPlayer::bombCells() const
+{
+    // A bomb is walked round, unless the player was sent to its cell.
+    std::vector<Cell> cells;
+    for (const RefPtr<FollowMimble>& special : m_mgr->getSpecialFollowers())
+        if (dynamic_cast<BombMimble*>(special.get())
+            && !(m_hasDestination && special->getCellLoc() == m_destination))
+            cells.push_back(special->getCellLoc());
+    return cells;
+}
+
 bool ScriptedPlayer::canStep(const engine::Vector2<int>& cell, int dir) const
 {
     GameGrid* grid = m_mgr->getGrid();
     const Cell next = cell + directionVector(dir);
     if (!grid->isInside(next) || grid->hasCellFlag(next, CELL_FLAG_WARP_HOLE))
+        return false;
+    const std::vector<Cell> bombs = bombCells();
+    if (std::find(bombs.begin(), bombs.end(), next) != bombs.end())
         return false;
     const int type = grid->getEdgeType(cell, next);
     return type == EDGE_OPEN || type == EDGE_ONE_WAY || type == EDGE_SECRET_HIDDEN

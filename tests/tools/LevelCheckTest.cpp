@@ -168,6 +168,12 @@ TEST_F(LevelCheckTest, SmallGoodDataPassesIncludingLevelsThatNeedEveryWayThrough
                 "emergeDir='3'/>") },
         { "decoration of the set's theme",
             level("", "", "<decoList><deco decoName='bushDeco' pos='20, 20'/></decoList>") },
+        // A bonus level's bomb and extra life need no home.
+        { "bonus level with a bomb and an extra life",
+            "<level name='Vault' type='bonus' time='60'><maze gridSize='5,1' cellSize='40' gridOffset='0,0'/>"
+            "<objectList><playerSpawner cellLoc='0,0'/><cageSpawner cellLoc='1,0' type='2'/>"
+            "<cageSpawner cellLoc='2,0' color='Green'/><cageSpawner cellLoc='3,0' type='1'/>"
+            "<mimbleHome cellLoc='4,0' color='Green'/></objectList></level>" },
     };
     for (const Case& c : cases) {
         Files files = goodData();
@@ -208,6 +214,11 @@ TEST_F(LevelCheckTest, EachBrokenFixtureReportsItsFaultWithFileAndPlace)
         { "cage without a home of its colour", levelFile,
             level("", "<cageSpawner cellLoc='3,0' color='Blue'/>"),
             levelFile + ": cell (3,0): Blue cage, and no Blue home" },
+        { "bomb outside a bonus level", levelFile, level("", "<cageSpawner cellLoc='3,0' type='1'/>"),
+            levelFile + ": cell (3,0): bomb cage outside a bonus level: it stays empty" },
+        { "extra life outside a bonus level", levelFile,
+            level("", "<cageSpawner cellLoc='1,0' type='2' color='Blue'/>"),
+            levelFile + ": cell (1,0): extra life cage outside a bonus level: it stays empty" },
         { "unpaired warp hole", levelFile, level("", "<warpHole cellLoc='3,0' id='4' emergeDir='1'/>"),
             levelFile + ": cell (3,0): warp hole with id 4 has no partner" },
         { "monster type without a manifest", levelFile,

@@ -578,9 +578,16 @@ void LevelChecker::checkLevel(const std::string& path, GameTheme* theme, bool ho
             const std::string colour = mimbleColorName(cage->getColor());
             if (!onBoard || !reached[at])
                 fault(path, cellText(cell), colour + " cage" + unreachable);
-            if (homesMatter && cage->getColor() >= 0 && cage->getColor() < MC_NONE
-                && !homes[cage->getColor()])
+            if (cage->isBonusOnly()) {
+                // Elsewhere the level's start leaves such a cage empty.
+                if (mgr->getType() != "bonus")
+                    fault(path, cellText(cell),
+                        std::string(cage->getType() == CageSpawner::TYPE_BOMB ? "bomb" : "extra life")
+                            + " cage outside a bonus level: it stays empty");
+            } else if (homesMatter && cage->getColor() >= 0 && cage->getColor() < MC_NONE
+                && !homes[cage->getColor()]) {
                 fault(path, cellText(cell), colour + " cage, and no " + colour + " home");
+            }
         } else if (auto* home = dynamic_cast<MimbleHome*>(obj.get())) {
             // A home no one can walk to frees nothing.
             if (homesMatter && (!onBoard || !reached[at]))

@@ -6,6 +6,7 @@
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/ParticleSystem.h"
 #include "fx/InOutFx.h"
+#include "level/BonusStates.h"
 #include "level/IGameApp.h"
 #include "level/LevelStates.h"
 #include "level/PickupStates.h"
@@ -19,7 +20,9 @@
 #include "objects/monsters/GenericZoog.h"
 #include "objects/monsters/ZoogBomb.h"
 #include "objects/pickups/LetterPickup.h"
+#include "objects/tail/BombMimble.h"
 #include "objects/tail/FollowMimble.h"
+#include "objects/tail/OneUpMimble.h"
 #include "progress/GameStats.h"
 #include "view/Deco.h"
 #include "view/GameScreen.h"
@@ -214,8 +217,8 @@ void GameMgr::startLevel()
 
 GameMgr::GameState* GameMgr::makeSetupState()
 {
-    // A bonus level's own start sequence is not part of this game yet; it
-    // starts like a normal level.
+    if (getType() == "bonus")
+        return new LevelStates::SetupBonusState(this);
     return new LevelStates::SetupBoardState(this);
 }
 
@@ -574,8 +577,21 @@ void GameMgr::heroLevelFinished()
         m_hero->levelFinished();
 }
 
-void GameMgr::setOffSpecialFollower(FollowMimble*)
+bool GameMgr::setOffSpecialFollower(FollowMimble* special)
 {
+    if (auto* bomb = dynamic_cast<BombMimble*>(special)) {
+        if (bomb->isIgnited())
+            return false;
+        bomb->ignite();
+        return true;
+    }
+    if (auto* oneUp = dynamic_cast<OneUpMimble*>(special)) {
+        if (oneUp->isReleased())
+            return false;
+        oneUp->letGo();
+        return true;
+    }
+    return false;
 }
 
 GameMgr::GameState* GameMgr::makeSpawnPlayerState()

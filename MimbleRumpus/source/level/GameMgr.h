@@ -121,6 +121,8 @@ public:
     GenericScreen* getCurrentLevelStartScreen() const { return m_banners.getCurrentLevelStartScreen(); }
     InOutFx* getBonusTimerFx() const { return m_banners.getBonusTimerFx(); }
     TextItem* getCountInText() const { return m_banners.getCountInText(); }
+    // The number inside the bonus timer effect.
+    TextItem* getBonusTimerText() const { return m_banners.getBonusTimerText(); }
     // Charges of the hero's ability, as the HUD's meter shows them; 0
     // without a hero.
     virtual int getHeroAbilityCharges() const;
@@ -190,7 +192,7 @@ public:
         BombBlast::blast(this, centre, bomb);
     }
     // A lit bomb mimble's fuse has burnt down: the current state decides.
-    virtual void onBombFreed();
+    void onBombFreed() override;
 
     // The level's objects by kind.
     void unfileObject(GameObj* obj);
@@ -245,7 +247,7 @@ public:
     void onScreenEvent(const std::string& event);
 
     // Starts or extends a screen shake.
-    void shakeScreen(float duration, float amplitude);
+    void shakeScreen(float duration, float amplitude) override;
     float getLevelTime() const { return m_levelTime; }
     void addLevelTime(float dt) { m_levelTime += dt; }
     void addZoogLaughTime(float dt) { m_zoogLaughTimer += dt; }
@@ -296,8 +298,9 @@ public:
     // What the monsters' pursuing and fleeing movers ask of the level.
     IChaseTargets* getChaseTargets() override { return &m_chaseTargets; }
 
-    // A bomb mimble is lit, a one-up released; nothing when it is going off.
-    virtual void setOffSpecialFollower(FollowMimble* special);
+    // A bomb mimble is lit, a one-up released; false, changing nothing, when
+    // it is going off already or is neither.
+    virtual bool setOffSpecialFollower(FollowMimble* special);
     virtual GameState* makeSpawnPlayerState();
     // The first state of a started level.
     virtual GameState* makeSetupState();
@@ -314,6 +317,9 @@ public:
     virtual void updateBonusLetters(float dt) { m_letters.update(dt); }
     // The level-start screen and the count-in text of a normal level.
     void prepareLevelStartScreen() { m_banners.prepareLevelStartScreen(); }
+    // The bonus level's: the banner, its count-in text and the time limit
+    // popping up.
+    void prepareBonusStartScreen(int seconds) { m_banners.prepareBonusStartScreen(seconds); }
 
 protected:
     // The screen shake of every frame: a random scroll offset while it runs.

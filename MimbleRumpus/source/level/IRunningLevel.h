@@ -56,6 +56,10 @@ public:
     virtual void onZoogBombed(GenericZoog* monster) = 0;
     // A monster's bomb went off where its collision shape is.
     virtual void onBombExploded(ZoogBomb* bomb) = 0;
+    // Starts or extends a shake of the board.
+    virtual void shakeScreen(float duration, float amplitude) = 0;
+    // A lit bomb mimble's fuse has burnt down.
+    virtual void onBombFreed() = 0;
 
     // Pickup effects.
     virtual void chargeHero() = 0;

@@ -303,6 +303,19 @@ void LevelBanners::prepareLevelStartScreen()
         IGameApp* app = IGameApp::getInstance();
         m_levelHeaderText->setString("Level:" + std::to_string(app ? app->getLevelNumber() : 1));
     }
+    makeCountInText(ready);
+    if (GenericScreen* screen = m_curLevelStartScreen.get()) {
+        screen->setVisible(true);
+        screen->beginIn();
+        screen->show();
+    }
+    if (m_bonusTimerFx)
+        m_bonusTimerFx->setVisible(false);
+    showTimer(-1);
+}
+
+void LevelBanners::makeCountInText(engine::Component* ready)
+{
     if (m_countInText)
         m_countInText->setFlags(engine::COMPONENT_NEEDS_UPDATE);
     m_countInText = new TextItem();
@@ -316,14 +329,37 @@ void LevelBanners::prepareLevelStartScreen()
     if (auto* readyText = dynamic_cast<TextItem*>(ready))
         readyText->setString("");
     m_mgr->addToLayer(11, m_countInText.get());
+}
+
+void LevelBanners::prepareBonusStartScreen(int seconds)
+{
+    if (m_normalLevelStartScreen)
+        m_normalLevelStartScreen->hide();
+    m_curLevelStartScreen = m_bonusLevelStartScreen;
+    engine::Component* ready = nullptr;
+    m_levelTitleText = nullptr;
+    if (GenericScreen* screen = m_curLevelStartScreen.get()) {
+        ready = screen->findItem("readyText");
+        m_levelTitleText = dynamic_cast<TextItem*>(screen->findItem("levelTitleText"));
+    }
+    if (m_levelTitleText)
+        m_levelTitleText->setString("");
+    // A bonus level has no number to show.
+    m_levelHeaderText = nullptr;
+    makeCountInText(ready);
     if (GenericScreen* screen = m_curLevelStartScreen.get()) {
         screen->setVisible(true);
         screen->beginIn();
         screen->show();
     }
-    if (m_bonusTimerFx)
-        m_bonusTimerFx->setVisible(false);
-    showTimer(-1);
+    if (m_bonusTimerText)
+        m_bonusTimerText->setNumber(seconds, "");
+    if (m_bonusTimerFx) {
+        m_bonusTimerFx->resetWithDoneFlag(false);
+        m_bonusTimerFx->reset();
+        m_bonusTimerFx->setVisible(true);
+        m_bonusTimerFx->playIn();
+    }
 }
 
 namespace {

@@ -14,12 +14,15 @@
 #include "level/LevelStates.h"
 #include "model/GameGrid.h"
 #include "objects/hero/HeroMimble.h"
+#include "objects/tail/BombMimble.h"
 #include "progress/GameStats.h"
 #include "progress/MimbleRumpusGameOptions.h"
+#include "screens/LevelEndScrBonus.h"
 #include "screens/LevelEndScrNormal.h"
 #include "screens/RetroEndScr.h"
 #include "support/RecordingSoundSystem.h"
 #include "view/GameMusicClip.h"
+#include "support/ScriptedPlayer.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
 #include "view/Theme.h"
@@ -30,6 +33,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
 
 namespace shelltest {
 namespace {
@@ -39,13 +45,15 @@ namespace {
 const float kFrame = 1.0f / 32.0f;
 
 // The shipped adventure: the garden's theme, level 1, help, levels 2 to 10,
-// the ruins' theme, levels 11 to 20, and the later chapters; the retro run
-// takes the first two chapters.
+// the garden's bonus level, the ruins' theme, levels 11 to 20, the ruins'
+// bonus level and the later chapters; the retro run takes the first two
+// chapters.
 const int kLevel1 = 1;
 const int kHelp = 2;
 const int kLevel2 = 3;
 const int kLevel3 = 4;
-const int kLevel11 = 13;
+const int kGardenBonus = 12;
+const int kLevel11 = 14;
 const int kLastRetroLevel = 20;
 
 // The shell at its main menu with a player called Ann, a game a few events
@@ -929,6 +937,100 @@ TEST_F(GameMusicTest, AContinueAfterTheGameOverBringsTheLevelsMusicBack)
     ASSERT_TRUE(runUntilGame<LevelStates::PlayState>());
     step();
     EXPECT_TRUE(playing(music)) << "the level goes on with its music";
+}
+
+// The garden's bonus level, reached after the garden's last level and
+// played by the scripted player: won, it is tallied by the bonus tally and
+// the ruins follow; lost, it is passed over.
+class BonusFlowTest : public GameFlowTest {
+protected:
+    void startBonusLevel()
+    {
+        startAdventure();
+        m_app->setManifestIndex(kGardenBonus);
+        m_app->setLevelNumber(10);
+        m_app->getStateMgr().changeState(new LoadLevelState(m_app));
+        ASSERT_GT(runUntil<GameplayState>(), 0);
+        GameMgr* mgr = m_app->getGameMgr();
+        ASSERT_EQ(mgr->getLevelFile(), "res/levels/garden/bonus.xml");
+        ASSERT_EQ(mgr->getType(), "bonus");
+        EXPECT_EQ(m_app->getLevelNumber(), 10) << "a bonus level has no number";
+        m_player = std::make_unique<testsupport::ScriptedPlayer>(mgr);
+    }
+
+    // Frames with the player thinking before each until the test holds or
+    // the seconds are over; whether a tally was shown on the way.
+    bool playUntil(const std::function<bool()>& done, float seconds, bool& tallied)
+    {
+        for (float t = 0.0f; t < seconds; t += kFrame) {
+            if (done())
+                return true;
+            tallied = tallied || state<LevelEndState>() != nullptr;
+            if (state<GameplayState>() && m_app->getGameMgr())
+                m_player->think(kFrame);
+            step();
+        }
+        return done();
+    }
+
+    std::string report() const
+    {
+        std::string text = "goal: " + m_player->getGoal();
+        for (const std::string& line : m_player->getLog())
+            text += "\n  " + line;
+        return text;
+    }
+
+    std::unique_ptr<testsupport::ScriptedPlayer> m_player;
+};
+
+TEST_F(BonusFlowTest, AWonBonusLevelIsTalliedByItsTimeLeftThenTheNextChapterStarts)
+{
+    startBonusLevel();
+    GameMgr* mgr = m_app->getGameMgr();
+    bool tallied = false;
+    ASSERT_TRUE(playUntil([this] { return state<LevelEndState>() != nullptr; }, 120.0f, tallied)) << report();
+    EXPECT_EQ(
+        state<LevelEndState>()->getTallyScreen(), static_cast<GenericScreen*>(m_app->getLevelEndBonus()));
+    EXPECT_NE(dynamic_cast<LevelStates::LevelClearState*>(mgr->getCurrentState()), nullptr);
+    // The clock stopped where the level was won; the tally pays 500 a second.
+    const int secondsLeft = static_cast<int>(stats()->getLevelTime());
+    EXPECT_GT(secondsLeft, 0);
+    EXPECT_LT(secondsLeft, mgr->getTime());
+    const int score = stats()->getScore();
+    m_app->getLevelEndBonus()->m_actionSignal.emit("levelEndDone");
+    EXPECT_EQ(stats()->getScore(), score + 500 * secondsLeft);
+    ASSERT_GT(runUntil<GameplayState>(), 0);
+    EXPECT_EQ(m_app->getGameMgr()->getLevelFile(), "res/levels/ruins/level01.xml");
+    EXPECT_EQ(m_app->getLevelNumber(), 11);
+    EXPECT_EQ(m_app->getLevelTheme()->getBasePath(), "res/levels/ruins");
+}
+
+TEST_F(BonusFlowTest, ALostBonusLevelSetsItsBombsOffThenIsPassedOverWithoutATally)
+{
+    startBonusLevel();
+    GameMgr* mgr = m_app->getGameMgr();
+    ASSERT_TRUE(runUntilGame<LevelStates::PlayStateBonus>());
+    // Walked straight onto a bomb.
+    engine::Vector2<int> bomb(-1, -1);
+    for (const RefPtr<FollowMimble>& special : mgr->getSpecialFollowers())
+        if (dynamic_cast<BombMimble*>(special.get()))
+            bomb = special->getCellLoc();
+    ASSERT_NE(bomb.x, -1);
+    m_player->setDestination(bomb);
+    bool tallied = false;
+    bool sorry = false;
+    const bool passed = playUntil(
+        [&] {
+            sorry = sorry || dynamic_cast<LevelStates::BonusFailedState*>(mgr->getCurrentState()) != nullptr;
+            return m_app->getGameMgr()->getLevelFile() == "res/levels/ruins/level01.xml"
+                && state<GameplayState>() != nullptr;
+        },
+        60.0f, tallied);
+    ASSERT_TRUE(passed) << report();
+    EXPECT_TRUE(sorry);
+    EXPECT_FALSE(tallied);
+    EXPECT_EQ(m_app->getLevelNumber(), 11);
 }
 
 } // namespace
