@@ -270,8 +270,11 @@ void ShippedLevels::checkManifest(const char* path, LevelManifest& manifest)
             checkLevel(entry, theme.get());
             break;
         }
-        case LevelManifestEntry::HELP_SCREEN:
         case LevelManifestEntry::STORY:
+            // Kept per hero; the stories' own test reads them.
+            EXPECT_TRUE(m_engine.exists(("res/story/Dorid/" + entry).c_str()));
+            break;
+        case LevelManifestEntry::HELP_SCREEN:
         case LevelManifestEntry::BONUS:
             EXPECT_TRUE(m_engine.exists(entry.c_str()));
             break;
