@@ -1,7 +1,7 @@
 // Plays the real game from its first start to a level's tally with
 // constructed input on a hand-advanced clock, and saves what the screen
-// shows at each stop as a PNG: the main menu, the hero chooser, the level
-// map, a level in play and the tally. Run it under an X server (Xvfb) with
+// shows at each stop as a PNG: the main menu, the hero chooser, the opening
+// story, the level map, a level in play and the tally. Run it under an X server (Xvfb) with
 // the software renderer; scripts/screenshots does.
 //
 //   screenshots ARCHIVE OUTPUT_FOLDER
@@ -20,6 +20,7 @@
 #include "level/GameMgr.h"
 #include "screens/HeroChooserScr.h"
 #include "screens/MapScreen.h"
+#include "screens/StoryScr.h"
 #include "sdldriver/FakePort.h"
 
 #include <SDL.h>
@@ -276,13 +277,26 @@ int main(int argc, char** argv)
                     next();
                 }
                 break;
-            case 6:
+            case 6: {
+                // The opening story, its first line typed; Escape leaves it.
+                StoryScr* story = app->getStoryScreen();
+                if (settled(screen == static_cast<GenericScreen*>(story)
+                            && story->getState() == StoryScr::STORY
+                            && story->findItem("dlgMoreBtn")->isVisible(),
+                        300)) {
+                    shoot("story.png");
+                    p.key(SDLK_ESCAPE, 27);
+                    next();
+                }
+                break;
+            }
+            case 7:
                 if (settled(screen == static_cast<GenericScreen*>(app->getMapScreen()), 400)) {
                     shoot("level-map.png");
                     next();
                 }
                 break;
-            case 7: {
+            case 8: {
                 GameMgr* mgr = app->getGameMgr();
                 if (settled(mgr && dynamic_cast<GameplayState*>(state)
                             && mgr->getCurrentState() == mgr->getPlayState(),
@@ -294,13 +308,13 @@ int main(int argc, char** argv)
                 }
                 break;
             }
-            case 8:
+            case 9:
                 if (settled(true, 1100)) {
                     shoot("level.png");
                     next();
                 }
                 break;
-            case 9: {
+            case 10: {
                 const bool tally = dynamic_cast<LevelEndState*>(state) != nullptr;
                 if (!tally && !levelClearSent && p.time - playStart > kPlayLimitMs) {
                     // The level was not cleared by play: the tally is reached

@@ -171,8 +171,8 @@ void StoryScr::buildIntroCurves()
         addKey(*m_heroCurve, 0.39f, p);
         const struct {
             float time, x, y;
-        } scales[] = { { 0.0f, 0.0f, 0.0f }, { 0.28f, 0.0f, 0.0f }, { 0.285f, 0.2f, 0.2f }, { 0.32f, 0.4f, 0.8f },
-            { 0.34f, 0.4f, 1.0f }, { 0.375f, 1.3f, 0.6f }, { 0.4f, 1.0f, 1.0f } };
+        } scales[] = { { 0.0f, 0.0f, 0.0f }, { 0.28f, 0.0f, 0.0f }, { 0.285f, 0.2f, 0.2f },
+            { 0.32f, 0.4f, 0.8f }, { 0.34f, 0.4f, 1.0f }, { 0.375f, 1.3f, 0.6f }, { 0.4f, 1.0f, 1.0f } };
         for (const auto& k : scales)
             addKey(*m_heroScaleCurve, k.time, Vec(k.x, k.y));
     }

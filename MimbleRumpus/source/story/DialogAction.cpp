@@ -11,8 +11,8 @@ const float DialogAction::TYPING_RATE = 80.0f;
 const float DialogAction::FAST_TYPING_RATE = 1600.0f;
 const float DialogAction::WRAP_WIDTH = 575.0f;
 
-DialogAction::DialogActionDocHandler::DialogActionDocHandler(
-    const std::string& tag, MasterDocHandler* master, const engine::Params& attributes, StorySequence* sequence)
+DialogAction::DialogActionDocHandler::DialogActionDocHandler(const std::string& tag, MasterDocHandler* master,
+    const engine::Params& attributes, StorySequence* sequence)
     : SubDocHandler(tag, master)
 {
     RefPtr<DialogAction> action = new DialogAction;

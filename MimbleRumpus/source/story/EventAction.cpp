@@ -4,8 +4,8 @@
 
 #include "Korvo/Params.h"
 
-EventAction::EventActionDocHandler::EventActionDocHandler(
-    const std::string& tag, MasterDocHandler* master, const engine::Params& attributes, StorySequence* sequence)
+EventAction::EventActionDocHandler::EventActionDocHandler(const std::string& tag, MasterDocHandler* master,
+    const engine::Params& attributes, StorySequence* sequence)
     : SubDocHandler(tag, master)
 {
     RefPtr<EventAction> action = new EventAction;

@@ -4,8 +4,8 @@
 
 #include "Korvo/Params.h"
 
-ImageAction::ImageActionDocHandler::ImageActionDocHandler(
-    const std::string& tag, MasterDocHandler* master, const engine::Params& attributes, StorySequence* sequence)
+ImageAction::ImageActionDocHandler::ImageActionDocHandler(const std::string& tag, MasterDocHandler* master,
+    const engine::Params& attributes, StorySequence* sequence)
     : SubDocHandler(tag, master)
 {
     RefPtr<ImageAction> action = new ImageAction;

@@ -6,8 +6,8 @@
 #include "Korvo/Params.h"
 #include "KorvoShared/ScreenLayout.h"
 
-LayoutAction::LayoutActionDocHandler::LayoutActionDocHandler(
-    const std::string& tag, MasterDocHandler* master, const engine::Params& attributes, StorySequence* sequence)
+LayoutAction::LayoutActionDocHandler::LayoutActionDocHandler(const std::string& tag, MasterDocHandler* master,
+    const engine::Params& attributes, StorySequence* sequence)
     : SubDocHandler(tag, master)
 {
     RefPtr<LayoutAction> action = new LayoutAction;

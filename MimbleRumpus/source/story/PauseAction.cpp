@@ -7,8 +7,8 @@
 
 #include <cmath>
 
-PauseAction::PauseActionDocHandler::PauseActionDocHandler(
-    const std::string& tag, MasterDocHandler* master, const engine::Params& attributes, StorySequence* sequence)
+PauseAction::PauseActionDocHandler::PauseActionDocHandler(const std::string& tag, MasterDocHandler* master,
+    const engine::Params& attributes, StorySequence* sequence)
     : SubDocHandler(tag, master)
 {
     RefPtr<PauseAction> action = new PauseAction;

@@ -5,8 +5,8 @@
 #include "Korvo/Params.h"
 #include "view/Theme.h"
 
-SoundAction::SoundActionDocHandler::SoundActionDocHandler(
-    const std::string& tag, MasterDocHandler* master, const engine::Params& attributes, StorySequence* sequence)
+SoundAction::SoundActionDocHandler::SoundActionDocHandler(const std::string& tag, MasterDocHandler* master,
+    const engine::Params& attributes, StorySequence* sequence)
     : SubDocHandler(tag, master)
 {
     RefPtr<SoundAction> action = new SoundAction;

@@ -20,12 +20,12 @@
 
 namespace {
 
-using MakeReader = SubDocHandler* (*)(const std::string&, MasterDocHandler*, const engine::Params&,
-    StorySequence*);
+using MakeReader
+    = SubDocHandler* (*)(const std::string&, MasterDocHandler*, const engine::Params&, StorySequence*);
 
 template <class Reader>
-SubDocHandler* makeReader(
-    const std::string& tag, MasterDocHandler* master, const engine::Params& attributes, StorySequence* sequence)
+SubDocHandler* makeReader(const std::string& tag, MasterDocHandler* master, const engine::Params& attributes,
+    StorySequence* sequence)
 {
     return new Reader(tag, master, attributes, sequence);
 }

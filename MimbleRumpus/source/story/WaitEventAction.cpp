@@ -4,8 +4,8 @@
 
 #include "Korvo/Params.h"
 
-WaitEventAction::WaitEventActionDocHandler::WaitEventActionDocHandler(
-    const std::string& tag, MasterDocHandler* master, const engine::Params& attributes, StorySequence* sequence)
+WaitEventAction::WaitEventActionDocHandler::WaitEventActionDocHandler(const std::string& tag,
+    MasterDocHandler* master, const engine::Params& attributes, StorySequence* sequence)
     : SubDocHandler(tag, master)
 {
     RefPtr<WaitEventAction> action = new WaitEventAction;

@@ -89,13 +89,15 @@ TEST_F(StoryScrTest, TheEntranceReachesItsPosesOnTime)
         int clock;
         Vec hose, hero, heroScale, main, side;
     } poses[] = {
-        { 0, { hose.x, hose.y - 150 }, { hero.x, hero.y - 130 }, { 0, 0 }, { main.x, -150 }, { -200, side.y } },
-        { 12, hose, { hero.x, hero.y - 130 }, { 0, 0 }, { main.x, -150 }, { -200, side.y } },
-        { 23, { hose.x, hose.y - 40 }, { hero.x, hero.y - 130 }, { 0, 0 }, { main.x, -150 }, { -200, side.y } },
-        { 29, { hose.x, hose.y + 30 }, { hero.x, hero.y - 130 + 160 * 0.125f }, { 0.2f + 0.2f * 5 / 35, 0.2f + 0.6f * 5 / 35 },
-            { main.x, -150 }, { -200, side.y } },
-        { 36, { hose.x, hose.y + 30 * 2 / 9.0f }, { hero.x, hero.y + 30 }, { 0.4f + 0.9f * 2 / 3.5f, 1 - 0.4f * 2 / 3.5f }, { main.x, -150 },
+        { 0, { hose.x, hose.y - 150 }, { hero.x, hero.y - 130 }, { 0, 0 }, { main.x, -150 },
             { -200, side.y } },
+        { 12, hose, { hero.x, hero.y - 130 }, { 0, 0 }, { main.x, -150 }, { -200, side.y } },
+        { 23, { hose.x, hose.y - 40 }, { hero.x, hero.y - 130 }, { 0, 0 }, { main.x, -150 },
+            { -200, side.y } },
+        { 29, { hose.x, hose.y + 30 }, { hero.x, hero.y - 130 + 160 * 0.125f },
+            { 0.2f + 0.2f * 5 / 35, 0.2f + 0.6f * 5 / 35 }, { main.x, -150 }, { -200, side.y } },
+        { 36, { hose.x, hose.y + 30 * 2 / 9.0f }, { hero.x, hero.y + 30 },
+            { 0.4f + 0.9f * 2 / 3.5f, 1 - 0.4f * 2 / 3.5f }, { main.x, -150 }, { -200, side.y } },
         // The hero lands at 0.7 s; at 0.99 s the hose is back up.
         { 39, hose, hero, { 1.3f - 0.3f * 1.5f / 2.5f, 0.6f + 0.4f * 1.5f / 2.5f }, { main.x, -150 },
             { -200, side.y } },
@@ -352,8 +354,8 @@ TEST_F(StoryScrTest, MissingLayoutItemsAreReportedOnceEach)
     }
     const std::string errors = engine.errors();
     for (const char* name : { "mainScreenParent", "sideScreenParent", "hero", "hose", "dialogPortrait",
-             "dlgMoreBtn", "placeholderText", "dialogText", "bronzeCountText", "silverCountText", "goldCountText",
-             "platinumCountText" }) {
+             "dlgMoreBtn", "placeholderText", "dialogText", "bronzeCountText", "silverCountText",
+             "goldCountText", "platinumCountText" }) {
         const std::string quoted = std::string("\"") + name + "\"";
         const size_t first = errors.find(quoted);
         EXPECT_NE(first, std::string::npos) << name;

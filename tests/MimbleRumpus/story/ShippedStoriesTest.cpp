@@ -133,7 +133,8 @@ TEST_F(ShippedStories, TheAdventuresStoriesExistForEveryHeroWhoSeesThem)
         ++stories;
         const std::string path = manifest.getEntryPath(i);
         for (const char* hero : kHeroes)
-            EXPECT_TRUE(engine.exists(("res/story/" + std::string(hero) + "/" + path).c_str())) << hero << path;
+            EXPECT_TRUE(engine.exists(("res/story/" + std::string(hero) + "/" + path).c_str()))
+                << hero << path;
         // Each opens its chapter, right after the chapter's theme.
         ASSERT_GT(i, 0);
         EXPECT_EQ(manifest.getEntryKind(i - 1), LevelManifestEntry::THEME) << path;

@@ -140,12 +140,15 @@ TEST_F(StorySequenceTest, TheReaderKeepsDocumentOrderWhereverActionsStand)
             { "dialog:a", "pause", "waitEvent", "image", "layout", "event", "sound" } },
         { "after the closed sequence", "<story><sequence/><dialog text='a'/></story>", { "dialog:a" } },
         { "inside an element of another name",
-            "<story><sequence><scene><dialog text='a'/></scene></sequence><other><dialog text='b'/></other></story>",
+            "<story><sequence><scene><dialog text='a'/></scene></sequence><other><dialog "
+            "text='b'/></other></story>",
             { "dialog:a", "dialog:b" } },
-        { "inside an action", "<story><sequence><pause><dialog text='a'/></pause><dialog text='b'/></sequence></story>",
+        { "inside an action",
+            "<story><sequence><pause><dialog text='a'/></pause><dialog text='b'/></sequence></story>",
             { "pause", "dialog:b" } },
         { "an action inside its own kind",
-            "<story><sequence><dialog text='a'><dialog text='b'/></dialog><dialog text='c'/></sequence></story>",
+            "<story><sequence><dialog text='a'><dialog text='b'/></dialog><dialog "
+            "text='c'/></sequence></story>",
             { "dialog:a", "dialog:c" } },
         { "two sequences",
             "<story><sequence name='one'><dialog text='a'/></sequence><sequence name='two'><dialog text='b'/>"
@@ -166,7 +169,8 @@ TEST_F(StorySequenceTest, TheReaderKeepsDocumentOrderWhereverActionsStand)
 
 TEST_F(StorySequenceTest, AnActionBeforeAnySequenceIsADataError)
 {
-    for (const char* body : { "<story><dialog/><sequence/></story>", "<story><x><sound name='a'/></x></story>" }) {
+    for (const char* body :
+        { "<story><dialog/><sequence/></story>", "<story><x><sound name='a'/></x></story>" }) {
         SCOPED_TRACE(body);
         try {
             read(body);
@@ -179,12 +183,13 @@ TEST_F(StorySequenceTest, AnActionBeforeAnySequenceIsADataError)
 
 TEST_F(StorySequenceTest, AttributesTakeTheirDefaultsOnlyWhenMissing)
 {
-    RefPtr<StorySequence> sequence = read("<story><sequence theme='themes/scenes.xml'>"
-                                          "<dialog/><dialog text='' speaker=''/><dialog text='Hi' speaker='Doc'/>"
-                                          "<pause/><pause time='1:30'/><pause time='2.5'/><pause time='nan'/>"
-                                          "<event action='a' param='p'/><image dest='d' img='i'/>"
-                                          "<waitEvent preAction='pre' waitAction='wait'/><sound name='s'/>"
-                                          "<layout dest='side' file='layouts/scene.xml'/></sequence></story>");
+    RefPtr<StorySequence> sequence
+        = read("<story><sequence theme='themes/scenes.xml'>"
+               "<dialog/><dialog text='' speaker=''/><dialog text='Hi' speaker='Doc'/>"
+               "<pause/><pause time='1:30'/><pause time='2.5'/><pause time='nan'/>"
+               "<event action='a' param='p'/><image dest='d' img='i'/>"
+               "<waitEvent preAction='pre' waitAction='wait'/><sound name='s'/>"
+               "<layout dest='side' file='layouts/scene.xml'/></sequence></story>");
     ASSERT_NE(sequence, nullptr);
     ASSERT_NE(sequence->getTheme(), nullptr);
     EXPECT_NE(sequence->getTheme()->getImage("home"), nullptr);
@@ -219,7 +224,8 @@ TEST_F(StorySequenceTest, AttributesTakeTheirDefaultsOnlyWhenMissing)
 TEST_F(StorySequenceTest, ABrokenThemeEndsTheReading)
 {
     engine.addFile("themes/broken.xml", "<theme><image file='x.png'/></theme>");
-    EXPECT_THROW(read("<story><sequence theme='themes/broken.xml'><dialog/></sequence></story>"), engine::Exception);
+    EXPECT_THROW(
+        read("<story><sequence theme='themes/broken.xml'><dialog/></sequence></story>"), engine::Exception);
 }
 
 TEST_F(StorySequenceTest, InstantActionsLastOneFrameEach)
@@ -259,9 +265,10 @@ TEST_F(StorySequenceTest, InstantActionsLastOneFrameEach)
 
 TEST_F(StorySequenceTest, MissingPicturesAndPlacesShowNothingAndGoOn)
 {
-    RefPtr<StorySequence> sequence = play("<story><sequence><image dest='mainScreen' img='home'/>"
-                                          "<image dest='nowhere' img='home'/><sound name='none'/>"
-                                          "<layout dest='mainScreen' file='layouts/none.xml'/></sequence></story>");
+    RefPtr<StorySequence> sequence
+        = play("<story><sequence><image dest='mainScreen' img='home'/>"
+               "<image dest='nowhere' img='home'/><sound name='none'/>"
+               "<layout dest='mainScreen' file='layouts/none.xml'/></sequence></story>");
     m_played.push_back(sequence);
     auto* main = dynamic_cast<engine::Container*>(item("mainScreen"));
     // Without a theme the picture has no surface: the place is only emptied.
@@ -303,7 +310,8 @@ TEST_F(StorySequenceTest, ADialogTypesItsLineAndShowsItsSpeaker)
     // The line finished and the empty one began in the same frame; it is
     // done on its first update.
     EXPECT_EQ(sequence->getIndex(), 1);
-    EXPECT_EQ(dynamic_cast<engine::Image*>(portrait->getChildren()[0])->getSurface(), nullptr) << "nobody's portrait";
+    EXPECT_EQ(dynamic_cast<engine::Image*>(portrait->getChildren()[0])->getSurface(), nullptr)
+        << "nobody's portrait";
     update(sequence.get());
     EXPECT_TRUE(sequence->isDone());
 }
@@ -312,7 +320,8 @@ TEST_F(StorySequenceTest, FastForwardActsOnEachKindAsItShould)
 {
     const std::string line(200, 'x');
     RefPtr<StorySequence> sequence = play("<story><sequence><dialog text='" + line
-        + "'/><pause time='60'/><waitEvent waitAction='dlgMoreClick'/><waitEvent waitAction='fastForwardStep'/>"
+        + "'/><pause time='60'/><waitEvent waitAction='dlgMoreClick'/><waitEvent "
+          "waitAction='fastForwardStep'/>"
           "</sequence></story>");
     m_played.push_back(sequence);
     TextTyper* typer = screen->getTyper();
@@ -435,8 +444,8 @@ TEST_F(StorySequenceTest, ThePlayerCallsEachActionInItsTurn)
 
     // Three event actions: done on the third update; events after are
     // dropped.
-    RefPtr<StorySequence> events
-        = play("<story><sequence><event action='a'/><event action='b'/><event action='c'/></sequence></story>");
+    RefPtr<StorySequence> events = play(
+        "<story><sequence><event action='a'/><event action='b'/><event action='c'/></sequence></story>");
     m_played.push_back(events);
     update(events.get());
     update(events.get());
@@ -455,7 +464,8 @@ TEST_F(StorySequenceTest, ThePlayerCallsEachActionInItsTurn)
 
 TEST_F(StorySequenceTest, StoppingADialogEndsItsTypingOnce)
 {
-    RefPtr<StorySequence> sequence = play("<story><sequence><dialog text='A long line to type.'/></sequence></story>");
+    RefPtr<StorySequence> sequence
+        = play("<story><sequence><dialog text='A long line to type.'/></sequence></story>");
     m_played.push_back(sequence);
     TextTyper* typer = screen->getTyper();
     // The typer types in the screen's update, as a child of it.

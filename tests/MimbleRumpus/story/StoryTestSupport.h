@@ -79,8 +79,8 @@ protected:
         engine.setSoundSystem(&sound);
         sound.addSound("sfx/chime.wav");
         engine.addFile("sfx/chime.wav", "RIFF");
-        for (const char* image : { "img/hose.png", "img/more.png", "img/lg.png", "img/dorid.png", "img/doc.png",
-                 "img/home.png" })
+        for (const char* image :
+            { "img/hose.png", "img/more.png", "img/lg.png", "img/dorid.png", "img/doc.png", "img/home.png" })
             engine.addImage(image, 16, 16);
         engine.addImage("img/f.png", 16, 16);
         engine.addFile("fonts/f.xml",
