@@ -193,6 +193,29 @@ void StoryScr::applyIntro()
         m_hoseCurve->modify(v, m_hose.get());
 }
 
+bool StoryScr::holdsLayoutItems(const engine::Container* container) const
+{
+    for (engine::Component* child : container->getChildren()) {
+        if (findItem(child->getName()) == child)
+            return true;
+        auto* inner = dynamic_cast<const engine::Container*>(child);
+        if (inner && holdsLayoutItems(inner))
+            return true;
+    }
+    return false;
+}
+
+engine::Container* StoryScr::findStoryPlace(const std::string& name)
+{
+    auto* container = dynamic_cast<engine::Container*>(findItem(name));
+    if (!container || !holdsLayoutItems(container))
+        return container;
+    if (theEngine())
+        theEngine()->errorPrintf("Story %s: \"%s\" holds the story screen's own items; nothing shown there\n",
+            m_storyPath.c_str(), name.c_str());
+    return nullptr;
+}
+
 void StoryScr::emptyContainer(engine::Component* item)
 {
     if (auto* container = dynamic_cast<engine::Container*>(item))

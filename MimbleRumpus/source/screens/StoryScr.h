@@ -78,6 +78,11 @@ public:
     // speaker's portrait); anything else is ignored.
     void post(const std::string& event, const std::string& param);
 
+    // The container of that name in which a story may show its pictures
+    // and layouts; null when there is none, or when it holds items of the
+    // screen's own layout (emptying it would leave the layout's names
+    // pointing at nothing), which is reported.
+    engine::Container* findStoryPlace(const std::string& name);
     // The application's menu theme, which the story's sounds play on.
     Theme* getMenuTheme() const;
     TextTyper* getTyper() const { return m_typer.get(); }
@@ -92,6 +97,7 @@ private:
     void setMoreButtonVisible(bool visible);
     void dropSequence();
     void emptyContainer(engine::Component* item);
+    bool holdsLayoutItems(const engine::Container* container) const;
     // A new picture of the hero theme's image of that name in the group.
     void showHeroImage(engine::Component* group, const std::string& name);
 

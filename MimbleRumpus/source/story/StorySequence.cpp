@@ -201,7 +201,7 @@ void StorySequence::showImage(const std::string& dest, const std::string& img)
 
 void StorySequence::showComponent(const std::string& dest, engine::Component* component)
 {
-    auto* container = m_screen ? dynamic_cast<engine::Container*>(m_screen->findItem(dest)) : nullptr;
+    engine::Container* container = m_screen ? m_screen->findStoryPlace(dest) : nullptr;
     if (!container)
         return;
     container->removeAllChildren();

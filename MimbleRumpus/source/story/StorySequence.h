@@ -77,7 +77,8 @@ public:
     // without such a picture the container is only emptied.
     void showImage(const std::string& dest, const std::string& img);
     // The container item named dest of the screen loses its children and
-    // shows the component; nothing when the screen has no such container.
+    // shows the component; nothing when the screen has no such container or
+    // it holds items of the screen's own layout.
     void showComponent(const std::string& dest, engine::Component* component);
     // The theme whose sounds the story plays (the application's menu
     // theme); null without one.

@@ -265,22 +265,28 @@ TEST_F(StorySequenceTest, InstantActionsLastOneFrameEach)
 
 TEST_F(StorySequenceTest, MissingPicturesAndPlacesShowNothingAndGoOn)
 {
-    RefPtr<StorySequence> sequence
-        = play("<story><sequence><image dest='mainScreen' img='home'/>"
-               "<image dest='nowhere' img='home'/><sound name='none'/>"
-               "<layout dest='mainScreen' file='layouts/none.xml'/></sequence></story>");
+    RefPtr<StorySequence> sequence = play("<story><sequence><image dest='mainScreen' img='home'/>"
+                                          "<image dest='nowhere' img='home'/><sound name='none'/>"
+                                          "<layout dest='mainScreen' file='layouts/none.xml'/>"
+                                          "<image dest='mainScreenParent' img='home'/></sequence></story>");
     m_played.push_back(sequence);
     auto* main = dynamic_cast<engine::Container*>(item("mainScreen"));
+    auto* parent = dynamic_cast<engine::Container*>(item("mainScreenParent"));
+    const size_t parentItems = parent->getChildren().size();
     // Without a theme the picture has no surface: the place is only emptied.
     ASSERT_EQ(main->getChildren().size(), 1u);
     EXPECT_EQ(dynamic_cast<engine::Image*>(main->getChildren()[0])->getSurface(), nullptr);
-    for (int i = 0; i < 4; ++i)
+    for (int i = 0; i < 5; ++i)
         update(sequence.get());
     EXPECT_TRUE(sequence->isDone());
     EXPECT_EQ(playing(), 0);
     ASSERT_EQ(main->getChildren().size(), 1u);
     EXPECT_NE(dynamic_cast<ScreenLayout*>(main->getChildren()[0]), nullptr) << "an unread layout shows empty";
     EXPECT_NE(engine.errors().find("layouts/none.xml"), std::string::npos);
+    // A group of the screen's own items is not a story's to empty.
+    EXPECT_EQ(parent->getChildren().size(), parentItems);
+    EXPECT_EQ(main->getParent(), parent);
+    EXPECT_NE(engine.errors().find("\"mainScreenParent\" holds"), std::string::npos) << engine.errors();
 }
 
 TEST_F(StorySequenceTest, ADialogTypesItsLineAndShowsItsSpeaker)
