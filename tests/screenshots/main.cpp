@@ -354,8 +354,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "screenshots: %s\n", failure.c_str());
         return 1;
     }
-    if (saved.size() != 5) {
-        std::fprintf(stderr, "screenshots: the game ended after %zu of 5 pictures (status %d)\n",
+    if (saved.size() != 6) {
+        std::fprintf(stderr, "screenshots: the game ended after %zu of 6 pictures (status %d)\n",
             saved.size(), status);
         return 1;
     }

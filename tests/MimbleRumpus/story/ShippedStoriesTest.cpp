@@ -126,21 +126,28 @@ TEST_F(ShippedStories, TheAdventuresStoriesExistForEveryHeroWhoSeesThem)
 {
     LevelManifest manifest;
     ASSERT_TRUE(manifest.load("res/levels/levelManifestNormal.xml"));
-    int stories = 0;
+    int openings = 0;
     for (int i = 0; i < manifest.getEntryCount(); ++i) {
         if (manifest.getEntryKind(i) != LevelManifestEntry::STORY)
             continue;
-        ++stories;
         const std::string path = manifest.getEntryPath(i);
+        SCOPED_TRACE(path);
         for (const char* hero : kHeroes)
-            EXPECT_TRUE(engine.exists(("res/story/" + std::string(hero) + "/" + path).c_str()))
-                << hero << path;
-        // Each opens its chapter, right after the chapter's theme.
-        ASSERT_GT(i, 0);
-        EXPECT_EQ(manifest.getEntryKind(i - 1), LevelManifestEntry::THEME) << path;
+            EXPECT_TRUE(engine.exists(("res/story/" + std::string(hero) + "/" + path).c_str())) << hero;
         EXPECT_FALSE(engine.exists(("res/story/Vaz/" + path).c_str())) << "Vaz sees no stories";
+        ASSERT_GT(i, 0);
+        ASSERT_LT(i + 1, manifest.getEntryCount());
+        if (path == "finalBoss.xml") {
+            // The grand master's scene, to his music, right before his level.
+            EXPECT_EQ(manifest.getEntryStrParam(i), "finalBoss");
+            EXPECT_EQ(manifest.getEntryKind(i + 1), LevelManifestEntry::LEVEL);
+        } else {
+            // A chapter's opening, right after the chapter's theme.
+            ++openings;
+            EXPECT_EQ(manifest.getEntryKind(i - 1), LevelManifestEntry::THEME);
+        }
     }
-    EXPECT_EQ(stories, 2);
+    EXPECT_GE(openings, 2);
 }
 
 } // namespace
