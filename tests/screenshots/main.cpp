@@ -1,8 +1,8 @@
 // Plays the real game from its first start to a level's tally with
 // constructed input on a hand-advanced clock, and saves what the screen
 // shows at each stop as a PNG: the main menu, the high scores, the trophy
-// map, the hero chooser, the level map, a level in play and the tally, drawn
-// by the software renderer; then
+// map, the hero chooser, the opening story, the level map, a level in play
+// and the tally, drawn by the software renderer; then
 // plays again with the OpenGL renderer up to the level in play, so that the
 // two can be compared. Run it under an X server (Xvfb); scripts/screenshots
 // does.
@@ -31,6 +31,7 @@
 #include "screens/MapScreen.h"
 #include "screens/MapScreenPin.h"
 #include "screens/MapScreenTrophy.h"
+#include "screens/StoryScr.h"
 #include "sdldriver/FakePort.h"
 
 #include <GL/gl.h>
@@ -397,13 +398,26 @@ int main(int argc, char** argv)
                         next();
                     }
                     break;
-                case 6:
+                case 6: {
+                    // The opening story, its first line typed; Escape leaves it.
+                    StoryScr* story = app->getStoryScreen();
+                    if (settled(screen == static_cast<GenericScreen*>(story)
+                                && story->getState() == StoryScr::STORY
+                                && story->findItem("dlgMoreBtn")->isVisible(),
+                            300)) {
+                        shoot("story.png");
+                        p.key(SDLK_ESCAPE, 27);
+                        next();
+                    }
+                    break;
+                }
+                case 7:
                     if (settled(screen == static_cast<GenericScreen*>(app->getMapScreen()), 400)) {
                         shoot("level-map.png");
                         next();
                     }
                     break;
-                case 7: {
+                case 8: {
                     GameMgr* mgr = app->getGameMgr();
                     if (settled(mgr && dynamic_cast<GameplayState*>(state)
                                 && mgr->getCurrentState() == mgr->getPlayState(),
@@ -415,7 +429,7 @@ int main(int argc, char** argv)
                     }
                     break;
                 }
-                case 8:
+                case 9:
                     if (settled(true, 1100)) {
                         save(opengl ? "level-opengl.png" : "level.png");
                         next();
@@ -423,7 +437,7 @@ int main(int argc, char** argv)
                             quit(p);
                     }
                     break;
-                case 9: {
+                case 10: {
                     const bool tally = dynamic_cast<LevelEndState*>(state) != nullptr;
                     if (!tally && !levelClearSent && p.time - playStart > kPlayLimitMs) {
                         // The level was not cleared by play: the tally is reached
@@ -472,8 +486,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "screenshots: %s\n", failure.c_str());
         return 1;
     }
-    if (saved.size() != 8) {
-        std::fprintf(stderr, "screenshots: the game ended after %zu of 8 pictures (status %d)\n",
+    if (saved.size() != 9) {
+        std::fprintf(stderr, "screenshots: the game ended after %zu of 9 pictures (status %d)\n",
             saved.size(), status);
         return 1;
     }

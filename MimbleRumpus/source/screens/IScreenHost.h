@@ -22,6 +22,9 @@ public:
     // The themes; null before start-up has loaded them.
     virtual Theme* getMenuTheme() const = 0;
     virtual GameTheme* getBaseTheme() const = 0;
+    // The chosen hero's theme (the story portraits); null before a hero
+    // was chosen.
+    virtual Theme* getHeroTheme() const = 0;
     // The active user's progress; null before start-up made it.
     virtual UserGameData* getUserGameData() const = 0;
     // Whether the medals of both modes have not yet freed the hero.

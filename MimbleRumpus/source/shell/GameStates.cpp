@@ -17,6 +17,7 @@
 #include "progress/MimbleRumpusGameOptions.h"
 #include "screens/MapScreen.h"
 #include "screens/MimbleRumpusOptionScreen.h"
+#include "screens/StoryScr.h"
 #include "view/GameMusicPlayer.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
@@ -206,8 +207,7 @@ void LoadLevelState::processEntry(engine::UpdateContext* context)
         m_levelLoaded = true;
         break;
     case LevelManifestEntry::STORY: {
-        const std::string story = "res/story/" + app.getHeroName() + "/" + path;
-        if (app.getHeroName() != "Vaz" && app.getStoryScreen() && theEngine()->exists(story.c_str())) {
+        if (app.getHeroName() != "Vaz" && app.getStoryScreen() && app.getStoryScreen()->setStoryFile(path)) {
             app.changeState(new StoryScreenState(&app));
             return;
         }

@@ -3,6 +3,7 @@
 #include "screens/LevelEndScrBonus.h"
 #include "screens/LevelEndScrNormal.h"
 #include "screens/RetroEndScr.h"
+#include "screens/StoryScr.h"
 #include "shell/CreateApplication.h"
 #include "shell/GameStates.h"
 #include "shell/MenuState.h"

@@ -20,6 +20,7 @@ class GameMgr;
 class LevelEndScrBonus;
 class LevelEndScrNormal;
 class RetroEndScr;
+class StoryScr;
 class GameMusicPlayer;
 class GameScreen;
 class GameStats;
@@ -113,7 +114,7 @@ public:
     Theme* getMenuTheme() const override { return m_menuTheme.get(); }
     void setMenuTheme(Theme* theme);
     GameTheme* getBaseTheme() const override { return m_baseTheme.get(); }
-    Theme* getHeroTheme() const { return m_heroTheme.get(); }
+    Theme* getHeroTheme() const override { return m_heroTheme.get(); }
     MimbleRumpusGameOptions* getOptions() const { return m_options.get(); }
     UserGameData* getUserGameData() const override { return m_userGameData.get(); }
 
@@ -236,7 +237,7 @@ public:
     Theme* getMimbleTheme() const { return m_mimbleTheme.get(); }
     GenericScreen* getLevelLoadScreen() const { return m_levelLoadScreen.get(); }
     GenericScreen* getHelpScreen() const { return m_helpScreen.get(); }
-    GenericScreen* getStoryScreen() const { return m_storyScreen.get(); }
+    StoryScr* getStoryScreen() const { return m_storyScreen.get(); }
     GenericScreen* getHeroUnlockNotice() const { return m_heroUnlockNotice.get(); }
     GenericScreen* getRetroUnlockNotice() const { return m_retroUnlockNotice.get(); }
     LevelEndScrNormal* getLevelEndNormal() const { return m_levelEndNormal.get(); }
@@ -308,7 +309,7 @@ private:
     RefPtr<GenericScreen> m_heroUnlockNotice;
     RefPtr<GenericScreen> m_retroUnlockNotice;
     RefPtr<GenericScreen> m_noMoreUsersNotice;
-    RefPtr<GenericScreen> m_storyScreen;
+    RefPtr<StoryScr> m_storyScreen;
     RefPtr<LevelEndScrNormal> m_levelEndNormal;
     RefPtr<LevelEndScrBonus> m_levelEndBonus;
     RefPtr<RetroEndScr> m_retroEnd;

@@ -26,6 +26,7 @@
 #include "screens/MapScreenTrophy.h"
 #include "screens/MimbleRumpusOptionScreen.h"
 #include "screens/RetroEndScr.h"
+#include "screens/StoryScr.h"
 #include "shell/UserPopups.h"
 #include "view/GameMusicPlayer.h"
 #include "view/GameScreen.h"
@@ -241,6 +242,7 @@ bool MimbleRumpusApp::loadNextStartUpPart()
     } else if (!m_storyScreen) {
         RefPtr<Transition> t = fade(0.4f);
         makeScreen(m_storyScreen, "res/screenLayouts/storyScreen.xml", t, t);
+        m_storyScreen->initLayout();
         setLoadBar(0.9f);
     } else if (!m_editModeChooser) {
         makeScreen(m_editModeChooser, "res/screenLayouts/editModeChooser.xml", slide(0.3f, 0.0f, 480.0f),

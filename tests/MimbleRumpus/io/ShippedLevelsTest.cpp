@@ -281,8 +281,11 @@ void ShippedLevels::checkManifest(const char* path, LevelManifest& manifest)
             ASSERT_NE(theme, nullptr) << "a bonus level plays under the chapter before it";
             checkLevel(entry, theme.get(), true);
             break;
-        case LevelManifestEntry::HELP_SCREEN:
         case LevelManifestEntry::STORY:
+            // Kept per hero; the stories' own test reads them.
+            EXPECT_TRUE(m_engine.exists(("res/story/Dorid/" + entry).c_str()));
+            break;
+        case LevelManifestEntry::HELP_SCREEN:
             EXPECT_TRUE(m_engine.exists(entry.c_str()));
             break;
         }

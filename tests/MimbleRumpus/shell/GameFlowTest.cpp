@@ -5,7 +5,9 @@
 #include "shell/MenuState.h"
 #include "shell/PopupState.h"
 
+#include "Korvo/Container.h"
 #include "Korvo/Engine.h"
+#include "Korvo/Image.h"
 #include "KorvoShared/CheckBox.h"
 #include "KorvoShared/GenericScreen.h"
 #include "KorvoShared/ScreenMgr.h"
@@ -20,6 +22,7 @@
 #include "screens/LevelEndScrBonus.h"
 #include "screens/LevelEndScrNormal.h"
 #include "screens/RetroEndScr.h"
+#include "screens/StoryScr.h"
 #include "support/RecordingSoundSystem.h"
 #include "support/ScriptedPlayer.h"
 #include "view/GameMusicClip.h"
@@ -44,16 +47,17 @@ namespace {
 // error either side of it.
 const float kFrame = 1.0f / 32.0f;
 
-// The shipped adventure: the garden's theme, level 1, help, levels 2 to 10,
-// the garden's bonus level, the ruins' theme, levels 11 to 20, the ruins'
-// bonus level and the later chapters; the retro run takes the first two
-// chapters.
-const int kLevel1 = 1;
-const int kHelp = 2;
-const int kLevel2 = 3;
-const int kLevel3 = 4;
-const int kGardenBonus = 12;
-const int kLevel11 = 14;
+// The shipped adventure: the garden's theme, its story, level 1, help,
+// levels 2 to 10, the garden's bonus level, the ruins' theme, its story,
+// levels 11 to 20, the ruins' bonus level and the later chapters; the retro
+// run takes the first two chapters.
+const int kIntro = 1;
+const int kLevel1 = 2;
+const int kHelp = 3;
+const int kLevel2 = 4;
+const int kLevel3 = 5;
+const int kGardenBonus = 13;
+const int kLevel11 = 16;
 const int kLastRetroLevel = 20;
 
 // The shell at its main menu with a player called Ann, a game a few events
@@ -109,12 +113,14 @@ protected:
         }
         return -1;
     }
-    // A new adventure from its beginning with Dorid, up to the first level.
+    // A new adventure from its beginning with Dorid, past the opening story
+    // up to the first level.
     void startAdventure()
     {
         send("newGame");
         send("heroChooseDorid");
         ASSERT_NE(state<LoadLevelState>(), nullptr);
+        ASSERT_TRUE(leaveStory(kFrame));
         ASSERT_GT(runUntil<GameplayState>(), 0);
     }
     // Clears the level through the tally's own done action.
@@ -155,7 +161,7 @@ protected:
     }
 };
 
-TEST_F(GameFlowTest, ANewGameFromTheBeginningWalksThemeThenLevelBehindTheMap)
+TEST_F(GameFlowTest, ANewGameFromTheBeginningWalksThemeStoryThenLevelBehindTheMap)
 {
     send("newGame");
     send("heroChooseDorid");
@@ -163,26 +169,79 @@ TEST_F(GameFlowTest, ANewGameFromTheBeginningWalksThemeThenLevelBehindTheMap)
     ASSERT_NE(load, nullptr);
     EXPECT_EQ(m_app->getLevelNumber(), 0);
     EXPECT_EQ(m_app->getManifestIndex(), 0);
-    // A level follows the theme: the map comes up for 1.5 s.
-    EXPECT_FLOAT_EQ(load->getTimer(), 1.5f);
+    // A story comes before the first level: the loading screen, not the map.
+    EXPECT_FLOAT_EQ(load->getTimer(), 0.0f);
 
-    // One entry a frame: the theme, then the level.
+    // One entry a frame: the theme, then the story.
     stepUntilIdle();
+    EXPECT_EQ(m_app->getManifestIndex(), kIntro);
+    ASSERT_NE(m_app->getLevelTheme(), nullptr);
+    step();
+    ASSERT_NE(state<StoryScreenState>(), nullptr);
+    StoryScr* story = m_app->getStoryScreen();
+    EXPECT_EQ(story->getStoryPath(), "res/story/Dorid/intro.xml");
+    settle();
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), static_cast<GenericScreen*>(story));
+    // The opening plays its pictures and lines; a key hurries each line and
+    // answers the more button.
+    int lines = 0;
+    for (int i = 0; i < 1920 && state<StoryScreenState>(); ++i) {
+        if (story->findItem("dlgMoreBtn")->isVisible()) {
+            ++lines;
+            m_engine->m_keyDownSignal.emit('a');
+        }
+        step();
+        if (lines == 1 && story->getState() == StoryScr::STORY) {
+            auto* main = dynamic_cast<engine::Container*>(story->findItem("mainScreen"));
+            ASSERT_EQ(main->getChildren().size(), 1u);
+            EXPECT_NE(dynamic_cast<engine::Image*>(main->getChildren()[0])->getSurface(), nullptr);
+            EXPECT_EQ(dynamic_cast<TextItem*>(story->findItem("playerCaption"))->getString(), "Ann's medals");
+        }
+    }
+    EXPECT_EQ(lines, 4);
+    auto* next = state<LoadLevelState>();
+    ASSERT_NE(next, nullptr) << "the story ended and the walk went on";
+    EXPECT_EQ(story->getState(), StoryScr::IDLE);
+    // A level follows: the map comes up for 1.5 s.
+    EXPECT_FLOAT_EQ(next->getTimer(), 1.5f);
     EXPECT_EQ(m_app->getManifestIndex(), kLevel1);
     EXPECT_EQ(m_app->getLevelNumber(), 0);
-    ASSERT_NE(m_app->getLevelTheme(), nullptr);
-    EXPECT_GT(m_app->getLevelTheme()->getFloorTileCount(), 0);
-    step();
+    // The level is loaded in the first idle frame, under the theme loaded
+    // before the story.
+    stepUntilIdle();
     EXPECT_EQ(m_app->getLevelNumber(), 1);
-    EXPECT_TRUE(load->isLevelLoaded());
+    EXPECT_TRUE(next->isLevelLoaded());
     EXPECT_EQ(m_app->getGameMgr()->getLevelFile(), "res/levels/garden/level01.xml");
+    EXPECT_GT(m_app->getLevelTheme()->getFloorTileCount(), 0);
     // 1.5 s after the first idle frame the level is played.
-    EXPECT_EQ(runUntil<GameplayState>(), 48 - 1);
+    EXPECT_EQ(runUntil<GameplayState>(), 48);
     settle();
     EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), static_cast<GenericScreen*>(m_app->getGameScreen()));
     EXPECT_TRUE(m_app->isGameplayActive());
     // The level start stored the game as the saved game.
     EXPECT_EQ(m_app->getUserGameData()->getLastLevel(GAME_MODE_NORMAL), 1);
+}
+
+TEST_F(GameFlowTest, VazSeesNoStoryAndGoesStraightOnToTheMap)
+{
+    for (int i = 0; i < 50; ++i)
+        m_app->getUserGameData()->setMedal(GAME_MODE_NORMAL, i, MEDAL_PLATINUM);
+    send("newGame");
+    send("heroChooseVaz");
+    auto* load = state<LoadLevelState>();
+    ASSERT_NE(load, nullptr);
+    ASSERT_EQ(m_app->getHeroName(), "Vaz");
+    EXPECT_FLOAT_EQ(load->getTimer(), 1.5f) << "the level is next: the map";
+    stepUntilIdle();
+    EXPECT_EQ(m_app->getManifestIndex(), kIntro);
+    // Passed over in one frame, like a theme.
+    step();
+    EXPECT_EQ(m_app->getManifestIndex(), kLevel1);
+    EXPECT_EQ(state<LoadLevelState>(), load);
+    step();
+    EXPECT_TRUE(load->isLevelLoaded());
+    EXPECT_EQ(m_app->getLevelNumber(), 1);
+    EXPECT_EQ(m_app->getStoryScreen()->getState(), StoryScr::IDLE);
 }
 
 TEST_F(GameFlowTest, ANewGameAtALevelSetPreloadsItsThemeAndNumbersItsLevel)
@@ -588,6 +647,7 @@ TEST_F(GameFlowTest, LeavingAGameSavesItOrOffersToPostTheScore)
         send("newGame");
         send("saveGameNoContinue");
         send("heroChooseDorid");
+        ASSERT_TRUE(leaveStory(kFrame));
         ASSERT_GT(runUntil<GameplayState>(), 0);
         stats()->addScore(score, true);
         send("gameExit");
@@ -704,6 +764,7 @@ TEST_F(GameFlowTest, TheMouseIsCapturedInPlayAndReleasedOnPauseAndOnQuitting)
     send("newGame");
     send("saveGameNoContinue");
     send("heroChooseDorid");
+    ASSERT_TRUE(leaveStory(kFrame));
     ASSERT_GT(runUntil<GameplayState>(), 0);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
     m_app->shutdown();
@@ -966,6 +1027,10 @@ protected:
             if (done())
                 return true;
             tallied = tallied || state<LevelEndState>() != nullptr;
+            // The next chapter's story is left as a player would.
+            auto* story = state<StoryScreenState>();
+            if (story && story->isStarted() && m_app->getStoryScreen()->getTransState() == SCREEN_SHOWN)
+                m_engine->m_keyDownSignal.emit(27);
             if (state<GameplayState>() && m_app->getGameMgr())
                 m_player->think(kFrame);
             step();
@@ -1000,6 +1065,7 @@ TEST_F(BonusFlowTest, AWonBonusLevelIsTalliedByItsTimeLeftThenTheNextChapterStar
     const int score = stats()->getScore();
     m_app->getLevelEndBonus()->m_actionSignal.emit("levelEndDone");
     EXPECT_EQ(stats()->getScore(), score + 500 * secondsLeft);
+    ASSERT_TRUE(leaveStory(kFrame));
     ASSERT_GT(runUntil<GameplayState>(), 0);
     EXPECT_EQ(m_app->getGameMgr()->getLevelFile(), "res/levels/ruins/level01.xml");
     EXPECT_EQ(m_app->getLevelNumber(), 11);

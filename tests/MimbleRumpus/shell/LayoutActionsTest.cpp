@@ -88,7 +88,7 @@ TEST(LayoutActions, EveryActionTheShellExpectsIsReachable)
         { "mapScreenTrophyLayout.xml",
             { "mapTrophyDone", "levelMapAdventure", "levelMapRetro", "mapPrevChapt", "mapNextChapt" }, {} },
         { "editModeChooser.xml", { "editTryModeNormal", "editTryModeRetro" }, {} },
-        { "storyScreen.xml", { "storyDone" }, {} },
+        { "storyScreen.xml", {}, { "dlgMoreClick" } },
         { "levelEndNormal.xml", { "levelEndDone" }, {} },
         { "levelEndBonus.xml", { "levelEndDone" }, {} },
         { "gameEndRetro.xml", { "retroEndDone" }, {} },
@@ -113,6 +113,11 @@ TEST(LayoutActions, EveryActionTheShellExpectsIsReachable)
     const Reachable map = readLayout("mapScreenLayout.xml");
     EXPECT_TRUE(map.mouse.empty());
     EXPECT_TRUE(map.keyboard.empty());
+    // The story screen is left with Escape (the screen takes every key
+    // itself); its one button answers the story.
+    const Reachable story = readLayout("storyScreen.xml");
+    EXPECT_EQ(story.keyboard, (std::set<std::string> { "storyDone" }));
+    EXPECT_EQ(story.mouse, (std::set<std::string> { "dlgMoreClick" }));
 }
 
 // The texts of a layout file, in file order.

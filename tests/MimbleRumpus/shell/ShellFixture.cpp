@@ -1,6 +1,8 @@
 #include "MimbleRumpus/shell/ShellFixture.h"
 
+#include "screens/StoryScr.h"
 #include "shell/CreateApplication.h"
+#include "shell/LevelEndStates.h"
 #include "shell/MenuState.h"
 #include "shell/PopupState.h"
 
@@ -101,6 +103,22 @@ void ShellTest::settle()
         frame();
     }
     ADD_FAILURE() << "the screens never came to rest";
+}
+
+bool ShellTest::leaveStory(float dt)
+{
+    const int frames = static_cast<int>(60.0f / dt);
+    for (int i = 0; i < frames; ++i) {
+        // The keys reach the story once its fade-in has ended, and the
+        // state hears the story's end once it has started the intro.
+        auto* story = currentStateAs<StoryScreenState>();
+        if (story && story->isStarted() && m_app->getStoryScreen()->getTransState() == SCREEN_SHOWN) {
+            m_engine->m_keyDownSignal.emit(27);
+            return true;
+        }
+        frame(dt);
+    }
+    return false;
 }
 
 void ShellTest::addUser(const std::string& name)

@@ -73,6 +73,10 @@ protected:
     bool runToMenu();
     // Frames until neither screen manager is busy.
     void settle();
+    // Waits for the story the manifest walk has reached to come in, then
+    // leaves it with Escape, as a player would; false when no story comes
+    // in within a minute of frames of dt seconds.
+    bool leaveStory(float dt = 1.0f / 30.0f);
     // A user made and made active through the user list.
     void addUser(const std::string& name);
     template <class T> T* currentStateAs() { return dynamic_cast<T*>(m_app->getCurrentState()); }
