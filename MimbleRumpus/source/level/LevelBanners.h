@@ -40,8 +40,9 @@ public:
     void showLevelStartBonus();
     void showLevelStartNormal();
     void clearLevelStartScreens();
-    // The level-start screen and the count-in text of a normal level.
-    void prepareLevelStartScreen();
+    // The level-start screen and the count-in text of a normal level; the
+    // retro start leaves the bonus level-start screen as it is.
+    void prepareLevelStartScreen(bool hideBonusScreen = true);
     // A start banner that has slid away stays out of the picture until the
     // next count-in shows it again; once per manager frame.
     void hideSlidBanners();

@@ -1,5 +1,6 @@
 #include "objects/GameObjKind.h"
 
+#include "objects/hero/ColorMatchHeroMimble.h"
 #include "objects/hero/HeroMimble.h"
 #include "objects/tail/FollowMimble.h"
 
@@ -7,12 +8,13 @@
 
 namespace {
 
-// The families of one kind each: the hero and the tail's follower.
+// The mimbles: the heroes and the tail's follower.
 void addMimbleKinds(std::vector<const GameObjKind*>& kinds)
 {
     // class name, create, category; element, reader, made by name
     static const GameObjKind s_kinds[] = {
         { { "HeroMimble", &HeroMimble::create, CAT_HERO }, nullptr, nullptr, false },
+        { { "ColorMatchHeroMimble", &ColorMatchHeroMimble::create, CAT_HERO }, nullptr, nullptr, false },
         { { "FollowMimble", &FollowMimble::create, CAT_FOLLOWER }, nullptr, nullptr, false },
     };
     for (const GameObjKind& kind : s_kinds)
