@@ -6,6 +6,7 @@
 #include "io/MonsterManifest.h"
 #include "level/GameMgr.h"
 #include "level/LevelStates.h"
+#include "level/RetroGameMgr.h"
 #include "objects/board/MimbleHome.h"
 #include "objects/hero/HeroMimble.h"
 #include "objects/tail/FollowMimble.h"
@@ -48,7 +49,7 @@ bool contains(const std::vector<std::string>& events, const char* event)
 
 } // namespace
 
-ScriptedGame::ScriptedGame()
+ScriptedGame::ScriptedGame(bool retro)
 {
     engine::Engine* engine = engine::Engine::getInstance();
     m_baseTheme = new GameTheme;
@@ -57,7 +58,10 @@ ScriptedGame::ScriptedGame()
     m_creatureTheme->load(kCreatureTheme);
     m_app.baseTheme = m_baseTheme.get();
     m_screen = new GameScreen;
-    m_mgr = new GameMgr(m_screen.get());
+    if (retro)
+        m_mgr = new RetroGameMgr(m_screen.get());
+    else
+        m_mgr = new GameMgr(m_screen.get());
     m_mgr->setMimbleTheme(m_creatureTheme.get());
     // Levels without monsters play without the manifest.
     if (engine && engine->exists(kMonsterManifest)) {

@@ -40,7 +40,8 @@ public:
         std::string report;
     };
 
-    ScriptedGame();
+    // retro: the retro mode's manager and rules instead of the adventure's.
+    explicit ScriptedGame(bool retro = false);
     ~ScriptedGame();
     ScriptedGame(const ScriptedGame&) = delete;
     ScriptedGame& operator=(const ScriptedGame&) = delete;

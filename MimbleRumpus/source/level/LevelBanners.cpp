@@ -286,9 +286,9 @@ void LevelBanners::showTimer(int seconds)
         m_hud->setTimer(seconds);
 }
 
-void LevelBanners::prepareLevelStartScreen()
+void LevelBanners::prepareLevelStartScreen(bool hideBonusScreen)
 {
-    if (m_bonusLevelStartScreen)
+    if (hideBonusScreen && m_bonusLevelStartScreen)
         m_bonusLevelStartScreen->hide();
     m_curLevelStartScreen = m_normalLevelStartScreen;
     engine::Component* ready = nullptr;

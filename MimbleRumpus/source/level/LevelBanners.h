@@ -40,8 +40,9 @@ public:
     void showLevelStartBonus();
     void showLevelStartNormal();
     void clearLevelStartScreens();
-    // The level-start screen and the count-in text of a normal level.
-    void prepareLevelStartScreen();
+    // The level-start screen and the count-in text of a normal level; the
+    // retro start leaves the bonus level-start screen as it is.
+    void prepareLevelStartScreen(bool hideBonusScreen = true);
     // The bonus level-start screen fades in with its count-in text, and the
     // time limit pops up as a big number.
     void prepareBonusStartScreen(int seconds);

@@ -277,6 +277,19 @@ void SetupBoardState::enter()
     m_mgr->prepareLevelStartScreen();
 }
 
+void SetupRetroState::enter()
+{
+    m_phase = 0;
+    m_curMonster = nullptr;
+    m_curFollower = nullptr;
+    m_cagePos = 0;
+    m_mgr->getBanners().prepareLevelStartScreen(false);
+    // Nothing is placed one by one here: the first frame brings every
+    // mimble.
+    m_skip = true;
+    m_allSpawned = false;
+}
+
 void SetupBoardState::update(engine::UpdateContext* context)
 {
     if (m_phase == 0)

@@ -59,7 +59,7 @@ public:
     int getPhase() const { return m_phase; }
     bool isSkipping() const { return m_skip; }
 
-private:
+protected:
     void updateMimbles(engine::UpdateContext* context);
     void updateMonsters(engine::UpdateContext* context);
 
@@ -72,6 +72,14 @@ private:
     size_t m_cagePos;
     bool m_skip;
     bool m_allSpawned;
+};
+
+// The retro mode's start: every mimble of the level at once, then the
+// monsters spawner by spawner. The bonus level-start screen stays as it is.
+class SetupRetroState : public SetupBoardState {
+public:
+    using SetupBoardState::SetupBoardState;
+    void enter() override;
 };
 
 // The hero appears at the player spawner: the first time in a level it

@@ -55,7 +55,7 @@ void NewGameState::enter()
 
     app.retireGameMgr();
     const char* manifest = m_mode == GAME_MODE_RETRO ? kRetroManifest : kNormalManifest;
-    GameMgr* mgr = app.makeGameMgr();
+    GameMgr* mgr = app.makeGameMgr(m_mode);
     if (!app.getLevelManifest().load(manifest))
         engine->errorPrintf("Unable to load the level manifest %s\n", manifest);
     app.setGameMode(m_mode);

@@ -32,6 +32,7 @@
 #include "io/StringTable.h"
 #include "level/GameMgr.h"
 #include "level/GameMgrBase.h"
+#include "level/RetroGameMgr.h"
 #include "progress/GameStats.h"
 #include "progress/MimbleRumpusGameOptions.h"
 #include "screens/HeroChooserScr.h"
@@ -426,9 +427,12 @@ void MimbleRumpusApp::retireGameMgr()
     m_gameMgr = nullptr;
 }
 
-GameMgr* MimbleRumpusApp::makeGameMgr()
+GameMgr* MimbleRumpusApp::makeGameMgr(int mode)
 {
-    m_gameMgr = new GameMgr(m_gameScreen.get());
+    if (mode == GAME_MODE_RETRO)
+        m_gameMgr = new RetroGameMgr(m_gameScreen.get());
+    else
+        m_gameMgr = new GameMgr(m_gameScreen.get());
     return m_gameMgr.get();
 }
 

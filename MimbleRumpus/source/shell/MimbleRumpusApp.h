@@ -154,9 +154,9 @@ public:
     // A new game's manager: the running one is retired first (its HUD and
     // level-start screens go; one still held elsewhere is reported as a
     // leak and lives on until its holders let go), then a fresh one is made
-    // on the game screen.
+    // on the game screen: the retro mode's own manager for that mode.
     void retireGameMgr();
-    GameMgr* makeGameMgr();
+    GameMgr* makeGameMgr(int mode);
     // The monster manifest; made empty when start-up has not made it yet.
     MonsterManifest* ensureMonsterManifest();
     MonsterManifest* getMonsterManifest() const { return m_monsterManifest.get(); }

@@ -14,6 +14,7 @@
 #include "KorvoShared/TextItem.h"
 #include "level/GameMgr.h"
 #include "level/LevelStates.h"
+#include "level/RetroGameMgr.h"
 #include "model/GameGrid.h"
 #include "objects/hero/HeroMimble.h"
 #include "objects/tail/BombMimble.h"
@@ -592,6 +593,8 @@ TEST_F(GameFlowTest, TheLastRetroLevelEndsInTheRetroTally)
     send("saveGameContinue");
     ASSERT_GT(runUntil<GameplayState>(), 0);
     EXPECT_EQ(m_app->getGameMode(), GAME_MODE_RETRO);
+    // The retro mode plays by its own rules.
+    EXPECT_NE(dynamic_cast<RetroGameMgr*>(m_app->getGameMgr()), nullptr);
     EXPECT_EQ(m_app->getHeroName(), "Vurov");
     EXPECT_EQ(m_app->getLevelNumber(), kLastRetroLevel - 1);
     clearLevel();
@@ -668,6 +671,7 @@ TEST_F(GameFlowTest, ANewGameRunsItsLevelThroughTheManagerWithItsHudAndCountIn)
     startAdventure();
     GameMgr* mgr = m_app->getGameMgr();
     ASSERT_NE(mgr, nullptr);
+    EXPECT_EQ(dynamic_cast<RetroGameMgr*>(mgr), nullptr);
     EXPECT_NE(mgr->getHud(), nullptr);
     ASSERT_NE(mgr->getNormalLevelStartScreen(), nullptr);
     // The level was started: its start screen is up and the board builds.
