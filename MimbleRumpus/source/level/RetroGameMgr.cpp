@@ -79,8 +79,8 @@ void RetroGameMgr::onFollowerTouched(FollowMimble* follower)
     m_combo = candidate;
     m_comboPoints = comboPoints(m_combo);
     if (Theme* creatures = getMimbleTheme())
-        creatures->playSound(
-            "jewelPickup", 0.5f, 1.0f + static_cast<float>(m_comboPoints) / static_cast<float>(kComboPointCap));
+        creatures->playSound("jewelPickup", 0.5f,
+            1.0f + static_cast<float>(m_comboPoints) / static_cast<float>(kComboPointCap));
     m_comboTimer = comboWindow();
     m_stats->recordRun(static_cast<MimbleColor>(m_lastColor), m_combo);
     m_lastColor = color;

@@ -78,7 +78,8 @@ protected:
         ASSERT_TRUE(m_mgr->loadLevel("res/levels/match.xml")) << m_engine.errors();
         m_mgr->startLevel();
         m_mgr->onKeyDown(32);
-        for (int i = 0; i < 30 * 20 && !dynamic_cast<LevelStates::PrePlayState*>(m_mgr->getCurrentState()); ++i)
+        for (int i = 0; i < 30 * 20 && !dynamic_cast<LevelStates::PrePlayState*>(m_mgr->getCurrentState());
+             ++i)
             frame();
         m_mgr->onKeyUp(32);
         ASSERT_NE(m_mgr->getColorHero(), nullptr);

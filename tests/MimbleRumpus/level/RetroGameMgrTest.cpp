@@ -145,9 +145,9 @@ protected:
         return pitch;
     }
 
-    const std::string m_levels = (std::filesystem::temp_directory_path()
-        / ("wobbadoo-retro-" + std::to_string(getpid()) + ".rzq"))
-                                     .string();
+    const std::string m_levels
+        = (std::filesystem::temp_directory_path() / ("wobbadoo-retro-" + std::to_string(getpid()) + ".rzq"))
+              .string();
     tooltest::DecodingEngine m_engine;
     testsupport::RecordingSoundSystem m_sound;
     testsupport::TestGameApp m_app;
@@ -245,7 +245,8 @@ TEST_F(RetroPlay, EveryMimbleIsPlacedAtOnceAtHalfSizeAndTheRunIsCollectedByTouch
 
     EXPECT_EQ(scores, (std::vector<int> { 10, 20, 30, 10 }));
     ASSERT_EQ(pitches.size(), 4u);
-    const float expectedPitch[] = { 1.0f + 10.0f / 120, 1.0f + 20.0f / 120, 1.0f + 30.0f / 120, 1.0f + 10.0f / 120 };
+    const float expectedPitch[]
+        = { 1.0f + 10.0f / 120, 1.0f + 20.0f / 120, 1.0f + 30.0f / 120, 1.0f + 10.0f / 120 };
     for (size_t i = 0; i < 4; ++i)
         EXPECT_FLOAT_EQ(pitches[i], expectedPitch[i]) << i;
     EXPECT_EQ(m_mgr->getLastColor(), MC_BLUE);
@@ -317,8 +318,8 @@ TEST_F(RetroPlay, ParIsEachColourInOneComboAndABonusLevelRatesGold)
         int medal;
     };
     // Three greens: par 10 + 20 + 30 = 60, gold from 48, silver from 39.
-    const Case cases[] = { { 60, MEDAL_PLATINUM }, { 48, MEDAL_GOLD }, { 47, MEDAL_SILVER }, { 39, MEDAL_SILVER },
-        { 38, MEDAL_BRONZE } };
+    const Case cases[] = { { 60, MEDAL_PLATINUM }, { 48, MEDAL_GOLD }, { 47, MEDAL_SILVER },
+        { 39, MEDAL_SILVER }, { 38, MEDAL_BRONZE } };
     start("res/levels/three.xml");
     for (const Case& c : cases) {
         m_mgr->getStats()->resetForLevel();
