@@ -61,6 +61,7 @@ H_EDGES = {" ": 1, "-": 0, "v": 2, "^": 3, "s": 4, "x": 6}
 DECOS = {
     "garden": [("flowerDeco", 3), ("bushDeco", 2), ("stoneDeco", 2), ("mushroomDeco", 1)],
     "ruins": [("rubbleDeco", 3), ("pillarDeco", 2), ("urnDeco", 1), ("mossDeco", 2)],
+    "castle": [("strawDeco", 3), ("barrelDeco", 2), ("shieldDeco", 1), ("bannerDeco", 1)],
 }
 
 
@@ -289,7 +290,8 @@ class Level:
         empty = [cell for cell, ch in sorted(self.cells.items()) if ch == "."]
         rnd.shuffle(empty)
         for c, r in empty[: max(1, len(empty) // 12)]:
-            name = rnd.choice([n for n in names if n in ("flowerDeco", "stoneDeco", "mossDeco", "rubbleDeco")]
+            name = rnd.choice([n for n in names if n in ("flowerDeco", "stoneDeco", "mossDeco", "rubbleDeco",
+                                                         "strawDeco")]
                               or names)
             found.append((name, ox + c * CELL + rnd.choice((9, 31)), oy + r * CELL + rnd.choice((9, 31))))
         return found

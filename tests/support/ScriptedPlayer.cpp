@@ -9,6 +9,7 @@
 #include "objects/hero/HeroMimble.h"
 #include "objects/monsters/GenericZoog.h"
 #include "objects/monsters/Projectile.h"
+#include "objects/pickups/TrappedPlayerPickup.h"
 #include "objects/tail/FollowMimble.h"
 
 #include "objects/tail/FollowMimbleStates.h"
@@ -303,8 +304,33 @@ std::vector<engine::Vector2<int>> ScriptedPlayer::threatCells() const
     for (const RefPtr<GenericZoog>& zoog : m_mgr->getMonsters())
         if (zoog->isDeadly())
             add(zoog.get());
-    for (const RefPtr<Projectile>& shot : m_mgr->getProjectiles())
+    for (const RefPtr<Projectile>& shot : m_mgr->getProjectiles()) {
+        if (shot->isFinished())
+            continue;
         add(shot.get());
+        // A shot flies straight on from where it was fired until a closed
+        // edge: the cells ahead of it are in its way.
+        CollisionObj* shape = shot->getCollisionObj();
+        if (!shape)
+            continue;
+        const Cell at = grid->pixelToCell(shape->getPosition());
+        const engine::Vector2<float> offset = shape->getPosition() - grid->getCellCenter(shot->getCellLoc());
+        const int dir = directionFromTo(Cell(0, 0),
+            Cell(std::abs(offset.x) > std::abs(offset.y) ? (offset.x > 0 ? 1 : -1) : 0,
+                std::abs(offset.x) > std::abs(offset.y) ? 0
+                                                        : (offset.y > 0        ? 1
+                                                                : offset.y < 0 ? -1
+                                                                               : 0)));
+        if (dir == DIR_NONE || !grid->isInside(at))
+            continue;
+        for (Cell c = at; grid->isInside(c + directionVector(dir));) {
+            const int type = grid->getEdgeType(c, c + directionVector(dir));
+            if (type != EDGE_OPEN && type != EDGE_ONE_WAY)
+                break;
+            c = c + directionVector(dir);
+            cells.push_back(c);
+        }
+    }
     return cells;
 }
 
@@ -374,6 +400,13 @@ std::vector<ScriptedPlayer::Target> ScriptedPlayer::targets() const
             mimbleColorName(follower->getColor()) + (follower->isCaged() ? " cage at " : " mimble at ")
                 + cellText(follower->getCellLoc()) });
     }
+    // The bubble that holds the hero after a shot caught it gives the life
+    // back to whoever collects it.
+    for (const RefPtr<Powerup>& pickup : m_mgr->getPickups())
+        if (auto* bubble = dynamic_cast<TrappedPlayerPickup*>(pickup.get()))
+            if (dynamic_cast<TrappedPlayerPickup::Active*>(bubble->getState()))
+                result.push_back(
+                    Target { pickup->getCellLoc(), "trapped hero at " + cellText(pickup->getCellLoc()) });
     for (const RefPtr<MimbleHome>& link : m_mgr->getHomes()) {
         MimbleHome* home = link.get();
         if (!hero->hasColour(home->getColor()) || touchedLately(home))

@@ -15,6 +15,7 @@ class GenericZoog;
 class HeroMimble;
 class IChaseTargets;
 class LetterPickup;
+class MimbleBase;
 
 // What the level's objects ask of the level being played: its pace, its hero
 // and the player's steering, and the events they report (pickups taken,
@@ -53,6 +54,9 @@ public:
     virtual void onHeroTrapped() = 0;
     virtual void onZoogZapped(GenericZoog* monster) = 0;
     virtual void onZoogBombed(GenericZoog* monster) = 0;
+    // Breaks the tail at the link and sends it back into a cage (a monster's
+    // shot hit it).
+    virtual void recageFollower(MimbleBase* link) = 0;
 
     // Pickup effects.
     virtual void chargeHero() = 0;

@@ -1,8 +1,11 @@
 #include "objects/GameObjKind.h"
 #include "objects/monsters/ArmorZoog.h"
+#include "objects/monsters/BubbleProjectile.h"
 #include "objects/monsters/CloakZoog.h"
 #include "objects/monsters/FireZoog.h"
 #include "objects/monsters/GenericZoog.h"
+#include "objects/monsters/GuardZoog.h"
+#include "objects/monsters/ShooterZoog.h"
 #include "objects/monsters/SimpleZoog.h"
 
 // A level places monsters through spawners, never by element: a spawner's
@@ -16,6 +19,10 @@ void addMonsterKinds(std::vector<const GameObjKind*>& kinds)
         { { "CloakZoog", &CloakZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
         { { "ArmorZoog", &ArmorZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
         { { "FireZoog", &FireZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
+        { { "GuardZoog", &GuardZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
+        { { "ShooterZoog", &ShooterZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
+        // The game makes its bubbles itself, never by name.
+        { { "BubbleProjectile", &BubbleProjectile::create, CAT_PROJECTILE }, nullptr, nullptr, false },
     };
     for (const GameObjKind& kind : s_kinds)
         kinds.push_back(&kind);
