@@ -428,8 +428,10 @@ int ScriptedPlayer::decide(const engine::Vector2<int>& anchor)
     const int dir = choose(anchor);
     // Turning back at once would miss what lies on the cell ahead: the hero
     // first arrives, then turns.
+    // Getting away from a monster only cuts that short when the cell ahead
+    // is close to it.
     HeroMimble* hero = m_mgr->getHero();
-    if (m_touchingAhead && !m_fleeing && hero->getCellLoc() != anchor
+    if (m_touchingAhead && (!m_fleeing || m_anchorSafe) && hero->getCellLoc() != anchor
         && dir == directionFromTo(anchor, hero->getCellLoc())) {
         m_goal = "on to " + cellText(anchor);
         return DIR_NONE;
@@ -455,6 +457,7 @@ int ScriptedPlayer::choose(const engine::Vector2<int>& anchor)
     m_touchingAhead = goals.size() != count;
     const std::vector<Cell> threats = threatCells();
     const std::vector<int> distances = threatDistances(threats);
+    m_anchorSafe = distances[cellIndex(grid, anchor)] >= kSafeDistance;
     const std::vector<RoutePlanner::Hole> warps = holes();
     // Wide berths first; a hero cornered for a while passes closer.
     std::vector<int> radii { kSafeDistance, 1 };

@@ -279,11 +279,12 @@ void ShippedLevels::checkManifest(const char* path, LevelManifest& manifest)
     }
 }
 
-TEST_F(ShippedLevels, TheAdventureIsTwoChaptersOfWinnableLevels)
+TEST_F(ShippedLevels, TheAdventureIsChaptersOfWinnableLevels)
 {
     LevelManifest manifest;
     checkManifest(kNormalManifest, manifest);
-    // Two chapters of at least eight levels, each with its own theme.
+    // The garden and the ruins of ten levels each, then the castle of five;
+    // each chapter with its own theme.
     std::set<std::string> themes;
     std::vector<int> chapterSizes;
     for (int level = 1; manifest.findLevelEntry(level) >= 0;) {
@@ -292,9 +293,10 @@ TEST_F(ShippedLevels, TheAdventureIsTwoChaptersOfWinnableLevels)
         themes.insert(manifest.getEntryPath(manifest.getThemeIndexForLevel(level)));
         level = range.y + 1;
     }
-    EXPECT_EQ(chapterSizes.size(), 2u);
-    for (int size : chapterSizes)
-        EXPECT_GE(size, 8);
+    ASSERT_GE(chapterSizes.size(), 3u);
+    EXPECT_EQ(chapterSizes[0], 10);
+    EXPECT_EQ(chapterSizes[1], 10);
+    EXPECT_EQ(chapterSizes[2], 5);
     EXPECT_EQ(themes.size(), chapterSizes.size());
 }
 

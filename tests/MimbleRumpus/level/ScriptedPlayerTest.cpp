@@ -339,6 +339,7 @@ protected:
             { "res/levels/rescue.xml", levelFromDrawing("Rescue", kRescueMaze, kRescueObjects, false) },
             { "res/levels/watch.xml", levelFromDrawing("Watch", kWatchMaze, kWatchObjects, false) },
             { "res/levels/shooter.xml", levelFromDrawing("Shooter", kWatchMaze, kShooterObjects, false) },
+            { "res/levels/trap.xml", levelFromDrawing("Trap", kWatchMaze, kShooterObjects) },
         });
         EXPECT_TRUE(m_engine.addArchive(m_levels.c_str()));
         m_game = std::make_unique<ScriptedGame>();
@@ -475,13 +476,23 @@ TEST_F(ScriptedPlayerGame, ClearsALevelPatrolledByAGuard)
     EXPECT_EQ(m_game->getMgr()->getMonsters()[0]->getClassName(), "GuardZoog");
 }
 
-// A bubble caught the hero away from its spawner: the player brings the
-// respawned hero to the bubble that holds it, which gives the life back,
-// and clears the level with the shooter about.
-TEST_F(ScriptedPlayerGame, RescuesTheTrappedHeroFromItsBubbleAndClearsAShootersLevel)
+TEST_F(ScriptedPlayerGame, ClearsALevelWithAShooter)
 {
     std::srand(3);
-    start("res/levels/shooter.xml");
+    ASSERT_TRUE(m_game->load("res/levels/shooter.xml")) << m_game->getError() << m_engine.errors();
+    const ScriptedGame::Outcome outcome = m_game->play(3, 120.0f);
+    EXPECT_TRUE(outcome.cleared) << outcome.report;
+    ASSERT_EQ(m_game->getMgr()->getMonsters().size(), 1u);
+    EXPECT_EQ(m_game->getMgr()->getMonsters()[0]->getClassName(), "ShooterZoog");
+}
+
+// A bubble caught the hero away from its spawner: the player brings the
+// respawned hero to the bubble that holds it, which gives the life back.
+// (The level's cage is sealed off, so the level is not won meanwhile.)
+TEST_F(ScriptedPlayerGame, RescuesTheTrappedHeroFromItsBubble)
+{
+    std::srand(3);
+    start("res/levels/trap.xml");
     GameMgr* mgr = m_game->getMgr();
     ASSERT_GT(walkTo(Cell(3, 1), 30.0f), 0.0f) << m_player->getGoal();
     const int lives = mgr->getStats()->getLives();
@@ -491,7 +502,7 @@ TEST_F(ScriptedPlayerGame, RescuesTheTrappedHeroFromItsBubbleAndClearsAShootersL
     shot->launch(Cell(0, 1), DIR_EAST);
     m_player->releaseKeys();
     m_player->clearDestination();
-    TrappedPlayerPickup* held = nullptr;
+    RefPtr<TrappedPlayerPickup> held;
     for (int i = 0; i < 60 && !held; ++i) {
         m_game->frame();
         for (const RefPtr<Powerup>& pickup : mgr->getPickups())
@@ -499,27 +510,27 @@ TEST_F(ScriptedPlayerGame, RescuesTheTrappedHeroFromItsBubbleAndClearsAShootersL
                 held = bubble;
     }
     ASSERT_NE(held, nullptr) << "the hero was not trapped";
-    RefPtr<TrappedPlayerPickup> keep = held;
     EXPECT_EQ(held->getCellLoc(), Cell(3, 1));
     EXPECT_EQ(mgr->getStats()->getLives(), lives - 1);
     EXPECT_TRUE(shot->isFinished());
 
     bool rescued = false;
-    bool cleared = false;
-    for (float time = 0.0f; time < 120.0f && !cleared; time += ScriptedGame::kFrame) {
+    int caughtAgain = 0;
+    bool dying = true;
+    for (float time = 0.0f; time < 60.0f && !rescued; time += ScriptedGame::kFrame) {
         m_player->think(ScriptedGame::kFrame);
         m_game->frame();
-        if (!rescued && !dynamic_cast<TrappedPlayerPickup::Active*>(held->getState())) {
-            rescued = true;
-            EXPECT_GE(mgr->getStats()->getLives(), lives);
-        }
-        cleared = dynamic_cast<LevelStates::LevelClearState*>(mgr->getCurrentState()) != nullptr;
+        const bool dies = dynamic_cast<LevelStates::KillHeroState*>(mgr->getCurrentState()) != nullptr;
+        caughtAgain += dies && !dying;
+        dying = dies;
+        rescued = !dynamic_cast<TrappedPlayerPickup::Active*>(held->getState());
     }
     std::string log;
     for (const std::string& line : m_player->getLog())
         log += "  " + line + "\n";
-    EXPECT_TRUE(rescued) << log;
-    EXPECT_TRUE(cleared) << log;
+    ASSERT_TRUE(rescued) << log;
+    // The life comes back (less any the shooter took on the way).
+    EXPECT_EQ(mgr->getStats()->getLives() + caughtAgain, lives);
 }
 
 } // namespace

@@ -37,13 +37,15 @@ namespace {
 const float kFrame = 1.0f / 32.0f;
 
 // The shipped adventure: the garden's theme, level 1, help, levels 2 to 10,
-// the ruins' theme, levels 11 to 20.
+// the ruins' theme, levels 11 to 20, the castle's theme, levels 21 to 25.
+// The retro run reuses the first two chapters.
 const int kLevel1 = 1;
 const int kHelp = 2;
 const int kLevel2 = 3;
 const int kLevel3 = 4;
 const int kLevel11 = 13;
-const int kLastLevel = 20;
+const int kLastLevel = 25;
+const int kLastRetroLevel = 20;
 
 // The shell at its main menu with a player called Ann, a game a few events
 // away.
@@ -464,7 +466,7 @@ TEST_F(GameFlowTest, TheLastRetroLevelEndsInTheRetroTally)
     for (int i = 0; i < 15; ++i)
         data->setMedal(GAME_MODE_NORMAL, i, 2);
     // A retro run saved before its last but one level, with Vurov.
-    data->setLastLevel(GAME_MODE_RETRO, kLastLevel - 1);
+    data->setLastLevel(GAME_MODE_RETRO, kLastRetroLevel - 1);
     data->setLastSpeed(GAME_MODE_RETRO, 1.03f);
     data->setLastScore(GAME_MODE_RETRO, 0);
     data->setLastLifeCount(GAME_MODE_RETRO, 3);
@@ -475,10 +477,10 @@ TEST_F(GameFlowTest, TheLastRetroLevelEndsInTheRetroTally)
     ASSERT_GT(runUntil<GameplayState>(), 0);
     EXPECT_EQ(m_app->getGameMode(), GAME_MODE_RETRO);
     EXPECT_EQ(m_app->getHeroName(), "Vurov");
-    EXPECT_EQ(m_app->getLevelNumber(), kLastLevel - 1);
+    EXPECT_EQ(m_app->getLevelNumber(), kLastRetroLevel - 1);
     clearLevel();
     ASSERT_GT(runUntil<GameplayState>(), 0);
-    EXPECT_EQ(m_app->getLevelNumber(), kLastLevel);
+    EXPECT_EQ(m_app->getLevelNumber(), kLastRetroLevel);
     stats()->addScore(1000, true);
     clearLevel();
     ASSERT_NE(state<RetroEndState>(), nullptr);

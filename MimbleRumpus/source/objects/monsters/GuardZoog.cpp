@@ -131,7 +131,8 @@ std::vector<GuardZoog::MoveStep> GuardZoog::PlayState::parsePath(
         // nothing, like one of any other letter.
         const char* number = token.c_str() + 1;
         char* rest = nullptr;
-        const float value = std::isspace(static_cast<unsigned char>(*number)) ? 0.0f : std::strtof(number, &rest);
+        const float value
+            = std::isspace(static_cast<unsigned char>(*number)) ? 0.0f : std::strtof(number, &rest);
         if ((dir < 0 && token[0] != 'P') || !rest || rest == number || !std::isfinite(value)) {
             if (skipped)
                 skipped->push_back(token);

@@ -161,7 +161,8 @@ ShooterZoog::LookAround::LookAround(ShooterZoog* shooter, ZoogStateData* data)
 {
 }
 
-void ShooterZoog::LookAround::weights(GameGrid* grid, const engine::Vector2<int>& cell, int facing, int out[4])
+void ShooterZoog::LookAround::weights(
+    GameGrid* grid, const engine::Vector2<int>& cell, int facing, int out[4])
 {
     const int behind = facing >= DIR_NORTH && facing <= DIR_WEST ? (facing + 2) % 4 : DIR_NONE;
     for (int dir = DIR_NORTH; dir <= DIR_WEST; ++dir) {

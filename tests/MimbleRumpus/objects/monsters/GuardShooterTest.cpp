@@ -179,8 +179,8 @@ TEST(GuardRoute, TokensAreALetterAndANumberSplitAtCommasAndSpaces)
 
 // The steps a guard takes, in order: the index, '>' forwards or '<' back,
 // and the cell it starts from, e.g. "1>(3,1)".
-std::vector<std::string> trace(GuardZoog::PlayState* play, const std::function<void()>& frame, float seconds,
-    GenericZoog* guard)
+std::vector<std::string> trace(
+    GuardZoog::PlayState* play, const std::function<void()>& frame, float seconds, GenericZoog* guard)
 {
     std::vector<std::string> steps;
     int index = -2;
@@ -207,8 +207,9 @@ TEST_F(GuardShooterTest, AGuardLoopsARouteEndingAtItsSpawnAndWalksAnyOtherBackWi
     };
     // At 0.5 s a cell.
     const Case cases[] = {
-        { "N2 E2 S2 W2", 9.0f, { "0>(3,3)", "1>(3,1)", "2>(5,1)", "3>(5,3)", "0>(3,3)", "1>(3,1)", "2>(5,1)",
-                                   "3>(5,3)", "0>(3,3)" } },
+        { "N2 E2 S2 W2", 9.0f,
+            { "0>(3,3)", "1>(3,1)", "2>(5,1)", "3>(5,3)", "0>(3,3)", "1>(3,1)", "2>(5,1)", "3>(5,3)",
+                "0>(3,3)" } },
         { "N3", 5.0f, { "0>(3,3)", "0<(3,0)", "0>(3,3)", "0<(3,0)" } },
         // Held once at each end: the far pause is not held again on the way
         // back, nor the first on the way out again.
@@ -225,7 +226,9 @@ TEST_F(GuardShooterTest, AGuardLoopsARouteEndingAtItsSpawnAndWalksAnyOtherBackWi
         SCOPED_TRACE(c.route);
         make("GuardZoog", V2i(3, 3), c.route);
         ASSERT_TRUE(is<GuardZoog::PlayState>());
-        EXPECT_EQ(trace(patrol(), [this] { frame(); }, c.seconds, m_zoog.get()), c.steps);
+        EXPECT_EQ(trace(
+                      patrol(), [this] { frame(); }, c.seconds, m_zoog.get()),
+            c.steps);
         mgr->clearLevel();
     }
 }
@@ -436,8 +439,8 @@ TEST_F(GuardShooterTest, TheShooterWeighsOpenWaysSidewaysTwiceAsMuchAsAheadOrBeh
     const Case cases[] = {
         { "corridor", { "+-+-+-+", "|.|.|.|", "+-+ +-+", "|.|.|.|", "+-+ +-+", "|.|.|.|", "+-+-+-+" },
             DIR_NORTH, { 5, 0, 5, 0 } },
-        { "crossing", { "+-+-+-+", "|.|.|.|", "+-+ +-+", "|. . .|", "+-+ +-+", "|.|.|.|", "+-+-+-+" }, DIR_EAST,
-            { 10, 5, 10, 5 } },
+        { "crossing", { "+-+-+-+", "|.|.|.|", "+-+ +-+", "|. . .|", "+-+ +-+", "|.|.|.|", "+-+-+-+" },
+            DIR_EAST, { 10, 5, 10, 5 } },
         // One-way edges count along their way only; secret walls are shut.
         { "one-way and secret",
             { "+-+-+-+", "|.|.|.|", "+-+v+-+", "|.<.s.|", "+-+^+-+", "|.|.|.|", "+-+-+-+" }, DIR_SOUTH,
@@ -497,8 +500,8 @@ TEST_F(GuardShooterTest, TheShooterSlidesLooksAroundWindsUpAndReleasesItsBubbleO
 {
     // A corridor from North to South: after its slide it faces South and
     // turns to North (two quarter turns) or full circle to South (four).
-    useGrid({ "+-+-+-+", "|.|.|.|", "+-+ +-+", "|.|.|.|", "+-+ +-+", "|.|.|.|", "+-+ +-+", "|.|.|.|", "+-+ +-+",
-        "|.|.|.|", "+-+-+-+" });
+    useGrid({ "+-+-+-+", "|.|.|.|", "+-+ +-+", "|.|.|.|", "+-+ +-+", "|.|.|.|", "+-+ +-+", "|.|.|.|",
+        "+-+ +-+", "|.|.|.|", "+-+-+-+" });
     make("ShooterZoog", V2i(1, 0), "", "(3,3)");
     ASSERT_TRUE(is<ShooterZoog::PlayState>());
     float t = 0.0f;
@@ -523,8 +526,9 @@ TEST_F(GuardShooterTest, TheShooterSlidesLooksAroundWindsUpAndReleasesItsBubbleO
     }
     // A timer acts once it falls below 0: up to a frame late each turn.
     EXPECT_NEAR(t, 0.4f * turns, kDt * turns + 0.005f);
-    EXPECT_EQ(facings, turns == 2 ? (std::vector<int> { DIR_WEST, DIR_NORTH })
-                                  : (std::vector<int> { DIR_WEST, DIR_NORTH, DIR_EAST, DIR_SOUTH }));
+    EXPECT_EQ(facings,
+        turns == 2 ? (std::vector<int> { DIR_WEST, DIR_NORTH })
+                   : (std::vector<int> { DIR_WEST, DIR_NORTH, DIR_EAST, DIR_SOUTH }));
     const int facing = shooter()->getFacing();
     EXPECT_TRUE(m_zoog->isDeadly());
 
