@@ -574,12 +574,13 @@ TEST_F(GuardShooterTest, AChargeDuringTheShotIsRememberedAndBlastsAndFreezesReac
     for (const Case& c : cases) {
         SCOPED_TRACE(c.name);
         ASSERT_TRUE(until<ShooterZoog::Shoot>());
+        const int shots = bubbles();
         s->onHeroCharged(true);
         EXPECT_TRUE(is<ShooterZoog::Shoot>());
         if (c.chargeEnds)
             s->onHeroCharged(false);
         run(0.6f + 0.7f);
-        EXPECT_EQ(bubbles() > 0, true);
+        EXPECT_EQ(bubbles(), shots + 1);
         EXPECT_EQ(is<GenericZoog::FleeState>(), c.flees);
         EXPECT_EQ(is<ShooterZoog::PlayState>(), !c.flees);
         s->onHeroCharged(false);
