@@ -68,6 +68,7 @@ DECOS = {
     "garden": [("flowerDeco", 3), ("bushDeco", 2), ("stoneDeco", 2), ("mushroomDeco", 1)],
     "ruins": [("rubbleDeco", 3), ("pillarDeco", 2), ("urnDeco", 1), ("mossDeco", 2)],
     "caves": [("stalagmiteDeco", 3), ("pebblesDeco", 3), ("crystalDeco", 2), ("lanternDeco", 1)],
+    "castle": [("strawDeco", 3), ("barrelDeco", 2), ("shieldDeco", 1), ("bannerDeco", 1)],
 }
 
 
@@ -306,7 +307,7 @@ class Level:
         rnd.shuffle(empty)
         for c, r in empty[: max(1, len(empty) // 12)]:
             name = rnd.choice([n for n in names if n in ("flowerDeco", "stoneDeco", "mossDeco", "rubbleDeco",
-                                                         "pebblesDeco")]
+                                                         "pebblesDeco", "strawDeco")]
                               or names)
             found.append((name, ox + c * CELL + rnd.choice((9, 31)), oy + r * CELL + rnd.choice((9, 31))))
         return found

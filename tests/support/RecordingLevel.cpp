@@ -48,6 +48,12 @@ void RecordingLevel::addToLayer(int layer, engine::Component* component)
         m_screen->addToLayer(layer, component);
 }
 
+void RecordingLevel::recageFollower(MimbleBase* link)
+{
+    calls.push_back("recageFollower");
+    recaged.push_back(link);
+}
+
 void RecordingLevel::onSecretRevealed(const engine::Vector2<float>& position)
 {
     calls.push_back("onSecretRevealed");

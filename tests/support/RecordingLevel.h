@@ -52,6 +52,7 @@ public:
     void onBombExploded(ZoogBomb*) override { calls.push_back("onBombExploded"); }
     void shakeScreen(float duration, float amplitude) override;
     void onBombFreed() override { calls.push_back("onBombFreed"); }
+    void recageFollower(MimbleBase* link) override;
     void chargeHero() override { calls.push_back("chargeHero"); }
     void freezeMonsters() override { calls.push_back("freezeMonsters"); }
     void changeHeroColor(int color) override { calls.push_back("changeHeroColor " + std::to_string(color)); }
@@ -70,6 +71,8 @@ public:
     // The names of the reports in order; the revealed secrets' positions.
     std::vector<std::string> calls;
     std::vector<engine::Vector2<float>> secretPositions;
+    // The links sent back into a cage, in order.
+    std::vector<MimbleBase*> recaged;
     // What the pickup phases answer.
     bool phasesStart = true;
     float tailSpacing = 23.0f;

@@ -13,6 +13,7 @@
 #include "objects/monsters/TunnelZoog.h"
 #include "objects/monsters/ZoogBomb.h"
 #include "objects/tail/BombMimble.h"
+#include "objects/pickups/TrappedPlayerPickup.h"
 #include "objects/tail/FollowMimble.h"
 #include "objects/tail/FollowMimbleStates.h"
 #include "objects/tail/OneUpMimble.h"
@@ -317,22 +318,45 @@ std::vector<engine::Vector2<int>> ScriptedPlayer::threatCells() const
             add(zoog.get());
     }
     for (const RefPtr<Projectile>& shot : m_mgr->getProjectiles()) {
-        auto* bomb = dynamic_cast<ZoogBomb*>(shot.get());
-        if (!bomb) {
-            add(shot.get());
+        if (shot->isFinished())
+            continue;
+        if (auto* bomb = dynamic_cast<ZoogBomb*>(shot.get())) {
+            // A bomb in the air threatens the cells whose centres lie within
+            // the blast's reach of where it lands; the berth kept from
+            // threats keeps the hero from passing through them.
+            auto* flight = dynamic_cast<ZoogBomb::Spawning*>(bomb->getState());
+            if (!flight)
+                continue;
+            const engine::Vector2<float> landing = flight->getToPosition();
+            for (int y = 0; y < grid->getNumRows(); ++y)
+                for (int x = 0; x < grid->getNumCols(); ++x)
+                    if ((grid->getCellCenter(x, y) - landing).length() < BombBlast::kReach)
+                        cells.push_back(Cell(x, y));
             continue;
         }
-        // A bomb in the air threatens the cells whose centres lie within the
-        // blast's reach of where it lands; the berth kept from threats keeps
-        // the hero from passing through them.
-        auto* flight = dynamic_cast<ZoogBomb::Spawning*>(bomb->getState());
-        if (!flight)
+        add(shot.get());
+        // A shot flies straight on from where it was fired until a closed
+        // edge: the cells ahead of it are in its way.
+        CollisionObj* shape = shot->getCollisionObj();
+        if (!shape)
             continue;
-        const engine::Vector2<float> landing = flight->getToPosition();
-        for (int y = 0; y < grid->getNumRows(); ++y)
-            for (int x = 0; x < grid->getNumCols(); ++x)
-                if ((grid->getCellCenter(x, y) - landing).length() < BombBlast::kReach)
-                    cells.push_back(Cell(x, y));
+        const Cell at = grid->pixelToCell(shape->getPosition());
+        const engine::Vector2<float> offset = shape->getPosition() - grid->getCellCenter(shot->getCellLoc());
+        const int dir = directionFromTo(Cell(0, 0),
+            Cell(std::abs(offset.x) > std::abs(offset.y) ? (offset.x > 0 ? 1 : -1) : 0,
+                std::abs(offset.x) > std::abs(offset.y) ? 0
+                                                        : (offset.y > 0        ? 1
+                                                                : offset.y < 0 ? -1
+                                                                               : 0)));
+        if (dir == DIR_NONE || !grid->isInside(at))
+            continue;
+        for (Cell c = at; grid->isInside(c + directionVector(dir));) {
+            const int type = grid->getEdgeType(c, c + directionVector(dir));
+            if (type != EDGE_OPEN && type != EDGE_ONE_WAY)
+                break;
+            c = c + directionVector(dir);
+            cells.push_back(c);
+        }
     }
     return cells;
 }
@@ -410,6 +434,13 @@ std::vector<ScriptedPlayer::Target> ScriptedPlayer::targets() const
             result.push_back(
                 Target { oneUp->getCellLoc(), "extra life at " + cellText(oneUp->getCellLoc()) });
     }
+    // The bubble that holds the hero after a shot caught it gives the life
+    // back to whoever collects it.
+    for (const RefPtr<Powerup>& pickup : m_mgr->getPickups())
+        if (auto* bubble = dynamic_cast<TrappedPlayerPickup*>(pickup.get()))
+            if (dynamic_cast<TrappedPlayerPickup::Active*>(bubble->getState()))
+                result.push_back(
+                    Target { pickup->getCellLoc(), "trapped hero at " + cellText(pickup->getCellLoc()) });
     for (const RefPtr<MimbleHome>& link : m_mgr->getHomes()) {
         MimbleHome* home = link.get();
         if (!hero->hasColour(home->getColor()) || touchedLately(home))
@@ -441,14 +472,17 @@ int ScriptedPlayer::decide(const engine::Vector2<int>& anchor, float dt)
                 return DIR_NONE;
             }
     const int dir = choose(anchor);
-    if (m_fleeing || behind == anchor || dir != directionFromTo(anchor, behind))
+    if (behind == anchor || dir != directionFromTo(anchor, behind))
         return dir;
     // Turning back at once would miss what lies on the cell ahead: the hero
-    // first arrives, then turns.
-    if (m_touchingAhead) {
+    // first arrives, then turns. Getting away from a monster only cuts that
+    // short when the cell ahead is close to it.
+    if (m_touchingAhead && (!m_fleeing || m_anchorSafe)) {
         m_goal = "on to " + cellText(anchor);
         return DIR_NONE;
     }
+    if (m_fleeing)
+        return dir;
     // The game turns the hero back at once, but picks its next step only as
     // it arrives, from the keys held then. A hero that set out this frame
     // would be back on the cell behind within the frame it turns, and carried
@@ -482,6 +516,7 @@ int ScriptedPlayer::choose(const engine::Vector2<int>& anchor)
     m_touchingAhead = goals.size() != count;
     const std::vector<Cell> threats = threatCells();
     const std::vector<int> distances = threatDistances(threats);
+    m_anchorSafe = distances[cellIndex(grid, anchor)] >= kSafeDistance;
     const std::vector<RoutePlanner::Hole> warps = holes();
     // Wide berths first; a hero cornered for a while passes closer.
     std::vector<int> radii { kSafeDistance, 1 };

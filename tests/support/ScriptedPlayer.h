@@ -155,6 +155,9 @@ private:
     // the hero is getting away from a monster.
     bool m_touchingAhead = false;
     bool m_fleeing = false;
+    // The cell the hero is heading for keeps the safe distance from every
+    // threat.
+    bool m_anchorSafe = true;
     float m_clock = 0.0f;
     int m_plans = 0;
     bool m_skipSent = false;

@@ -423,6 +423,61 @@ TEST_F(LevelCheckTest, AChapterThemeNeedsItsLevelMapPicture)
     EXPECT_EQ(joined(check(files)), "");
 }
 
+TEST_F(LevelCheckTest, AGuardsRouteKeepsToTheBoardAndItsOpenEdgesBothWays)
+{
+    const std::string levelFile = "res/levels/set1/level1.xml";
+    auto guard = [](const std::string& route) {
+        return "<monsterSpawner cellLoc='1,0' type='Guard' spawnParams='" + route + "'/>";
+    };
+    struct Case {
+        const char* name;
+        std::string maze;
+        std::string route;
+        std::string expected; // every fault line
+    };
+    const Case cases[] = {
+        { "there and back along the corridor", "", "E3 P1 W1", "" },
+        { "no route at all", "", "", "" },
+        { "off the board", "", "E2,E2",
+            levelFile + ": cell (1,0): guard route \"E2,E2\": the step East from (4,0) leaves the board\n" },
+        { "off the board northwards", "", "N1",
+            levelFile + ": cell (1,0): guard route \"N1\": the step North from (1,0) leaves the board\n" },
+        { "through a wall", "<edge dir='v' edgeIndex='2,0' edgeType='0'/>", "E3",
+            levelFile
+                + ": cell (1,0): guard route \"E3\": the step East from (2,0) crosses a closed edge\n" },
+        { "a one-way edge on the way back", "<edge dir='v' edgeIndex='2,0' edgeType='2'/>", "E2",
+            levelFile
+                + ": cell (1,0): guard route \"E2\" walked back: the step West from (3,0) crosses a closed "
+                  "edge\n" },
+        { "a token without meaning", "", "E1 x2 N",
+            levelFile + ": cell (1,0): guard route \"E1 x2 N\": the token \"x2\" means nothing\n" + levelFile
+                + ": cell (1,0): guard route \"E1 x2 N\": the token \"N\" means nothing\n" },
+    };
+    for (const Case& c : cases) {
+        Files files = goodData();
+        files["res/monsters/monsterManifest.xml"]
+            = "<monsterManifest><monsterType name='Guard' aiClass='GuardZoog'>"
+              "<moveParams type='Slide' rate='0.5'/></monsterType></monsterManifest>";
+        files[levelFile] = level(c.maze, guard(c.route));
+        EXPECT_EQ(joined(check(files)), c.expected) << c.name;
+    }
+}
+
+TEST_F(LevelCheckTest, AShootersFirstMovementMustEndForItToShoot)
+{
+    Files files = goodData();
+    files["res/monsters/monsterManifest.xml"]
+        = "<monsterManifest>"
+          "<monsterType name='Shooter' aiClass='ShooterZoog'><moveParams type='Wander'/>"
+          "<moveParams type='Slide'/></monsterType>"
+          "<monsterType name='GoodShooter' aiClass='ShooterZoog'><moveParams type='Slide'/></monsterType>"
+          "</monsterManifest>";
+    EXPECT_EQ(joined(check(files)),
+        "res/monsters/monsterManifest.xml: monster type \"Shooter\": a ShooterZoog's first movement must be "
+        "a "
+        "Slide, or it never shoots\n");
+}
+
 // The tool itself, as the build runs it: the shipped data passes, a broken
 // archive fails with its faults on the output.
 TEST_F(LevelCheckTest, TheToolPassesTheShippedDataAndFailsBrokenData)

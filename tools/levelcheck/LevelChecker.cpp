@@ -19,6 +19,7 @@
 #include "objects/board/CageSpawner.h"
 #include "objects/board/MimbleHome.h"
 #include "objects/board/WarpHole.h"
+#include "objects/monsters/GuardZoog.h"
 #include "view/Deco.h"
 #include "view/GameTheme.h"
 #include "view/Theme.h"
@@ -398,9 +399,16 @@ void LevelChecker::checkMonsterManifest(const std::vector<std::string>& entries)
     for (int i = 0; i < m_monsterManifest->getEntryCount(); ++i) {
         const MonsterManifestEntry* entry = m_monsterManifest->getEntry(i);
         const std::string& picture = entry->getEditorImg();
+        const std::string where = "monster type " + quoted(entry->getName());
         if (!picture.empty() && !m_baseTheme->getImage(picture))
-            fault(kMonsterManifest, "monster type " + quoted(entry->getName()),
-                "the editor picture " + quoted(picture) + " is in no theme");
+            fault(kMonsterManifest, where, "the editor picture " + quoted(picture) + " is in no theme");
+        // A shooter walks with its first movement and only stops to shoot
+        // when that movement ends, as a slide does. (The manifest itself drops
+        // a type without movements.)
+        if (entry->getAIClass() == "ShooterZoog" && entry->getMoveParamsCount() > 0
+            && entry->getMoveParams(0).getParams().getString("type", "") != "Slide")
+            fault(kMonsterManifest, where,
+                "a ShooterZoog's first movement must be a Slide, or it never shoots");
     }
 }
 
@@ -423,6 +431,48 @@ void LevelChecker::checkAskedPictures()
                                                  : "neither this theme nor the base theme has it"));
         }
     }
+}
+
+void LevelChecker::checkGuardRoute(const std::string& path, const GameGrid& grid,
+    const engine::Vector2<int>& spawn, const std::string& route)
+{
+    const std::string where = cellText(spawn);
+    std::vector<std::string> skipped;
+    const std::vector<GuardZoog::MoveStep> steps = GuardZoog::PlayState::parsePath(route, &skipped);
+    for (const std::string& token : skipped)
+        fault(
+            path, where, "guard route " + quoted(route) + ": the token " + quoted(token) + " means nothing");
+    // Walks the route one way; false, with a fault, at the first step off
+    // the board or through a closed edge (a slide enters its first cell
+    // blindly, so the game would walk through a wall there).
+    auto walk = [&](bool back, engine::Vector2<int>& cell) {
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const GuardZoog::MoveStep& step = steps[back ? steps.size() - 1 - i : i];
+            if (step.type != GuardZoog::MoveStep::MOVE)
+                continue;
+            const int dir = back ? (step.dir + 2) % 4 : step.dir;
+            const int cells = static_cast<int>(std::max(0.0f, std::min(step.value, 1000.0f)));
+            for (int n = 0; n < cells; ++n) {
+                const engine::Vector2<int> next = cell + directionVector(dir);
+                const int type = grid.isInside(next) ? grid.getEdgeType(cell, next) : EDGE_WALL;
+                if (type != EDGE_OPEN && type != EDGE_ONE_WAY) {
+                    std::ostringstream message;
+                    message << "guard route " << quoted(route) << (back ? " walked back" : "")
+                            << ": the step " << directionName(dir) << " from (" << cell.x << "," << cell.y
+                            << ") " << (grid.isInside(next) ? "crosses a closed edge" : "leaves the board");
+                    fault(path, where, message.str());
+                    return false;
+                }
+                cell = next;
+            }
+        }
+        return true;
+    };
+    engine::Vector2<int> cell = spawn;
+    if (!walk(false, cell) || cell == spawn)
+        return;
+    // A route that does not end where it started is walked back again.
+    walk(true, cell);
 }
 
 GameTheme* LevelChecker::levelTheme(const std::string& path)
@@ -521,6 +571,7 @@ void LevelChecker::checkLevel(const std::string& path, GameTheme* theme, bool ho
     m_engine.takeErrors();
     int playerSpawners = 0;
     std::set<std::string> monsterClasses;
+    std::vector<std::pair<engine::Vector2<int>, std::string>> guards;
     for (const ElementRecorder::Element& element : recorder->elements) {
         if (element.tag == "playerSpawner")
             ++playerSpawners;
@@ -529,6 +580,9 @@ void LevelChecker::checkLevel(const std::string& path, GameTheme* theme, bool ho
             const std::string cell
                 = cellText(element.attributes.getIntPair("cellLoc", engine::Vector2<int>(0, 0)));
             const MonsterManifestEntry* entry = m_monsterManifest->findEntry(type);
+            if (entry && entry->getAIClass() == "GuardZoog")
+                guards.emplace_back(element.attributes.getIntPair("cellLoc", engine::Vector2<int>(0, 0)),
+                    element.attributes.getString("spawnParams", ""));
             if (!entry)
                 fault(path, cell,
                     "monster type " + quoted(type) + " is not in the monster manifest"
@@ -553,6 +607,8 @@ void LevelChecker::checkLevel(const std::string& path, GameTheme* theme, bool ho
     }
 
     GameGrid& grid = *mgr->getGrid();
+    for (const auto& guard : guards)
+        checkGuardRoute(path, grid, guard.first, guard.second);
     const std::vector<RefPtr<GameObj>>& objects = mgr->getObjects();
     GameObj* spawner = mgr->getPlayerSpawner();
     if (!spawner) {

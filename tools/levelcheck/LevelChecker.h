@@ -1,12 +1,14 @@
 #pragma once
 
 #include "Korvo/RefPtr.h"
+#include "Korvo/Vector2.h"
 
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+class GameGrid;
 class GameTheme;
 class MonsterManifest;
 class MonsterManifestEntry;
@@ -82,6 +84,11 @@ private:
     void checkMonsterNeeds(const std::string& path, const std::string& where,
         const MonsterManifestEntry& entry, GameTheme* theme);
     void checkLayout(const std::string& path, const char* what);
+    // A guard's route from its spawner: every token means a step, and every
+    // step stays on the board and crosses open edges, both ways for a route
+    // that is walked back.
+    void checkGuardRoute(const std::string& path, const GameGrid& grid, const engine::Vector2<int>& spawn,
+        const std::string& route);
 
     CheckEngine& m_engine;
     RefPtr<GameTheme> m_baseTheme;

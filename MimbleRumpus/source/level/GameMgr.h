@@ -146,7 +146,7 @@ public:
     // A deadly monster touched a loose follower.
     void onFollowerHitByMonster(GenericZoog* monster, FollowMimble* follower);
     // Breaks the tail at the link and sends it back into a cage.
-    virtual void recageFollower(MimbleBase* link);
+    void recageFollower(MimbleBase* link) override;
     // Frees one run of same-coloured tail links at a home and scores it; the
     // run is emptied.
     virtual void freeMimbles(std::vector<MimbleBase*>& run);

@@ -16,6 +16,7 @@ class HeroMimble;
 class IChaseTargets;
 class LetterPickup;
 class ZoogBomb;
+class MimbleBase;
 
 // What the level's objects ask of the level being played: its pace, its hero
 // and the player's steering, and the events they report (pickups taken,
@@ -60,6 +61,9 @@ public:
     virtual void shakeScreen(float duration, float amplitude) = 0;
     // A lit bomb mimble's fuse has burnt down.
     virtual void onBombFreed() = 0;
+    // Breaks the tail at the link and sends it back into a cage (a monster's
+    // shot hit it).
+    virtual void recageFollower(MimbleBase* link) = 0;
 
     // Pickup effects.
     virtual void chargeHero() = 0;

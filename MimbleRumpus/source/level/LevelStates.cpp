@@ -280,7 +280,7 @@ void SetupBoardState::enter()
 void SetupRetroState::enter()
 {
     m_phase = 0;
-    m_curMonster = nullptr;
+    m_parade.restart();
     m_curFollower = nullptr;
     m_cagePos = 0;
     m_mgr->getBanners().prepareLevelStartScreen(false);

@@ -72,6 +72,14 @@ public:
     void onPickup(HeroMimble*) override { }
 };
 
+// A shot that hits nothing.
+class PlainProjectile : public Projectile {
+public:
+    using Projectile::Projectile;
+    void hitHero(HeroMimble*) override { }
+    void hitMimble(FollowMimble*) override { }
+};
+
 using FiledObj = Filed<PlainObj>;
 
 // A state that records what reaches it.
@@ -141,7 +149,7 @@ protected:
         case CAT_COLOR_CHANGER:
             return new Filed<ColorChanger>(owner, category);
         case CAT_PROJECTILE:
-            return new Filed<Projectile>(owner, category);
+            return new Filed<PlainProjectile>(owner, category);
         case CAT_WARP_HOLE:
             return new Filed<WarpHole>(owner, category);
         default:

@@ -76,7 +76,8 @@ TEST(LayoutActions, EveryActionTheShellExpectsIsReachable)
             {} },
         { "../helpScreens/helpMimbles.xml", { "helpScreenDone", "tipsToggle" }, {} },
         // One button per chapter, named after its first level.
-        { "levelChooser.xml", { "chooseLevelSet1", "chooseLevelSet11", "levelChooseCancel" }, {} },
+        { "levelChooser.xml",
+            { "chooseLevelSet1", "chooseLevelSet11", "chooseLevelSet21", "chooseLevelSet26", "levelChooseCancel" }, {} },
         { "heroChooser.xml",
             { "heroChooseDorid", "heroChooseVurov", "heroChooseZuzar", "heroChooseRezu", "heroChooseVaz",
                 "heroChooseCancel" },
