@@ -77,7 +77,9 @@ TEST(LayoutActions, EveryActionTheShellExpectsIsReachable)
         { "../helpScreens/helpMimbles.xml", { "helpScreenDone", "tipsToggle" }, {} },
         // One button per chapter, named after its first level.
         { "levelChooser.xml",
-            { "chooseLevelSet1", "chooseLevelSet11", "chooseLevelSet21", "chooseLevelSet26", "levelChooseCancel" }, {} },
+            { "chooseLevelSet1", "chooseLevelSet11", "chooseLevelSet21", "chooseLevelSet26",
+                "levelChooseCancel" },
+            {} },
         { "heroChooser.xml",
             { "heroChooseDorid", "heroChooseVurov", "heroChooseZuzar", "heroChooseRezu", "heroChooseVaz",
                 "heroChooseCancel" },
