@@ -34,6 +34,7 @@ public:
     Theme* getHeroTheme() const override { return heroTheme.get(); }
     UserGameData* getUserGameData() const override { return user.get(); }
     bool isHeroLocked(const std::string&) const override { return false; }
+    int getHeroUnlockMedals(const std::string&) const override { return 0; }
     const std::string& getHeroName() const override { return hero; }
     GameMode getGameMode() const override { return GAME_MODE_NORMAL; }
     int getLevelMedal() const override { return 0; }
