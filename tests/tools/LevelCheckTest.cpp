@@ -442,9 +442,11 @@ TEST_F(LevelCheckTest, AGuardsRouteKeepsToTheBoardAndItsOpenEdgesBothWays)
             levelFile + ": cell (1,0): guard route \"E2,E2\": the step East from (4,0) leaves the board\n" },
         { "off the board northwards", "", "N1",
             levelFile + ": cell (1,0): guard route \"N1\": the step North from (1,0) leaves the board\n" },
+        // The wall seals the corridor's home too.
         { "through a wall", "<edge dir='v' edgeIndex='2,0' edgeType='0'/>", "E3",
-            levelFile
-                + ": cell (1,0): guard route \"E3\": the step East from (2,0) crosses a closed edge\n" },
+            levelFile + ": cell (1,0): guard route \"E3\": the step East from (2,0) crosses a closed edge\n"
+                + levelFile
+                + ": cell (4,0): Green home cannot be reached from the player spawner at (0,0)\n" },
         { "a one-way edge on the way back", "<edge dir='v' edgeIndex='2,0' edgeType='2'/>", "E2",
             levelFile
                 + ": cell (1,0): guard route \"E2\" walked back: the step West from (3,0) crosses a closed "

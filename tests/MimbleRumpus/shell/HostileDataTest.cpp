@@ -230,6 +230,8 @@ TEST_P(DamagedLevelData, TheFirstLevelPlaysOrIsRefusedWithTheReason)
     testing::internal::CaptureStderr();
     send("newGame");
     send("heroChooseDorid");
+    // Past the opening story, as a player would.
+    leaveStory();
     const bool played = runUntilGame<LevelStates::PlayState>();
     if (!played) {
         EXPECT_TRUE(runUntil<MenuState>());
@@ -362,6 +364,8 @@ TEST_P(BrokenSettingsStore, ThePlayerIsMadeAndPlaysWithoutSaving)
     makePlayerByKeyboard("Bo");
     send("newGame");
     send("heroChooseDorid");
+    // Past the opening story, as a player would.
+    leaveStory();
     const bool played = runUntilGame<LevelStates::PlayState>();
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_TRUE(played) << errors;

@@ -108,6 +108,9 @@ std::string homelessColours(GameMgr* mgr)
 {
     std::string colours;
     for (const RefPtr<CageSpawner>& cage : mgr->getCageSpawners()) {
+        // A bonus level's bombs and extra lives go to no home.
+        if (cage->isBonusOnly())
+            continue;
         const MimbleColor colour = cage->getColor();
         bool home = false;
         for (const RefPtr<MimbleHome>& other : mgr->getHomes())
