@@ -66,8 +66,8 @@ public:
     GAME_OBJ_KIND(ZoogBomb)
     void update(engine::UpdateContext* context) override;
     // A bomb hurts by its blast alone, never by touch.
-    void hitHero(HeroMimble*) override {}
-    void hitMimble(FollowMimble*) override {}
+    void hitHero(HeroMimble*) override { }
+    void hitMimble(FollowMimble*) override { }
     // A bomb is never placed in the editor nor written to a level.
     void attachEditorDisplay(GameScreen* screen) override;
     void attachGameDisplay(GameScreen* screen) override;
