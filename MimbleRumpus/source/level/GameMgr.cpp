@@ -257,6 +257,11 @@ int GameMgr::computeRating()
     for (int n : counts)
         par += 100 * n * n;
     par += 500 * static_cast<int>(m_lists.getChainCounters().size());
+    return rateAgainstPar(par);
+}
+
+int GameMgr::rateAgainstPar(int par)
+{
     const int gold = static_cast<int>(static_cast<float>(par) * 0.8f);
     const int silver = static_cast<int>(static_cast<float>(par) * 0.65f);
     m_stats->setThreshold(MEDAL_PLATINUM, par);

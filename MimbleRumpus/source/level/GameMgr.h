@@ -96,6 +96,9 @@ public:
     // A per-frame hook of the play frame for derived managers.
     virtual void onPlayUpdate(engine::UpdateContext* context);
     virtual int computeRating();
+    // The level's medal for its score against the par: platinum at par, gold
+    // from 80 %, silver from 65 %; the thresholds go into the statistics.
+    int rateAgainstPar(int par);
 
     // Input from the application's gameplay state.
     virtual void onKeyDown(int key);

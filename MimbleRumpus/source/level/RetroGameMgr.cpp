@@ -151,20 +151,5 @@ int RetroGameMgr::computeRating()
     for (int n : counts)
         for (int k = 1; k <= n; ++k)
             par += comboPoints(k);
-    const int gold = static_cast<int>(static_cast<float>(par) * 0.8f);
-    const int silver = static_cast<int>(static_cast<float>(par) * 0.65f);
-    m_stats->setThreshold(MEDAL_PLATINUM, par);
-    m_stats->setThreshold(MEDAL_GOLD, gold);
-    m_stats->setThreshold(MEDAL_SILVER, silver);
-    m_stats->setThreshold(MEDAL_BRONZE, 0);
-    const int score = m_stats->getLevelScore();
-    if (engine::Engine* engine = engine::Engine::getInstance())
-        engine->debugPrintf("score: %d out of %d (g=%d s=%d)\n", score, par, gold, silver);
-    if (score >= par)
-        return MEDAL_PLATINUM;
-    if (score >= gold)
-        return MEDAL_GOLD;
-    if (score >= silver)
-        return MEDAL_SILVER;
-    return MEDAL_BRONZE;
+    return rateAgainstPar(par);
 }
