@@ -65,20 +65,39 @@ std::string setTheme(const std::string& entries)
 
 using Files = std::map<std::string, std::string>;
 
-// The pictures the game asks of the level theme by names no level holds: the
-// helper arrows of mouse steering and the placeholder of a decoration whose
-// picture is missing.
-const char* const kAskedPictures[]
-    = { "moveArrowNorth", "moveArrowSouth", "moveArrowEast", "moveArrowWest", "DecoMissingEditor" };
+// What the game asks of the level theme by names no level holds: the helper
+// arrows of mouse steering and the placeholder of a decoration whose picture
+// is missing, and the effect of a secret wall opening.
+struct Asked {
+    const char* element; // the theme's element for it
+    const char* name;
+};
+const Asked kAsked[] = {
+    { "picture", "moveArrowNorth" },
+    { "picture", "moveArrowSouth" },
+    { "picture", "moveArrowEast" },
+    { "picture", "moveArrowWest" },
+    { "picture", "DecoMissingEditor" },
+    { "effect", "secretRevealFx" },
+};
 
-// The base theme with the wall post and the asked pictures, but the one left
+// A theme's entry for an asked name: a picture of the theme's folder, or the
+// base theme's burst.
+std::string askedEntry(const Asked& asked, const std::string& picture)
+{
+    if (std::string(asked.element) == "picture")
+        return std::string("<image name='") + asked.name + "' file='" + picture + "'/>";
+    return std::string("<particleEffect name='") + asked.name + "' fullPath='res/Themes/base/burst.xml'/>";
+}
+
+// The base theme with the wall post and the asked entries, but the one left
 // out.
 std::string baseTheme(const std::string& leftOut = "")
 {
     std::string theme = "<theme basePath='res/Themes/base'><image name='wallPost' file='wallPost.png'/>";
-    for (const char* name : kAskedPictures)
-        if (name != leftOut)
-            theme += std::string("<image name='") + name + "' file='wallPost.png'/>";
+    for (const Asked& asked : kAsked)
+        if (asked.name != leftOut)
+            theme += askedEntry(asked, "wallPost.png");
     return theme + "</theme>";
 }
 
@@ -96,6 +115,10 @@ Files goodData()
         { "res/Themes/baseTheme.xml", baseTheme() },
         { "res/Themes/base/floorTile0.jpg", tile },
         { "res/Themes/base/wallPost.png", picture },
+        { "res/Themes/base/burst.xml",
+            "<particleSystem><particleStream emitRate='1'>"
+            "<resource path='res/Themes/base/dot'/></particleStream></particleSystem>" },
+        { "res/Themes/base/dot0.png", picture },
         { "res/Themes/mimbleTheme.xml", "<theme/>" },
         { "res/levels/levelManifestNormal.xml",
             "<levelManifest>"
@@ -303,22 +326,24 @@ TEST_F(LevelCheckTest, AHomeOutOfReachIsNoFaultUnderRulesThatIgnoreHomes)
     EXPECT_EQ(joined(check(files)), "");
 }
 
-TEST_F(LevelCheckTest, EveryLevelThemeAnswersThePicturesTheGameAsksForByName)
+TEST_F(LevelCheckTest, EveryLevelThemeAnswersThePicturesAndEffectsTheGameAsksForByName)
 {
     const std::string setThemeFile = "res/levels/set1/theme.xml";
-    for (const char* name : kAskedPictures) {
-        SCOPED_TRACE(name);
+    for (const Asked& asked : kAsked) {
+        SCOPED_TRACE(asked.name);
         Files files = goodData();
-        files["res/Themes/baseTheme.xml"] = baseTheme(name);
+        files["res/Themes/baseTheme.xml"] = baseTheme(asked.name);
         const std::vector<std::string> faults = check(files);
         ASSERT_EQ(faults.size(), 1u) << joined(faults);
-        EXPECT_EQ(faults[0].rfind(setThemeFile + ": picture \"" + name + "\": asked for by ", 0), 0u)
+        EXPECT_EQ(faults[0].rfind(
+                      setThemeFile + ": " + asked.element + " \"" + asked.name + "\": asked for by ", 0),
+            0u)
             << faults[0];
         EXPECT_NE(faults[0].find("neither this theme nor the base theme has it"), std::string::npos)
             << faults[0];
 
         // The level theme may hold it itself.
-        files[setThemeFile] = setTheme(std::string("<image name='") + name + "' file='bush.png'/>");
+        files[setThemeFile] = setTheme(askedEntry(asked, "bush.png"));
         EXPECT_EQ(joined(check(files)), "");
     }
     // Without a level theme the base theme is asked.

@@ -13,6 +13,7 @@
 #include "io/MonsterManifest.h"
 #include "io/MonsterManifestEntry.h"
 #include "level/GameMgrBase.h"
+#include "level/LevelBanners.h"
 #include "level/LevelSteering.h"
 #include "model/GameDefs.h"
 #include "model/GameGrid.h"
@@ -225,20 +226,23 @@ std::vector<bool> reachableCells(
     return seen;
 }
 
-// A picture the game asks of the level theme by a name that no level names,
-// and what asks for it.
-struct AskedPicture {
+// A picture or an effect the game asks of the level theme by a name that no
+// level names, and what asks for it.
+struct AskedEntry {
+    enum Kind { PICTURE, EFFECT } kind;
     const char* name;
     const char* askedBy;
 };
 
-std::vector<AskedPicture> askedPictures()
+std::vector<AskedEntry> askedEntries()
 {
-    std::vector<AskedPicture> pictures;
+    std::vector<AskedEntry> entries;
     for (const char* arrow : LevelSteering::kArrowPictures)
-        pictures.push_back({ arrow, "the mouse steering's helper arrows" });
-    pictures.push_back({ DecoListDocHandler::kMissingPicture, "decorations whose picture is missing" });
-    return pictures;
+        entries.push_back({ AskedEntry::PICTURE, arrow, "the mouse steering's helper arrows" });
+    entries.push_back(
+        { AskedEntry::PICTURE, DecoListDocHandler::kMissingPicture, "decorations whose picture is missing" });
+    entries.push_back({ AskedEntry::EFFECT, LevelBanners::kSecretRevealEffect, "a secret wall as it opens" });
+    return entries;
 }
 
 // What a monster class takes by name from its level's theme (or the base
@@ -359,7 +363,7 @@ void LevelChecker::checkAll(const std::vector<std::string>& entries)
     }
     if (m_levelsChecked.empty())
         fault("res/levels/", "", "no level manifest names a level");
-    checkAskedPictures();
+    checkAskedEntries();
 
     for (const std::string& name : entries) {
         if (inFolder(name, "res/screenLayouts/") && endsWith(name, ".xml"))
@@ -412,7 +416,7 @@ void LevelChecker::checkMonsterManifest(const std::vector<std::string>& entries)
     }
 }
 
-void LevelChecker::checkAskedPictures()
+void LevelChecker::checkAskedEntries()
 {
     // Every level theme must answer them, itself or through the base theme;
     // without level themes the base theme alone.
@@ -421,12 +425,14 @@ void LevelChecker::checkAskedPictures()
         themes[entry.first] = entry.second.get();
     if (themes.empty())
         themes[kBaseTheme] = m_baseTheme.get();
-    for (const AskedPicture& picture : askedPictures()) {
+    for (const AskedEntry& asked : askedEntries()) {
+        const bool picture = asked.kind == AskedEntry::PICTURE;
         for (const auto& theme : themes) {
-            if (theme.second->getImage(picture.name))
+            if (picture ? theme.second->getImage(asked.name) != nullptr
+                        : theme.second->getParticleEffect(asked.name) != nullptr)
                 continue;
-            fault(theme.first, "picture " + quoted(picture.name),
-                std::string("asked for by ") + picture.askedBy + ": "
+            fault(theme.first, (picture ? "picture " : "effect ") + quoted(asked.name),
+                std::string("asked for by ") + asked.askedBy + ": "
                     + (theme.first == kBaseTheme ? "the base theme lacks it"
                                                  : "neither this theme nor the base theme has it"));
         }

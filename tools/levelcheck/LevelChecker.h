@@ -74,8 +74,9 @@ private:
     // against the archive. False when it does not load.
     bool checkTheme(Theme& theme, const std::string& path);
     void checkMonsterManifest(const std::vector<std::string>& entries);
-    // The pictures the game asks of every level theme by names of its own.
-    void checkAskedPictures();
+    // The pictures and effects the game asks of every level theme by names
+    // of its own.
+    void checkAskedEntries();
     void checkLevelManifest(const std::string& path);
     GameTheme* levelTheme(const std::string& path);
     void checkMapPicture(const std::string& manifest, const std::string& where, const std::string& theme);

@@ -20,6 +20,8 @@
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
 
+const char* const LevelBanners::kSecretRevealEffect = "secretRevealFx";
+
 LevelBanners::LevelBanners(GameMgr* mgr)
     : m_mgr(mgr)
 {
@@ -466,8 +468,8 @@ void LevelBanners::showSecretRevealed(const engine::Vector2<float>& position)
 {
     makePickupTitle("Secret!", "levelClearFont", position)->playInHoldOut(0.4f);
     GameTheme* theme = m_mgr->getTheme();
-    if (theme && theme->getParticleEffect("secretRevealFx")) {
-        RefPtr<ParticleSystem> fx = theme->createParticleEffect("secretRevealFx");
+    if (theme && theme->getParticleEffect(kSecretRevealEffect)) {
+        RefPtr<ParticleSystem> fx = theme->createParticleEffect(kSecretRevealEffect);
         if (fx) {
             fx->setPosition(position);
             fx->setAutoRemove(true);

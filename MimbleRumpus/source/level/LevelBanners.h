@@ -76,6 +76,8 @@ public:
 
     // "1-Up!" over a yellow glow.
     void showOneUp(const engine::Vector2<float>& position);
+    // The level theme's effect where a secret wall opens.
+    static const char* const kSecretRevealEffect;
     // "Secret!" and the theme's reveal effect.
     void showSecretRevealed(const engine::Vector2<float>& position);
     // A title of the level's end, on a layer of the screen.
