@@ -1,4 +1,6 @@
+#include "io/LevelManifest.h"
 #include "tools/DecodingEngine.h"
+#include "view/GameTheme.h"
 #include "view/Theme.h"
 
 #include "KorvoShared/AnimImage.h"
@@ -10,8 +12,16 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <map>
+#include <regex>
 #include <string>
 #include <vector>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -220,6 +230,7 @@ TEST(ThemePictures, TheThemesEffectsLoadAndTheBurstsEnd)
         { base.get(), "gmzTrailFx", false },
         { base.get(), "playerSpawnFx", true },
         { base.get(), "shrinkHeroFx", false },
+        { base.get(), "secretRevealFx", true },
         { creatures.get(), "heroChargeFx", false },
         { creatures.get(), "docNorthFx", false },
         { creatures.get(), "docSouthFx", false },
@@ -286,4 +297,189 @@ TEST(ThemePictures, TheMapPinsOfUnreachedAndPlatinumLevelsStandApart)
         EXPECT_GT(solidBrightness(other), plainBrightness + 20.0);
     }
     EXPECT_GT(solidBrightness(menu->getImage("dotPinPlatinum")), plainBrightness + 80.0);
+}
+
+namespace {
+
+double luminance(double r, double g, double b)
+{
+    return 0.299 * r + 0.587 * g + 0.114 * b;
+}
+
+struct Colour {
+    double r = 0.0;
+    double g = 0.0;
+    double b = 0.0;
+    double lum() const { return luminance(r, g, b); }
+};
+
+// The mean colour of a picture's pixels within the rows given, those at
+// least `minAlpha` solid.
+Colour meanColour(engine::Surface* surface, int minAlpha, int firstRow = 0, int endRow = -1)
+{
+    Colour sum;
+    int count = 0;
+    const int end = endRow < 0 ? surface->getHeight() : endRow;
+    for (int y = firstRow; y < end; ++y) {
+        for (int x = 0; x < surface->getWidth(); ++x) {
+            const sdldriver::Pixel p = tooltest::DecodingEngine::pixel(surface, x, y);
+            if (p.a < minAlpha)
+                continue;
+            sum.r += p.r;
+            sum.g += p.g;
+            sum.b += p.b;
+            ++count;
+        }
+    }
+    if (count) {
+        sum.r /= count;
+        sum.g /= count;
+        sum.b /= count;
+    }
+    return sum;
+}
+
+// How far a mark drawn on the floor stands out from it: the mean
+// brightness difference of its half-solid or more pixels, each blended over
+// the floor's mean colour as the board draws it.
+double contrastOnFloor(engine::Surface* mark, const Colour& floor)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (int y = 0; y < mark->getHeight(); ++y) {
+        for (int x = 0; x < mark->getWidth(); ++x) {
+            const sdldriver::Pixel p = tooltest::DecodingEngine::pixel(mark, x, y);
+            if (p.a < 128)
+                continue;
+            const double a = p.a / 255.0;
+            const double lum = luminance(
+                a * p.r + (1 - a) * floor.r, a * p.g + (1 - a) * floor.g, a * p.b + (1 - a) * floor.b);
+            sum += std::abs(lum - floor.lum());
+            ++count;
+        }
+    }
+    return count ? sum / count : 0.0;
+}
+
+bool samePixels(engine::Surface* a, engine::Surface* b)
+{
+    if (a->getWidth() != b->getWidth() || a->getHeight() != b->getHeight())
+        return false;
+    for (int y = 0; y < a->getHeight(); ++y) {
+        for (int x = 0; x < a->getWidth(); ++x) {
+            const sdldriver::Pixel pa = tooltest::DecodingEngine::pixel(a, x, y);
+            const sdldriver::Pixel pb = tooltest::DecodingEngine::pixel(b, x, y);
+            if (pa.r != pb.r || pa.g != pb.g || pa.b != pb.b || pa.a != pb.a)
+                return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
+// Every chapter of the adventure dresses its board itself: a chapter theme
+// that lost an entry would quietly show the base theme's plain grey walls or
+// no backdrop at all. Its pictures fit the board as the base theme's do, its
+// walls stand a clear step above its floor, and the one-way arrows and the
+// rubble of an opened secret wall show on that floor.
+TEST(ThemePictures, EachChapterDressesItsBoardItselfAndReadably)
+{
+    tooltest::DecodingEngine engine;
+    ASSERT_TRUE(engine.addArchive(WOBBADOO_ARCHIVE)) << engine.errors();
+    RefPtr<Theme> base = new Theme;
+    ASSERT_NO_THROW(base->load("res/Themes/baseTheme.xml")) << engine.errors();
+    LevelManifest manifest;
+    ASSERT_TRUE(manifest.load("res/levels/levelManifestNormal.xml")) << engine.errors();
+    std::vector<std::string> chapters;
+    for (int i = 0; i < manifest.getEntryCount(); ++i)
+        if (manifest.getEntryKind(i) == LevelManifestEntry::THEME)
+            chapters.push_back(manifest.getEntryPath(i));
+    ASSERT_GE(chapters.size(), 4u);
+
+    const char* const kOwn[] = { "gameBackdrop", "hWallSegment", "vWallSegment", "wallPost", "filledTile" };
+    for (const std::string& path : chapters) {
+        SCOPED_TRACE(path);
+        // Without a parent the theme answers only what it holds itself.
+        RefPtr<GameTheme> chapter = new GameTheme;
+        ASSERT_NO_THROW(chapter->load(path)) << engine.errors();
+        for (const char* name : kOwn) {
+            SCOPED_TRACE(name);
+            engine::Surface* own = chapter->getImage(name);
+            ASSERT_NE(own, nullptr) << "the chapter leaves it to the base theme";
+            if (engine::Surface* inherited = base->getImage(name)) {
+                EXPECT_EQ(own->getWidth(), inherited->getWidth());
+                EXPECT_EQ(own->getHeight(), inherited->getHeight());
+                EXPECT_FALSE(samePixels(own, inherited)) << "the base theme's picture again";
+            }
+        }
+        engine::Surface* backdrop = chapter->getImage("gameBackdrop");
+        EXPECT_EQ(backdrop->getWidth(), 640);
+        EXPECT_EQ(backdrop->getHeight(), 480);
+
+        chapter->setParent(base.get());
+        ASSERT_NE(chapter->getFloorTile(0), nullptr);
+        const Colour floor = meanColour(chapter->getFloorTile(0), 0);
+        // The top face of a horizontal wall: all but its front rows.
+        engine::Surface* wall = chapter->getImage("hWallSegment");
+        const Colour top = meanColour(wall, 200, 0, wall->getHeight() / 2);
+        EXPECT_GE(std::abs(top.lum() - floor.lum()), 25.0)
+            << "walls " << top.lum() << ", floor " << floor.lum();
+        for (const char* mark : { "oneWayEast", "oneWayNorth", "hWallSecretReveal", "vWallSecretReveal" }) {
+            engine::Surface* surface = chapter->getImage(mark);
+            ASSERT_NE(surface, nullptr) << mark;
+            EXPECT_GE(contrastOnFloor(surface, floor), 40.0) << mark;
+        }
+    }
+    EXPECT_EQ(engine.errors(), "");
+}
+
+// Every effect the game's code names is shipped by a theme the game loads:
+// the level themes' common parent (the base theme) or the creature theme.
+// The names are read from the sources, so an effect asked for in new code
+// and never added to a theme shows here. Read as effect names: a literal
+// handed to a theme's or a zoog's effect maker, and any literal ending in
+// "Fx".
+TEST(ThemePictures, EveryEffectTheCodeNamesShips)
+{
+    tooltest::DecodingEngine engine;
+    ASSERT_TRUE(engine.addArchive(WOBBADOO_ARCHIVE)) << engine.errors();
+    RefPtr<Theme> creatures = new Theme;
+    ASSERT_NO_THROW(creatures->load("res/Themes/mimbleTheme.xml")) << engine.errors();
+    RefPtr<Theme> base = new Theme;
+    ASSERT_NO_THROW(base->load("res/Themes/baseTheme.xml")) << engine.errors();
+
+    const std::regex named(R"re((?:ParticleEffect|makeEffect|EyesAndTrail)\(\s*"(\w+)"|"(\w+Fx)")re");
+    std::map<std::string, std::string> names; // name -> the first file naming it
+    for (const auto& entry : fs::recursive_directory_iterator(WOBBADOO_SOURCE_DIR)) {
+        const std::string ext = entry.path().extension().string();
+        if (ext != ".cpp" && ext != ".h")
+            continue;
+        std::ifstream in(entry.path());
+        const std::string text((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+        for (std::sregex_iterator it(text.begin(), text.end(), named), end; it != end; ++it)
+            names.emplace(
+                (*it)[1].matched ? (*it)[1].str() : (*it)[2].str(), entry.path().filename().string());
+    }
+    // A sure sign that the sources were read and the pattern still fits them.
+    ASSERT_TRUE(names.count("secretRevealFx")) << WOBBADOO_SOURCE_DIR;
+
+    int checked = 0;
+    for (const auto& [name, file] : names) {
+        // A chapter may add a drifting effect over or under its board; none
+        // is owed.
+        if (name == "themeFx" || name == "underFx")
+            continue;
+        // The freed mimble's effect in its colour.
+        std::vector<std::string> shipped = { name };
+        if (name == "freeFx")
+            shipped = { "freeFxGreen", "freeFxBlue", "freeFxPurple", "freeFxYellow" };
+        for (const std::string& effect : shipped) {
+            EXPECT_TRUE(base->getParticleEffect(effect) || creatures->getParticleEffect(effect))
+                << file << " names the effect \"" << effect << "\", which no theme ships";
+            ++checked;
+        }
+    }
+    EXPECT_GE(checked, 20);
+    EXPECT_EQ(engine.errors(), "");
 }
