@@ -4,13 +4,16 @@
 // map, the hero chooser, the opening story, the level map, a level in play
 // and the tally, drawn by the software renderer; then
 // plays again with the OpenGL renderer up to the level in play, so that the
-// two can be compared. Run it under an X server (Xvfb); scripts/screenshots
-// does.
+// two can be compared. Both games then start anew at the first level of each
+// chapter and at the adventure's last level, and save each in play
+// (chapter-<name>.png, last-level.png, and the same with -opengl). Run it
+// under an X server (Xvfb); scripts/screenshots does.
 //
 //   screenshots ARCHIVE OUTPUT_FOLDER
 #include "shell/CreateApplication.h"
 #include "shell/GameStates.h"
 #include "shell/LevelEndStates.h"
+#include "shell/MenuState.h"
 #include "shell/MimbleRumpusApp.h"
 #include "shell/PopupState.h"
 
@@ -24,10 +27,12 @@
 #include "KorvoShared/GenericUserSelectScreen.h"
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/UserMgr.h"
+#include "io/LevelManifest.h"
 #include "level/GameMgr.h"
 #include "progress/UserGameData.h"
 #include "screens/HeroChooserScr.h"
 #include "screens/HighScoreScreen.h"
+#include "screens/LevelEndScrNormal.h"
 #include "screens/MapScreen.h"
 #include "screens/MapScreenPin.h"
 #include "screens/MapScreenTrophy.h"
@@ -187,6 +192,39 @@ bool saveOpenGLScreen(sdldriver::EngineImpl& engine, const fs::path& path)
     return toolfiles::writePngRgba(path.string(), w, h, rgba);
 }
 
+// A level the tour starts a new game at, and the name of its pictures.
+struct TourStop {
+    int level;
+    std::string name;
+};
+
+// The first level of each chapter ("chapter-<theme file's name before
+// Theme.xml>") and the adventure's last level, by their level numbers.
+std::vector<TourStop> tourStops(const LevelManifest& manifest)
+{
+    std::vector<TourStop> stops;
+    std::string chapter;
+    int level = 0;
+    for (int i = 0; i < manifest.getEntryCount(); ++i) {
+        const int kind = manifest.getEntryKind(i);
+        if (kind == LevelManifestEntry::THEME) {
+            const std::string path = manifest.getEntryPath(i);
+            const size_t slash = path.rfind('/');
+            const std::string file = slash == std::string::npos ? path : path.substr(slash + 1);
+            const size_t end = file.find("Theme.xml");
+            chapter = "chapter-" + (end == std::string::npos ? file : file.substr(0, end));
+        } else if (kind == LevelManifestEntry::LEVEL) {
+            ++level;
+            if (!chapter.empty())
+                stops.push_back({ level, chapter });
+            chapter.clear();
+        }
+    }
+    if (level > 0 && (stops.empty() || stops.back().level != level))
+        stops.push_back({ level, "last-level" });
+    return stops;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -223,8 +261,9 @@ int main(int argc, char** argv)
     std::vector<std::string> saved;
     std::string failure;
     int status = -1;
+    std::vector<TourStop> stops;
     // One game from its first start: with the software renderer to the
-    // tally, with OpenGL to the level in play.
+    // tally, with OpenGL to the level in play; then the tour of the chapters.
     auto play = [&](bool opengl) {
         auto portOwner = std::make_unique<ScriptedPort>();
         ScriptedPort* port = portOwner.get();
@@ -240,6 +279,8 @@ int main(int argc, char** argv)
             int64_t restingSince = -1; // when the screens came to rest in the step's place
             int64_t playStart = 0;
             bool levelClearSent = false;
+            size_t stop = 0; // the tour's next stop
+            bool stopStarted = false;
             auto quit = [](ScriptedPort& p) {
                 SDL_Event e {};
                 e.type = SDL_QUIT;
@@ -433,8 +474,11 @@ int main(int argc, char** argv)
                     if (settled(true, 1100)) {
                         save(opengl ? "level-opengl.png" : "level.png");
                         next();
-                        if (opengl)
-                            quit(p);
+                        // The OpenGL game leaves the tally out.
+                        if (opengl) {
+                            p.keyUp(SDLK_RIGHT);
+                            next();
+                        }
                     }
                     break;
                 case 10: {
@@ -454,7 +498,54 @@ int main(int argc, char** argv)
                         p.keyUp(SDLK_RIGHT);
                         shoot("tally.png");
                         next();
+                    }
+                    break;
+                }
+                case 11: {
+                    // A new game at each stop of the tour, as a player who has
+                    // been that far starts one from the level-set chooser.
+                    if (stops.empty())
+                        stops = tourStops(app->getLevelManifest());
+                    if (stop >= stops.size()) {
+                        next();
                         quit(p);
+                        break;
+                    }
+                    const TourStop& at = stops[stop];
+                    if (!stopStarted) {
+                        if (!settled(true, 300))
+                            break;
+                        // The tally is closed by its own button: it lets go of
+                        // the game it counted.
+                        if (dynamic_cast<LevelEndState*>(state) && app->getLevelEndNormal())
+                            app->getLevelEndNormal()->onAction("levelEndDone");
+                        UserGameData* data = app->getUserGameData();
+                        data->clearSavedGame(GAME_MODE_NORMAL);
+                        app->getStateMgr().changeState(new MenuState(app));
+                        app->onScreenEvent("newGame");
+                        data->raiseMaxLevel(GAME_MODE_NORMAL, at.level);
+                        app->onScreenEvent("chooseLevelSet" + std::to_string(at.level));
+                        stopStarted = true;
+                        restingSince = -1;
+                        break;
+                    }
+                    // The first level comes after the opening story.
+                    if (screen == static_cast<GenericScreen*>(app->getStoryScreen())) {
+                        if (settled(app->getStoryScreen()->getState() == StoryScr::STORY, 300)) {
+                            p.key(SDLK_ESCAPE, 27);
+                            restingSince = -1;
+                        }
+                        break;
+                    }
+                    GameMgr* mgr = app->getGameMgr();
+                    if (settled(mgr && dynamic_cast<GameplayState*>(state)
+                                && mgr->getCurrentState() == mgr->getPlayState()
+                                && app->getLevelNumber() == at.level,
+                            1100)) {
+                        save((at.name + (opengl ? "-opengl.png" : ".png")).c_str());
+                        ++stop;
+                        stopStarted = false;
+                        restingSince = -1;
                     }
                     break;
                 }
@@ -486,9 +577,11 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "screenshots: %s\n", failure.c_str());
         return 1;
     }
-    if (saved.size() != 9) {
-        std::fprintf(stderr, "screenshots: the game ended after %zu of 9 pictures (status %d)\n",
-            saved.size(), status);
+    // Nine stops of the first game and the tour in both renderers.
+    const size_t expected = 9 + 2 * stops.size();
+    if (stops.empty() || saved.size() != expected) {
+        std::fprintf(stderr, "screenshots: the game ended after %zu of %zu pictures (status %d)\n",
+            saved.size(), expected, status);
         return 1;
     }
     return 0;
