@@ -69,7 +69,7 @@ using Files = std::map<std::string, std::string>;
 // arrows of mouse steering and the placeholder of a decoration whose picture
 // is missing, and the effect of a secret wall opening.
 struct Asked {
-    const char* element; // the theme's element for it
+    const char* kind; // as the checker's faults name it
     const char* name;
 };
 const Asked kAsked[] = {
@@ -85,7 +85,7 @@ const Asked kAsked[] = {
 // base theme's burst.
 std::string askedEntry(const Asked& asked, const std::string& picture)
 {
-    if (std::string(asked.element) == "picture")
+    if (std::string(asked.kind) == "picture")
         return std::string("<image name='") + asked.name + "' file='" + picture + "'/>";
     return std::string("<particleEffect name='") + asked.name + "' fullPath='res/Themes/base/burst.xml'/>";
 }
@@ -335,8 +335,8 @@ TEST_F(LevelCheckTest, EveryLevelThemeAnswersThePicturesAndEffectsTheGameAsksFor
         files["res/Themes/baseTheme.xml"] = baseTheme(asked.name);
         const std::vector<std::string> faults = check(files);
         ASSERT_EQ(faults.size(), 1u) << joined(faults);
-        EXPECT_EQ(faults[0].rfind(
-                      setThemeFile + ": " + asked.element + " \"" + asked.name + "\": asked for by ", 0),
+        EXPECT_EQ(
+            faults[0].rfind(setThemeFile + ": " + asked.kind + " \"" + asked.name + "\": asked for by ", 0),
             0u)
             << faults[0];
         EXPECT_NE(faults[0].find("neither this theme nor the base theme has it"), std::string::npos)
