@@ -105,7 +105,7 @@ std::vector<ShippedLevel> shippedLevels()
             }
             if (kind != LevelManifestEntry::LEVEL && kind != LevelManifestEntry::BONUS)
                 continue;
-            // A bonus level takes no number of its own: the next level has it.
+            // A bonus level keeps the number of the level before it, as in play.
             if (kind == LevelManifestEntry::LEVEL)
                 ++number;
             ++order;
