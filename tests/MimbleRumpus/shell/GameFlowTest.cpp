@@ -28,6 +28,7 @@
 #include "support/RecordingSoundSystem.h"
 #include "support/ScriptedPlayer.h"
 #include "view/GameMusicClip.h"
+#include "view/GameMusicPlayer.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
 #include "view/Theme.h"
@@ -115,11 +116,13 @@ protected:
 
     void send(const std::string& event) { m_app->onScreenEvent(event); }
     void step() { frame(kFrame); }
-    // Frames until the main screens are idle; the load-level state handles
-    // its first entry in the frame in which they become so.
+    // Frames until the main screens are idle and the last music has faded;
+    // the load-level state handles its first entry in the frame in which
+    // both are so.
     void stepUntilIdle()
     {
-        for (int i = 0; i < 300 && m_app->getScreenMgr()->isBusy(); ++i)
+        GameMusicPlayer* music = m_app->getMusicPlayer();
+        for (int i = 0; i < 300 && (m_app->getScreenMgr()->isBusy() || (music && music->isPlaying())); ++i)
             step();
     }
 

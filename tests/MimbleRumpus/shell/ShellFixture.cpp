@@ -14,6 +14,7 @@
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/UserInfo.h"
 #include "KorvoShared/UserMgr.h"
+#include "SimpleSound/SimpleSoundOpenAL/SimpleSoundOpenAL.h"
 #include "support/ImageFixtures.h"
 
 #include <SDL.h>
@@ -39,6 +40,8 @@ void ShellTest::SetUp()
 
 void ShellTest::TearDown()
 {
+    if (simplesoundopenal::SimpleSoundOpenAL::hasInstance())
+        simplesoundopenal::SimpleSoundOpenAL::getInstance()->setClock(nullptr);
     if (m_engine)
         m_engine->shutdownApplication();
     m_engine.reset();
@@ -75,12 +78,18 @@ void ShellTest::start()
     m_app = static_cast<MimbleRumpusApp*>(m_engine->getApplication());
     m_app->setUrlLauncher(std::make_unique<RecordingUrlLauncher>(&m_openedUrls));
     m_app->init(m_engine.get());
+    // Music fades by the frames' clock, not the wall's, so a test sees the
+    // same fades however fast the machine runs it.
+    if (simplesoundopenal::SimpleSoundOpenAL::hasInstance())
+        simplesoundopenal::SimpleSoundOpenAL::getInstance()->setClock(
+            [this] { return static_cast<uint64_t>(m_soundClockMs); });
 }
 
 void ShellTest::frame(float dt)
 {
     engine::UpdateContext context;
     context.dt = dt;
+    m_soundClockMs += static_cast<double>(dt) * 1000.0;
     m_engine->m_updateSignal.emit(&context);
 }
 

@@ -87,6 +87,9 @@ protected:
 
     std::filesystem::path m_dir;
     std::filesystem::path m_cwd;
+    // Milliseconds of game time the frames have sent; the sound system's
+    // clock while the application runs.
+    double m_soundClockMs = 0.0;
     std::unique_ptr<sdldriver::EngineImpl> m_engine;
     MimbleRumpusApp* m_app = nullptr;
     std::vector<std::string> m_openedUrls;
