@@ -6,6 +6,7 @@
 #include "io/MonsterManifestEntry.h"
 #include "model/GameDefs.h"
 #include "model/GameGrid.h"
+#include "objects/GameObjKind.h"
 #include "objects/board/CageSpawner.h"
 #include "objects/board/MimbleHome.h"
 #include "objects/board/MonsterSpawner.h"
@@ -21,9 +22,12 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <iomanip>
+#include <iostream>
 #include <map>
 #include <regex>
 #include <set>
+#include <sstream>
 #include <string>
 #include <utility>
 #include <vector>
@@ -344,6 +348,132 @@ TEST_F(ShippedLevels, TheLevelSetChooserOffersEachChapter)
         EXPECT_NE(menu->getImage("levelSet" + std::to_string(level)), nullptr) << level;
         EXPECT_NE(menu->getImage("levelSet" + std::to_string(level) + "Hi"), nullptr) << level;
     }
+}
+
+// What a level may bring for the player to learn: each zoog kind of the
+// monster manifest, each pickup a level can name and the warp holes (the
+// kinds' registry), one-way edges and secret walls, and a bonus level's bombs
+// and extra lives. A colour changer is left out: only the colour-match
+// game acts on it, never the adventure's rules.
+std::set<std::string> everyIdea(const MonsterManifest& monsters)
+{
+    std::set<std::string> ideas { "one-way edges", "secret walls", "bonus bombs", "bonus extra lives" };
+    for (int i = 0; i < monsters.getEntryCount(); ++i)
+        ideas.insert("zoog " + monsters.getEntry(i)->getName());
+    for (const GameObjKind* kind : gameObjKinds()) {
+        if (kind->element && kind->category == CAT_PICKUP)
+            ideas.insert(std::string("pickup ") + kind->element);
+        if (kind->element && kind->category == CAT_WARP_HOLE)
+            ideas.insert("warp holes");
+    }
+    return ideas;
+}
+
+// The ideas of the level the manager holds.
+std::set<std::string> ideasOf(GameMgrBase* mgr)
+{
+    std::set<std::string> ideas;
+    for (const RefPtr<GameObj>& obj : mgr->getObjects()) {
+        const GameObjClassInfo& info = obj->getClassInfo();
+        const GameObjKind* kind = nullptr;
+        for (const GameObjKind* row : gameObjKinds())
+            kind = row->name == info.name ? row : kind;
+        if (auto* spawner = dynamic_cast<MonsterSpawner*>(obj.get()))
+            ideas.insert("zoog " + spawner->getManifestEntry()->getName());
+        else if (info.category == CAT_PICKUP && kind && kind->element)
+            ideas.insert(std::string("pickup ") + kind->element);
+        else if (info.category == CAT_WARP_HOLE)
+            ideas.insert("warp holes");
+        else if (auto* cage = dynamic_cast<CageSpawner*>(obj.get())) {
+            if (cage->getType() == CageSpawner::TYPE_BOMB)
+                ideas.insert("bonus bombs");
+            if (cage->getType() == CageSpawner::TYPE_ONE_UP)
+                ideas.insert("bonus extra lives");
+        }
+    }
+    GameGrid* grid = mgr->getGrid();
+    for (int c = 0; c < grid->getNumCols(); ++c) {
+        for (int r = 0; r < grid->getNumRows(); ++r) {
+            for (const V2i& next : { V2i(c + 1, r), V2i(c, r + 1) }) {
+                if (!grid->isInside(next))
+                    continue;
+                const int edge = grid->getEdgeType(V2i(c, r), next);
+                if (edge == EDGE_ONE_WAY || edge == EDGE_ONE_WAY_BACK)
+                    ideas.insert("one-way edges");
+                if (edge == EDGE_SECRET_HIDDEN)
+                    ideas.insert("secret walls");
+            }
+        }
+    }
+    return ideas;
+}
+
+// Each idea is taught by one level and combined later: its first level in
+// the order of play brings no other new zoog and at most one other new idea,
+// and a later level has it together with an idea taught elsewhere. What the
+// adventure's last level brings (a finale) needs no later level.
+TEST_F(ShippedLevels, EveryIdeaIsTaughtByALevelAndCombinedLater)
+{
+    LevelManifest manifest;
+    ASSERT_TRUE(manifest.load(kNormalManifest));
+    std::vector<std::string> levels;
+    std::vector<std::set<std::string>> levelIdeas;
+    for (int i = 0; i < manifest.getEntryCount(); ++i) {
+        const int kind = manifest.getEntryKind(i);
+        if (kind == LevelManifestEntry::THEME) {
+            m_mgr->setTheme(loadTheme(manifest.getEntryPath(i)).get());
+        } else if (kind == LevelManifestEntry::LEVEL || kind == LevelManifestEntry::BONUS) {
+            levels.push_back(manifest.getEntryPath(i));
+            ASSERT_TRUE(m_mgr->loadLevel(levels.back())) << levels.back() << ": " << m_engine.errors();
+            levelIdeas.push_back(ideasOf(m_mgr.get()));
+        }
+    }
+    ASSERT_FALSE(levels.empty());
+    const size_t last = levels.size() - 1;
+
+    // Where each idea is taught.
+    std::map<std::string, size_t> taught;
+    for (size_t i = 0; i < levels.size(); ++i)
+        for (const std::string& idea : levelIdeas[i])
+            taught.emplace(idea, i);
+
+    std::ostringstream table;
+    table << std::left << std::setw(30) << "idea" << std::setw(26) << "taught by"
+          << "combined in\n";
+    for (const std::string& idea : everyIdea(*m_monsters)) {
+        SCOPED_TRACE(idea);
+        auto first = taught.find(idea);
+        if (first == taught.end()) {
+            ADD_FAILURE() << "no shipped level has it";
+            table << std::setw(30) << idea << "-\n";
+            continue;
+        }
+        const size_t teacher = first->second;
+        int newZoogs = 0;
+        std::vector<std::string> news;
+        for (const std::string& other : levelIdeas[teacher]) {
+            if (taught[other] != teacher)
+                continue;
+            news.push_back(other);
+            newZoogs += other.compare(0, 5, "zoog ") == 0 ? 1 : 0;
+        }
+        EXPECT_LE(newZoogs, 1) << levels[teacher] << " brings more than one new zoog";
+        EXPECT_LE(news.size(), 2u) << levels[teacher] << " brings too much at once";
+        std::string combined;
+        for (size_t i = teacher + 1; i < levels.size() && combined.empty(); ++i) {
+            if (!levelIdeas[i].count(idea))
+                continue;
+            for (const std::string& other : levelIdeas[i])
+                if (taught[other] != teacher)
+                    combined = levels[i];
+        }
+        if (teacher != last) {
+            EXPECT_FALSE(combined.empty()) << "taught by " << levels[teacher] << ", never combined later";
+        }
+        table << std::setw(30) << idea << std::setw(26) << levels[teacher].substr(11)
+              << (combined.empty() ? "-" : combined.substr(11)) << "\n";
+    }
+    std::cout << table.str();
 }
 
 } // namespace

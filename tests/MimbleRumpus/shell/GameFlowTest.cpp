@@ -12,6 +12,7 @@
 #include "KorvoShared/GenericScreen.h"
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/TextItem.h"
+#include "io/LevelManifest.h"
 #include "level/GameMgr.h"
 #include "level/LevelStates.h"
 #include "level/RetroGameMgr.h"
@@ -49,18 +50,38 @@ namespace {
 // error either side of it.
 const float kFrame = 1.0f / 32.0f;
 
-// The shipped adventure: the garden's theme, its story, level 1, help,
-// levels 2 to 10, the garden's bonus level, the ruins' theme, its story,
-// levels 11 to 20, the ruins' bonus level and the later chapters; the retro
-// run takes the first two chapters.
+// The shipped adventure opens with the garden's theme, its story, level 1,
+// the first help page and level 2; later entries are looked up by path, since
+// help pages come and go between the levels.
 const int kIntro = 1;
 const int kLevel1 = 2;
 const int kHelp = 3;
 const int kLevel2 = 4;
-const int kLevel3 = 5;
-const int kGardenBonus = 13;
-const int kLevel11 = 16;
-const int kLastRetroLevel = 20;
+const char* const kNormalManifest = "res/levels/levelManifestNormal.xml";
+const char* const kRetroManifest = "res/levels/levelManifestRetro.xml";
+
+// The index of the shipped manifest's entry with the path; -1 for none.
+int entryIndex(const char* manifestPath, const std::string& path)
+{
+    LevelManifest manifest;
+    if (!manifest.load(manifestPath))
+        return -1;
+    for (int i = 0; i < manifest.getEntryCount(); ++i)
+        if (manifest.getEntryPath(i) == path)
+            return i;
+    return -1;
+}
+
+// The number of the shipped manifest's last level.
+int lastLevel(const char* manifestPath)
+{
+    LevelManifest manifest;
+    int levels = 0;
+    if (manifest.load(manifestPath))
+        for (int i = 0; i < manifest.getEntryCount(); ++i)
+            levels += manifest.getEntryKind(i) == LevelManifestEntry::LEVEL;
+    return levels;
+}
 
 // The shell at its main menu with a player called Ann, a game a few events
 // away.
@@ -255,7 +276,7 @@ TEST_F(GameFlowTest, ANewGameAtALevelSetPreloadsItsThemeAndNumbersItsLevel)
     send("chooseLevelSet3");
     ASSERT_NE(state<LoadLevelState>(), nullptr);
     EXPECT_EQ(m_app->getStartLevel(), 3);
-    EXPECT_EQ(m_app->getManifestIndex(), kLevel3);
+    EXPECT_EQ(m_app->getManifestIndex(), entryIndex(kNormalManifest, "res/levels/garden/level03.xml"));
     EXPECT_EQ(m_app->getLevelNumber(), 2);
     ASSERT_NE(m_app->getLevelTheme(), nullptr);
     EXPECT_EQ(m_app->getLevelTheme()->getBasePath(), "res/levels/garden");
@@ -269,7 +290,7 @@ TEST_F(GameFlowTest, ANewGameAtALevelSetPreloadsItsThemeAndNumbersItsLevel)
     send("newGame");
     send("chooseLevelSet11");
     EXPECT_EQ(m_app->getLevelTheme()->getBasePath(), "res/levels/ruins");
-    EXPECT_EQ(m_app->getManifestIndex(), kLevel11);
+    EXPECT_EQ(m_app->getManifestIndex(), entryIndex(kNormalManifest, "res/levels/ruins/level01.xml"));
     // The manager of the first game is set aside, held only by the
     // application until its next update.
     ASSERT_NE(m_app->getRetiredGameMgr(), nullptr);
@@ -314,7 +335,7 @@ TEST_F(GameFlowTest, RestoringASavedGameMapsTheSpeedFactorBackToItsHero)
     }
     // A saved level the manifest does not hold starts from the beginning
     // without the saved statistics.
-    m_app->getUserGameData()->setLastLevel(GAME_MODE_NORMAL, 40);
+    m_app->getUserGameData()->setLastLevel(GAME_MODE_NORMAL, lastLevel(kNormalManifest) + 1);
     m_app->getStateMgr().changeState(new MenuState(m_app));
     send("newGame");
     send("saveGameContinue");
@@ -582,6 +603,8 @@ TEST_F(GameFlowTest, AnUnlockNoticeComesBeforeTheNextLevel)
 
 TEST_F(GameFlowTest, TheLastRetroLevelEndsInTheRetroTally)
 {
+    const int kLastRetroLevel = lastLevel(kRetroManifest);
+    ASSERT_GT(kLastRetroLevel, 1);
     UserGameData* data = m_app->getUserGameData();
     for (int i = 0; i < 15; ++i)
         data->setMedal(GAME_MODE_NORMAL, i, 2);
@@ -1015,7 +1038,12 @@ protected:
     void startBonusLevel()
     {
         startAdventure();
-        m_app->setManifestIndex(kGardenBonus);
+        // The next chapter's help pages would wait for a key; the tips'
+        // own test shows them.
+        m_app->getOptions()->setTipsEnabled(false);
+        const int bonus = entryIndex(kNormalManifest, "res/levels/garden/bonus.xml");
+        ASSERT_GT(bonus, 0);
+        m_app->setManifestIndex(bonus);
         m_app->setLevelNumber(10);
         m_app->getStateMgr().changeState(new LoadLevelState(m_app));
         ASSERT_GT(runUntil<GameplayState>(), 0);

@@ -8,6 +8,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <vector>
 
 namespace shelltest {
@@ -110,9 +111,10 @@ TEST_F(HeroRulesTest, UnlockCountsFollowTheMedalSlots)
     EXPECT_FALSE(m_app->isHeroLocked("Zuzar"));
 }
 
-// Every slot of the shipped levels, both modes, filled with one medal: what
-// the shipped game lets a player free. Every hero can be freed, in order,
-// and Vaz comes last, with platinum on every slot.
+// What the shipped game lets a player free, over the slots of both modes:
+// every hero's count fits the slots, one medal short of it keeps the hero
+// locked and the count itself frees him, and the heroes open in order, Vaz
+// (on platinum alone) last: when a hero opens, those before him are open too.
 TEST_F(HeroRulesTest, TheShippedLevelsCanFreeEveryHeroAndVazComesLast)
 {
     ASSERT_TRUE(runToMenu());
@@ -125,27 +127,33 @@ TEST_F(HeroRulesTest, TheShippedLevelsCanFreeEveryHeroAndVazComesLast)
         for (int i = 0; i < manifest.getEntryCount(); ++i)
             levels[mode] += manifest.getEntryKind(i) == LevelManifestEntry::LEVEL;
     }
-    ASSERT_GT(levels[0] + levels[1], 0);
-    EXPECT_EQ(m_app->getMedalSlotCount(), levels[0] + levels[1]);
+    const int slots = levels[0] + levels[1];
+    ASSERT_GT(slots, 0);
+    EXPECT_EQ(m_app->getMedalSlotCount(), slots);
 
     const struct {
+        const char* hero;
         int medal;
-        int missing; // slots left without a medal
-        bool zuzar, rezu, vaz; // locked
-    } cases[] = {
-        { MEDAL_SILVER, 0, false, true, true },
-        { MEDAL_GOLD, 0, false, false, true },
-        { MEDAL_PLATINUM, 1, false, false, true },
-        { MEDAL_PLATINUM, 0, false, false, false },
-    };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(std::to_string(c.medal) + " with " + std::to_string(c.missing) + " missing");
-        UserGameData* data = m_app->getUserGameData();
-        data->load(); // back to the stored (empty) record
-        giveMedals(data, { { 0, c.medal, levels[0] - c.missing }, { 1, c.medal, levels[1] } });
-        EXPECT_EQ(m_app->isHeroLocked("Zuzar"), c.zuzar);
-        EXPECT_EQ(m_app->isHeroLocked("Rezu"), c.rezu);
-        EXPECT_EQ(m_app->isHeroLocked("Vaz"), c.vaz);
+    } heroes[] = { { "Zuzar", MEDAL_SILVER }, { "Rezu", MEDAL_GOLD }, { "Vaz", MEDAL_PLATINUM } };
+    int before = 0;
+    for (size_t h = 0; h < sizeof heroes / sizeof heroes[0]; ++h) {
+        SCOPED_TRACE(heroes[h].hero);
+        const int needed = m_app->getHeroUnlockMedals(heroes[h].hero);
+        EXPECT_GE(needed, before) << "opens before the hero ahead of him";
+        EXPECT_LE(needed, slots) << "needs more medals than the shipped levels hold";
+        before = needed;
+        for (int given : { needed - 1, needed }) {
+            SCOPED_TRACE(given);
+            UserGameData* data = m_app->getUserGameData();
+            data->load(); // back to the stored (empty) record
+            const int normal = std::min(given, levels[0]);
+            giveMedals(data, { { 0, heroes[h].medal, normal }, { 1, heroes[h].medal, given - normal } });
+            EXPECT_EQ(m_app->isHeroLocked(heroes[h].hero), given < needed);
+            if (given == needed) {
+                for (size_t earlier = 0; earlier < h; ++earlier)
+                    EXPECT_FALSE(m_app->isHeroLocked(heroes[earlier].hero)) << heroes[earlier].hero;
+            }
+        }
     }
 }
 

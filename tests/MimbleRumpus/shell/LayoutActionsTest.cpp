@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <filesystem>
 #include <fstream>
 #include <regex>
 #include <set>
@@ -77,7 +78,7 @@ TEST(LayoutActions, EveryActionTheShellExpectsIsReachable)
         { "../helpScreens/helpMimbles.xml", { "helpScreenDone", "tipsToggle" }, {} },
         // One button per chapter, named after its first level.
         { "levelChooser.xml",
-            { "chooseLevelSet1", "chooseLevelSet11", "chooseLevelSet21", "chooseLevelSet26",
+            { "chooseLevelSet1", "chooseLevelSet11", "chooseLevelSet21", "chooseLevelSet31",
                 "levelChooseCancel" },
             {} },
         { "heroChooser.xml",
@@ -107,6 +108,21 @@ TEST(LayoutActions, EveryActionTheShellExpectsIsReachable)
         for (const std::string& action : c.mouseOnly)
             EXPECT_EQ(reachable.mouse.count(action), 1u) << action << " by mouse";
     }
+    // Every tip page goes on and turns the tips off both ways, as the first
+    // one does.
+    int tips = 0;
+    for (const auto& entry :
+        std::filesystem::directory_iterator(std::string(WOBBADOO_LAYOUT_DIR) + "/../helpScreens")) {
+        const std::string name = "../helpScreens/" + entry.path().filename().string();
+        SCOPED_TRACE(name);
+        const Reachable tip = readLayout(name);
+        for (const char* action : { "helpScreenDone", "tipsToggle" }) {
+            EXPECT_EQ(tip.mouse.count(action), 1u) << action << " by mouse";
+            EXPECT_EQ(tip.keyboard.count(action), 1u) << action << " by keyboard";
+        }
+        ++tips;
+    }
+    EXPECT_GT(tips, 1);
     // The play screen pauses and leaves by keyboard; its buttons come with
     // the game's side panel.
     const Reachable game = readLayout("normalGameLayout.xml");

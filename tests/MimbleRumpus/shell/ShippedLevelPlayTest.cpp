@@ -2,6 +2,10 @@
 // archive, played from its start to "ALL CLEAR!" by the scripted player:
 // the proof that each can be won, and that nothing in a real level crashes or
 // hangs. One test per level, so that a level that cannot be won is named.
+// Each writes its row of the difficulty report (game time, deaths, attempts)
+// to a file of its own; tools/levelreport.py puts the rows together once
+// every level has been played. Before the last chapter a level may cost the
+// player one death at most: the curve rises slowly until the finale.
 #include "io/LevelManifest.h"
 #include "level/GameMgr.h"
 #include "model/GameDefs.h"
@@ -17,6 +21,8 @@
 
 #include <cctype>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <set>
 #include <string>
 #include <vector>
@@ -30,6 +36,8 @@ const char* const kManifests[]
 // again). The first levels take well under a minute.
 const float kSecondsPerAttempt = 240.0f;
 const int kAttempts = 3;
+// Deaths a level before the last chapter may cost the scripted player.
+const int kEarlyDeaths = 1;
 
 struct ShippedLevel {
     std::string path;
@@ -40,6 +48,12 @@ struct ShippedLevel {
     std::string name;
     // The level's number in the run; the retro run speeds up with it.
     int number = 0;
+    // Its place among the manifest's levels and bonus levels, from 1.
+    int order = 0;
+    // The title of its chapter, and whether that is the manifest's last.
+    std::string chapter;
+    bool lastChapter = false;
+    bool bonus = false;
 };
 
 // Shown for a failing test's parameter.
@@ -79,19 +93,29 @@ std::vector<ShippedLevel> shippedLevels()
             continue;
         const bool retro = path == kManifests[1];
         std::string theme;
+        std::string chapter;
         int number = 0;
+        int order = 0;
+        const size_t first = levels.size();
         for (int i = 0; i < manifest.getEntryCount(); ++i) {
             const int kind = manifest.getEntryKind(i);
-            if (kind == LevelManifestEntry::THEME)
+            if (kind == LevelManifestEntry::THEME) {
                 theme = manifest.getEntryPath(i);
+                chapter = manifest.getEntryStrParam(i);
+            }
             if (kind != LevelManifestEntry::LEVEL && kind != LevelManifestEntry::BONUS)
                 continue;
-            ++number;
+            // A bonus level keeps the number of the level before it, as in play.
+            if (kind == LevelManifestEntry::LEVEL)
+                ++number;
+            ++order;
             const std::string level = manifest.getEntryPath(i);
             if (retro || seen.insert(level).second)
-                levels.push_back(
-                    ShippedLevel { level, theme, path, (retro ? "retro_" : "") + testName(level), number });
+                levels.push_back(ShippedLevel { level, theme, path, (retro ? "retro_" : "") + testName(level),
+                    number, order, chapter, false, kind == LevelManifestEntry::BONUS });
         }
+        for (size_t i = first; i < levels.size(); ++i)
+            levels[i].lastChapter = levels[i].theme == theme;
     }
     return levels;
 }
@@ -120,6 +144,27 @@ std::string homelessColours(GameMgr* mgr)
             colours += (colours.empty() ? "" : ", ") + name;
     }
     return colours;
+}
+
+// The level's row of the difficulty report, in a file named so that the
+// rows sort in the order of play: run, place in the run.
+void writeReportRow(const ShippedLevel& level, const std::string& title,
+    const testsupport::ScriptedGame::Outcome& outcome, bool retro)
+{
+    std::error_code ignored;
+    std::filesystem::create_directories(WOBBADOO_LEVEL_REPORT_DIR, ignored);
+    char name[64];
+    std::snprintf(name, sizeof name, "%d-%03d.row", retro ? 2 : 1, level.order);
+    std::ofstream row(std::string(WOBBADOO_LEVEL_REPORT_DIR) + "/" + name);
+    char seconds[32];
+    std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(outcome.seconds));
+    // Tab-separated: run, number, chapter, path, title, kind, game seconds,
+    // deaths, attempts, result, most monsters at once.
+    row << (retro ? "retro" : "adventure") << '\t' << (level.bonus ? "-" : std::to_string(level.number))
+        << '\t' << level.chapter << '\t' << level.path << '\t' << title << '\t'
+        << (level.bonus ? "bonus" : "normal") << '\t' << seconds << '\t' << outcome.deaths << '\t'
+        << outcome.attempts << '\t' << (outcome.cleared ? "cleared" : "NOT CLEARED") << '\t'
+        << outcome.monsters << '\n';
 }
 
 class ShippedLevelPlay : public ::testing::TestWithParam<ShippedLevel> { };
@@ -174,9 +219,17 @@ TEST_P(ShippedLevelPlay, IsWonByTheScriptedPlayer)
     RecordProperty("monsters", outcome.monsters);
     std::snprintf(seconds, sizeof seconds, "%.1f", static_cast<double>(outcome.fleeSeconds));
     RecordProperty("fleeSeconds", seconds);
+    writeReportRow(level, title, outcome, retro);
     EXPECT_TRUE(outcome.cleared) << "level '" << title << "' (" << level.path << ") was not won in "
                                  << kAttempts << " attempts of " << kSecondsPerAttempt << " s:\n"
                                  << outcome.report;
+    if (!level.lastChapter) {
+        EXPECT_LE(outcome.deaths, kEarlyDeaths)
+            << "level '" << title << "' (" << level.path << ", " << level.chapter
+            << ") comes before the last chapter and costs the scripted player " << outcome.deaths
+            << " deaths:\n"
+            << outcome.report;
+    }
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLevelPlay, ::testing::ValuesIn(allLevels()),
