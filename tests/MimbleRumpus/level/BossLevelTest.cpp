@@ -122,8 +122,8 @@ protected:
     {
         m_boss->bomb();
         ASSERT_TRUE(dynamic_cast<GrandMasterZoog::BombedState*>(m_boss->getState()));
-        ASSERT_GE(until([this] { return !dynamic_cast<GrandMasterZoog::BombedState*>(m_boss->getState()); }),
-            0.0f);
+        ASSERT_GE(
+            until([this] { return !dynamic_cast<GrandMasterZoog::BombedState*>(m_boss->getState()); }), 0.0f);
     }
 
     const std::string m_levels = (std::filesystem::temp_directory_path()
@@ -180,7 +180,8 @@ TEST_F(BossLevel, TheLevelIsWonWhenTheBossIsDyingAndClearedWhenHeIsDefeated)
     EXPECT_TRUE(in<LevelStates::LevelClearState>());
     EXPECT_TRUE(m_boss->isDefeated());
     EXPECT_EQ(hero->getCollisionObj()->getPosition(), heroAt);
-    EXPECT_GE(until([this] { return !m_app.events.empty() && m_app.events.back() == "gameLevelClear"; }), 0.0f);
+    EXPECT_GE(
+        until([this] { return !m_app.events.empty() && m_app.events.back() == "gameLevelClear"; }), 0.0f);
 }
 
 TEST_F(BossLevel, ABossThatCannotDieOutDoesNotHoldTheLevelUp)

@@ -8,6 +8,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+
 #include <vector>
 
 namespace shelltest {
@@ -112,7 +114,8 @@ TEST_F(HeroRulesTest, UnlockCountsFollowTheMedalSlots)
 
 // Every slot of the shipped levels, both modes, filled with one medal: what
 // the shipped game lets a player free. Every hero can be freed, in order,
-// and Vaz comes last, with platinum on every slot.
+// and Vaz comes last, with platinum on every slot (on 50 of them when there
+// are more).
 TEST_F(HeroRulesTest, TheShippedLevelsCanFreeEveryHeroAndVazComesLast)
 {
     ASSERT_TRUE(runToMenu());
@@ -127,6 +130,8 @@ TEST_F(HeroRulesTest, TheShippedLevelsCanFreeEveryHeroAndVazComesLast)
     }
     ASSERT_GT(levels[0] + levels[1], 0);
     EXPECT_EQ(m_app->getMedalSlotCount(), levels[0] + levels[1]);
+    // Slots short of platinum that keep Vaz locked.
+    const int vazShort = std::max(1, levels[0] + levels[1] - (MimbleRumpusApp::kFullMedalSlots - 1));
 
     const struct {
         int medal;
@@ -135,7 +140,7 @@ TEST_F(HeroRulesTest, TheShippedLevelsCanFreeEveryHeroAndVazComesLast)
     } cases[] = {
         { MEDAL_SILVER, 0, false, true, true },
         { MEDAL_GOLD, 0, false, false, true },
-        { MEDAL_PLATINUM, 1, false, false, true },
+        { MEDAL_PLATINUM, vazShort, false, false, true },
         { MEDAL_PLATINUM, 0, false, false, false },
     };
     for (const auto& c : cases) {

@@ -118,7 +118,8 @@ TEST_F(BossTest, EachHitBlinksOnceMoreAndSpeedsItUpToTheCap)
         // A tenth of a second red, a tenth not, each ending on the frame
         // after its time.
         EXPECT_GE(seconds, 0.2f * static_cast<float>(row.blinks) - 1e-3f);
-        EXPECT_LE(seconds, 0.2f * static_cast<float>(row.blinks) + kDt * static_cast<float>(2 * row.blinks + 1));
+        EXPECT_LE(
+            seconds, 0.2f * static_cast<float>(row.blinks) + kDt * static_cast<float>(2 * row.blinks + 1));
         EXPECT_EQ(zoog->getData()->m_body->getColorMode(), 0);
         EXPECT_EQ(zoog->getHitCount(), row.hit);
         EXPECT_NEAR(zoog->getSpeedFactor(), row.speed, 1e-5f);
