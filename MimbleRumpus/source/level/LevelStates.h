@@ -17,8 +17,8 @@ class GenericZoog;
 class GrandMasterZoog;
 
 // The states a normal level goes through: set-up, the hero's spawn, the
-// count-in, play (normal or bonus), a lost life, and the level's three ends.
-// The pickup phases are in PickupStates.
+// count-in, play (normal or bonus), a lost life, the boss's death and the
+// level's three ends. The pickup phases are in PickupStates.
 namespace LevelStates {
 
 // Idles while a level is loaded and its board built; takes no game keys.
