@@ -34,7 +34,8 @@ The level checker of the game (and the shipped-data test) load what this
 writes through the game's own readers; this script only refuses a level that
 could not be won: a cage or home that the hero cannot reach from its spawner,
 a cell it could reach but not leave again, a cage colour without a home, a
-warp hole without its partner, a bomb or an extra life outside a bonus level.
+warp hole without its partner, a bomb or an extra life outside a bonus level,
+no mimble to rescue in a level without the boss (GrandMasterZoog).
 """
 
 import os
@@ -242,7 +243,9 @@ class Level:
         for e, a in self.objects:
             if e == "cageSpawner" and "color" in dict(a) and dict(a)["color"] not in homes:
                 self.fail("no home for the %s cage" % dict(a)["color"])
-        if not any(e == "cageSpawner" and "color" in dict(a) for e, a in self.objects):
+        # A boss level is won by the boss's end and may hold no mimbles.
+        boss = any(e == "monsterSpawner" and dict(a).get("type") == "GrandMasterZoog" for e, a in self.objects)
+        if not boss and not any(e == "cageSpawner" and "color" in dict(a) for e, a in self.objects):
             self.fail("no mimble to rescue")
 
     # -- writing

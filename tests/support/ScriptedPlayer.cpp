@@ -613,7 +613,54 @@ int ScriptedPlayer::flee(const engine::Vector2<int>& anchor, const std::vector<i
             bestDir = dir;
         }
     }
-    return bestDir;
+    if (bestDir != DIR_NONE || !inBombReach(anchor))
+        return bestDir;
+    // Where a bomb will land, every step may be as close to the threats
+    // (all of them in its reach): the way to the nearest cell that is
+    // further, passing no deadly monster.
+    std::set<std::pair<int, int>> monsters;
+    for (const RefPtr<GenericZoog>& zoog : m_mgr->getMonsters()) {
+        if (!zoog->isDeadly())
+            continue;
+        monsters.insert({ zoog->getCellLoc().x, zoog->getCellLoc().y });
+        if (CollisionObj* shape = zoog->getCollisionObj()) {
+            const Cell seen = grid->pixelToCell(shape->getPosition());
+            monsters.insert({ seen.x, seen.y });
+        }
+    }
+    const int here = distances[cellIndex(grid, anchor)];
+    std::vector<int> firstDir(distances.size(), -1);
+    std::deque<Cell> queue;
+    firstDir[cellIndex(grid, anchor)] = DIR_NONE;
+    queue.push_back(anchor);
+    while (!queue.empty()) {
+        const Cell c = queue.front();
+        queue.pop_front();
+        if (c != anchor && distances[cellIndex(grid, c)] > here)
+            return firstDir[cellIndex(grid, c)];
+        for (int dir = 0; dir < 4; ++dir) {
+            const Cell next = c + directionVector(dir);
+            if (!canStep(c, dir) || firstDir[cellIndex(grid, next)] != -1
+                || monsters.count({ next.x, next.y }))
+                continue;
+            firstDir[cellIndex(grid, next)] = c == anchor ? dir : firstDir[cellIndex(grid, c)];
+            queue.push_back(next);
+        }
+    }
+    return DIR_NONE;
+}
+
+bool ScriptedPlayer::inBombReach(const engine::Vector2<int>& cell) const
+{
+    GameGrid* grid = m_mgr->getGrid();
+    for (const RefPtr<Projectile>& shot : m_mgr->getProjectiles()) {
+        auto* bomb = dynamic_cast<ZoogBomb*>(shot.get());
+        auto* flight
+            = bomb && !bomb->isFinished() ? dynamic_cast<ZoogBomb::Spawning*>(bomb->getState()) : nullptr;
+        if (flight && (grid->getCellCenter(cell) - flight->getToPosition()).length() < BombBlast::kReach)
+            return true;
+    }
+    return false;
 }
 
 int ScriptedPlayer::wander(const engine::Vector2<int>& anchor)

@@ -122,7 +122,11 @@ private:
     std::vector<engine::Vector2<int>> cellsWithin(const std::vector<int>& distances, int radius) const;
     // Cells of the bombs the hero must not touch.
     std::vector<engine::Vector2<int>> bombCells() const;
+    // The step away from the threats; inside a bomb's reach, the first step
+    // out of it when no single step gets further.
     int flee(const engine::Vector2<int>& anchor, const std::vector<int>& distances);
+    // Whether a bomb in flight will blast the cell.
+    bool inBombReach(const engine::Vector2<int>& cell) const;
     int wander(const engine::Vector2<int>& anchor);
     // Whether the hero may step from the cell in the direction.
     bool canStep(const engine::Vector2<int>& cell, int dir) const;

@@ -432,6 +432,52 @@ TEST_F(LevelCheckTest, AMonsterKindNeedsItsPicturesEffectsAndFramesFromTheLevels
     EXPECT_EQ(joined(check(files)), "");
 }
 
+// The boss draws its parts straight from the archive by file name and its
+// trail from the themes; a boss level needs no mimbles.
+TEST_F(LevelCheckTest, TheBossNeedsItsPartPicturesAndTrail)
+{
+    Files files = goodData();
+    files["res/monsters/monsterManifest.xml"]
+        = "<monsterManifest>"
+          "<monsterType name='Boss' aiClass='GrandMasterZoog'><moveParams type='Wander'/></monsterType>"
+          "</monsterManifest>";
+    files["res/levels/set1/level1.xml"] = "<level name='Lair' time='60'>"
+                                          "<maze gridSize='5,1' cellSize='40' gridOffset='0,0'/>"
+                                          "<objectList>"
+                                          "<playerSpawner cellLoc='0,0'/>"
+                                          "<monsterSpawner cellLoc='4,0' type='Boss'/>"
+                                          "</objectList>"
+                                          "</level>";
+    const std::string at = "res/levels/set1/level1.xml: cell (4,0): monster type \"Boss\" (GrandMasterZoog) ";
+    const char* const parts[] = { "ArmLEast", "ArmLNorth", "ArmLSouth", "ArmLWest", "ArmRNorth", "ArmRSouth",
+        "ArmRWest", "BodEast", "BodNorth", "BodSouth", "BodWest", "HeadEast", "HeadNorth", "HeadWest" };
+    std::string expected = at + "needs the effect \"gmzTrailFx\", which is in no theme\n";
+    for (const char* part : parts)
+        expected += at + "needs the picture res/monsters/gmZoog/gmz" + part
+            + ".jpg, which is not in the archive\n";
+    EXPECT_EQ(joined(check(files)), expected);
+
+    std::string withTrail = baseTheme();
+    withTrail.insert(withTrail.size() - std::string("</theme>").size(),
+        "<particleEffect name='gmzTrailFx' fullPath='res/fx/puff.xml'/>");
+    files["res/Themes/baseTheme.xml"] = withTrail;
+    files["res/fx/puff.xml"] = "<particleSystem><particleStream emitRate='1'>"
+                               "<resource path='res/fx/dot'/></particleStream></particleSystem>";
+    testsupport::PngImage png;
+    png.width = 2;
+    png.height = 2;
+    png.data.assign(16, 200);
+    files["res/fx/dot0.png"] = testsupport::encodePng(png);
+    const std::string part = testsupport::encodeJpeg(8, 8, std::vector<unsigned char>(8 * 8 * 3, 90));
+    for (const char* name : parts)
+        files[std::string("res/monsters/gmZoog/gmz") + name + ".jpg"] = part;
+    EXPECT_EQ(joined(check(files)), "");
+    // One picture gone is named alone.
+    files.erase("res/monsters/gmZoog/gmzHeadNorth.jpg");
+    EXPECT_EQ(joined(check(files)),
+        at + "needs the picture res/monsters/gmZoog/gmzHeadNorth.jpg, which is not in the archive\n");
+}
+
 TEST_F(LevelCheckTest, AChapterThemeNeedsItsLevelMapPicture)
 {
     Files files = goodData();

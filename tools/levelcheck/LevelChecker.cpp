@@ -246,11 +246,12 @@ std::vector<AskedEntry> askedEntries()
 }
 
 // What a monster class takes by name from its level's theme (or the base
-// theme above it), and the animation frames it loads from the archive. A
-// class not listed needs only what every level gets from the base theme.
+// theme above it), and the animation frames and pictures it loads from the
+// archive. A class not listed needs only what every level gets from the base
+// theme.
 struct MonsterNeed {
     const char* aiClass;
-    enum Kind { PICTURE, EFFECT, FRAMES } kind;
+    enum Kind { PICTURE, EFFECT, FRAMES, FILE } kind;
     const char* name;
 };
 const MonsterNeed kMonsterNeeds[] = {
@@ -260,6 +261,21 @@ const MonsterNeed kMonsterNeeds[] = {
     { "BombShooterZoog", MonsterNeed::EFFECT, "bombFuse" },
     { "BombShooterZoog", MonsterNeed::EFFECT, "zoogBombExplode" },
     { "BombShooterZoog", MonsterNeed::FRAMES, "res/monsters/bombShooter/bombShooter" },
+    { "GrandMasterZoog", MonsterNeed::EFFECT, "gmzTrailFx" },
+    { "GrandMasterZoog", MonsterNeed::FILE, "res/monsters/gmZoog/gmzArmLEast.jpg" },
+    { "GrandMasterZoog", MonsterNeed::FILE, "res/monsters/gmZoog/gmzArmLNorth.jpg" },
+    { "GrandMasterZoog", MonsterNeed::FILE, "res/monsters/gmZoog/gmzArmLSouth.jpg" },
+    { "GrandMasterZoog", MonsterNeed::FILE, "res/monsters/gmZoog/gmzArmLWest.jpg" },
+    { "GrandMasterZoog", MonsterNeed::FILE, "res/monsters/gmZoog/gmzArmRNorth.jpg" },
+    { "GrandMasterZoog", MonsterNeed::FILE, "res/monsters/gmZoog/gmzArmRSouth.jpg" },
+    { "GrandMasterZoog", MonsterNeed::FILE, "res/monsters/gmZoog/gmzArmRWest.jpg" },
+    { "GrandMasterZoog", MonsterNeed::FILE, "res/monsters/gmZoog/gmzBodEast.jpg" },
+    { "GrandMasterZoog", MonsterNeed::FILE, "res/monsters/gmZoog/gmzBodNorth.jpg" },
+    { "GrandMasterZoog", MonsterNeed::FILE, "res/monsters/gmZoog/gmzBodSouth.jpg" },
+    { "GrandMasterZoog", MonsterNeed::FILE, "res/monsters/gmZoog/gmzBodWest.jpg" },
+    { "GrandMasterZoog", MonsterNeed::FILE, "res/monsters/gmZoog/gmzHeadEast.jpg" },
+    { "GrandMasterZoog", MonsterNeed::FILE, "res/monsters/gmZoog/gmzHeadNorth.jpg" },
+    { "GrandMasterZoog", MonsterNeed::FILE, "res/monsters/gmZoog/gmzHeadWest.jpg" },
     { "TunnelZoog", MonsterNeed::EFFECT, "tunnelZoogDrillFx" },
     { "TunnelZoog", MonsterNeed::EFFECT, "tunnelZoogEmergeFx" },
     { "TunnelZoog", MonsterNeed::FRAMES, "res/monsters/tunnelZoog/drillerN" },
@@ -701,6 +717,10 @@ void LevelChecker::checkMonsterNeeds(
                 fault(path, where, who + " needs the animation frames " + need.name + "N.jpg, from " + first);
             break;
         }
+        case MonsterNeed::FILE:
+            if (!m_engine.exists(need.name))
+                fault(path, where, who + " needs the picture " + need.name + ", which is not in the archive");
+            break;
         }
     }
 }

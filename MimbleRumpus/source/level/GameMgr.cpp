@@ -18,6 +18,7 @@
 #include "objects/board/WarpHole.h"
 #include "objects/hero/HeroMimble.h"
 #include "objects/monsters/GenericZoog.h"
+#include "objects/monsters/GrandMasterZoog.h"
 #include "objects/monsters/ZoogBomb.h"
 #include "objects/pickups/LetterPickup.h"
 #include "objects/tail/BombMimble.h"
@@ -604,15 +605,17 @@ GameMgr::GameState* GameMgr::makeSpawnPlayerState()
     return new LevelStates::SpawnPlayerState(this);
 }
 
-GameMgr::GameState* GameMgr::makeBossDeathState(GenericZoog*)
+GameMgr::GameState* GameMgr::makeBossDeathState(GenericZoog* boss)
 {
-    // The boss's own death sequence comes with the boss.
+    if (auto* grandMaster = dynamic_cast<GrandMasterZoog*>(boss))
+        return new LevelStates::GMZDeathState(grandMaster, this);
     return new LevelStates::LevelClearState(this);
 }
 
-bool GameMgr::isBossDying(GenericZoog*)
+bool GameMgr::isBossDying(GenericZoog* boss)
 {
-    return true;
+    auto* grandMaster = dynamic_cast<GrandMasterZoog*>(boss);
+    return !grandMaster || grandMaster->isDying();
 }
 
 void GameMgr::useHeroAbility()

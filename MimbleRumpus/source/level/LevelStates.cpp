@@ -18,6 +18,7 @@
 #include "objects/board/WarpHole.h"
 #include "objects/hero/HeroMimble.h"
 #include "objects/monsters/GenericZoog.h"
+#include "objects/monsters/GrandMasterZoog.h"
 #include "objects/monsters/Projectile.h"
 #include "objects/pickups/Powerup.h"
 #include "objects/tail/FollowMimble.h"
@@ -119,6 +120,45 @@ void GameOverState::onEvent(const std::string& event)
     if (IGameApp* app = IGameApp::getInstance())
         app->onGameContinued(stats);
     m_mgr->getStateMgr().changeState(m_mgr->makeSpawnPlayerState());
+}
+
+GMZDeathState::GMZDeathState(GrandMasterZoog* boss, GameMgr* mgr)
+    : GameState(mgr)
+    , m_boss(boss)
+{
+}
+
+GMZDeathState::~GMZDeathState() = default;
+
+void GMZDeathState::enter()
+{
+    m_mgr->shakeScreen(3.0f, 5.0f);
+    const std::vector<RefPtr<GenericZoog>> monsters = m_mgr->getMonsters();
+    for (const RefPtr<GenericZoog>& monster : monsters) {
+        if (monster->isBoss())
+            continue;
+        monster->bomb();
+        monster->pause();
+    }
+    m_mgr->heroLevelFinished();
+}
+
+void GMZDeathState::update(engine::UpdateContext* context)
+{
+    const std::vector<RefPtr<GenericZoog>> monsters = m_mgr->getMonsters();
+    for (const RefPtr<GenericZoog>& monster : monsters)
+        monster->update(context);
+    const std::vector<RefPtr<Projectile>> shots = m_mgr->getProjectiles();
+    for (const RefPtr<Projectile>& shot : shots)
+        shot->update(context);
+    m_mgr->removeFinishedObjects();
+    // Waiting is only for a death that plays out: a boss still walking (the
+    // level was won by its mimbles) or gone from the level never gets there.
+    const GenericZoog* boss = m_boss.get();
+    const bool inLevel = std::any_of(m_mgr->getMonsters().begin(), m_mgr->getMonsters().end(),
+        [boss](const RefPtr<GenericZoog>& monster) { return monster.get() == boss; });
+    if (!m_boss || !inLevel || !m_boss->isDying() || m_boss->isDefeated())
+        m_mgr->getStateMgr().changeState(new LevelClearState(m_mgr));
 }
 
 LevelClearState::LevelClearState(GameMgr* mgr)

@@ -14,10 +14,11 @@ struct UpdateContext;
 class BurstingStringFx;
 class FollowMimble;
 class GenericZoog;
+class GrandMasterZoog;
 
 // The states a normal level goes through: set-up, the hero's spawn, the
-// count-in, play (normal or bonus), a lost life, and the level's three ends.
-// The pickup phases are in PickupStates.
+// count-in, play (normal or bonus), a lost life, the boss's death and the
+// level's three ends. The pickup phases are in PickupStates.
 namespace LevelStates {
 
 // Idles while a level is loaded and its board built; takes no game keys.
@@ -174,6 +175,23 @@ private:
     bool m_burst;
     float m_timeLeft;
     bool m_reported;
+};
+
+// The boss's death before the level counts as won: the screen shakes, the
+// other monsters are blasted and stand still, and only monsters and shots
+// move until the boss is defeated. A boss that cannot end that way (it is
+// not dying, or has left the level) does not hold the level up.
+class GMZDeathState : public GameState {
+public:
+    GMZDeathState(GrandMasterZoog* boss, GameMgr* mgr);
+    ~GMZDeathState() override;
+    void enter() override;
+    void update(engine::UpdateContext* context) override;
+
+    GrandMasterZoog* getBoss() const { return m_boss.get(); }
+
+private:
+    RefPtr<GrandMasterZoog> m_boss;
 };
 
 // "ALL CLEAR!": rates and reports the won level once.

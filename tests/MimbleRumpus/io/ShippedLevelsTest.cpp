@@ -11,6 +11,7 @@
 #include "objects/board/MimbleHome.h"
 #include "objects/board/MonsterSpawner.h"
 #include "objects/board/WarpHole.h"
+#include "objects/monsters/GenericZoog.h"
 #include "support/TestGameApp.h"
 #include "support/TestGameMgr.h"
 #include "tools/DecodingEngine.h"
@@ -151,6 +152,7 @@ void ShippedLevels::checkLevel(const std::string& path, GameTheme* theme, bool b
     std::set<MimbleColor> cageColours;
     std::set<MimbleColor> homeColours;
     std::map<int, std::vector<WarpHole*>> holes;
+    bool boss = false;
     for (const RefPtr<GameObj>& obj : m_mgr->getObjects()) {
         const int category = obj->getClassInfo().category;
         if (category == CAT_PLAYER_SPAWNER)
@@ -173,13 +175,16 @@ void ShippedLevels::checkLevel(const std::string& path, GameTheme* theme, bool b
             RefPtr<GameObj> zoog;
             EXPECT_NO_THROW(zoog = GameObj::create(aiClass, m_mgr.get())) << "no class " << aiClass;
             EXPECT_NE(zoog, nullptr) << aiClass;
+            auto* monster = dynamic_cast<GenericZoog*>(zoog.get());
+            boss = boss || (monster && monster->isBoss());
         }
         if (category == CAT_CAGE_SPAWNER || category == CAT_HOME || category == CAT_PICKUP
             || category == CAT_COLOR_CHANGER)
             mustReach.push_back(obj->getCellLoc());
     }
     ASSERT_EQ(spawners.size(), 1u) << "one player spawner";
-    EXPECT_FALSE(cageColours.empty()) << "nothing to rescue";
+    // The boss's level is won by his end alone.
+    EXPECT_TRUE(boss || !cageColours.empty()) << "nothing to rescue";
     for (MimbleColor colour : cageColours) {
         EXPECT_NE(colour, MC_NONE);
         EXPECT_EQ(homeColours.count(colour), 1u) << "no home for the " << mimbleColorName(colour) << " cages";

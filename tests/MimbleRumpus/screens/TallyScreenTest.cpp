@@ -339,6 +339,43 @@ TEST_F(TallyTest, ALevelWithoutRunsShowsTheBossHeadAndPaysTheHeroBonus)
     EXPECT_EQ(plays("menuBloop"), 0);
 }
 
+// The boss's level frees no run: the tally pays the hero's bonus for him,
+// rolls it into the total and credits it on done.
+TEST_F(TallyTest, TheBossBonusIsTheHerosRolledIntoTheTotalAndCreditedOnDone)
+{
+    const struct {
+        const char* hero;
+        int bonus;
+        const char* total;
+    } heroes[] = {
+        { "Dorid", 150000, "162,345" },
+        { "Vurov", 160000, "172,345" },
+        { "Zuzar", 200000, "212,345" },
+        { "Rezu", 300000, "312,345" },
+        { "Vaz", 400000, "412,345" },
+        { "Nobody", 150000, "162,345" },
+    };
+    RefPtr<LevelEndScrNormal> screen = makeScreen<LevelEndScrNormal>();
+    for (const auto& row : heroes) {
+        SCOPED_TRACE(row.hero);
+        stats->resetForGame();
+        stats->addScore(12345, true);
+        app.setHeroName(row.hero);
+        screen->start(mgr);
+        EXPECT_EQ(screen->getBonus(), row.bonus);
+        // 500 points a frame: the roll-up takes a while.
+        for (int i = 0;
+             i < 2000 && !dynamic_cast<LevelEndScrNormal::RankDisplayState*>(screen->getCountState()); ++i)
+            frame(screen);
+        ASSERT_NE(dynamic_cast<LevelEndScrNormal::RankDisplayState*>(screen->getCountState()), nullptr);
+        EXPECT_EQ(textOf(screen, "totalScoreText"), row.total);
+        EXPECT_EQ(stats->getScore(), 12345);
+        screen->onAction("levelEndDone");
+        EXPECT_EQ(stats->getScore(), 12345 + row.bonus);
+        EXPECT_EQ(stats->getLevelScore(), 12345);
+    }
+}
+
 struct MedalCase {
     Medal earned;
     Medal previous;

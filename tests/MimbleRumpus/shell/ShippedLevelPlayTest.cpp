@@ -7,10 +7,14 @@
 // every level has been played. Before the last chapter a level may cost the
 // player one death at most: the curve rises slowly until the finale.
 #include "io/LevelManifest.h"
+#include "io/MonsterManifestEntry.h"
 #include "level/GameMgr.h"
+#include "level/LevelStates.h"
 #include "model/GameDefs.h"
 #include "objects/board/CageSpawner.h"
 #include "objects/board/MimbleHome.h"
+#include "objects/board/MonsterSpawner.h"
+#include "objects/monsters/GrandMasterZoog.h"
 #include "support/ScriptedGame.h"
 #include "support/TestEngine.h"
 #include "tools/DecodingEngine.h"
@@ -19,12 +23,14 @@
 
 #include <ostream>
 
+#include <algorithm>
 #include <cctype>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <set>
 #include <string>
+#include <typeinfo>
 #include <vector>
 
 namespace {
@@ -230,6 +236,43 @@ TEST_P(ShippedLevelPlay, IsWonByTheScriptedPlayer)
             << " deaths:\n"
             << outcome.report;
     }
+    // A boss's level is won by his death, played out to its end.
+    for (const RefPtr<GenericZoog>& monster : game.getMgr()->getMonsters()) {
+        auto* boss = dynamic_cast<GrandMasterZoog*>(monster.get());
+        if (!boss || !outcome.cleared)
+            continue;
+        EXPECT_TRUE(boss->isDefeated()) << level.path;
+        const std::vector<std::string>& states = game.getStates();
+        EXPECT_NE(
+            std::find(states.begin(), states.end(), typeid(LevelStates::GMZDeathState).name()), states.end())
+            << level.path;
+    }
+}
+
+// The adventure ends with the grand master: his scene, then his level, the
+// last of the manifest.
+TEST(ShippedLevelList, TheAdventureEndsWithTheBossAfterHisScene)
+{
+    tooltest::DecodingEngine engine;
+    ASSERT_TRUE(engine.addArchive(WOBBADOO_ARCHIVE)) << engine.errors();
+    LevelManifest manifest;
+    ASSERT_TRUE(manifest.load(kManifests[0])) << engine.errors();
+    int last = -1;
+    for (int i = 0; i < manifest.getEntryCount(); ++i)
+        if (manifest.getEntryKind(i) == LevelManifestEntry::LEVEL)
+            last = i;
+    ASSERT_GT(last, 0);
+    EXPECT_EQ(manifest.getEntryKind(last - 1), LevelManifestEntry::STORY);
+    EXPECT_EQ(manifest.getEntryPath(last - 1), "finalBoss.xml");
+    EXPECT_EQ(manifest.getEntryStrParam(last - 1), "finalBoss");
+    testsupport::ScriptedGame game;
+    ASSERT_TRUE(game.load(manifest.getEntryPath(last))) << game.getError() << engine.errors();
+    int bosses = 0;
+    for (const RefPtr<MonsterSpawner>& spawner : game.getMgr()->getMonsterSpawners())
+        bosses
+            += spawner->getManifestEntry() && spawner->getManifestEntry()->getAIClass() == "GrandMasterZoog";
+    EXPECT_EQ(bosses, 1);
+    EXPECT_TRUE(game.getMgr()->getCageSpawners().empty()) << "the boss's level is his alone";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLevelPlay, ::testing::ValuesIn(allLevels()),

@@ -262,8 +262,9 @@ public:
     virtual void pause();
     virtual void resume();
     virtual bool isDeadly();
-    // A level's boss: the level is won once its death has played, and its
-    // board brings more bonus letters. No kind here is one.
+    // A level's boss (GrandMasterZoog): a level without mimbles is won once
+    // it is dying, its death plays before "ALL CLEAR!", and its board brings
+    // more bonus letters.
     virtual bool isBoss() const { return false; }
     // The charged hero touched the monster.
     virtual void zap();

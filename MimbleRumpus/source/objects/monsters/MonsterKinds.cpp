@@ -5,6 +5,7 @@
 #include "objects/monsters/CloakZoog.h"
 #include "objects/monsters/FireZoog.h"
 #include "objects/monsters/GenericZoog.h"
+#include "objects/monsters/GrandMasterZoog.h"
 #include "objects/monsters/GuardZoog.h"
 #include "objects/monsters/ShooterZoog.h"
 #include "objects/monsters/SimpleZoog.h"
@@ -24,6 +25,7 @@ void addMonsterKinds(std::vector<const GameObjKind*>& kinds)
         { { "FireZoog", &FireZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
         { { "BombShooterZoog", &BombShooterZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
         { { "TunnelZoog", &TunnelZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
+        { { "GrandMasterZoog", &GrandMasterZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
         // Thrown by the bomb shooter, never named by data.
         { { "ZoogBomb", &ZoogBomb::create, CAT_PROJECTILE }, nullptr, nullptr, false },
         { { "GuardZoog", &GuardZoog::create, CAT_MONSTER }, nullptr, nullptr, true },

@@ -558,7 +558,7 @@ TEST_F(ZoogTest, WithoutTheThemesPicturesAndEffectsNothingWaits)
 TEST(ZoogClasses, EveryKindIsAMonsterKnownByName)
 {
     for (const char* name : { "GenericZoog", "SimpleZoog", "ArmorZoog", "CloakZoog", "FireZoog",
-             "BombShooterZoog", "TunnelZoog" }) {
+             "BombShooterZoog", "TunnelZoog", "GrandMasterZoog" }) {
         const GameObjClassInfo& info = GameObj::findClassInfo(name);
         EXPECT_EQ(info.name, name);
         EXPECT_EQ(info.category, CAT_MONSTER);
