@@ -356,15 +356,15 @@ TEST_F(ShippedLevels, TheLevelSetChooserOffersEachChapter)
 }
 
 // What a level may bring for the player to learn: each zoog kind of the
-// monster manifest, each pickup a level can name and the warp holes (the
-// kinds' registry), one-way edges and secret walls, and a bonus level's bombs
-// and extra lives. A colour changer is left out: only the colour-match
-// game acts on it, never the adventure's rules.
+// monster manifest (its class: a tuned variant of a kind teaches nothing new), each pickup a level can name
+// and the warp holes (the kinds' registry), one-way edges and secret walls, and a bonus level's bombs and
+// extra lives. A colour changer is left out: only the colour-match game acts on it, never the adventure's
+// rules.
 std::set<std::string> everyIdea(const MonsterManifest& monsters)
 {
     std::set<std::string> ideas { "one-way edges", "secret walls", "bonus bombs", "bonus extra lives" };
     for (int i = 0; i < monsters.getEntryCount(); ++i)
-        ideas.insert("zoog " + monsters.getEntry(i)->getName());
+        ideas.insert("zoog " + monsters.getEntry(i)->getAIClass());
     for (const GameObjKind* kind : gameObjKinds()) {
         if (kind->element && kind->category == CAT_PICKUP)
             ideas.insert(std::string("pickup ") + kind->element);
@@ -384,7 +384,7 @@ std::set<std::string> ideasOf(GameMgrBase* mgr)
         for (const GameObjKind* row : gameObjKinds())
             kind = row->name == info.name ? row : kind;
         if (auto* spawner = dynamic_cast<MonsterSpawner*>(obj.get()))
-            ideas.insert("zoog " + spawner->getManifestEntry()->getName());
+            ideas.insert("zoog " + spawner->getManifestEntry()->getAIClass());
         else if (info.category == CAT_PICKUP && kind && kind->element)
             ideas.insert(std::string("pickup ") + kind->element);
         else if (info.category == CAT_WARP_HOLE)
