@@ -1,7 +1,10 @@
 #include "editor/EditorScreen.h"
 
+#include "Korvo/RandomAccessInputStream.h"
 #include "Korvo/Surface.h"
+#include "KorvoShared/RadioGroup.h"
 #include "KorvoShared/TextItem.h"
+#include "editor/EditorRules.h"
 #include "editor/IEditorActions.h"
 #include "model/GameGrid.h"
 #include "support/GridFixture.h"
@@ -254,6 +257,64 @@ TEST_F(EditorScreenTest, PalettePreviewAndPanelCommands)
     screen->getPanel()->onLayoutAction("editorSave");
     EXPECT_EQ(listener.actions, (std::vector<std::string> { "editorSave" }));
     screen->m_actionSignal.disconnect(&listener);
+}
+
+// The panel and pictures the game ships: every mode button names a mode the
+// editor knows, and the pictures the editor asks the base theme for exist.
+TEST(ShippedEditor, PanelOffersTheModesAndTheBaseThemeHasTheEditorsPictures)
+{
+    testsupport::TestEngine engine;
+    ASSERT_TRUE(engine.addArchive(WOBBADOO_ARCHIVE)) << engine.errors();
+    // The test engine decodes no pictures: stand-ins of the panel's ones.
+    for (const char* image : { "res/fonts/menuButton.png", "res/fonts/menuText.png", "res/fonts/editor.png",
+             "res/menuAssets/checkOff.png", "res/menuAssets/checkOn.png" })
+        engine.addImage(image, 16, 16);
+    RefPtr<EditorScreen> screen = new EditorScreen();
+    EXPECT_EQ(engine.errors(), "");
+    EXPECT_EQ(screen->getMainSelection(), "editModeWall");
+    auto* modes = dynamic_cast<RadioGroup*>(screen->getPanel()->findItem("mainSelection"));
+    ASSERT_NE(modes, nullptr);
+    ASSERT_GE(modes->getChildren().size(), 6u);
+    for (engine::Component* box : modes->getChildren()) {
+        const editorrules::Command meaning = editorrules::classifyCommand(box->getName());
+        EXPECT_TRUE(meaning == editorrules::Command::EditMode || meaning == editorrules::Command::WallMode)
+            << box->getName();
+    }
+    for (const char* action : { "editorSave", "editorNew", "editorPlay", "editorExit", "typePickLeft",
+             "typePickRight", "editColorGreen", "editColorYellow" }) {
+        bool found = false;
+        for (engine::Component* item : screen->getPanel()->getChildren())
+            found = found || item->getName() == std::string(action) + "Btn";
+        EXPECT_TRUE(found) << action;
+    }
+
+    // The base theme names the editor's pictures, and their files are packed.
+    auto packed = [&engine](const std::string& path) {
+        try {
+            RefPtr<engine::RandomAccessInputStream> in = engine.openStream(path.c_str());
+            return in != nullptr;
+        } catch (const std::exception&) {
+            return false;
+        }
+    };
+    std::string theme;
+    {
+        RefPtr<engine::RandomAccessInputStream> in = engine.openStream("res/Themes/baseTheme.xml");
+        ASSERT_NE(in, nullptr);
+        char buffer[4096];
+        for (int n; (n = in->read(buffer, sizeof buffer)) > 0;)
+            theme.append(buffer, static_cast<size_t>(n));
+    }
+    for (const char* name : { "cellHighlight", "hWallSecret", "vWallSecret", "hWallSegment", "vWallSegment",
+             "oneWayEast", "DecoMissingEditor" }) {
+        const std::string entry = std::string("name=\"") + name + "\" file=\"";
+        const size_t at = theme.find(entry);
+        ASSERT_NE(at, std::string::npos) << name;
+        const size_t start = at + entry.size();
+        const std::string file = theme.substr(start, theme.find('"', start) - start);
+        EXPECT_TRUE(packed("res/Themes/base/" + file)) << name << ": " << file;
+    }
+    EXPECT_TRUE(packed("res/themes/Editor/editVoidOverlay.jpg"));
 }
 
 } // namespace
