@@ -26,8 +26,8 @@ public:
 
     // The grid exists and has cells.
     bool hasLevel() const;
-    // Always: nothing the editor holds is lost by leaving, the level lives
-    // on in the editor until it is left for good.
+    // Always: the editor never traps the user, and the level it holds stays
+    // in it for the next visit.
     bool canLeave() const { return true; }
     const std::string& getLevelPath() const { return m_levelPath; }
     const std::string& getEditorThemePath() const { return m_editorThemePath; }
