@@ -8,7 +8,9 @@
 #include "Korvo/RefPtr.h"
 #include "Korvo/UpdateContext.h"
 #include "editor/LevelWriter.h"
+#include "io/DecoListDocHandler.h"
 #include "io/MonsterManifest.h"
+#include "io/ObjectListDocHandler.h"
 #include "model/GameGrid.h"
 #include "model/GameObj.h"
 #include "objects/board/WarpHole.h"
@@ -92,6 +94,23 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     mgr->setTheme(theme);
     if (!mgr->loadLevel("levels/fuzz.xml"))
         return 0;
+    // What loads lies within what a board can be and holds no more than a
+    // level may.
+    if (!mgr->getGrid()->isWithinBoardLimits())
+        std::abort();
+    int cages = 0;
+    int spawners = 0;
+    int all = 0;
+    for (const RefPtr<GameObj>& obj : mgr->getObjects()) {
+        const int category = obj->getClassInfo().category;
+        cages += category == CAT_CAGE_SPAWNER ? 1 : 0;
+        spawners += category == CAT_MONSTER_SPAWNER ? 1 : 0;
+        all += category != CAT_PLAYER_SPAWNER ? 1 : 0;
+    }
+    if (cages > ObjectListDocHandler::kMaxCages || spawners > ObjectListDocHandler::kMaxMonsterSpawners
+        || all > ObjectListDocHandler::kMaxObjects
+        || mgr->getDecos().size() > static_cast<size_t>(DecoListDocHandler::kMaxDecos))
+        std::abort();
     // Play starts: holes look for their partners.
     for (const RefPtr<GameObj>& obj : mgr->getObjects())
         obj->setGameMgr(mgr);

@@ -15,6 +15,9 @@ A source file holds the levels of one chapter, each drawn as a maze:
     A = warpHole id=1 emergeDir=E
     end
 
+A level line may also say type=bonus: a bonus level, played against its
+time limit, whose cages may hold bombs and extra lives.
+
 Cells sit at the odd columns of the odd lines; between two cells of a line
 stands its vertical edge, below a cell (on the even lines) its horizontal
 edge. Edges: ' ' open, '|' or '-' wall, '>' '<' one-way east or west, 'v' '^'
@@ -22,7 +25,8 @@ one-way south or north, 's' hidden secret wall, 'x' closed. Cells: '.' floor,
 '@' the player spawner, 'g' 'b' 'p' 'y' cages and 'G' 'B' 'P' 'Y' homes of
 green, blue, purple and yellow, '#' a filled cell, 'Z' zapper, 'F' freeze,
 'I' fall-in, 'S' auto-sort, '1' to '4' a zoog of each kind (simple,
-armoured, cloaked, fire); any other character is named by a legend line.
+armoured, cloaked, fire), and in bonus levels only '*' a bomb's cage and '!'
+an extra life's cage; any other character is named by a legend line.
 The board is centred in the play area and the chapter's decorations are set
 around and between the walls, the same on every run.
 
@@ -30,7 +34,7 @@ The level checker of the game (and the shipped-data test) load what this
 writes through the game's own readers; this script only refuses a level that
 could not be won: a cage or home that the hero cannot reach from its spawner,
 a cell it could reach but not leave again, a cage colour without a home, a
-warp hole without its partner.
+warp hole without its partner, a bomb or an extra life outside a bonus level.
 """
 
 import os
@@ -50,6 +54,8 @@ AREA_W, AREA_H, RIM = 480, 400, 6
 MONSTERS = {"1": "SimpleZoog", "2": "ArmorZoog", "3": "CloakZoog", "4": "FireZoog"}
 COLORS = {"g": "Green", "b": "Blue", "p": "Purple", "y": "Yellow"}
 PICKUPS = {"Z": "zoogZapper", "F": "freezePickup", "I": "fallIn", "S": "autoSort"}
+# Cages of the bonus levels' bombs and extra lives, by their sign: the cage type.
+SPECIALS = {"*": "1", "!": "2"}
 DIRS = {"N": 0, "E": 1, "S": 2, "W": 3}
 STEP = {0: (0, -1), 1: (1, 0), 2: (0, 1), 3: (-1, 0)}
 
@@ -61,6 +67,8 @@ H_EDGES = {" ": 1, "-": 0, "v": 2, "^": 3, "s": 4, "x": 6}
 DECOS = {
     "garden": [("flowerDeco", 3), ("bushDeco", 2), ("stoneDeco", 2), ("mushroomDeco", 1)],
     "ruins": [("rubbleDeco", 3), ("pillarDeco", 2), ("urnDeco", 1), ("mossDeco", 2)],
+    "caves": [("stalagmiteDeco", 3), ("pebblesDeco", 3), ("crystalDeco", 2), ("lanternDeco", 1)],
+    "castle": [("strawDeco", 3), ("barrelDeco", 2), ("shieldDeco", 1), ("bannerDeco", 1)],
 }
 
 
@@ -134,6 +142,10 @@ class Level:
             return ("playerSpawner", [("cellLoc", cell)])
         if ch in COLORS:
             return ("cageSpawner", [("cellLoc", cell), ("color", COLORS[ch])])
+        if ch in SPECIALS:
+            if self.attrs.get("type") != "bonus":
+                self.fail("a bomb or extra life at %s outside a bonus level" % cell)
+            return ("cageSpawner", [("cellLoc", cell), ("type", SPECIALS[ch])])
         if ch.lower() in COLORS and ch.isupper():
             return ("mimbleHome", [("cellLoc", cell), ("color", COLORS[ch.lower()])])
         if ch in PICKUPS:
@@ -164,6 +176,8 @@ class Level:
         return swap.get(t, t)
 
     def check(self):
+        if self.attrs.get("type", "normal") not in ("normal", "bonus"):
+            self.fail("type=%s: a level is normal or bonus" % self.attrs["type"])
         kinds = [o[0] for o in self.objects]
         if kinds.count("playerSpawner") != 1:
             self.fail("needs exactly one player spawner")
@@ -226,8 +240,10 @@ class Level:
             self.fail("the hero can get stuck at %d,%d" % trapped[0])
         homes = {dict(a)["color"] for e, a in self.objects if e == "mimbleHome"}
         for e, a in self.objects:
-            if e == "cageSpawner" and dict(a)["color"] not in homes:
+            if e == "cageSpawner" and "color" in dict(a) and dict(a)["color"] not in homes:
                 self.fail("no home for the %s cage" % dict(a)["color"])
+        if not any(e == "cageSpawner" and "color" in dict(a) for e, a in self.objects):
+            self.fail("no mimble to rescue")
 
     # -- writing
 
@@ -237,7 +253,8 @@ class Level:
         rnd = random.Random(self.path)
         out = ["<!-- %s: written by tools/levelgen.py from data/levels; edit the source, not this file. -->"
                % self.name,
-               "<level name=%s type='normal' time='%s'>" % (quote(self.name), self.attrs.get("time", "180"))]
+               "<level name=%s type=%s time='%s'>" % (quote(self.name), quote(self.attrs.get("type", "normal")),
+                                                      self.attrs.get("time", "180"))]
         out.append("  <maze gridSize='%d,%d' cellSize='%d' gridOffset='%d,%d'>" % (self.cols, self.rows, CELL, ox, oy))
         for c in range(self.cols):
             for r in range(self.rows):
@@ -289,7 +306,8 @@ class Level:
         empty = [cell for cell, ch in sorted(self.cells.items()) if ch == "."]
         rnd.shuffle(empty)
         for c, r in empty[: max(1, len(empty) // 12)]:
-            name = rnd.choice([n for n in names if n in ("flowerDeco", "stoneDeco", "mossDeco", "rubbleDeco")]
+            name = rnd.choice([n for n in names if n in ("flowerDeco", "stoneDeco", "mossDeco", "rubbleDeco",
+                                                         "pebblesDeco", "strawDeco")]
                               or names)
             found.append((name, ox + c * CELL + rnd.choice((9, 31)), oy + r * CELL + rnd.choice((9, 31))))
         return found

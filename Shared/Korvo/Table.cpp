@@ -11,10 +11,14 @@ Table::Table()
     : m_visibleRows(0)
     , m_topRow(0)
     , m_highlightRow(-1)
-    , m_backgroundColor(1.0f, 1.0f, 1.0f, 1.0f)
+    // A table with no colours set shows its font's own colours over what is
+    // behind it, and the highlighted row on a light band in a warm colour,
+    // so that its text is readable on any background without a layout's
+    // help.
+    , m_backgroundColor(0.0f, 0.0f, 0.0f, 0.0f)
     , m_textColor(1.0f, 1.0f, 1.0f, 1.0f)
-    , m_selectionBackgroundColor(1.0f, 1.0f, 1.0f, 1.0f)
-    , m_selectionTextColor(1.0f, 1.0f, 1.0f, 1.0f)
+    , m_selectionBackgroundColor(1.0f, 1.0f, 1.0f, 0.25f)
+    , m_selectionTextColor(1.0f, 0.8f, 0.2f, 1.0f)
 {
     setFlags(COMPONENT_DRAWABLE | COMPONENT_MODIFIERS);
 }

@@ -50,6 +50,7 @@ public:
     // Seconds the cursor stays on, and off.
     void setBlinkTime(float seconds);
     void setMaxLength(int32_t length);
+    int32_t getMaxLength() const { return m_maxLength; }
     void setAction(const std::string& action) { m_action = action; }
     const std::string& getAction() const { return m_action; }
     const std::string& getText() const { return m_text; }

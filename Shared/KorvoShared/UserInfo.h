@@ -16,8 +16,12 @@ public:
     void setName(const std::string& name) { m_name = name; }
     // The map itself, for reading and writing.
     engine::Params& getValues() { return m_values; }
+    // A user the settings store could not take lives in memory only.
+    bool isUnsaved() const { return m_unsaved; }
+    void setUnsaved(bool unsaved) { m_unsaved = unsaved; }
 
 private:
     std::string m_name;
     engine::Params m_values;
+    bool m_unsaved = false;
 };

@@ -105,6 +105,9 @@ int UserMgr::findUser(const std::string& name) const
 bool UserMgr::storeActiveUser()
 {
     const UserInfo* user = getActiveUser();
+    // A user kept in memory is not there to be found at the next start.
+    if (user && user->isUnsaved())
+        return false;
     return m_key && m_key->setString("activeUser", user ? user->getName() : std::string());
 }
 
@@ -137,10 +140,24 @@ bool UserMgr::addUser(UserInfo* user)
     return true;
 }
 
+bool UserMgr::addUnsavedUser(UserInfo* user)
+{
+    if (!user || !isValidName(user->getName()))
+        return false;
+    const size_t place = sortedPlace(user->getName());
+    if (place < m_users.size() && engine::stricmp(m_users[place]->getName(), user->getName()) == 0)
+        return false;
+    user->setUnsaved(true);
+    m_users.insert(m_users.begin() + static_cast<std::ptrdiff_t>(place), RefPtr<UserInfo>(user));
+    m_activeIndex = static_cast<int32_t>(place);
+    m_changedSignal.emit();
+    return true;
+}
+
 bool UserMgr::removeUser(int index)
 {
     UserInfo* user = getUser(index);
-    if (!user || !deleteUserKey(user))
+    if (!user || (!user->isUnsaved() && !deleteUserKey(user)))
         return false;
     m_users.erase(m_users.begin() + index);
 
@@ -163,7 +180,7 @@ bool UserMgr::removeUser(int index)
 
 bool UserMgr::saveUser(UserInfo* user)
 {
-    if (!m_key || !user || !isValidName(user->getName()))
+    if (!m_key || !user || user->isUnsaved() || !isValidName(user->getName()))
         return false;
     RefPtr<engine::PersistKey> key = engine::Engine::getInstance()->openPersistSubKey(m_key, user->getName());
     if (!key)

@@ -50,11 +50,15 @@ public:
     // the store as they were, for a refused or duplicate name or a failed
     // save; the caller keeps its object.
     bool addUser(UserInfo* user);
+    // Lists the user and makes it active without writing anything: when the
+    // store cannot take a new user, the player plays on without saving.
+    // False for a refused or duplicate name.
+    bool addUnsavedUser(UserInfo* user);
     // Deletes the user's stored data with it; false (keeping the user) when
     // that fails.
     bool removeUser(int index);
     // Writes the user's values to its sub-key; false at the first failed
-    // write.
+    // write, and at once for a user kept in memory only.
     bool saveUser(UserInfo* user);
     bool deleteUserKey(UserInfo* user);
 

@@ -518,6 +518,26 @@ TEST_F(TableTest, HighlightedRowHasItsBand)
     EXPECT_EQ(dc->texts[27].at.y, 108.0f);
 }
 
+// A table whose layout sets no colours must still be readable: its own
+// background lets what lies behind show, its text keeps the font's colours,
+// and the highlighted row's text stands out from its band.
+TEST_F(TableTest, ItsOwnColoursKeepTheTextReadable)
+{
+    table->setModel(model);
+    model->highlight = 2;
+    frame();
+    drawn();
+    ASSERT_EQ(dc->calls().size(), 2u);
+    EXPECT_EQ(dc->calls()[0].state.color.alpha, 0.0f) << "the background hides nothing";
+    EXPECT_TRUE(sameColor(table->getTextColor(), Color(1.0f, 1.0f, 1.0f, 1.0f)));
+    const Color band = dc->calls()[1].state.color;
+    const Color text = dc->texts[6].state.color;
+    ASSERT_EQ(dc->texts[6].text, "name2");
+    EXPECT_LT(band.alpha, 0.5f) << "a band that still shows the table behind it";
+    EXPECT_GT(std::abs(text.blue - band.blue) + std::abs(text.green - band.green), 0.5f)
+        << "highlighted text in its band's colour";
+}
+
 TEST_F(TableTest, ModelsAreHeldOnce)
 {
     table->setModel(model);

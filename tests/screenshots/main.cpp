@@ -1,8 +1,11 @@
 // Plays the real game from its first start to a level's tally with
 // constructed input on a hand-advanced clock, and saves what the screen
-// shows at each stop as a PNG: the main menu, the hero chooser, the level
-// map, a level in play and the tally. Run it under an X server (Xvfb) with
-// the software renderer; scripts/screenshots does.
+// shows at each stop as a PNG: the main menu, the high scores, the trophy
+// map, the hero chooser, the opening story, the level map, a level in play
+// and the tally, drawn by the software renderer; then
+// plays again with the OpenGL renderer up to the level in play, so that the
+// two can be compared. Run it under an X server (Xvfb); scripts/screenshots
+// does.
 //
 //   screenshots ARCHIVE OUTPUT_FOLDER
 #include "shell/CreateApplication.h"
@@ -12,16 +15,26 @@
 #include "shell/PopupState.h"
 
 #include "ImageFiles.h"
+#include "Korvo/sdldriver/AbstractDisplay.h"
 #include "Korvo/sdldriver/EngineImpl.h"
+#include "Korvo/sdldriver/OpenGLBatch.h"
+#include "Korvo/sdldriver/OpenGLDrawContext.h"
+#include "Korvo/sdldriver/OpenGLImpl.h"
 #include "KorvoShared/GenericScreen.h"
 #include "KorvoShared/GenericUserSelectScreen.h"
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/UserMgr.h"
 #include "level/GameMgr.h"
+#include "progress/UserGameData.h"
 #include "screens/HeroChooserScr.h"
+#include "screens/HighScoreScreen.h"
 #include "screens/MapScreen.h"
+#include "screens/MapScreenPin.h"
+#include "screens/MapScreenTrophy.h"
+#include "screens/StoryScr.h"
 #include "sdldriver/FakePort.h"
 
+#include <GL/gl.h>
 #include <SDL.h>
 
 #include <cstdio>
@@ -143,6 +156,37 @@ bool saveScreen(const fs::path& path)
     return toolfiles::writePngRgba(path.string(), screen->w, screen->h, rgba);
 }
 
+// The OpenGL engine's next frame drawn into its back buffer and read back
+// as an RGBA PNG; the frame is shown as usual afterwards.
+bool saveOpenGLScreen(sdldriver::EngineImpl& engine, const fs::path& path)
+{
+    sdldriver::AbstractDisplay* display = engine.getDisplay();
+    SDL_Surface* screen = SDL_GetVideoSurface();
+    if (!display || !screen || !display->beginFrame())
+        return false;
+    const int w = screen->w;
+    const int h = screen->h;
+    {
+        RefPtr<sdldriver::OpenGLDrawContext> dc = new sdldriver::OpenGLDrawContext(display);
+        glClearColor(0.0f, 0.0f, 0.0f, 1.0f);
+        glClear(GL_COLOR_BUFFER_BIT);
+        engine.m_drawSignal.emit(dc.get());
+        sdldriver::OpenGLBatch::flushPending();
+    }
+    std::vector<unsigned char> bottomUp(static_cast<size_t>(w) * static_cast<size_t>(h) * 4);
+    glPixelStorei(GL_PACK_ALIGNMENT, 4);
+    glReadPixels(0, 0, w, h, GL_RGBA, GL_UNSIGNED_BYTE, bottomUp.data());
+    display->present();
+    std::vector<unsigned char> rgba(bottomUp.size());
+    const size_t row = static_cast<size_t>(w) * 4;
+    for (int y = 0; y < h; ++y)
+        std::copy_n(bottomUp.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(h - 1 - y) * row), row,
+            rgba.begin() + static_cast<ptrdiff_t>(static_cast<size_t>(y) * row));
+    for (size_t i = 3; i < rgba.size(); i += 4)
+        rgba[i] = 255;
+    return toolfiles::writePngRgba(path.string(), w, h, rgba);
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -176,161 +220,263 @@ int main(int argc, char** argv)
     setenv("SDL_AUDIODRIVER", "dummy", 1);
     fs::current_path(dir);
 
-    auto portOwner = std::make_unique<ScriptedPort>();
-    ScriptedPort* port = portOwner.get();
     std::vector<std::string> saved;
     std::string failure;
     int status = -1;
-    {
-        sdldriver::EngineImpl engine(std::move(portOwner));
-        engine.setApplicationFactory(createApplication);
+    // One game from its first start: with the software renderer to the
+    // tally, with OpenGL to the level in play.
+    auto play = [&](bool opengl) {
+        auto portOwner = std::make_unique<ScriptedPort>();
+        ScriptedPort* port = portOwner.get();
+        {
+            std::unique_ptr<sdldriver::EngineImpl> engineOwner = opengl
+                ? std::make_unique<sdldriver::OpenGLImpl>(std::move(portOwner))
+                : std::make_unique<sdldriver::EngineImpl>(std::move(portOwner));
+            sdldriver::EngineImpl& engine = *engineOwner;
+            engine.setApplicationFactory(createApplication);
 
-        int step = 0;
-        int64_t restingSince = -1; // when the screens came to rest in the step's place
-        int64_t playStart = 0;
-        bool levelClearSent = false;
-        auto quit = [](ScriptedPort& p) {
-            SDL_Event e {};
-            e.type = SDL_QUIT;
-            p.post(e, p.time);
-        };
-        auto shoot = [&](const char* name) {
-            const fs::path file = out / name;
-            if (saveScreen(file))
-                saved.push_back(file.string());
-            else
-                failure = std::string("could not save ") + file.string();
-        };
-        port->script = [&](ScriptedPort& p) {
-            MimbleRumpusApp* app = MimbleRumpusApp::getInstance();
-            if (!app || !failure.empty())
-                return;
-            if (p.time > 300000) {
-                // What the screen showed when the script gave up.
-                saveScreen(out / "stuck.png");
-                failure = "stuck at step " + std::to_string(step) + "; the screen is in stuck.png";
-                quit(p);
-                return;
-            }
-            ScreenMgr* popups = PopupState::getPopupScreenMgr();
-            const bool resting = !app->getScreenMgr()->isBusy() && !(popups && popups->isBusy());
-            GenericScreen* dialog = popups ? popups->getCurrentScreen() : nullptr;
-            GenericScreen* screen = app->getScreenMgr()->getCurrentScreen();
-            auto* state = app->getCurrentState();
-            const bool inPopup = dynamic_cast<PopupState*>(state) != nullptr;
-            // True once the condition has held, at rest, for the time given.
-            auto settled = [&](bool there, int64_t ms) {
-                if (!there || !resting) {
-                    restingSince = -1;
-                    return false;
-                }
-                if (restingSince < 0)
-                    restingSince = p.time;
-                return p.time - restingSince >= ms;
+            int step = 0;
+            int tour = 0; // the stops of the menu tour within step 3
+            int64_t restingSince = -1; // when the screens came to rest in the step's place
+            int64_t playStart = 0;
+            bool levelClearSent = false;
+            auto quit = [](ScriptedPort& p) {
+                SDL_Event e {};
+                e.type = SDL_QUIT;
+                p.post(e, p.time);
             };
-            auto next = [&] {
-                ++step;
-                restingSince = -1;
+            auto save = [&](const char* name) {
+                const fs::path file = out / name;
+                if (opengl ? saveOpenGLScreen(engine, file) : saveScreen(file))
+                    saved.push_back(file.string());
+                else
+                    failure = std::string("could not save ") + file.string();
             };
-            switch (step) {
-            case 0: // no player yet: the list comes up by itself
-                if (settled(inPopup && dialog == app->getUserSelect(), 100)) {
-                    p.click(app->getUserSelect()->findItem("new"));
-                    next();
-                }
-                break;
-            case 1:
-                if (settled(inPopup && dialog == app->getUserEntry(), 100)) {
-                    p.key(SDLK_a, 'A');
-                    p.key(SDLK_d, 'd');
-                    p.key(SDLK_a, 'a');
-                    p.key(SDLK_RETURN, 13);
-                    next();
-                }
-                break;
-            case 2:
-                if (settled(inPopup && dialog == app->getUserSelect()
-                            && UserMgr::getInstance()->getUserCount() == 1,
-                        100)) {
-                    p.click(app->getUserSelect()->findItem("ok"));
-                    next();
-                }
-                break;
-            case 3:
-                if (settled(!inPopup && screen == app->getMainMenu(), 1000)) {
-                    shoot("main-menu.png");
-                    p.key(SDLK_n, 'n');
-                    next();
-                }
-                break;
-            case 4:
-                if (settled(screen == static_cast<GenericScreen*>(app->getHeroChooser()), 300)) {
-                    p.pointAt(app->getHeroChooser()->findItem("VurovBtn"));
-                    next();
-                }
-                break;
-            case 5:
-                if (settled(screen == static_cast<GenericScreen*>(app->getHeroChooser()), 500)) {
-                    shoot("hero-chooser.png");
-                    p.click(app->getHeroChooser()->findItem("DoridBtn"));
-                    next();
-                }
-                break;
-            case 6:
-                if (settled(screen == static_cast<GenericScreen*>(app->getMapScreen()), 400)) {
-                    shoot("level-map.png");
-                    next();
-                }
-                break;
-            case 7: {
-                GameMgr* mgr = app->getGameMgr();
-                if (settled(mgr && dynamic_cast<GameplayState*>(state)
-                            && mgr->getCurrentState() == mgr->getPlayState(),
-                        0)) {
-                    // First Steps: the cage and its home lie straight east.
-                    p.keyDown(SDLK_RIGHT, 0);
-                    playStart = p.time;
-                    next();
-                }
-                break;
-            }
-            case 8:
-                if (settled(true, 1100)) {
-                    shoot("level.png");
-                    next();
-                }
-                break;
-            case 9: {
-                const bool tally = dynamic_cast<LevelEndState*>(state) != nullptr;
-                if (!tally && !levelClearSent && p.time - playStart > kPlayLimitMs) {
-                    // The level was not cleared by play: the tally is reached
-                    // by the event the game's level-clear state sends.
-                    std::fprintf(stderr,
-                        "screenshots: the level was not cleared by play within %d s; ending it "
-                        "with the game's level-clear event\n",
-                        kPlayLimitMs / 1000);
-                    levelClearSent = true;
-                    app->onScreenEvent("gameLevelClear");
-                }
-                // Long enough for the tally to count up its lines.
-                if (settled(tally, 20000)) {
-                    p.keyUp(SDLK_RIGHT);
-                    shoot("tally.png");
-                    next();
+            // The OpenGL game only passes the other stops on its way.
+            auto shoot = [&](const char* name) {
+                if (!opengl)
+                    save(name);
+            };
+            port->script = [&](ScriptedPort& p) {
+                MimbleRumpusApp* app = MimbleRumpusApp::getInstance();
+                if (!app || !failure.empty())
+                    return;
+                if (p.time > 300000) {
+                    // What the screen showed when the script gave up.
+                    saveScreen(out / "stuck.png");
+                    failure = "stuck at step " + std::to_string(step) + "; the screen is in stuck.png";
                     quit(p);
+                    return;
                 }
-                break;
-            }
-            default:
-                break;
-            }
-        };
-        char program[] = "wobbadoo";
-        char software[] = "--software";
-        char* args[] = { program, software, nullptr };
-        status = engine.run(2, args);
+                ScreenMgr* popups = PopupState::getPopupScreenMgr();
+                const bool resting = !app->getScreenMgr()->isBusy() && !(popups && popups->isBusy());
+                GenericScreen* dialog = popups ? popups->getCurrentScreen() : nullptr;
+                GenericScreen* screen = app->getScreenMgr()->getCurrentScreen();
+                auto* state = app->getCurrentState();
+                const bool inPopup = dynamic_cast<PopupState*>(state) != nullptr;
+                // True once the condition has held, at rest, for the time given.
+                auto settled = [&](bool there, int64_t ms) {
+                    if (!there || !resting) {
+                        restingSince = -1;
+                        return false;
+                    }
+                    if (restingSince < 0)
+                        restingSince = p.time;
+                    return p.time - restingSince >= ms;
+                };
+                auto next = [&] {
+                    ++step;
+                    restingSince = -1;
+                };
+                switch (step) {
+                case 0: // no player yet: the list comes up by itself
+                    if (settled(inPopup && dialog == app->getUserSelect(), 100)) {
+                        p.click(app->getUserSelect()->findItem("new"));
+                        next();
+                    }
+                    break;
+                case 1:
+                    if (settled(inPopup && dialog == app->getUserEntry(), 100)) {
+                        p.key(SDLK_a, 'A');
+                        p.key(SDLK_d, 'd');
+                        p.key(SDLK_a, 'a');
+                        p.key(SDLK_RETURN, 13);
+                        next();
+                    }
+                    break;
+                case 2:
+                    if (settled(inPopup && dialog == app->getUserSelect()
+                                && UserMgr::getInstance()->getUserCount() == 1,
+                            100)) {
+                        p.click(app->getUserSelect()->findItem("ok"));
+                        next();
+                    }
+                    break;
+                case 3:
+                    // The OpenGL game goes straight on into a new game.
+                    if (opengl) {
+                        if (settled(!inPopup && screen == app->getMainMenu(), 1000)) {
+                            p.key(SDLK_n, 'n');
+                            next();
+                        }
+                        break;
+                    }
+                    // From the main menu to the high scores and the trophy map
+                    // and back, then into a new game.
+                    switch (tour) {
+                    case 0:
+                        if (settled(!inPopup && screen == app->getMainMenu(), 1000)) {
+                            shoot("main-menu.png");
+                            // A few games played: the player's scores among the
+                            // table's own, the newest highlighted.
+                            app->getHighScoreScreen()->addLocalScore(0, 9650, 7);
+                            app->getHighScoreScreen()->addLocalScore(0, 8125, 5);
+                            p.click(app->getMainMenu()->findItem("scoresBtn"));
+                            ++tour;
+                            restingSince = -1;
+                        }
+                        break;
+                    case 1:
+                        if (settled(screen == static_cast<GenericScreen*>(app->getHighScoreScreen()), 500)) {
+                            shoot("high-scores.png");
+                            p.key(SDLK_ESCAPE, 27);
+                            ++tour;
+                            restingSince = -1;
+                        }
+                        break;
+                    case 2:
+                        if (settled(screen == app->getMainMenu(), 300)) {
+                            // Medals won on the first levels, the sixth reached
+                            // and not cleared yet.
+                            UserGameData* data = app->getUserGameData();
+                            const int medals[] = { 4, 3, 2, 1, 4 };
+                            for (int i = 0; i < 5; ++i)
+                                data->setMedal(GAME_MODE_NORMAL, i, medals[i]);
+                            data->raiseMaxLevel(GAME_MODE_NORMAL, 6);
+                            p.click(app->getMainMenu()->findItem("trophyBtn"));
+                            ++tour;
+                            restingSince = -1;
+                        }
+                        break;
+                    case 3:
+                        if (settled(screen == static_cast<GenericScreen*>(app->getTrophyMap()), 300)) {
+                            // The caption of the fifth level, a platinum medal.
+                            for (MapScreenPin* pin : app->getTrophyMap()->getPins()) {
+                                if (pin->getLevel() == 5)
+                                    p.pointAt(pin);
+                            }
+                            ++tour;
+                            restingSince = -1;
+                        }
+                        break;
+                    case 4:
+                        if (settled(screen == static_cast<GenericScreen*>(app->getTrophyMap()), 600)) {
+                            shoot("trophy-map.png");
+                            p.key(SDLK_ESCAPE, 27);
+                            ++tour;
+                            restingSince = -1;
+                        }
+                        break;
+                    default:
+                        if (settled(screen == app->getMainMenu(), 300)) {
+                            p.key(SDLK_n, 'n');
+                            next();
+                        }
+                        break;
+                    }
+                    break;
+                case 4:
+                    if (settled(screen == static_cast<GenericScreen*>(app->getHeroChooser()), 300)) {
+                        p.pointAt(app->getHeroChooser()->findItem("VurovBtn"));
+                        next();
+                    }
+                    break;
+                case 5:
+                    if (settled(screen == static_cast<GenericScreen*>(app->getHeroChooser()), 500)) {
+                        shoot("hero-chooser.png");
+                        p.click(app->getHeroChooser()->findItem("DoridBtn"));
+                        next();
+                    }
+                    break;
+                case 6: {
+                    // The opening story, its first line typed; Escape leaves it.
+                    StoryScr* story = app->getStoryScreen();
+                    if (settled(screen == static_cast<GenericScreen*>(story)
+                                && story->getState() == StoryScr::STORY
+                                && story->findItem("dlgMoreBtn")->isVisible(),
+                            300)) {
+                        shoot("story.png");
+                        p.key(SDLK_ESCAPE, 27);
+                        next();
+                    }
+                    break;
+                }
+                case 7:
+                    if (settled(screen == static_cast<GenericScreen*>(app->getMapScreen()), 400)) {
+                        shoot("level-map.png");
+                        next();
+                    }
+                    break;
+                case 8: {
+                    GameMgr* mgr = app->getGameMgr();
+                    if (settled(mgr && dynamic_cast<GameplayState*>(state)
+                                && mgr->getCurrentState() == mgr->getPlayState(),
+                            0)) {
+                        // First Steps: the cage and its home lie straight east.
+                        p.keyDown(SDLK_RIGHT, 0);
+                        playStart = p.time;
+                        next();
+                    }
+                    break;
+                }
+                case 9:
+                    if (settled(true, 1100)) {
+                        save(opengl ? "level-opengl.png" : "level.png");
+                        next();
+                        if (opengl)
+                            quit(p);
+                    }
+                    break;
+                case 10: {
+                    const bool tally = dynamic_cast<LevelEndState*>(state) != nullptr;
+                    if (!tally && !levelClearSent && p.time - playStart > kPlayLimitMs) {
+                        // The level was not cleared by play: the tally is reached
+                        // by the event the game's level-clear state sends.
+                        std::fprintf(stderr,
+                            "screenshots: the level was not cleared by play within %d s; ending it "
+                            "with the game's level-clear event\n",
+                            kPlayLimitMs / 1000);
+                        levelClearSent = true;
+                        app->onScreenEvent("gameLevelClear");
+                    }
+                    // Long enough for the tally to count up its lines.
+                    if (settled(tally, 20000)) {
+                        p.keyUp(SDLK_RIGHT);
+                        shoot("tally.png");
+                        next();
+                        quit(p);
+                    }
+                    break;
+                }
+                default:
+                    break;
+                }
+            };
+            char program[] = "wobbadoo";
+            char software[] = "--software";
+            char openglArg[] = "--opengl";
+            char* args[] = { program, opengl ? openglArg : software, nullptr };
+            status = engine.run(2, args);
+        }
+        SDL_Quit();
+    };
+    play(false);
+    if (failure.empty()) {
+        // A first start again: no player yet.
+        fs::remove_all(dir / "config");
+        fs::create_directories(dir / "config");
+        play(true);
     }
-    SDL_Quit();
     fs::current_path(out);
     fs::remove_all(dir);
 
@@ -340,8 +486,8 @@ int main(int argc, char** argv)
         std::fprintf(stderr, "screenshots: %s\n", failure.c_str());
         return 1;
     }
-    if (saved.size() != 5) {
-        std::fprintf(stderr, "screenshots: the game ended after %zu of 5 pictures (status %d)\n",
+    if (saved.size() != 9) {
+        std::fprintf(stderr, "screenshots: the game ended after %zu of 9 pictures (status %d)\n",
             saved.size(), status);
         return 1;
     }

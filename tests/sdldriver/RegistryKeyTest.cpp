@@ -1,5 +1,6 @@
 #include "Korvo/sdldriver/RegistryKey.h"
 #include "Korvo/RefPtr.h"
+#include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
 
@@ -9,6 +10,7 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <optional>
 #include <pwd.h>
@@ -550,6 +552,55 @@ TEST_F(RegistryKeyTest, OpenFailsWhereAFileBlocksTheFolder)
     EXPECT_FALSE(key.open(1, "Blocked"));
     EXPECT_FALSE(key.open(1, "Blocked\\Below"));
     EXPECT_EQ(readFile(userSoftware() / "Blocked"), "file");
+}
+
+// A folder of the store that is no folder is named once, with the reason,
+// however often keys below it are opened or written.
+TEST_F(RegistryKeyTest, AFolderThatIsNoFolderIsReportedOnceWithTheReason)
+{
+    testsupport::TestEngine engine;
+    struct Case {
+        const char* what;
+        std::function<void()> spoil;
+        const char* key;
+        fs::path level;
+        std::string why;
+    };
+    const Case cases[] = {
+        { "the store's own folder is a file",
+            [this] {
+                fs::create_directories(store().parent_path());
+                writeFile(store(), "file");
+            },
+            "Game\\users", store(), "it is a file, not a folder" },
+        { "a key's folder is a file",
+            [this] {
+                fs::create_directories(userSoftware());
+                writeFile(userSoftware() / "Game", "file");
+            },
+            "Game\\users", userSoftware() / "Game", "it is a file, not a folder" },
+        { "a key's folder is a link out of the store",
+            [this] {
+                fs::create_directories(userSoftware());
+                fs::create_directories(m_dir / "outside");
+                fs::create_directory_symlink(m_dir / "outside", userSoftware() / "Linked");
+            },
+            "Linked\\users", userSoftware() / "Linked", "it is a link, and the settings store follows none" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        std::error_code ignored;
+        fs::remove_all(m_dir / "config", ignored);
+        fs::remove_all(m_dir / "outside", ignored);
+        c.spoil();
+        engine.clearOutput();
+        for (int i = 0; i < 3; ++i) {
+            RegistryKey key;
+            EXPECT_FALSE(key.open(1, c.key));
+        }
+        EXPECT_EQ(engine.errors(), "Settings cannot be saved in " + c.level.string() + ": " + c.why + "\n");
+    }
+    EXPECT_FALSE(fs::exists(m_dir / "outside" / "users"));
 }
 
 } // namespace

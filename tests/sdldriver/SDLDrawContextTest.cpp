@@ -199,6 +199,38 @@ TEST_F(SoftwareContextTest, ImagesRoundDownWithoutSmoothingAndShiftWithIt)
     EXPECT_TRUE(target->guardsIntact());
 }
 
+// A picture drawn stretched is filtered even without smoothing, as OpenGL
+// filters its textures: between a black and a white pixel the stretched
+// picture shades from one to the other instead of stepping. At its own
+// size it is still copied pixel for pixel, on a whole pixel.
+TEST_F(SoftwareContextTest, StretchedPicturesAreFilteredWithoutSmoothing)
+{
+    RefPtr<EngineSurface> img = solid(2, 2, Pixel(0, 0, 0, 255));
+    Pixel* px = img->Lock()->pixels;
+    px[1] = px[3] = Pixel(255, 255, 255, 255);
+    img->Unlock();
+    auto shadesBetween = [&](int left, int y, int width) {
+        int shades = 0;
+        for (int x = left; x < left + width; ++x) {
+            const Pixel p = target->at(x, y);
+            shades += p.r > 0 && p.r < 255;
+        }
+        return shades;
+    };
+
+    dc->setScale(8.0f, 8.0f);
+    dc->setPosition(4.0f, 2.0f);
+    dc->drawImage(img);
+    EXPECT_GE(shadesBetween(4, 10, 16), 4);
+
+    dc->setScale(1.0f, 1.0f);
+    dc->setPosition(70.5f, 2.0f);
+    dc->drawImage(img);
+    EXPECT_EQ(target->at(70, 2), Pixel(0, 0, 0, 255));
+    EXPECT_EQ(target->at(71, 2), Pixel(255, 255, 255, 255));
+    EXPECT_TRUE(target->guardsIntact());
+}
+
 TEST_F(SoftwareContextTest, StateAlphaAndColourModesReachTheBlit)
 {
     RefPtr<EngineSurface> img = solid(2, 2, Pixel(255, 255, 255, 255));

@@ -2,12 +2,19 @@
 
 #include "ArchiveWriter.h"
 #include "Korvo/ArchiveFormat.h"
+#include "Korvo/ArchiveInputStream.h"
+#include "Korvo/ArchiveLoader.h"
+#include "Korvo/ArchiveToc.h"
+#include "Korvo/Exception.h"
 #include "Korvo/SeededDigest.h"
+#include "support/TestEngine.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <filesystem>
 #include <fstream>
 #include <iterator>
+#include <memory>
 #include <unistd.h>
 
 namespace testsupport {
@@ -29,6 +36,33 @@ std::string buildArchive(const ArchiveEntries& entries)
     }
     std::filesystem::remove(path);
     return bytes;
+}
+
+ArchiveEntries readArchive(const std::string& path)
+{
+    ArchiveEntries entries;
+    // The archive reader opens its file through the engine.
+    std::unique_ptr<TestEngine> own;
+    if (!engine::Engine::getInstance())
+        own = std::make_unique<TestEngine>();
+    RefPtr<engine::ArchiveLoader> loader = new engine::ArchiveLoader;
+    try {
+        loader->openArchive(path);
+        for (const auto& item : loader->getToc()->getEntries()) {
+            const std::string& name = item.second->name;
+            RefPtr<engine::ArchiveInputStream> in = loader->getInputStream(name);
+            std::string bytes;
+            char chunk[65536];
+            for (int got; (got = in->read(chunk, sizeof chunk)) > 0;)
+                bytes.append(chunk, static_cast<size_t>(got));
+            in->close();
+            entries.emplace_back(name, bytes);
+        }
+    } catch (const engine::Exception&) {
+        return ArchiveEntries();
+    }
+    std::sort(entries.begin(), entries.end());
+    return entries;
 }
 
 uint32_t getU32(const std::string& bytes, size_t at)

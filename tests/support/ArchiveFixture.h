@@ -13,6 +13,10 @@ using ArchiveEntries = std::vector<std::pair<std::string, std::string>>;
 // The bytes of an archive holding the entries (name, data) in order, written
 // by the packer's own writer.
 std::string buildArchive(const ArchiveEntries& entries);
+// Every entry of the archive file, in name order, read through the game's
+// own archive reader (on an engine of its own when none is there); empty
+// when it does not open.
+ArchiveEntries readArchive(const std::string& path);
 
 // Little-endian field access for tests that damage an archive on purpose.
 uint32_t getU32(const std::string& bytes, size_t at);

@@ -5,6 +5,7 @@
 #include "view/GameScreen.h"
 
 #include <algorithm>
+#include <cstdio>
 
 namespace testsupport {
 
@@ -47,10 +48,24 @@ void RecordingLevel::addToLayer(int layer, engine::Component* component)
         m_screen->addToLayer(layer, component);
 }
 
+void RecordingLevel::recageFollower(MimbleBase* link)
+{
+    calls.push_back("recageFollower");
+    recaged.push_back(link);
+}
+
 void RecordingLevel::onSecretRevealed(const engine::Vector2<float>& position)
 {
     calls.push_back("onSecretRevealed");
     secretPositions.push_back(position);
+}
+
+void RecordingLevel::shakeScreen(float duration, float amplitude)
+{
+    char text[64];
+    std::snprintf(text, sizeof text, "shakeScreen %.1f %.1f", static_cast<double>(duration),
+        static_cast<double>(amplitude));
+    calls.push_back(text);
 }
 
 bool RecordingLevel::startFallIn()

@@ -49,6 +49,10 @@ public:
     void onHeroTrapped() override { calls.push_back("onHeroTrapped"); }
     void onZoogZapped(GenericZoog*) override { calls.push_back("onZoogZapped"); }
     void onZoogBombed(GenericZoog*) override { calls.push_back("onZoogBombed"); }
+    void onBombExploded(ZoogBomb*) override { calls.push_back("onBombExploded"); }
+    void shakeScreen(float duration, float amplitude) override;
+    void onBombFreed() override { calls.push_back("onBombFreed"); }
+    void recageFollower(MimbleBase* link) override;
     void chargeHero() override { calls.push_back("chargeHero"); }
     void freezeMonsters() override { calls.push_back("freezeMonsters"); }
     void changeHeroColor(int color) override { calls.push_back("changeHeroColor " + std::to_string(color)); }
@@ -67,6 +71,8 @@ public:
     // The names of the reports in order; the revealed secrets' positions.
     std::vector<std::string> calls;
     std::vector<engine::Vector2<float>> secretPositions;
+    // The links sent back into a cage, in order.
+    std::vector<MimbleBase*> recaged;
     // What the pickup phases answer.
     bool phasesStart = true;
     float tailSpacing = 23.0f;

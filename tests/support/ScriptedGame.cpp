@@ -6,6 +6,7 @@
 #include "io/MonsterManifest.h"
 #include "level/GameMgr.h"
 #include "level/LevelStates.h"
+#include "level/RetroGameMgr.h"
 #include "objects/board/MimbleHome.h"
 #include "objects/hero/HeroMimble.h"
 #include "objects/tail/FollowMimble.h"
@@ -48,7 +49,7 @@ bool contains(const std::vector<std::string>& events, const char* event)
 
 } // namespace
 
-ScriptedGame::ScriptedGame()
+ScriptedGame::ScriptedGame(bool retro)
 {
     engine::Engine* engine = engine::Engine::getInstance();
     m_baseTheme = new GameTheme;
@@ -57,7 +58,10 @@ ScriptedGame::ScriptedGame()
     m_creatureTheme->load(kCreatureTheme);
     m_app.baseTheme = m_baseTheme.get();
     m_screen = new GameScreen;
-    m_mgr = new GameMgr(m_screen.get());
+    if (retro)
+        m_mgr = new RetroGameMgr(m_screen.get());
+    else
+        m_mgr = new GameMgr(m_screen.get());
     m_mgr->setMimbleTheme(m_creatureTheme.get());
     // Levels without monsters play without the manifest.
     if (engine && engine->exists(kMonsterManifest)) {
@@ -183,6 +187,7 @@ ScriptedGame::Outcome ScriptedGame::play(int maxAttempts, float maxSeconds)
         float time = 0.0f;
         bool wasDying = false;
         bool gameOver = false;
+        bool bonusLost = false;
         while (time < maxSeconds) {
             player.think(kFrame);
             frame(kFrame);
@@ -207,6 +212,10 @@ ScriptedGame::Outcome ScriptedGame::play(int maxAttempts, float maxSeconds)
                 gameOver = true;
                 break;
             }
+            if (contains(m_app.events, "bonusLevelFailed")) {
+                bonusLost = true;
+                break;
+            }
         }
         outcome.seconds += time;
         outcome.fleeSeconds += static_cast<float>(player.getFleeFrames()) * kFrame;
@@ -216,6 +225,9 @@ ScriptedGame::Outcome ScriptedGame::play(int maxAttempts, float maxSeconds)
             outcome.report += "ALL CLEAR! after " + secondsText(time) + "\n";
         else if (gameOver)
             outcome.report += "GAME OVER after " + secondsText(time) + "; " + describeBoard() + "\n";
+        else if (bonusLost)
+            outcome.report += "SORRY! (bonus level lost) after " + secondsText(time) + "; " + describeBoard()
+                + "; goal: " + player.getGoal() + "\n";
         else
             outcome.report += "not won within " + secondsText(maxSeconds) + " of play; " + describeBoard()
                 + "; goal: " + player.getGoal() + "\n";

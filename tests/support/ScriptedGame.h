@@ -40,7 +40,8 @@ public:
         std::string report;
     };
 
-    ScriptedGame();
+    // retro: the retro mode's manager and rules instead of the adventure's.
+    explicit ScriptedGame(bool retro = false);
     ~ScriptedGame();
     ScriptedGame(const ScriptedGame&) = delete;
     ScriptedGame& operator=(const ScriptedGame&) = delete;
@@ -54,8 +55,9 @@ public:
 
     // Plays the loaded level with a scripted player from its start until the
     // game reports "ALL CLEAR!" (the "gameLevelClear" event), starting the
-    // level again after a game over or when an attempt runs out of time;
-    // every attempt gets maxSeconds of game time.
+    // level again after a game over, a lost bonus level or when an attempt
+    // runs out of time; every attempt gets maxSeconds of game time. A bonus
+    // level counts as cleared only when it is won before its clock runs out.
     Outcome play(int maxAttempts, float maxSeconds);
 
     GameMgr* getMgr() const { return m_mgr.get(); }

@@ -1,5 +1,6 @@
 #include "support/ScriptedPlayer.h"
 
+#include "level/BonusStates.h"
 #include "level/GameMgr.h"
 #include "level/LevelStates.h"
 #include "model/CollisionObj.h"
@@ -9,9 +10,14 @@
 #include "objects/hero/HeroMimble.h"
 #include "objects/monsters/GenericZoog.h"
 #include "objects/monsters/Projectile.h"
+#include "objects/monsters/TunnelZoog.h"
+#include "objects/monsters/ZoogBomb.h"
+#include "objects/pickups/TrappedPlayerPickup.h"
+#include "objects/tail/BombMimble.h"
 #include "objects/tail/FollowMimble.h"
-
 #include "objects/tail/FollowMimbleStates.h"
+#include "objects/tail/OneUpMimble.h"
+
 #include <algorithm>
 #include <climits>
 #include <cstdio>
@@ -223,7 +229,8 @@ void ScriptedPlayer::hold(int dir)
 void ScriptedPlayer::think(float dt)
 {
     GameMgr::GameState* state = m_mgr->getCurrentState();
-    if (dynamic_cast<LevelStates::SetupBoardState*>(state)) {
+    if (dynamic_cast<LevelStates::SetupBoardState*>(state)
+        || dynamic_cast<LevelStates::SpawnBonusCages*>(state)) {
         // Space brings the caged mimbles in at once, as an impatient player
         // does.
         if (!m_skipSent) {
@@ -304,11 +311,53 @@ std::vector<engine::Vector2<int>> ScriptedPlayer::threatCells() const
                 cells.push_back(seen);
         }
     };
-    for (const RefPtr<GenericZoog>& zoog : m_mgr->getMonsters())
-        if (zoog->isDeadly())
+    for (const RefPtr<GenericZoog>& zoog : m_mgr->getMonsters()) {
+        // A tunnel zoog coming up is harmless for a while, but not for long.
+        auto* tunneller = dynamic_cast<TunnelZoog*>(zoog.get());
+        if (zoog->isDeadly() || (tunneller && dynamic_cast<TunnelZoog::EmergeState*>(tunneller->getState())))
             add(zoog.get());
-    for (const RefPtr<Projectile>& shot : m_mgr->getProjectiles())
+    }
+    for (const RefPtr<Projectile>& shot : m_mgr->getProjectiles()) {
+        if (shot->isFinished())
+            continue;
+        if (auto* bomb = dynamic_cast<ZoogBomb*>(shot.get())) {
+            // A bomb in the air threatens the cells whose centres lie within
+            // the blast's reach of where it lands; the berth kept from
+            // threats keeps the hero from passing through them.
+            auto* flight = dynamic_cast<ZoogBomb::Spawning*>(bomb->getState());
+            if (!flight)
+                continue;
+            const engine::Vector2<float> landing = flight->getToPosition();
+            for (int y = 0; y < grid->getNumRows(); ++y)
+                for (int x = 0; x < grid->getNumCols(); ++x)
+                    if ((grid->getCellCenter(x, y) - landing).length() < BombBlast::kReach)
+                        cells.push_back(Cell(x, y));
+            continue;
+        }
         add(shot.get());
+        // A shot flies straight on from where it was fired until a closed
+        // edge: the cells ahead of it are in its way.
+        CollisionObj* shape = shot->getCollisionObj();
+        if (!shape)
+            continue;
+        const Cell at = grid->pixelToCell(shape->getPosition());
+        const engine::Vector2<float> offset = shape->getPosition() - grid->getCellCenter(shot->getCellLoc());
+        const int dir = directionFromTo(Cell(0, 0),
+            Cell(std::abs(offset.x) > std::abs(offset.y) ? (offset.x > 0 ? 1 : -1) : 0,
+                std::abs(offset.x) > std::abs(offset.y) ? 0
+                                                        : (offset.y > 0        ? 1
+                                                                : offset.y < 0 ? -1
+                                                                               : 0)));
+        if (dir == DIR_NONE || !grid->isInside(at))
+            continue;
+        for (Cell c = at; grid->isInside(c + directionVector(dir));) {
+            const int type = grid->getEdgeType(c, c + directionVector(dir));
+            if (type != EDGE_OPEN && type != EDGE_ONE_WAY)
+                break;
+            c = c + directionVector(dir);
+            cells.push_back(c);
+        }
+    }
     return cells;
 }
 
@@ -378,6 +427,20 @@ std::vector<ScriptedPlayer::Target> ScriptedPlayer::targets() const
             mimbleColorName(follower->getColor()) + (follower->isCaged() ? " cage at " : " mimble at ")
                 + cellText(follower->getCellLoc()) });
     }
+    // An extra life is collected by touch.
+    for (const RefPtr<FollowMimble>& link : m_mgr->getSpecialFollowers()) {
+        auto* oneUp = dynamic_cast<OneUpMimble*>(link.get());
+        if (oneUp && oneUp->isSpawned() && !oneUp->isReleased() && !oneUp->isFinished())
+            result.push_back(
+                Target { oneUp->getCellLoc(), "extra life at " + cellText(oneUp->getCellLoc()) });
+    }
+    // The bubble that holds the hero after a shot caught it gives the life
+    // back to whoever collects it.
+    for (const RefPtr<Powerup>& pickup : m_mgr->getPickups())
+        if (auto* bubble = dynamic_cast<TrappedPlayerPickup*>(pickup.get()))
+            if (dynamic_cast<TrappedPlayerPickup::Active*>(bubble->getState()))
+                result.push_back(
+                    Target { pickup->getCellLoc(), "trapped hero at " + cellText(pickup->getCellLoc()) });
     for (const RefPtr<MimbleHome>& link : m_mgr->getHomes()) {
         MimbleHome* home = link.get();
         if (!hero->hasColour(home->getColor()) || touchedLately(home))
@@ -409,14 +472,17 @@ int ScriptedPlayer::decide(const engine::Vector2<int>& anchor, float dt)
                 return DIR_NONE;
             }
     const int dir = choose(anchor);
-    if (m_fleeing || behind == anchor || dir != directionFromTo(anchor, behind))
+    if (behind == anchor || dir != directionFromTo(anchor, behind))
         return dir;
     // Turning back at once would miss what lies on the cell ahead: the hero
-    // first arrives, then turns.
-    if (m_touchingAhead) {
+    // first arrives, then turns. Getting away from a monster only cuts that
+    // short when the cell ahead is close to it.
+    if (m_touchingAhead && (!m_fleeing || m_anchorSafe)) {
         m_goal = "on to " + cellText(anchor);
         return DIR_NONE;
     }
+    if (m_fleeing)
+        return dir;
     // The game turns the hero back at once, but picks its next step only as
     // it arrives, from the keys held then. A hero that set out this frame
     // would be back on the cell behind within the frame it turns, and carried
@@ -450,6 +516,7 @@ int ScriptedPlayer::choose(const engine::Vector2<int>& anchor)
     m_touchingAhead = goals.size() != count;
     const std::vector<Cell> threats = threatCells();
     const std::vector<int> distances = threatDistances(threats);
+    m_anchorSafe = distances[cellIndex(grid, anchor)] >= kSafeDistance;
     const std::vector<RoutePlanner::Hole> warps = holes();
     // Wide berths first; a hero cornered for a while passes closer.
     std::vector<int> radii { kSafeDistance, 1 };
@@ -457,8 +524,11 @@ int ScriptedPlayer::choose(const engine::Vector2<int>& anchor)
         radii = { 0 };
     else if (m_cornered > 3.0f)
         radii.push_back(0);
+    const std::vector<Cell> bombs = bombCells();
     for (int radius : radii) {
-        m_planner.prepare(grid, warps, cellsWithin(distances, threats.empty() ? -1 : radius), anchor);
+        std::vector<Cell> avoid = cellsWithin(distances, threats.empty() ? -1 : radius);
+        avoid.insert(avoid.end(), bombs.begin(), bombs.end());
+        m_planner.prepare(grid, warps, avoid, anchor);
         const Target* best = nullptr;
         RoutePlanner::Step bestStep;
         for (const Target& target : goals) {
@@ -499,11 +569,25 @@ int ScriptedPlayer::choose(const engine::Vector2<int>& anchor)
     return m_hasDestination ? DIR_NONE : wander(anchor);
 }
 
+std::vector<engine::Vector2<int>> ScriptedPlayer::bombCells() const
+{
+    // A bomb is walked round, unless the player was sent to its cell.
+    std::vector<Cell> cells;
+    for (const RefPtr<FollowMimble>& special : m_mgr->getSpecialFollowers())
+        if (dynamic_cast<BombMimble*>(special.get())
+            && !(m_hasDestination && special->getCellLoc() == m_destination))
+            cells.push_back(special->getCellLoc());
+    return cells;
+}
+
 bool ScriptedPlayer::canStep(const engine::Vector2<int>& cell, int dir) const
 {
     GameGrid* grid = m_mgr->getGrid();
     const Cell next = cell + directionVector(dir);
     if (!grid->isInside(next) || grid->hasCellFlag(next, CELL_FLAG_WARP_HOLE))
+        return false;
+    const std::vector<Cell> bombs = bombCells();
+    if (std::find(bombs.begin(), bombs.end(), next) != bombs.end())
         return false;
     const int type = grid->getEdgeType(cell, next);
     return type == EDGE_OPEN || type == EDGE_ONE_WAY || type == EDGE_SECRET_HIDDEN

@@ -61,9 +61,10 @@ private:
 // A player for tests that drives the real game the way a person does: once
 // before each frame of the game manager it looks at the board and presses or
 // releases arrow keys (GameMgr::onKeyDown / onKeyUp), nothing else. It walks
-// the hero to caged and loose mimbles, then to homes of the colours it
-// carries, keeping away from deadly monsters and replanning as they move;
-// with a destination set it only walks the hero to that cell.
+// the hero to caged and loose mimbles and extra lives, then to homes of the
+// colours it carries, keeping away from deadly monsters and round bombs and
+// replanning as they move; with a destination set it only walks the hero to
+// that cell (a bomb there included).
 class ScriptedPlayer {
 public:
     // North, East, South, West.
@@ -119,6 +120,8 @@ private:
     std::vector<engine::Vector2<int>> threatCells() const;
     std::vector<int> threatDistances(const std::vector<engine::Vector2<int>>& threats) const;
     std::vector<engine::Vector2<int>> cellsWithin(const std::vector<int>& distances, int radius) const;
+    // Cells of the bombs the hero must not touch.
+    std::vector<engine::Vector2<int>> bombCells() const;
     int flee(const engine::Vector2<int>& anchor, const std::vector<int>& distances);
     int wander(const engine::Vector2<int>& anchor);
     // Whether the hero may step from the cell in the direction.
@@ -152,6 +155,9 @@ private:
     // the hero is getting away from a monster.
     bool m_touchingAhead = false;
     bool m_fleeing = false;
+    // The cell the hero is heading for keeps the safe distance from every
+    // threat.
+    bool m_anchorSafe = true;
     float m_clock = 0.0f;
     int m_plans = 0;
     bool m_skipSent = false;

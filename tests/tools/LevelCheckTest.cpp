@@ -42,6 +42,22 @@ std::string level(const std::string& maze, const std::string& objects, const std
         + objects + "</objectList>" + rest + "</level>";
 }
 
+std::string repeated(int count, const std::string& text)
+{
+    std::string all;
+    for (int i = 0; i < count; ++i)
+        all += text;
+    return all;
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to)
+{
+    const size_t at = text.find(from);
+    if (at != std::string::npos)
+        text.replace(at, from.size(), to);
+    return text;
+}
+
 std::string setTheme(const std::string& entries)
 {
     return "<theme basePath='res/levels/set1'>" + entries + "</theme>";
@@ -152,6 +168,12 @@ TEST_F(LevelCheckTest, SmallGoodDataPassesIncludingLevelsThatNeedEveryWayThrough
                 "emergeDir='3'/>") },
         { "decoration of the set's theme",
             level("", "", "<decoList><deco decoName='bushDeco' pos='20, 20'/></decoList>") },
+        // A bonus level's bomb and extra life need no home.
+        { "bonus level with a bomb and an extra life",
+            "<level name='Vault' type='bonus' time='60'><maze gridSize='5,1' cellSize='40' gridOffset='0,0'/>"
+            "<objectList><playerSpawner cellLoc='0,0'/><cageSpawner cellLoc='1,0' type='2'/>"
+            "<cageSpawner cellLoc='2,0' color='Green'/><cageSpawner cellLoc='3,0' type='1'/>"
+            "<mimbleHome cellLoc='4,0' color='Green'/></objectList></level>" },
     };
     for (const Case& c : cases) {
         Files files = goodData();
@@ -192,6 +214,11 @@ TEST_F(LevelCheckTest, EachBrokenFixtureReportsItsFaultWithFileAndPlace)
         { "cage without a home of its colour", levelFile,
             level("", "<cageSpawner cellLoc='3,0' color='Blue'/>"),
             levelFile + ": cell (3,0): Blue cage, and no Blue home" },
+        { "bomb outside a bonus level", levelFile, level("", "<cageSpawner cellLoc='3,0' type='1'/>"),
+            levelFile + ": cell (3,0): bomb cage outside a bonus level: it stays empty" },
+        { "extra life outside a bonus level", levelFile,
+            level("", "<cageSpawner cellLoc='1,0' type='2' color='Blue'/>"),
+            levelFile + ": cell (1,0): extra life cage outside a bonus level: it stays empty" },
         { "unpaired warp hole", levelFile, level("", "<warpHole cellLoc='3,0' id='4' emergeDir='1'/>"),
             levelFile + ": cell (3,0): warp hole with id 4 has no partner" },
         { "monster type without a manifest", levelFile,
@@ -220,6 +247,25 @@ TEST_F(LevelCheckTest, EachBrokenFixtureReportsItsFaultWithFileAndPlace)
             "res/levels/levelManifestNormal.xml: entry 3 (level 2): names \"res/levels/set1/level9.xml\", "
             "which is "
             "not in the archive" },
+        // Data beyond what a board can be or a level may hold, found before
+        // the game meets it.
+        { "board offset far off the picture", levelFile,
+            replaced(kGoodLevel, "gridOffset='0,0'", "gridOffset='0,2000000000'"),
+            levelFile + ": : level " + levelFile
+                + ": the board of 5 x 1 cells of 40 pixels at offset (0,2000000000) does not fit in 4096 x "
+                  "4096 "
+                  "pixels; level refused" },
+        { "more cages than a level holds", levelFile,
+            level("", repeated(64, "<cageSpawner cellLoc='2,0' color='Green'/>")),
+            levelFile + ": : level " + levelFile
+                + ": more than 64 cages; the one at (2,0) and those after it are skipped" },
+        { "more objects than a level holds", levelFile,
+            level("", repeated(300, "<mimbleHome cellLoc='4,0' color='Green'/>")),
+            levelFile + ": : level " + levelFile
+                + ": more than 256 objects; the one at (4,0) and those after it are skipped" },
+        { "a chapter without a theme", "res/levels/levelManifestNormal.xml",
+            "<levelManifest><level path='res/levels/set1/level1.xml'/></levelManifest>",
+            "res/levels/levelManifestNormal.xml: entry 1 (level 1): a level before any theme" },
         { "layout naming a missing picture", "res/screenLayouts/menu.xml",
             "<screen><image name='panel' file='res/menuAssets/gone.png'/></screen>",
             "res/screenLayouts/menu.xml: : the screen layout does not load" },
@@ -286,6 +332,81 @@ TEST_F(LevelCheckTest, EveryLevelThemeAnswersThePicturesTheGameAsksForByName)
         << faults;
 }
 
+TEST_F(LevelCheckTest, AMonsterKindNeedsItsPicturesEffectsAndFramesFromTheLevelsThemes)
+{
+    testsupport::PngImage png;
+    png.width = 2;
+    png.height = 2;
+    png.data.assign(16, 200);
+    const std::string picture = testsupport::encodePng(png);
+    const std::string frame = testsupport::encodeJpeg(8, 8, std::vector<unsigned char>(8 * 8 * 3, 90));
+    const std::string effect = "<particleSystem><particleStream emitRate='1'>"
+                               "<resource path='res/fx/dot'/></particleStream></particleSystem>";
+    Files files = goodData();
+    files["res/monsters/monsterManifest.xml"]
+        = "<monsterManifest>"
+          "<monsterType name='Mortar' aiClass='BombShooterZoog'><moveParams type='Wander'/></monsterType>"
+          "<monsterType name='Mole' aiClass='TunnelZoog'><moveParams type='Slide'/></monsterType>"
+          "</monsterManifest>";
+    files["res/levels/set1/level1.xml"] = "<level name='Corridor' time='60'>"
+                                          "<maze gridSize='7,1' cellSize='40' gridOffset='0,0'/>"
+                                          "<objectList>"
+                                          "<playerSpawner cellLoc='0,0'/>"
+                                          "<monsterSpawner cellLoc='1,0' type='Mortar'/>"
+                                          "<cageSpawner cellLoc='2,0' color='Green'/>"
+                                          "<monsterSpawner cellLoc='3,0' type='Mole'/>"
+                                          "<mimbleHome cellLoc='4,0' color='Green'/>"
+                                          "<monsterSpawner cellLoc='5,0' type='Mortar'/>"
+                                          "</objectList>"
+                                          "</level>";
+    const std::string at
+        = "res/levels/set1/level1.xml: cell (1,0): monster type \"Mortar\" (BombShooterZoog) ";
+    const std::string mole = "res/levels/set1/level1.xml: cell (3,0): monster type \"Mole\" (TunnelZoog) ";
+    // Each kind is reported once a level, with the first spawner of its kind.
+    EXPECT_EQ(joined(check(files)),
+        at + "needs the picture \"zoogBomb\", which is in no theme\n" + at
+            + "needs the picture \"bombShooterIceOver\", which is in no theme\n" + at
+            + "needs the effect \"zoogBombShoot\", which is in no theme\n" + at
+            + "needs the effect \"bombFuse\", which is in no theme\n" + at
+            + "needs the effect \"zoogBombExplode\", which is in no theme\n" + at
+            + "needs the animation frames res/monsters/bombShooter/bombShooterN.jpg, from "
+              "res/monsters/bombShooter/bombShooter0.jpg\n"
+            + mole + "needs the effect \"tunnelZoogDrillFx\", which is in no theme\n" + mole
+            + "needs the effect \"tunnelZoogEmergeFx\", which is in no theme\n" + mole
+            + "needs the animation frames res/monsters/tunnelZoog/drillerNN.jpg, from "
+              "res/monsters/tunnelZoog/drillerN0.jpg\n"
+            + mole
+            + "needs the animation frames res/monsters/tunnelZoog/drillerEN.jpg, from "
+              "res/monsters/tunnelZoog/drillerE0.jpg\n"
+            + mole
+            + "needs the animation frames res/monsters/tunnelZoog/drillerSN.jpg, from "
+              "res/monsters/tunnelZoog/drillerS0.jpg\n"
+            + mole
+            + "needs the animation frames res/monsters/tunnelZoog/drillerWN.jpg, from "
+              "res/monsters/tunnelZoog/drillerW0.jpg\n");
+
+    // The base theme may provide what the chapter's theme does not.
+    std::string withBombs = baseTheme();
+    withBombs.insert(withBombs.size() - std::string("</theme>").size(),
+        "<image name='zoogBomb' file='bomb.png'/>"
+        "<image name='bombShooterIceOver' file='bomb.png'/>"
+        "<particleEffect name='zoogBombShoot' fullPath='res/fx/puff.xml'/>"
+        "<particleEffect name='bombFuse' fullPath='res/fx/puff.xml'/>"
+        "<particleEffect name='zoogBombExplode' fullPath='res/fx/puff.xml'/>");
+    files["res/Themes/baseTheme.xml"] = withBombs;
+    files["res/levels/set1/theme.xml"]
+        = setTheme("<image name='bushDeco' file='bush.png'/>"
+                   "<particleEffect name='tunnelZoogDrillFx' fullPath='res/fx/puff.xml'/>"
+                   "<particleEffect name='tunnelZoogEmergeFx' fullPath='res/fx/puff.xml'/>");
+    files["res/Themes/base/bomb.png"] = picture;
+    files["res/fx/puff.xml"] = effect;
+    files["res/fx/dot0.png"] = picture;
+    files["res/monsters/bombShooter/bombShooter0.jpg"] = frame;
+    for (const char* dir : { "N", "E", "S", "W" })
+        files[std::string("res/monsters/tunnelZoog/driller") + dir + "0.jpg"] = frame;
+    EXPECT_EQ(joined(check(files)), "");
+}
+
 TEST_F(LevelCheckTest, AChapterThemeNeedsItsLevelMapPicture)
 {
     Files files = goodData();
@@ -300,6 +421,63 @@ TEST_F(LevelCheckTest, AChapterThemeNeedsItsLevelMapPicture)
         "res/levels/gardenTheme.xml is not in the archive\n");
     files["res/levels/garden/themeMap.jpg"] = files["res/levels/set1/floorTile0.jpg"];
     EXPECT_EQ(joined(check(files)), "");
+}
+
+TEST_F(LevelCheckTest, AGuardsRouteKeepsToTheBoardAndItsOpenEdgesBothWays)
+{
+    const std::string levelFile = "res/levels/set1/level1.xml";
+    auto guard = [](const std::string& route) {
+        return "<monsterSpawner cellLoc='1,0' type='Guard' spawnParams='" + route + "'/>";
+    };
+    struct Case {
+        const char* name;
+        std::string maze;
+        std::string route;
+        std::string expected; // every fault line
+    };
+    const Case cases[] = {
+        { "there and back along the corridor", "", "E3 P1 W1", "" },
+        { "no route at all", "", "", "" },
+        { "off the board", "", "E2,E2",
+            levelFile + ": cell (1,0): guard route \"E2,E2\": the step East from (4,0) leaves the board\n" },
+        { "off the board northwards", "", "N1",
+            levelFile + ": cell (1,0): guard route \"N1\": the step North from (1,0) leaves the board\n" },
+        // The wall seals the corridor's home too.
+        { "through a wall", "<edge dir='v' edgeIndex='2,0' edgeType='0'/>", "E3",
+            levelFile + ": cell (1,0): guard route \"E3\": the step East from (2,0) crosses a closed edge\n"
+                + levelFile
+                + ": cell (4,0): Green home cannot be reached from the player spawner at (0,0)\n" },
+        { "a one-way edge on the way back", "<edge dir='v' edgeIndex='2,0' edgeType='2'/>", "E2",
+            levelFile
+                + ": cell (1,0): guard route \"E2\" walked back: the step West from (3,0) crosses a closed "
+                  "edge\n" },
+        { "a token without meaning", "", "E1 x2 N",
+            levelFile + ": cell (1,0): guard route \"E1 x2 N\": the token \"x2\" means nothing\n" + levelFile
+                + ": cell (1,0): guard route \"E1 x2 N\": the token \"N\" means nothing\n" },
+    };
+    for (const Case& c : cases) {
+        Files files = goodData();
+        files["res/monsters/monsterManifest.xml"]
+            = "<monsterManifest><monsterType name='Guard' aiClass='GuardZoog'>"
+              "<moveParams type='Slide' rate='0.5'/></monsterType></monsterManifest>";
+        files[levelFile] = level(c.maze, guard(c.route));
+        EXPECT_EQ(joined(check(files)), c.expected) << c.name;
+    }
+}
+
+TEST_F(LevelCheckTest, AShootersFirstMovementMustEndForItToShoot)
+{
+    Files files = goodData();
+    files["res/monsters/monsterManifest.xml"]
+        = "<monsterManifest>"
+          "<monsterType name='Shooter' aiClass='ShooterZoog'><moveParams type='Wander'/>"
+          "<moveParams type='Slide'/></monsterType>"
+          "<monsterType name='GoodShooter' aiClass='ShooterZoog'><moveParams type='Slide'/></monsterType>"
+          "</monsterManifest>";
+    EXPECT_EQ(joined(check(files)),
+        "res/monsters/monsterManifest.xml: monster type \"Shooter\": a ShooterZoog's first movement must be "
+        "a "
+        "Slide, or it never shoots\n");
 }
 
 // The tool itself, as the build runs it: the shipped data passes, a broken

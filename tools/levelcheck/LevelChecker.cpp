@@ -11,6 +11,7 @@
 #include "io/DecoListDocHandler.h"
 #include "io/LevelManifest.h"
 #include "io/MonsterManifest.h"
+#include "io/MonsterManifestEntry.h"
 #include "level/GameMgrBase.h"
 #include "level/LevelSteering.h"
 #include "model/GameDefs.h"
@@ -18,12 +19,14 @@
 #include "objects/board/CageSpawner.h"
 #include "objects/board/MimbleHome.h"
 #include "objects/board/WarpHole.h"
+#include "objects/monsters/GuardZoog.h"
 #include "view/Deco.h"
 #include "view/GameTheme.h"
 #include "view/Theme.h"
 
 #include <algorithm>
 #include <deque>
+#include <set>
 #include <sstream>
 #include <string>
 
@@ -238,6 +241,29 @@ std::vector<AskedPicture> askedPictures()
     return pictures;
 }
 
+// What a monster class takes by name from its level's theme (or the base
+// theme above it), and the animation frames it loads from the archive. A
+// class not listed needs only what every level gets from the base theme.
+struct MonsterNeed {
+    const char* aiClass;
+    enum Kind { PICTURE, EFFECT, FRAMES } kind;
+    const char* name;
+};
+const MonsterNeed kMonsterNeeds[] = {
+    { "BombShooterZoog", MonsterNeed::PICTURE, "zoogBomb" },
+    { "BombShooterZoog", MonsterNeed::PICTURE, "bombShooterIceOver" },
+    { "BombShooterZoog", MonsterNeed::EFFECT, "zoogBombShoot" },
+    { "BombShooterZoog", MonsterNeed::EFFECT, "bombFuse" },
+    { "BombShooterZoog", MonsterNeed::EFFECT, "zoogBombExplode" },
+    { "BombShooterZoog", MonsterNeed::FRAMES, "res/monsters/bombShooter/bombShooter" },
+    { "TunnelZoog", MonsterNeed::EFFECT, "tunnelZoogDrillFx" },
+    { "TunnelZoog", MonsterNeed::EFFECT, "tunnelZoogEmergeFx" },
+    { "TunnelZoog", MonsterNeed::FRAMES, "res/monsters/tunnelZoog/drillerN" },
+    { "TunnelZoog", MonsterNeed::FRAMES, "res/monsters/tunnelZoog/drillerE" },
+    { "TunnelZoog", MonsterNeed::FRAMES, "res/monsters/tunnelZoog/drillerS" },
+    { "TunnelZoog", MonsterNeed::FRAMES, "res/monsters/tunnelZoog/drillerW" },
+};
+
 // Reader messages the checker reports itself, with the cell.
 bool reportedByChecker(const std::string& line)
 {
@@ -373,9 +399,16 @@ void LevelChecker::checkMonsterManifest(const std::vector<std::string>& entries)
     for (int i = 0; i < m_monsterManifest->getEntryCount(); ++i) {
         const MonsterManifestEntry* entry = m_monsterManifest->getEntry(i);
         const std::string& picture = entry->getEditorImg();
+        const std::string where = "monster type " + quoted(entry->getName());
         if (!picture.empty() && !m_baseTheme->getImage(picture))
-            fault(kMonsterManifest, "monster type " + quoted(entry->getName()),
-                "the editor picture " + quoted(picture) + " is in no theme");
+            fault(kMonsterManifest, where, "the editor picture " + quoted(picture) + " is in no theme");
+        // A shooter walks with its first movement and only stops to shoot
+        // when that movement ends, as a slide does. (The manifest itself drops
+        // a type without movements.)
+        if (entry->getAIClass() == "ShooterZoog" && entry->getMoveParamsCount() > 0
+            && entry->getMoveParams(0).getParams().getString("type", "") != "Slide")
+            fault(kMonsterManifest, where,
+                "a ShooterZoog's first movement must be a Slide, or it never shoots");
     }
 }
 
@@ -398,6 +431,48 @@ void LevelChecker::checkAskedPictures()
                                                  : "neither this theme nor the base theme has it"));
         }
     }
+}
+
+void LevelChecker::checkGuardRoute(const std::string& path, const GameGrid& grid,
+    const engine::Vector2<int>& spawn, const std::string& route)
+{
+    const std::string where = cellText(spawn);
+    std::vector<std::string> skipped;
+    const std::vector<GuardZoog::MoveStep> steps = GuardZoog::PlayState::parsePath(route, &skipped);
+    for (const std::string& token : skipped)
+        fault(
+            path, where, "guard route " + quoted(route) + ": the token " + quoted(token) + " means nothing");
+    // Walks the route one way; false, with a fault, at the first step off
+    // the board or through a closed edge (a slide enters its first cell
+    // blindly, so the game would walk through a wall there).
+    auto walk = [&](bool back, engine::Vector2<int>& cell) {
+        for (size_t i = 0; i < steps.size(); ++i) {
+            const GuardZoog::MoveStep& step = steps[back ? steps.size() - 1 - i : i];
+            if (step.type != GuardZoog::MoveStep::MOVE)
+                continue;
+            const int dir = back ? (step.dir + 2) % 4 : step.dir;
+            const int cells = static_cast<int>(std::max(0.0f, std::min(step.value, 1000.0f)));
+            for (int n = 0; n < cells; ++n) {
+                const engine::Vector2<int> next = cell + directionVector(dir);
+                const int type = grid.isInside(next) ? grid.getEdgeType(cell, next) : EDGE_WALL;
+                if (type != EDGE_OPEN && type != EDGE_ONE_WAY) {
+                    std::ostringstream message;
+                    message << "guard route " << quoted(route) << (back ? " walked back" : "")
+                            << ": the step " << directionName(dir) << " from (" << cell.x << "," << cell.y
+                            << ") " << (grid.isInside(next) ? "crosses a closed edge" : "leaves the board");
+                    fault(path, where, message.str());
+                    return false;
+                }
+                cell = next;
+            }
+        }
+        return true;
+    };
+    engine::Vector2<int> cell = spawn;
+    if (!walk(false, cell) || cell == spawn)
+        return;
+    // A route that does not end where it started is walked back again.
+    walk(true, cell);
 }
 
 GameTheme* LevelChecker::levelTheme(const std::string& path)
@@ -495,15 +570,25 @@ void LevelChecker::checkLevel(const std::string& path, GameTheme* theme, bool ho
     }
     m_engine.takeErrors();
     int playerSpawners = 0;
+    std::set<std::string> monsterClasses;
+    std::vector<std::pair<engine::Vector2<int>, std::string>> guards;
     for (const ElementRecorder::Element& element : recorder->elements) {
         if (element.tag == "playerSpawner")
             ++playerSpawners;
         if (element.tag == "monsterSpawner") {
             const std::string type = element.attributes.getString("type", "");
-            if (!m_monsterManifest->findEntry(type))
-                fault(path, cellText(element.attributes.getIntPair("cellLoc", engine::Vector2<int>(0, 0))),
+            const std::string cell
+                = cellText(element.attributes.getIntPair("cellLoc", engine::Vector2<int>(0, 0)));
+            const MonsterManifestEntry* entry = m_monsterManifest->findEntry(type);
+            if (entry && entry->getAIClass() == "GuardZoog")
+                guards.emplace_back(element.attributes.getIntPair("cellLoc", engine::Vector2<int>(0, 0)),
+                    element.attributes.getString("spawnParams", ""));
+            if (!entry)
+                fault(path, cell,
                     "monster type " + quoted(type) + " is not in the monster manifest"
                         + (m_hasMonsterManifest ? "" : " (there is none)"));
+            else if (monsterClasses.insert(entry->getAIClass()).second)
+                checkMonsterNeeds(path, cell, *entry, theme);
         }
     }
     if (playerSpawners == 0)
@@ -522,6 +607,8 @@ void LevelChecker::checkLevel(const std::string& path, GameTheme* theme, bool ho
     }
 
     GameGrid& grid = *mgr->getGrid();
+    for (const auto& guard : guards)
+        checkGuardRoute(path, grid, guard.first, guard.second);
     const std::vector<RefPtr<GameObj>>& objects = mgr->getObjects();
     GameObj* spawner = mgr->getPlayerSpawner();
     if (!spawner) {
@@ -547,9 +634,16 @@ void LevelChecker::checkLevel(const std::string& path, GameTheme* theme, bool ho
             const std::string colour = mimbleColorName(cage->getColor());
             if (!onBoard || !reached[at])
                 fault(path, cellText(cell), colour + " cage" + unreachable);
-            if (homesMatter && cage->getColor() >= 0 && cage->getColor() < MC_NONE
-                && !homes[cage->getColor()])
+            if (cage->isBonusOnly()) {
+                // Elsewhere the level's start leaves such a cage empty.
+                if (mgr->getType() != "bonus")
+                    fault(path, cellText(cell),
+                        std::string(cage->getType() == CageSpawner::TYPE_BOMB ? "bomb" : "extra life")
+                            + " cage outside a bonus level: it stays empty");
+            } else if (homesMatter && cage->getColor() >= 0 && cage->getColor() < MC_NONE
+                && !homes[cage->getColor()]) {
                 fault(path, cellText(cell), colour + " cage, and no " + colour + " home");
+            }
         } else if (auto* home = dynamic_cast<MimbleHome*>(obj.get())) {
             // A home no one can walk to frees nothing.
             if (homesMatter && (!onBoard || !reached[at]))
@@ -576,6 +670,33 @@ void LevelChecker::checkLevel(const std::string& path, GameTheme* theme, bool ho
         fault(path, "", "the music " + quoted(music) + " is in no theme");
     mgr->clearLevel();
     mgr->clearDecos();
+}
+
+void LevelChecker::checkMonsterNeeds(
+    const std::string& path, const std::string& where, const MonsterManifestEntry& entry, GameTheme* theme)
+{
+    const std::string who = "monster type " + quoted(entry.getName()) + " (" + entry.getAIClass() + ")";
+    for (const MonsterNeed& need : kMonsterNeeds) {
+        if (entry.getAIClass() != need.aiClass)
+            continue;
+        switch (need.kind) {
+        case MonsterNeed::PICTURE:
+            if (!theme->getImage(need.name))
+                fault(
+                    path, where, who + " needs the picture " + quoted(need.name) + ", which is in no theme");
+            break;
+        case MonsterNeed::EFFECT:
+            if (!theme->getParticleEffect(need.name))
+                fault(path, where, who + " needs the effect " + quoted(need.name) + ", which is in no theme");
+            break;
+        case MonsterNeed::FRAMES: {
+            const std::string first = std::string(need.name) + "0.jpg";
+            if (!m_engine.exists(first.c_str()))
+                fault(path, where, who + " needs the animation frames " + need.name + "N.jpg, from " + first);
+            break;
+        }
+        }
+    }
 }
 
 void LevelChecker::checkLayout(const std::string& path, const char* what)

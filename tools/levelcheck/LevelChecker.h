@@ -1,14 +1,17 @@
 #pragma once
 
 #include "Korvo/RefPtr.h"
+#include "Korvo/Vector2.h"
 
 #include <map>
 #include <set>
 #include <string>
 #include <vector>
 
+class GameGrid;
 class GameTheme;
 class MonsterManifest;
+class MonsterManifestEntry;
 class Theme;
 
 namespace levelcheck {
@@ -77,7 +80,15 @@ private:
     GameTheme* levelTheme(const std::string& path);
     void checkMapPicture(const std::string& manifest, const std::string& where, const std::string& theme);
     void checkLevel(const std::string& path, GameTheme* theme, bool homesMatter);
+    // What the monster's class takes from the level's theme and the archive.
+    void checkMonsterNeeds(const std::string& path, const std::string& where,
+        const MonsterManifestEntry& entry, GameTheme* theme);
     void checkLayout(const std::string& path, const char* what);
+    // A guard's route from its spawner: every token means a step, and every
+    // step stays on the board and crosses open edges, both ways for a route
+    // that is walked back.
+    void checkGuardRoute(const std::string& path, const GameGrid& grid, const engine::Vector2<int>& spawn,
+        const std::string& route);
 
     CheckEngine& m_engine;
     RefPtr<GameTheme> m_baseTheme;

@@ -34,6 +34,15 @@ void DecoListDocHandler::startElement(const std::string& tag, engine::Params& at
     if (tag != "deco")
         return;
     const std::string name = attributes.getString("decoName", "");
+    if (m_gameMgr->getDecos().size() >= static_cast<size_t>(kMaxDecos)) {
+        if (!m_reportedLimit) {
+            m_reportedLimit = true;
+            engine::Engine::getInstance()->errorPrintf(
+                "ERROR: level %s: more than %d decorations; \"%s\" and those after it are skipped\n",
+                m_gameMgr->getLevelFile().c_str(), kMaxDecos, name.c_str());
+        }
+        return;
+    }
     const engine::Vector2<float> pos = attributes.getFloatPair("pos", engine::Vector2<float>(0.0f, 0.0f));
     if (!std::isfinite(pos.x) || !std::isfinite(pos.y)) {
         engine::Engine::getInstance()->errorPrintf(

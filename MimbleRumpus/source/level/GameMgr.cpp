@@ -6,6 +6,7 @@
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/ParticleSystem.h"
 #include "fx/InOutFx.h"
+#include "level/BonusStates.h"
 #include "level/IGameApp.h"
 #include "level/LevelStates.h"
 #include "level/PickupStates.h"
@@ -17,8 +18,11 @@
 #include "objects/board/WarpHole.h"
 #include "objects/hero/HeroMimble.h"
 #include "objects/monsters/GenericZoog.h"
+#include "objects/monsters/ZoogBomb.h"
 #include "objects/pickups/LetterPickup.h"
+#include "objects/tail/BombMimble.h"
 #include "objects/tail/FollowMimble.h"
+#include "objects/tail/OneUpMimble.h"
 #include "progress/GameStats.h"
 #include "view/Deco.h"
 #include "view/GameScreen.h"
@@ -213,8 +217,8 @@ void GameMgr::startLevel()
 
 GameMgr::GameState* GameMgr::makeSetupState()
 {
-    // A bonus level's own start sequence is not part of this game yet; it
-    // starts like a normal level.
+    if (getType() == "bonus")
+        return new LevelStates::SetupBonusState(this);
     return new LevelStates::SetupBoardState(this);
 }
 
@@ -253,6 +257,11 @@ int GameMgr::computeRating()
     for (int n : counts)
         par += 100 * n * n;
     par += 500 * static_cast<int>(m_lists.getChainCounters().size());
+    return rateAgainstPar(par);
+}
+
+int GameMgr::rateAgainstPar(int par)
+{
     const int gold = static_cast<int>(static_cast<float>(par) * 0.8f);
     const int silver = static_cast<int>(static_cast<float>(par) * 0.65f);
     m_stats->setThreshold(MEDAL_PLATINUM, par);
@@ -286,6 +295,7 @@ void GameMgr::update(engine::UpdateContext* context)
         enterKillState(m_killPendingByMonster);
     }
     m_stateMgr.update(context);
+    m_steering.endFrame();
 }
 
 void GameMgr::updateShake(float dt)
@@ -510,6 +520,13 @@ void GameMgr::onZoogBombed(GenericZoog* monster)
     m_banners.spawnScoreSplat("zoogZapSplat", 500, shapePosition(monster), "500");
 }
 
+void GameMgr::onBombExploded(ZoogBomb* bomb)
+{
+    CollisionObj* shape = bomb ? bomb->getCollisionObj() : nullptr;
+    if (shape)
+        blastAt(shape->getPosition(), bomb);
+}
+
 void GameMgr::showScore()
 {
     m_banners.showScore(m_stats->getScore());
@@ -565,8 +582,21 @@ void GameMgr::heroLevelFinished()
         m_hero->levelFinished();
 }
 
-void GameMgr::setOffSpecialFollower(FollowMimble*)
+bool GameMgr::setOffSpecialFollower(FollowMimble* special)
 {
+    if (auto* bomb = dynamic_cast<BombMimble*>(special)) {
+        if (bomb->isIgnited())
+            return false;
+        bomb->ignite();
+        return true;
+    }
+    if (auto* oneUp = dynamic_cast<OneUpMimble*>(special)) {
+        if (oneUp->isReleased())
+            return false;
+        oneUp->letGo();
+        return true;
+    }
+    return false;
 }
 
 GameMgr::GameState* GameMgr::makeSpawnPlayerState()

@@ -96,6 +96,9 @@ public:
     // A per-frame hook of the play frame for derived managers.
     virtual void onPlayUpdate(engine::UpdateContext* context);
     virtual int computeRating();
+    // The level's medal for its score against the par: platinum at par, gold
+    // from 80 %, silver from 65 %; the thresholds go into the statistics.
+    int rateAgainstPar(int par);
 
     // Input from the application's gameplay state.
     virtual void onKeyDown(int key);
@@ -121,6 +124,8 @@ public:
     GenericScreen* getCurrentLevelStartScreen() const { return m_banners.getCurrentLevelStartScreen(); }
     InOutFx* getBonusTimerFx() const { return m_banners.getBonusTimerFx(); }
     TextItem* getCountInText() const { return m_banners.getCountInText(); }
+    // The number inside the bonus timer effect.
+    TextItem* getBonusTimerText() const { return m_banners.getBonusTimerText(); }
     // Charges of the hero's ability, as the HUD's meter shows them; 0
     // without a hero.
     virtual int getHeroAbilityCharges() const;
@@ -144,7 +149,7 @@ public:
     // A deadly monster touched a loose follower.
     void onFollowerHitByMonster(GenericZoog* monster, FollowMimble* follower);
     // Breaks the tail at the link and sends it back into a cage.
-    virtual void recageFollower(MimbleBase* link);
+    void recageFollower(MimbleBase* link) override;
     // Frees one run of same-coloured tail links at a home and scores it; the
     // run is emptied.
     virtual void freeMimbles(std::vector<MimbleBase*>& run);
@@ -181,9 +186,8 @@ public:
         const engine::Vector2<float>& position, engine::Component* behind = nullptr);
     void onZoogZapped(GenericZoog* monster) override;
     void onZoogBombed(GenericZoog* monster) override;
-    // The bomb's centre is its collision shape's, which comes with the bomb
-    // itself; until then a bomb blasts nothing.
-    virtual void onBombExploded(ZoogBomb*) { }
+    // The blast is centred on the bomb's collision shape.
+    void onBombExploded(ZoogBomb* bomb) override;
     // A bomb's blast centred there (BombBlast); onBombExploded hands over
     // the bomb's centre.
     void blastAt(const engine::Vector2<float>& centre, ZoogBomb* bomb)
@@ -191,7 +195,7 @@ public:
         BombBlast::blast(this, centre, bomb);
     }
     // A lit bomb mimble's fuse has burnt down: the current state decides.
-    virtual void onBombFreed();
+    void onBombFreed() override;
 
     // The level's objects by kind.
     void unfileObject(GameObj* obj);
@@ -246,7 +250,7 @@ public:
     void onScreenEvent(const std::string& event);
 
     // Starts or extends a screen shake.
-    void shakeScreen(float duration, float amplitude);
+    void shakeScreen(float duration, float amplitude) override;
     float getLevelTime() const { return m_levelTime; }
     void addLevelTime(float dt) { m_levelTime += dt; }
     void addZoogLaughTime(float dt) { m_zoogLaughTimer += dt; }
@@ -297,8 +301,9 @@ public:
     // What the monsters' pursuing and fleeing movers ask of the level.
     IChaseTargets* getChaseTargets() override { return &m_chaseTargets; }
 
-    // A bomb mimble is lit, a one-up released; nothing when it is going off.
-    virtual void setOffSpecialFollower(FollowMimble* special);
+    // A bomb mimble is lit, a one-up released; false, changing nothing, when
+    // it is going off already or is neither.
+    virtual bool setOffSpecialFollower(FollowMimble* special);
     virtual GameState* makeSpawnPlayerState();
     // The first state of a started level.
     virtual GameState* makeSetupState();
@@ -315,6 +320,9 @@ public:
     virtual void updateBonusLetters(float dt) { m_letters.update(dt); }
     // The level-start screen and the count-in text of a normal level.
     void prepareLevelStartScreen() { m_banners.prepareLevelStartScreen(); }
+    // The bonus level's: the banner, its count-in text and the time limit
+    // popping up.
+    void prepareBonusStartScreen(int seconds) { m_banners.prepareBonusStartScreen(seconds); }
 
 protected:
     // The screen shake of every frame: a random scroll offset while it runs.

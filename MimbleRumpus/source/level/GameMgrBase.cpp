@@ -2,6 +2,7 @@
 
 #include "Korvo/Engine.h"
 #include "Korvo/Exception.h"
+#include "Korvo/StringUtil.h"
 #include "KorvoShared/MasterDocHandler.h"
 #include "io/LevelDocHandler.h"
 #include "io/MonsterManifest.h"
@@ -156,6 +157,17 @@ std::string GameMgrBase::checkLoadedLevel()
         return "no maze";
     engine::Engine* eng = engine::Engine::getInstance();
     const char* file = m_levelFile.c_str();
+    // Everything on the board is placed from the offset: one far off the
+    // picture would put the pieces where no code expects them.
+    if (!m_grid->isWithinBoardLimits()) {
+        const engine::Vector2<int>& offset = m_grid->getGridOffset();
+        std::string problem;
+        engine::stringPrintf(problem,
+            "the board of %d x %d cells of %d pixels at offset (%d,%d) does not fit in %d x %d pixels",
+            m_grid->getNumCols(), m_grid->getNumRows(), m_grid->getCellSize(), offset.x, offset.y,
+            GameGrid::kMaxBoardSide, GameGrid::kMaxBoardSide);
+        return problem;
+    }
 
     // No table of the grid can be indexed by an object off the board.
     std::vector<RefPtr<GameObj>> outside;

@@ -15,6 +15,8 @@ class GenericZoog;
 class HeroMimble;
 class IChaseTargets;
 class LetterPickup;
+class ZoogBomb;
+class MimbleBase;
 
 // What the level's objects ask of the level being played: its pace, its hero
 // and the player's steering, and the events they report (pickups taken,
@@ -53,6 +55,15 @@ public:
     virtual void onHeroTrapped() = 0;
     virtual void onZoogZapped(GenericZoog* monster) = 0;
     virtual void onZoogBombed(GenericZoog* monster) = 0;
+    // A monster's bomb went off where its collision shape is.
+    virtual void onBombExploded(ZoogBomb* bomb) = 0;
+    // Starts or extends a shake of the board.
+    virtual void shakeScreen(float duration, float amplitude) = 0;
+    // A lit bomb mimble's fuse has burnt down.
+    virtual void onBombFreed() = 0;
+    // Breaks the tail at the link and sends it back into a cage (a monster's
+    // shot hit it).
+    virtual void recageFollower(MimbleBase* link) = 0;
 
     // Pickup effects.
     virtual void chargeHero() = 0;

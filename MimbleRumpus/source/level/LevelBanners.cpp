@@ -3,6 +3,7 @@
 #include "Korvo/Container.h"
 #include "Korvo/DrawContext.h"
 #include "Korvo/Engine.h"
+#include "Korvo/Exception.h"
 #include "Korvo/Image.h"
 #include "KorvoShared/FadeTransition.h"
 #include "KorvoShared/GenericScreen.h"
@@ -136,11 +137,21 @@ void LevelBanners::createHud(const std::string& layoutPath)
         m_hud->setFlags(engine::COMPONENT_NEEDS_UPDATE);
         m_hud = nullptr;
     }
-    m_hud = new GameHudNormal();
-    m_hud->loadLayout(layoutPath, m_mgr, m_mgr->getScreen());
-    m_mgr->addToLayer(9, m_hud.get());
-    if (GameScreen* screen = m_mgr->getScreen())
-        m_hud->m_actionSignal.connect(screen, &GameScreen::handleCommand);
+    RefPtr<GameHudNormal> hud = new GameHudNormal();
+    try {
+        hud->loadLayout(layoutPath, m_mgr, m_mgr->getScreen());
+        m_hud = hud;
+    } catch (const engine::Exception& e) {
+        // The level plays on without score, lives and letters on show.
+        if (engine::Engine* engine = engine::Engine::getInstance())
+            engine->errorPrintf("HUD layout %s does not load (%s); the game goes on without a HUD\n",
+                layoutPath.c_str(), e.what());
+    }
+    if (m_hud) {
+        m_mgr->addToLayer(9, m_hud.get());
+        if (GameScreen* screen = m_mgr->getScreen())
+            m_hud->m_actionSignal.connect(screen, &GameScreen::handleCommand);
+    }
     if (m_splatFactory) {
         m_splatFactory->killAll();
         m_splatFactory->setFlags(engine::COMPONENT_NEEDS_UPDATE);
@@ -275,9 +286,9 @@ void LevelBanners::showTimer(int seconds)
         m_hud->setTimer(seconds);
 }
 
-void LevelBanners::prepareLevelStartScreen()
+void LevelBanners::prepareLevelStartScreen(bool hideBonusScreen)
 {
-    if (m_bonusLevelStartScreen)
+    if (hideBonusScreen && m_bonusLevelStartScreen)
         m_bonusLevelStartScreen->hide();
     m_curLevelStartScreen = m_normalLevelStartScreen;
     engine::Component* ready = nullptr;
@@ -292,6 +303,19 @@ void LevelBanners::prepareLevelStartScreen()
         IGameApp* app = IGameApp::getInstance();
         m_levelHeaderText->setString("Level:" + std::to_string(app ? app->getLevelNumber() : 1));
     }
+    makeCountInText(ready);
+    if (GenericScreen* screen = m_curLevelStartScreen.get()) {
+        screen->setVisible(true);
+        screen->beginIn();
+        screen->show();
+    }
+    if (m_bonusTimerFx)
+        m_bonusTimerFx->setVisible(false);
+    showTimer(-1);
+}
+
+void LevelBanners::makeCountInText(engine::Component* ready)
+{
     if (m_countInText)
         m_countInText->setFlags(engine::COMPONENT_NEEDS_UPDATE);
     m_countInText = new TextItem();
@@ -305,14 +329,37 @@ void LevelBanners::prepareLevelStartScreen()
     if (auto* readyText = dynamic_cast<TextItem*>(ready))
         readyText->setString("");
     m_mgr->addToLayer(11, m_countInText.get());
+}
+
+void LevelBanners::prepareBonusStartScreen(int seconds)
+{
+    if (m_normalLevelStartScreen)
+        m_normalLevelStartScreen->hide();
+    m_curLevelStartScreen = m_bonusLevelStartScreen;
+    engine::Component* ready = nullptr;
+    m_levelTitleText = nullptr;
+    if (GenericScreen* screen = m_curLevelStartScreen.get()) {
+        ready = screen->findItem("readyText");
+        m_levelTitleText = dynamic_cast<TextItem*>(screen->findItem("levelTitleText"));
+    }
+    if (m_levelTitleText)
+        m_levelTitleText->setString("");
+    // A bonus level has no number to show.
+    m_levelHeaderText = nullptr;
+    makeCountInText(ready);
     if (GenericScreen* screen = m_curLevelStartScreen.get()) {
         screen->setVisible(true);
         screen->beginIn();
         screen->show();
     }
-    if (m_bonusTimerFx)
-        m_bonusTimerFx->setVisible(false);
-    showTimer(-1);
+    if (m_bonusTimerText)
+        m_bonusTimerText->setNumber(seconds, "");
+    if (m_bonusTimerFx) {
+        m_bonusTimerFx->resetWithDoneFlag(false);
+        m_bonusTimerFx->reset();
+        m_bonusTimerFx->setVisible(true);
+        m_bonusTimerFx->playIn();
+    }
 }
 
 namespace {

@@ -40,8 +40,12 @@ public:
     void showLevelStartBonus();
     void showLevelStartNormal();
     void clearLevelStartScreens();
-    // The level-start screen and the count-in text of a normal level.
-    void prepareLevelStartScreen();
+    // The level-start screen and the count-in text of a normal level; the
+    // retro start leaves the bonus level-start screen as it is.
+    void prepareLevelStartScreen(bool hideBonusScreen = true);
+    // The bonus level-start screen fades in with its count-in text, and the
+    // time limit pops up as a big number.
+    void prepareBonusStartScreen(int seconds);
     // A start banner that has slid away stays out of the picture until the
     // next count-in shows it again; once per manager frame.
     void hideSlidBanners();
@@ -90,8 +94,14 @@ public:
     GenericScreen* getCurrentLevelStartScreen() const { return m_curLevelStartScreen.get(); }
     InOutFx* getBonusTimerFx() const { return m_bonusTimerFx.get(); }
     TextItem* getCountInText() const { return m_countInText.get(); }
+    TextItem* getBonusTimerText() const { return m_bonusTimerText.get(); }
+    TextItem* getLevelHeaderText() const { return m_levelHeaderText.get(); }
 
 private:
+    // A new count-in text at the item's place on layer 11; the item is
+    // emptied.
+    void makeCountInText(engine::Component* ready);
+
     GameMgr* m_mgr;
     RefPtr<GameHudNormal> m_hud;
     RefPtr<SplatFactory> m_splatFactory;

@@ -1,5 +1,6 @@
 #include "level/LevelStates.h"
 
+#include "Korvo/Color.h"
 #include "Korvo/Engine.h"
 #include "Korvo/Exception.h"
 #include "Korvo/Random.h"
@@ -218,9 +219,9 @@ void BonusFailedState::update(engine::UpdateContext* context)
         if (m_mgr->getSpecialFollowers().empty()) {
             m_timeLeft = 2.0f;
             m_phase = 2;
-        } else {
-            // The first special goes off; it leaves the list when it is done.
-            m_mgr->setOffSpecialFollower(m_mgr->getSpecialFollowers().front().get());
+        } else if (m_mgr->setOffSpecialFollower(m_mgr->getSpecialFollowers().front().get())) {
+            // The first special goes off and leaves the list when it is done;
+            // the next goes 0.3 s later at the earliest.
             m_phase = 1;
             m_timeLeft = 0.3f;
         }
@@ -258,10 +259,8 @@ void BonusFailedState::onEvent(const std::string& event)
 SetupBoardState::SetupBoardState(GameMgr* mgr)
     : GameState(mgr)
     , m_phase(0)
-    , m_curMonster(nullptr)
     , m_curFollower(nullptr)
     , m_cagePos(0)
-    , m_monsterPos(0)
     , m_skip(false)
     , m_allSpawned(false)
 {
@@ -270,12 +269,25 @@ SetupBoardState::SetupBoardState(GameMgr* mgr)
 void SetupBoardState::enter()
 {
     m_phase = 0;
-    m_curMonster = nullptr;
+    m_parade.restart();
     m_curFollower = nullptr;
     m_skip = false;
     m_allSpawned = false;
     m_cagePos = 0;
     m_mgr->prepareLevelStartScreen();
+}
+
+void SetupRetroState::enter()
+{
+    m_phase = 0;
+    m_parade.restart();
+    m_curFollower = nullptr;
+    m_cagePos = 0;
+    m_mgr->getBanners().prepareLevelStartScreen(false);
+    // Nothing is placed one by one here: the first frame brings every
+    // mimble.
+    m_skip = true;
+    m_allSpawned = false;
 }
 
 void SetupBoardState::update(engine::UpdateContext* context)
@@ -286,18 +298,26 @@ void SetupBoardState::update(engine::UpdateContext* context)
         updateMonsters(context);
 }
 
+size_t SetupBoardState::nextOrdinaryCage(size_t from) const
+{
+    const auto& spawners = m_mgr->getCageSpawners();
+    while (from < spawners.size() && spawners[from]->isBonusOnly())
+        ++from;
+    return from;
+}
+
 void SetupBoardState::updateMimbles(engine::UpdateContext* context)
 {
     const auto& spawners = m_mgr->getCageSpawners();
     if (!m_curFollower) {
+        m_cagePos = nextOrdinaryCage(m_cagePos);
         if (m_cagePos >= spawners.size()) {
-            m_curMonster = nullptr;
-            m_monsterPos = 0;
+            m_parade.restart();
             m_phase = 1;
             return;
         }
         if (m_skip) {
-            for (; m_cagePos < spawners.size(); ++m_cagePos)
+            for (; m_cagePos < spawners.size(); m_cagePos = nextOrdinaryCage(m_cagePos + 1))
                 m_curFollower = m_mgr->spawnFromDescriptor(spawners[m_cagePos].get());
             m_allSpawned = true;
         } else {
@@ -323,13 +343,23 @@ void SetupBoardState::updateMimbles(engine::UpdateContext* context)
 
 void SetupBoardState::updateMonsters(engine::UpdateContext* context)
 {
-    const auto& spawners = m_mgr->getMonsterSpawners();
-    if (!m_curMonster) {
-        if (m_monsterPos >= spawners.size()) {
-            m_mgr->getStateMgr().changeState(new SpawnPlayerState(m_mgr));
-            return;
-        }
-        MonsterSpawner* spawner = spawners[m_monsterPos].get();
+    if (m_parade.step(m_mgr, context, true))
+        m_mgr->getStateMgr().changeState(new SpawnPlayerState(m_mgr));
+}
+
+void MonsterParade::restart()
+{
+    m_cur = nullptr;
+    m_pos = 0;
+}
+
+bool MonsterParade::step(GameMgr* mgr, engine::UpdateContext* context, bool bossRule)
+{
+    const auto& spawners = mgr->getMonsterSpawners();
+    if (!m_cur) {
+        if (m_pos >= spawners.size())
+            return true;
+        MonsterSpawner* spawner = spawners[m_pos].get();
         MonsterManifestEntry* entry = spawner->getManifestEntry();
         // A manifest class the registry does not hold, or one that is no
         // monster, is reported and the level goes on without that monster.
@@ -337,7 +367,7 @@ void SetupBoardState::updateMonsters(engine::UpdateContext* context)
         std::string why = "no monster type";
         if (entry) {
             try {
-                made = GameObj::create(entry->getAIClass(), m_mgr);
+                made = GameObj::create(entry->getAIClass(), mgr);
                 why = "class " + entry->getAIClass() + " is no monster";
             } catch (const engine::Exception& e) {
                 why = e.what();
@@ -347,27 +377,28 @@ void SetupBoardState::updateMonsters(engine::UpdateContext* context)
         if (!monster) {
             RefPtr<GameObj> drop(made);
             if (engine::Engine* engine = engine::Engine::getInstance())
-                engine->errorPrintf("%s: monster spawner %zu skipped: %s\n", m_mgr->getLevelFile().c_str(),
-                    m_monsterPos, why.c_str());
-            ++m_monsterPos;
-            return;
+                engine->errorPrintf(
+                    "%s: monster spawner %zu skipped: %s\n", mgr->getLevelFile().c_str(), m_pos, why.c_str());
+            ++m_pos;
+            return false;
         }
         RefPtr<GenericZoog> hold(monster);
-        monster->setDefinition(entry, m_mgr);
-        m_mgr->addObject(monster);
-        monster->spawn(m_mgr, spawner, true);
-        m_curMonster = monster;
-        return;
+        monster->setDefinition(entry, mgr);
+        mgr->addObject(monster);
+        monster->spawn(mgr, spawner, true);
+        m_cur = monster;
+        return false;
     }
-    m_curMonster->update(context);
-    if (m_curMonster->isSpawned()) {
-        if (m_curMonster->isBoss()) {
-            m_mgr->setMaxLetterCount(25);
-            m_mgr->setLetterDelayRange(3.0f, 5.0f);
+    m_cur->update(context);
+    if (m_cur->isSpawned()) {
+        if (bossRule && m_cur->isBoss()) {
+            mgr->setMaxLetterCount(25);
+            mgr->setLetterDelayRange(3.0f, 5.0f);
         }
-        m_curMonster = nullptr;
-        ++m_monsterPos;
+        m_cur = nullptr;
+        ++m_pos;
     }
+    return false;
 }
 
 void SetupBoardState::onKeyDown(int key)
@@ -438,6 +469,22 @@ void SpawnPlayerState::onKeyUp(int key)
     m_mgr->releaseDirectionKey(key);
 }
 
+namespace {
+
+// The count-in's colours, multiplied into the title font: the zoogs' warm
+// red, the headings' warm yellow, and a pale tint of the green mimbles (the
+// mimbles' own colours stay theirs at full strength).
+const engine::Color kReadyColour(0.91f, 0.376f, 0.235f);
+const engine::Color kSetColour(1.0f, 0.8f, 0.2f);
+const engine::Color kGoColour(0.608f, 0.89f, 0.608f);
+
+void paint(TextItem* text, const engine::Color& colour)
+{
+    text->setColor(colour.red, colour.green, colour.blue);
+}
+
+} // namespace
+
 PrePlayState::PrePlayState(GameMgr* mgr)
     : GameState(mgr)
     , m_timeLeft(0.0f)
@@ -447,7 +494,7 @@ PrePlayState::PrePlayState(GameMgr* mgr)
 void PrePlayState::enter()
 {
     if (TextItem* text = m_mgr->getCountInText()) {
-        text->setColor(1.0f, 0.0f, 0.0f);
+        paint(text, kReadyColour);
         text->setString("READY");
     }
     m_mgr->pauseMonsters();
@@ -465,13 +512,13 @@ void PrePlayState::update(engine::UpdateContext* context)
     if (text) {
         text->setColorMode(2);
         if (m_timeLeft >= 1.0f) {
-            text->setColor(1.0f, 0.0f, 0.0f);
+            paint(text, kReadyColour);
             text->setString("READY");
         } else if (m_timeLeft >= 0.5f) {
-            text->setColor(1.0f, 1.0f, 0.0f);
+            paint(text, kSetColour);
             text->setString("SET");
         } else {
-            text->setColor(0.0f, 1.0f, 0.0f);
+            paint(text, kGoColour);
             text->setString("GO!");
         }
     }

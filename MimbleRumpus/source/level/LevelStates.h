@@ -27,9 +27,26 @@ public:
     bool acceptsGameKeys() const override { return false; }
 };
 
+// Brings the level's monsters out spawner by spawner, each made by its
+// manifest class and updated alone until it has appeared. A spawner whose
+// class makes no monster is reported and passed over.
+class MonsterParade {
+public:
+    // One frame of it; true, changing nothing, once every spawner has had
+    // its turn. With the boss rule, a boss that has appeared lets the level
+    // place its many bonus letters.
+    bool step(GameMgr* mgr, engine::UpdateContext* context, bool bossRule);
+    void restart();
+
+private:
+    GenericZoog* m_cur = nullptr; // owned by the manager's lists
+    size_t m_pos = 0;
+};
+
 // Shows the level-start screen, then brings the caged mimbles in one by
 // one (a click, Space or Enter brings the rest at once) and the monsters
-// spawner by spawner.
+// spawner by spawner. Bomb and one-up cages belong to bonus levels: here
+// they stay empty.
 class SetupBoardState : public GameState {
 public:
     explicit SetupBoardState(GameMgr* mgr);
@@ -42,17 +59,27 @@ public:
     int getPhase() const { return m_phase; }
     bool isSkipping() const { return m_skip; }
 
-private:
+protected:
     void updateMimbles(engine::UpdateContext* context);
     void updateMonsters(engine::UpdateContext* context);
 
+    // The next cage from the position on that makes a follower here.
+    size_t nextOrdinaryCage(size_t from) const;
+
     int m_phase;
-    GenericZoog* m_curMonster; // owned by the manager's lists
+    MonsterParade m_parade;
     FollowMimble* m_curFollower; // owned by the manager's lists
     size_t m_cagePos;
-    size_t m_monsterPos;
     bool m_skip;
     bool m_allSpawned;
+};
+
+// The retro mode's start: every mimble of the level at once, then the
+// monsters spawner by spawner. The bonus level-start screen stays as it is.
+class SetupRetroState : public SetupBoardState {
+public:
+    using SetupBoardState::SetupBoardState;
+    void enter() override;
 };
 
 // The hero appears at the player spawner: the first time in a level it

@@ -42,6 +42,8 @@ const char* const LevelSteering::kArrowPictures[4]
 LevelSteering::LevelSteering()
     : m_steeringCenter(0, 0)
     , m_heldDirs { false, false, false, false }
+    , m_pressedThisFrame { false, false, false, false }
+    , m_releaseAfterFrame { false, false, false, false }
 {
 }
 
@@ -53,6 +55,8 @@ void LevelSteering::pressDirectionKey(int key)
     if (dir < 0)
         return;
     m_heldDirs[dir] = true;
+    m_pressedThisFrame[dir] = true;
+    m_releaseAfterFrame[dir] = false;
     m_directionQueue.push_back(dir);
 }
 
@@ -61,15 +65,39 @@ void LevelSteering::releaseDirectionKey(int key)
     const int dir = directionOfKey(key);
     if (dir < 0)
         return;
+    m_heldDirs[dir] = false;
+    // A tap shorter than a frame would vanish before any frame saw it: the
+    // direction stays queued until the end of the next frame.
+    if (m_pressedThisFrame[dir]) {
+        m_releaseAfterFrame[dir] = true;
+        return;
+    }
+    dropDirection(dir);
+}
+
+void LevelSteering::endFrame()
+{
+    for (int dir = 0; dir < 4; ++dir) {
+        if (m_releaseAfterFrame[dir])
+            dropDirection(dir);
+        m_pressedThisFrame[dir] = false;
+        m_releaseAfterFrame[dir] = false;
+    }
+}
+
+void LevelSteering::dropDirection(int dir)
+{
     m_directionQueue.erase(
         std::remove(m_directionQueue.begin(), m_directionQueue.end(), dir), m_directionQueue.end());
-    m_heldDirs[dir] = false;
 }
 
 void LevelSteering::clearHeldKeys()
 {
-    for (bool& held : m_heldDirs)
-        held = false;
+    for (int dir = 0; dir < 4; ++dir) {
+        m_heldDirs[dir] = false;
+        m_pressedThisFrame[dir] = false;
+        m_releaseAfterFrame[dir] = false;
+    }
     m_directionQueue.clear();
 }
 
@@ -147,8 +175,11 @@ void LevelSteering::steerByMouse(float dt, bool hasHero, int heroDir)
     engine::Engine* engine = engine::Engine::getInstance();
     if (!engine)
         return;
-    if (m_heldDirs[0] || m_heldDirs[1] || m_heldDirs[2] || m_heldDirs[3]) {
-        // The keyboard wins.
+    bool keyboard = false;
+    for (int dir = 0; dir < 4; ++dir)
+        keyboard = keyboard || m_heldDirs[dir] || m_releaseAfterFrame[dir];
+    if (keyboard) {
+        // The keyboard wins, a tap still waiting for its frame too.
         engine->warpMouse(m_steeringCenter);
         if (m_arrowContainer)
             m_arrowContainer->setVisible(false);

@@ -33,7 +33,11 @@ public:
     // The arrow keys 38, 39, 40, 37 are North, East, South, West; other keys
     // are ignored.
     void pressDirectionKey(int key);
+    // A key pressed and released before a frame ran stays queued through
+    // the next frame, so that a tap shorter than a frame still steers.
     void releaseDirectionKey(int key);
+    // Ends a frame of the level: the taps it has seen leave the queue.
+    void endFrame();
     void clearHeldKeys();
     // Captures the mouse for steering: the arrows are made from the theme
     // (once) and put on layer 11 of the screen, hidden; the cursor hides and
@@ -60,8 +64,13 @@ public:
 
 private:
     engine::Vector2<int> m_steeringCenter;
+    void dropDirection(int dir);
+
     std::vector<int> m_directionQueue;
     bool m_heldDirs[4];
+    // Pressed since the last frame ended; released before any frame ran.
+    bool m_pressedThisFrame[4];
+    bool m_releaseAfterFrame[4];
     RefPtr<engine::Container> m_arrowContainer;
     RefPtr<engine::Image> m_arrowNorth;
     RefPtr<engine::Image> m_arrowSouth;

@@ -106,6 +106,15 @@ engine::Vector2<float> GameGrid::getHalfBoardSize() const
         static_cast<float>(m_numRows) * static_cast<float>(m_cellSize) * 0.5f);
 }
 
+bool GameGrid::isWithinBoardLimits() const
+{
+    if (m_gridOffset.x < 0 || m_gridOffset.y < 0)
+        return false;
+    const int64_t width = int64_t(m_numCols) * m_cellSize + 2 * int64_t(m_gridOffset.x);
+    const int64_t height = int64_t(m_numRows) * m_cellSize + 2 * int64_t(m_gridOffset.y);
+    return width <= kMaxBoardSide && height <= kMaxBoardSide;
+}
+
 bool GameGrid::isInside(const engine::Vector2<int>& cell) const
 {
     return cell.x >= 0 && cell.x < m_numCols && cell.y >= 0 && cell.y < m_numRows;

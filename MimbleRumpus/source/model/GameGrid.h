@@ -66,6 +66,9 @@ class GameGrid : public engine::Object {
 public:
     // Largest number of columns or rows init accepts.
     static constexpr int kMaxSide = 256;
+    // Largest side, in pixels, of the board picture: the cells with the
+    // offset as a margin on every side. The game shows a 640 x 480 part of it.
+    static constexpr int kMaxBoardSide = 4096;
 
     GameGrid();
     ~GameGrid() override;
@@ -84,6 +87,10 @@ public:
     int getCellSize() const { return m_cellSize; }
     const engine::Vector2<int>& getGridOffset() const { return m_gridOffset; }
     engine::Vector2<float> getHalfBoardSize() const;
+    // Whether the board lies where it can be drawn: an offset of at least 0
+    // and the cells with the offset on both sides within kMaxBoardSide each
+    // way. Cells of no pixels are a board drawn as nothing.
+    bool isWithinBoardLimits() const;
 
     bool isInside(const engine::Vector2<int>& cell) const;
     engine::Vector2<float> getCellCenter(const engine::Vector2<int>& cell) const;

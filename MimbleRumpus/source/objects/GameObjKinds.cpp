@@ -1,19 +1,26 @@
 #include "objects/GameObjKind.h"
 
+#include "objects/hero/ColorMatchHeroMimble.h"
 #include "objects/hero/HeroMimble.h"
+#include "objects/tail/BombMimble.h"
 #include "objects/tail/FollowMimble.h"
+#include "objects/tail/OneUpMimble.h"
 
 #include <cassert>
 
 namespace {
 
-// The families of one kind each: the hero and the tail's follower.
+// The mimbles: the heroes, the tail's follower and the bonus levels' bomb and
+// one-up, which the game manager makes itself.
 void addMimbleKinds(std::vector<const GameObjKind*>& kinds)
 {
     // class name, create, category; element, reader, made by name
     static const GameObjKind s_kinds[] = {
         { { "HeroMimble", &HeroMimble::create, CAT_HERO }, nullptr, nullptr, false },
+        { { "ColorMatchHeroMimble", &ColorMatchHeroMimble::create, CAT_HERO }, nullptr, nullptr, false },
         { { "FollowMimble", &FollowMimble::create, CAT_FOLLOWER }, nullptr, nullptr, false },
+        { { "BombMimble", &BombMimble::create, CAT_SPECIAL_FOLLOWER }, nullptr, nullptr, false },
+        { { "OneUpMimble", &OneUpMimble::create, CAT_SPECIAL_FOLLOWER }, nullptr, nullptr, false },
     };
     for (const GameObjKind& kind : s_kinds)
         kinds.push_back(&kind);

@@ -150,6 +150,9 @@ bool UserGameData::save()
         return false;
     }
     writeTo(*user);
+    // Said once, when the user could not be stored.
+    if (user->isUnsaved())
+        return false;
     if (!users()->saveUser(user)) {
         engine->errorPrintf("Progress of user %s could not be saved\n", user->getName().c_str());
         return false;

@@ -15,6 +15,15 @@ namespace {
 const char* const kChoosePrefix = "heroChoose";
 const size_t kChoosePrefixLength = 10;
 
+// A hidden component still takes the pointer unless its mouse flag goes too.
+void showButton(engine::Component* button, bool shown)
+{
+    if (!button)
+        return;
+    button->setVisible(shown);
+    button->setMouseEnabled(shown);
+}
+
 } // namespace
 
 HeroChooserScr::HeroChooserScr(IScreenHost* host)
@@ -23,17 +32,6 @@ HeroChooserScr::HeroChooserScr(IScreenHost* host)
 }
 
 HeroChooserScr::~HeroChooserScr() = default;
-
-int HeroChooserScr::unlockMedals(const std::string& hero)
-{
-    if (hero == "Zuzar")
-        return 25;
-    if (hero == "Rezu")
-        return 40;
-    if (hero == "Vaz")
-        return 50;
-    return 0;
-}
 
 void HeroChooserScr::loadLayout(std::string path)
 {
@@ -64,23 +62,31 @@ void HeroChooserScr::refresh()
 
     static const char* const kHeroButtons[][2]
         = { { "VurovBtn", "Vurov" }, { "ZuzarBtn", "Zuzar" }, { "RezuBtn", "Rezu" } };
-    for (const auto& row : kHeroButtons) {
-        if (engine::Component* button = findItem(row[0]))
-            button->setVisible(!isLocked(row[1]));
-    }
+    for (const auto& row : kHeroButtons)
+        showButton(findItem(row[0]), !isLocked(row[1]));
+    // A padlock shares its hero's place: left visible under a freed hero it
+    // would still take the pointer's hover and clicks.
+    static const char* const kLockButtons[][2]
+        = { { "ZuzarLockedBtn", "Zuzar" }, { "RezuLockedBtn", "Rezu" }, { "VazLockedBtn", "Vaz" } };
+    for (const auto& row : kLockButtons)
+        showButton(findItem(row[0]), isLocked(row[1]));
 
-    engine::Component* docGroup = findItem("docGrp");
-    if (!docGroup)
-        return;
-    if (!isLocked("Rezu")) {
-        docGroup->setVisible(true);
-        docGroup->setFlags(engine::COMPONENT_MOUSE);
-        if (engine::Component* vaz = findItem("DocBtn"))
-            vaz->setVisible(!isLocked("Vaz"));
-    } else {
-        docGroup->setVisible(false);
+    // The box describes the hero last chosen (the first one until then)
+    // before any button is hovered.
+    std::string hero = m_host ? m_host->getHeroName() : std::string();
+    if (hero.empty() || isLocked(hero))
+        hero = "Dorid";
+    typeText(hostString(kChoosePrefix + hero));
+
+    // Vaz's portrait shows once Rezu is free. Its group is never a mouse
+    // target itself: its bounds run from the screen's corner to Vaz's
+    // button, and it would take the pointer over every hero on the way.
+    const bool rezuFree = !isLocked("Rezu");
+    if (engine::Component* docGroup = findItem("docGrp")) {
+        docGroup->setVisible(rezuFree);
         docGroup->clearFlags(engine::COMPONENT_MOUSE);
     }
+    showButton(findItem("DocBtn"), rezuFree && !isLocked("Vaz"));
 }
 
 void HeroChooserScr::typeText(const std::string& text)
@@ -116,7 +122,7 @@ void HeroChooserScr::onButtonOver(std::string action)
         if (Theme* menu = m_host ? m_host->getMenuTheme() : nullptr)
             menu->playSound(hero + "OverSound", 1.0f, 1.0f);
     } else {
-        text = formatText(hostString("lockedHero" + hero), unlockMedals(hero));
+        text = formatText(hostString("lockedHero" + hero), m_host ? m_host->getHeroUnlockMedals(hero) : 0);
     }
     typeText(text);
 }

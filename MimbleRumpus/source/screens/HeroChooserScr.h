@@ -36,9 +36,6 @@ public:
     // The text the typer was last given.
     const std::string& getTypedText() const { return m_typedText; }
 
-    // Medals that free the hero ("Zuzar" 25, "Rezu" 40, "Vaz" 50), else 0.
-    static int unlockMedals(const std::string& hero);
-
 private:
     void typeText(const std::string& text);
     std::string hostString(const std::string& key) const;

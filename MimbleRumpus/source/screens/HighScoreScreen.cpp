@@ -41,7 +41,37 @@ void HighScoreScreen::init(const std::string& layoutPath)
             "Unable to load the screen layout %s\n", layoutPath.c_str());
     m_title = dynamic_cast<TextItem*>(findItem("highScoreTitle"));
     m_onlineCaption = findItem("onlineScoreCaption");
+    m_onlineStatus = dynamic_cast<TextItem*>(findItem("onlineStatusText"));
     addDefaultScores();
+    showOnlineStatus();
+}
+
+std::string HighScoreScreen::onlineStatusKey() const
+{
+    if (!m_global)
+        return std::string();
+    if (m_scores->getServerUrl().empty())
+        return "onlineStatusNoServer";
+    Scoreboard* board = getBoard(m_mode, true);
+    switch (board->getStatus()) {
+    case SB_CREATED:
+    case SB_LOADING:
+        return "onlineStatusLoading";
+    case SB_ERROR:
+        return "onlineStatusError";
+    default:
+        return board->isEmpty() ? "onlineStatusEmpty" : std::string();
+    }
+}
+
+void HighScoreScreen::showOnlineStatus()
+{
+    if (!m_onlineStatus)
+        return;
+    const std::string key = onlineStatusKey();
+    m_onlineStatus->setVisible(!key.empty());
+    if (!key.empty() && m_host)
+        m_onlineStatus->setString(m_host->getString(key));
 }
 
 void HighScoreScreen::onAction(const std::string&)
@@ -161,4 +191,5 @@ void HighScoreScreen::update(engine::UpdateContext* context)
 {
     GenericHighScoreScreen::update(context);
     sendWaitingUploads();
+    showOnlineStatus();
 }

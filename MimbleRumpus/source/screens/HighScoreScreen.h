@@ -61,10 +61,15 @@ public:
     bool isGlobal() const { return m_global; }
     Scoreboard* getBoard(int mode, bool global) const;
     int getWaitingUploadCount() const { return static_cast<int>(m_waitingUploads.size()); }
+    // The string key of the line under an online list that says what it
+    // waits for: no server set, the download, a failed one, or an empty
+    // list; empty for a local list or an online one with scores.
+    std::string onlineStatusKey() const;
 
 private:
     static std::string activePlayer();
     Score* makeScore(int mode, int points, int level) const;
+    void showOnlineStatus();
 
     IScreenHost* m_host; // the application; it outlives the screen
     ScoreboardMgr* m_scores; // the process-wide manager or a test's; it outlives the screen
@@ -76,6 +81,7 @@ private:
     int m_mode;
     RefPtr<TextItem> m_title;
     RefPtr<engine::Component> m_onlineCaption;
+    RefPtr<TextItem> m_onlineStatus;
     // Posts held back until their list's download has ended, oldest first.
     std::vector<std::pair<RefPtr<Scoreboard>, RefPtr<Score>>> m_waitingUploads;
 };

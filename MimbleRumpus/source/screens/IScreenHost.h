@@ -22,10 +22,15 @@ public:
     // The themes; null before start-up has loaded them.
     virtual Theme* getMenuTheme() const = 0;
     virtual GameTheme* getBaseTheme() const = 0;
+    // The chosen hero's theme (the story portraits); null before a hero
+    // was chosen.
+    virtual Theme* getHeroTheme() const = 0;
     // The active user's progress; null before start-up made it.
     virtual UserGameData* getUserGameData() const = 0;
     // Whether the medals of both modes have not yet freed the hero.
     virtual bool isHeroLocked(const std::string& hero) const = 0;
+    // How many medals free the hero; 0 for one who is always free.
+    virtual int getHeroUnlockMedals(const std::string& hero) const = 0;
     // The running game: its hero, mode and the medal held for its level.
     virtual const std::string& getHeroName() const = 0;
     virtual GameMode getGameMode() const = 0;

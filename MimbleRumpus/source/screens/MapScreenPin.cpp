@@ -33,6 +33,13 @@ RefPtr<TextItem> shadowedText(engine::Font* font, const std::string& text, float
     return item;
 }
 
+// The caption of a level with a medal: a wider window, the medal at its
+// left drawn this many pixels across, and the text left-aligned after it.
+constexpr float kMedalWindowScaleX = 0.85f;
+constexpr float kCaptionMedalSize = 36.0f;
+constexpr float kCaptionMedalX = -100.0f;
+constexpr float kCaptionMedalTextX = -76.0f;
+
 std::string levelText(int level)
 {
     return "Level:" + std::to_string(level);
@@ -79,8 +86,9 @@ void MapScreenPin::setup(int level, LevelManifest* manifest)
         if (engine::Surface* dot = mapmedals::themeImage(menu, "dotPin" + medalName(medal)))
             medalPin->addChild(RefPtr<engine::Image>(new engine::Image(dot)));
     } else {
-        medalPin->addChild(
-            RefPtr<engine::Image>(new engine::Image(mapmedals::themeImage(base, "mapPinChecked"))));
+        // Reached but never cleared: a plain pin, as its caption says; a check
+        // would claim a clear.
+        medalPin->addChild(RefPtr<engine::Image>(new engine::Image(mapmedals::themeImage(base, "mapPin"))));
     }
     m_selector->addChild(medalPin);
 
@@ -97,23 +105,34 @@ void MapScreenPin::setup(int level, LevelManifest* manifest)
     m_caption = new engine::Container;
     m_caption->setPosition(std::max(80.0f, position.x), position.y - 15.0f);
     RefPtr<engine::Image> window = new engine::Image(mapmedals::themeImage(menu, "menuWindowMedTrans"));
-    window->setScale(0.75f, 0.5f);
+    window->setScale(medal != 0 ? kMedalWindowScaleX : 0.75f, 0.5f);
     window->setAlpha(0.9f);
     window->setPosition(medal != 0 ? -20.0f : 0.0f, -30.0f);
     m_caption->addChild(window);
     engine::Font* dialogFont = base ? base->getFont("dialogFont") : nullptr;
     m_caption->addChild(shadowedText(dialogFont, levelText(level), 0.0f, -55.0f));
-    std::string status;
+    RefPtr<TextItem> status;
     if (medal != 0) {
-        RefPtr<engine::Image> medalImage
-            = new engine::Image(mapmedals::themeImage(menu, "medal" + medalName(medal)));
-        medalImage->setPosition(-63.0f, -30.0f);
+        // The medal, shrunk to the caption's line, stands at the window's
+        // left and the text starts after it: the two never overlap.
+        engine::Surface* picture = mapmedals::themeImage(menu, "medal" + medalName(medal));
+        RefPtr<engine::Image> medalImage = new engine::Image(picture);
+        if (picture && picture->getWidth() > 0) {
+            const float scale = std::min(1.0f, kCaptionMedalSize / static_cast<float>(picture->getWidth()));
+            medalImage->setScale(scale, scale);
+            medalImage->setSmoothing(1);
+        }
+        medalImage->setPosition(kCaptionMedalX, -22.0f);
         m_caption->addChild(medalImage);
-        status = formatText(m_host ? m_host->getString("mapMedalFormat") : std::string(), medalName(medal));
+        status = shadowedText(dialogFont,
+            formatText(m_host ? m_host->getString("mapMedalFormat") : std::string(), medalName(medal)),
+            kCaptionMedalTextX, -30.0f);
+        status->setXAlign(0);
     } else {
-        status = m_host ? m_host->getString("mapLevelNotClear") : std::string();
+        status = shadowedText(
+            dialogFont, m_host ? m_host->getString("mapLevelNotClear") : std::string(), 0.0f, -30.0f);
     }
-    m_caption->addChild(shadowedText(dialogFont, status, 0.0f, -30.0f));
+    m_caption->addChild(status);
 
     m_caption->setVisible(false);
     m_captionState = CAPTION_HIDDEN;

@@ -17,6 +17,7 @@
 #include "progress/MimbleRumpusGameOptions.h"
 #include "screens/MapScreen.h"
 #include "screens/MimbleRumpusOptionScreen.h"
+#include "screens/StoryScr.h"
 #include "view/GameMusicPlayer.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
@@ -54,7 +55,7 @@ void NewGameState::enter()
 
     app.retireGameMgr();
     const char* manifest = m_mode == GAME_MODE_RETRO ? kRetroManifest : kNormalManifest;
-    GameMgr* mgr = app.makeGameMgr();
+    GameMgr* mgr = app.makeGameMgr(m_mode);
     if (!app.getLevelManifest().load(manifest))
         engine->errorPrintf("Unable to load the level manifest %s\n", manifest);
     app.setGameMode(m_mode);
@@ -167,6 +168,17 @@ void LoadLevelState::update(engine::UpdateContext* context)
     processEntry(context);
 }
 
+void LoadLevelState::ensureLevelTheme(const std::string& levelPath)
+{
+    MimbleRumpusApp& app = *m_app;
+    GameMgr* mgr = app.getGameMgr();
+    if (!mgr || mgr->getTheme())
+        return;
+    theEngine()->errorPrintf("Level %s comes before any theme in %s; it is drawn with the base theme.\n",
+        levelPath.c_str(), app.getLevelManifest().getPath().c_str());
+    mgr->setTheme(app.getBaseTheme());
+}
+
 void LoadLevelState::processEntry(engine::UpdateContext* context)
 {
     MimbleRumpusApp& app = *m_app;
@@ -185,6 +197,7 @@ void LoadLevelState::processEntry(engine::UpdateContext* context)
         break;
     case LevelManifestEntry::LEVEL:
         app.setLevelNumber(app.getLevelNumber() + 1);
+        ensureLevelTheme(path);
         if (!app.getGameMgr()->loadLevel(path)) {
             theEngine()->errorPrintf(
                 "Level %d (%s) could not be loaded; back to the menu.\n", app.getLevelNumber(), path.c_str());
@@ -194,8 +207,7 @@ void LoadLevelState::processEntry(engine::UpdateContext* context)
         m_levelLoaded = true;
         break;
     case LevelManifestEntry::STORY: {
-        const std::string story = "res/story/" + app.getHeroName() + "/" + path;
-        if (app.getHeroName() != "Vaz" && app.getStoryScreen() && theEngine()->exists(story.c_str())) {
+        if (app.getHeroName() != "Vaz" && app.getStoryScreen() && app.getStoryScreen()->setStoryFile(path)) {
             app.changeState(new StoryScreenState(&app));
             return;
         }
@@ -222,6 +234,7 @@ void LoadLevelState::processEntry(engine::UpdateContext* context)
         break;
     }
     case LevelManifestEntry::BONUS:
+        ensureLevelTheme(path);
         if (!app.getGameMgr()->loadLevel(path)) {
             theEngine()->errorPrintf("Bonus level %s could not be loaded; back to the menu.\n", path.c_str());
             app.failLevelLoad();
@@ -260,13 +273,20 @@ void GameplayState::enter()
                 clip = app.getLevelTheme() ? app.getLevelTheme()->getMusic(mgr->getMusicOverload()) : nullptr;
             else
                 clip = app.getLevelTheme() ? app.getLevelTheme()->pickRandomMusicClip() : nullptr;
-            app.getMusicPlayer()->playClip(clip);
+            m_levelClip = clip;
+            playLevelMusic();
         }
         mgr->startLevel();
         app.onLevelComplete(mgr->getStats());
         m_started = true;
     }
     mgr->setMouseControl(false);
+}
+
+void GameplayState::playLevelMusic()
+{
+    if (GameMusicPlayer* music = m_app->getMusicPlayer())
+        music->playClip(m_levelClip.get());
 }
 
 // Every way out of the level (popup, tally, menu) gives the mouse back.

@@ -2,6 +2,9 @@
 
 #include "progress/UserGameData.h"
 #include "shell/MimbleRumpusAppState.h"
+#include "view/GameMusicClip.h"
+
+#include "Korvo/RefPtr.h"
 
 #include <string>
 
@@ -39,6 +42,9 @@ public:
 private:
     // One manifest entry; false once the state has been left.
     void processEntry(engine::UpdateContext* context);
+    // A level before any theme entry is reported and drawn with the base
+    // theme.
+    void ensureLevelTheme(const std::string& levelPath);
 
     bool m_started;
     bool m_levelLoaded;
@@ -61,9 +67,15 @@ public:
     void onRightButtonDown(const engine::Vector2<int>& position) override;
 
     bool isStarted() const { return m_started; }
+    // Plays the level's music from its beginning: a continue after the game
+    // over brings it back, as that notice stopped it.
+    void playLevelMusic();
+    GameMusicClip* getLevelClip() const { return m_levelClip.get(); }
 
 private:
     void popup(GenericScreen* screen);
 
     bool m_started;
+    // The level's music, chosen when the level starts.
+    RefPtr<GameMusicClip> m_levelClip;
 };

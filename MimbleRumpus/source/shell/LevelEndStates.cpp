@@ -21,6 +21,7 @@
 #include "screens/LevelEndScrNormal.h"
 #include "screens/MimbleRumpusOptionScreen.h"
 #include "screens/RetroEndScr.h"
+#include "screens/StoryScr.h"
 #include "view/GameMusicPlayer.h"
 #include "view/GameTheme.h"
 #include "view/Theme.h"
@@ -229,12 +230,18 @@ void StoryScreenState::exit()
 
 void StoryScreenState::update(engine::UpdateContext*)
 {
-    if (!m_started && !m_app->getScreenMgr()->isBusy())
+    if (!m_started && !m_app->getScreenMgr()->isBusy()) {
+        if (StoryScr* story = m_app->getStoryScreen())
+            story->startIntro();
         m_started = true;
+    }
 }
 
 void StoryScreenState::onEvent(const std::string& event)
 {
-    if (m_started && event == "storyDone")
-        m_app->loadNextEntry();
+    if (!m_started || event != "storyDone")
+        return;
+    if (StoryScr* story = m_app->getStoryScreen())
+        story->clearStory();
+    m_app->loadNextEntry();
 }

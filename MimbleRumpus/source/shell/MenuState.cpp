@@ -20,6 +20,7 @@
 #include "screens/MapScreen.h"
 #include "screens/MapScreenTrophy.h"
 #include "screens/MimbleRumpusOptionScreen.h"
+#include "screens/StoryScr.h"
 #include "view/Theme.h"
 
 #include <algorithm>
@@ -303,7 +304,14 @@ void MenuState::onEvent(const std::string& event)
     } else if (event == "highScoreLocal" || event == "highScoreGlobal") {
         if (HighScoreScreen* scores = app.getHighScoreScreen())
             scores->setGlobal(event == "highScoreGlobal");
-    } else if (event == "storyScrTransIn" || event == "storyScrTransOut" || event == "storyScrPlayStory") {
-        engine->debugPrintf("%s: its screen is not built yet.\n", event.c_str());
+    } else if (event == "storyScrTransIn") {
+        if (StoryScr* story = app.getStoryScreen())
+            story->startIntro();
+    } else if (event == "storyScrTransOut") {
+        if (StoryScr* story = app.getStoryScreen())
+            story->startOutro();
+    } else if (event == "storyScrPlayStory") {
+        if (StoryScr* story = app.getStoryScreen())
+            story->playStory();
     }
 }

@@ -3,10 +3,12 @@
 #include "screens/LevelEndScrBonus.h"
 #include "screens/LevelEndScrNormal.h"
 #include "screens/RetroEndScr.h"
+#include "screens/StoryScr.h"
 #include "shell/CreateApplication.h"
 #include "shell/GameStates.h"
 #include "shell/MenuState.h"
 #include "shell/PopupState.h"
+#include "shell/SoundMix.h"
 #include "shell/SplashState.h"
 #include "shell/UrlLauncher.h"
 
@@ -25,10 +27,12 @@
 #include "KorvoShared/ScoreboardMgr.h"
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/UserMgr.h"
+#include "io/LevelManifest.h"
 #include "io/MonsterManifest.h"
 #include "io/StringTable.h"
 #include "level/GameMgr.h"
 #include "level/GameMgrBase.h"
+#include "level/RetroGameMgr.h"
 #include "progress/GameStats.h"
 #include "progress/MimbleRumpusGameOptions.h"
 #include "screens/HeroChooserScr.h"
@@ -62,6 +66,7 @@ MimbleRumpusApp::MimbleRumpusApp()
     , m_gameMode(GAME_MODE_NORMAL)
     , m_heroSpeedFactor(1.0f)
     , m_highScoreFlag(0)
+    , m_medalSlots(kFullMedalSlots)
     , m_urlLauncher(new XdgUrlLauncher)
 {
 }
@@ -119,6 +124,8 @@ void MimbleRumpusApp::init(engine::Engine* engine)
     m_scene->enableInput();
 
     startSound();
+    if (simplesound::SimpleSound* sound = engine::Engine::getSoundSystem())
+        sound->setMasterVolume(kMasterMixGain);
     if (m_options) {
         setSoundEnabled(m_options->isSoundEnabled());
         setMusicEnabled(m_options->isMusicEnabled());
@@ -420,9 +427,12 @@ void MimbleRumpusApp::retireGameMgr()
     m_gameMgr = nullptr;
 }
 
-GameMgr* MimbleRumpusApp::makeGameMgr()
+GameMgr* MimbleRumpusApp::makeGameMgr(int mode)
 {
-    m_gameMgr = new GameMgr(m_gameScreen.get());
+    if (mode == GAME_MODE_RETRO)
+        m_gameMgr = new RetroGameMgr(m_gameScreen.get());
+    else
+        m_gameMgr = new GameMgr(m_gameScreen.get());
     return m_gameMgr.get();
 }
 
@@ -550,6 +560,36 @@ void MimbleRumpusApp::postOnlineHighScore(GameMode mode)
         m_highScoreScreen->uploadScore(mode, runningScore(m_gameMgr), m_levelNumber);
 }
 
+bool MimbleRumpusApp::hasScoreServer()
+{
+    return !ScoreboardMgr::getInstance()->getServerUrl().empty();
+}
+
+void MimbleRumpusApp::preparePostOnlinePrompt()
+{
+    GenericScreen* prompt = m_postOnlinePrompt.get();
+    if (!prompt)
+        return;
+    const bool online = hasScoreServer();
+    const struct {
+        const char* name;
+        bool shown;
+    } items[] = {
+        { "messageText", online },
+        { "postOnlineScoreYesBtn", online },
+        { "postOnlineScoreNoBtn", online },
+        { "localOnlyText", !online },
+        { "localOnlyOkBtn", !online },
+    };
+    for (const auto& item : items) {
+        if (engine::Component* component = findShellItem(prompt, item.name)) {
+            component->setVisible(item.shown);
+            // A hidden button would still take the pointer.
+            component->setMouseEnabled(item.shown);
+        }
+    }
+}
+
 void MimbleRumpusApp::checkMapConversion(int mode)
 {
     m_engine->debugPrintf("Map conversion check of mode %d: the map converter is not built yet.\n", mode);
@@ -597,6 +637,21 @@ int countBoth(const UserGameData* data, int medal)
 
 } // namespace
 
+int MimbleRumpusApp::getHeroUnlockMedals(const std::string& hero) const
+{
+    int full = 0;
+    if (hero == "Zuzar")
+        full = 25;
+    else if (hero == "Rezu")
+        full = 40;
+    else if (hero == "Vaz")
+        full = 50;
+    if (m_medalSlots <= 0 || m_medalSlots >= kFullMedalSlots)
+        return full;
+    // Rounded up: a hero never opens below his share of the slots.
+    return (full * m_medalSlots + kFullMedalSlots - 1) / kFullMedalSlots;
+}
+
 bool MimbleRumpusApp::isHeroLocked(const std::string& hero) const
 {
     const UserGameData* data = m_userGameData.get();
@@ -606,12 +661,25 @@ bool MimbleRumpusApp::isHeroLocked(const std::string& hero) const
     if (hero == "Dorid" || hero == "Vurov")
         return false;
     if (hero == "Zuzar")
-        return silverUp < 25;
+        return silverUp < getHeroUnlockMedals(hero);
     if (hero == "Rezu")
-        return goldUp < 40;
+        return goldUp < getHeroUnlockMedals(hero);
     if (hero == "Vaz")
-        return platinum < 50;
+        return platinum < getHeroUnlockMedals(hero);
     return true;
+}
+
+int MimbleRumpusApp::countMedalSlots()
+{
+    int slots = 0;
+    for (const char* path : { kNormalManifestPath, kRetroManifestPath }) {
+        LevelManifest manifest;
+        if (!manifest.load(path))
+            continue;
+        for (int i = 0; i < manifest.getEntryCount(); ++i)
+            slots += manifest.getEntryKind(i) == LevelManifestEntry::LEVEL;
+    }
+    return slots;
 }
 
 bool MimbleRumpusApp::isRetroLocked() const

@@ -20,6 +20,7 @@ class GameMgr;
 class LevelEndScrBonus;
 class LevelEndScrNormal;
 class RetroEndScr;
+class StoryScr;
 class GameMusicPlayer;
 class GameScreen;
 class GameStats;
@@ -113,12 +114,26 @@ public:
     Theme* getMenuTheme() const override { return m_menuTheme.get(); }
     void setMenuTheme(Theme* theme);
     GameTheme* getBaseTheme() const override { return m_baseTheme.get(); }
-    Theme* getHeroTheme() const { return m_heroTheme.get(); }
+    Theme* getHeroTheme() const override { return m_heroTheme.get(); }
     MimbleRumpusGameOptions* getOptions() const { return m_options.get(); }
     UserGameData* getUserGameData() const override { return m_userGameData.get(); }
 
     // Hero rules: locks by the medals of both modes, speeds and bonuses.
     bool isHeroLocked(const std::string& hero) const override;
+    // How many medals free the hero (silver or better for Zuzar, gold or
+    // better for Rezu, platinum for Vaz); 0 for a hero who is always free.
+    // The counts are set for 50 medal slots (25 levels in each mode); with
+    // fewer slots they shrink in proportion, so that every hero can be freed
+    // and Vaz still needs a platinum medal on every slot.
+    int getHeroUnlockMedals(const std::string& hero) const override;
+    // Levels of both modes' manifests, one medal slot each; counted at
+    // start-up.
+    void setMedalSlotCount(int slots) { m_medalSlots = slots; }
+    int getMedalSlotCount() const { return m_medalSlots; }
+    static int countMedalSlots();
+    static constexpr int kFullMedalSlots = 50;
+    static constexpr const char* kNormalManifestPath = "res/levels/levelManifestNormal.xml";
+    static constexpr const char* kRetroManifestPath = "res/levels/levelManifestRetro.xml";
     bool isRetroLocked() const;
     static float getHeroSpeedFactor(const std::string& hero);
     int getBossHeroBonus() const override;
@@ -139,9 +154,9 @@ public:
     // A new game's manager: the running one is retired first (its HUD and
     // level-start screens go; one still held elsewhere is reported as a
     // leak and lives on until its holders let go), then a fresh one is made
-    // on the game screen.
+    // on the game screen: the retro mode's own manager for that mode.
     void retireGameMgr();
-    GameMgr* makeGameMgr();
+    GameMgr* makeGameMgr(int mode);
     // The monster manifest; made empty when start-up has not made it yet.
     MonsterManifest* ensureMonsterManifest();
     MonsterManifest* getMonsterManifest() const { return m_monsterManifest.get(); }
@@ -188,6 +203,11 @@ public:
     GenericScreen* getMainMenu() const { return m_mainMenu.get(); }
     GenericScreen* getContinuePrompt() const { return m_continuePrompt.get(); }
     GenericScreen* getPostOnlinePrompt() const { return m_postOnlinePrompt.get(); }
+    // Whether a score server is set: the online lists and posts need one.
+    static bool hasScoreServer();
+    // Offers the post only when a server is set; without one the prompt
+    // says the score stays local and answers with an OK.
+    void preparePostOnlinePrompt();
     GenericScreen* getUserDeleteConfirm() const { return m_userDeleteConfirm.get(); }
     GenericScreen* getNoMoreUsersNotice() const { return m_noMoreUsersNotice.get(); }
     GenericScreen* getHighScoreResetConfirm() const { return m_highScoreResetConfirm.get(); }
@@ -217,7 +237,7 @@ public:
     Theme* getMimbleTheme() const { return m_mimbleTheme.get(); }
     GenericScreen* getLevelLoadScreen() const { return m_levelLoadScreen.get(); }
     GenericScreen* getHelpScreen() const { return m_helpScreen.get(); }
-    GenericScreen* getStoryScreen() const { return m_storyScreen.get(); }
+    StoryScr* getStoryScreen() const { return m_storyScreen.get(); }
     GenericScreen* getHeroUnlockNotice() const { return m_heroUnlockNotice.get(); }
     GenericScreen* getRetroUnlockNotice() const { return m_retroUnlockNotice.get(); }
     LevelEndScrNormal* getLevelEndNormal() const { return m_levelEndNormal.get(); }
@@ -247,6 +267,11 @@ private:
         RefPtr<T>& member, const char* layout, Transition* in, Transition* out, bool connect = true);
     // A tally screen: its own action handler first, then the application's.
     template <class T> T* makeTally(RefPtr<T>& member, const char* layout, Transition* fade);
+    // Puts a plain popup built by build in place of the member when its
+    // layout lacks what missing asks for, and says so once.
+    template <class T>
+    void standInIfUnusable(RefPtr<T>& member, const char* layout, Transition* in, Transition* out,
+        std::string (*missing)(const GenericScreen&), void (*build)(GenericScreen&));
     static MimbleRumpusApp* s_instance;
 
     engine::Engine* m_engine; // the platform's; it outlives the application
@@ -284,7 +309,7 @@ private:
     RefPtr<GenericScreen> m_heroUnlockNotice;
     RefPtr<GenericScreen> m_retroUnlockNotice;
     RefPtr<GenericScreen> m_noMoreUsersNotice;
-    RefPtr<GenericScreen> m_storyScreen;
+    RefPtr<StoryScr> m_storyScreen;
     RefPtr<LevelEndScrNormal> m_levelEndNormal;
     RefPtr<LevelEndScrBonus> m_levelEndBonus;
     RefPtr<RetroEndScr> m_retroEnd;
@@ -308,6 +333,7 @@ private:
     RefPtr<UserGameData> m_userGameData;
     float m_heroSpeedFactor;
     int m_highScoreFlag;
+    int m_medalSlots;
     RefPtr<HighScoreScreen> m_highScoreScreen;
     RefPtr<GenericScreen> m_highScoreResetConfirm;
     StateManager m_stateMgr;

@@ -26,6 +26,8 @@
 #include "screens/MapScreenTrophy.h"
 #include "screens/MimbleRumpusOptionScreen.h"
 #include "screens/RetroEndScr.h"
+#include "screens/StoryScr.h"
+#include "shell/UserPopups.h"
 #include "view/GameMusicPlayer.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
@@ -86,6 +88,23 @@ T* MimbleRumpusApp::makeScreen(
     return member.get();
 }
 
+template <class T>
+void MimbleRumpusApp::standInIfUnusable(RefPtr<T>& member, const char* layout, Transition* in,
+    Transition* out, std::string (*missing)(const GenericScreen&), void (*build)(GenericScreen&))
+{
+    const std::string lack = missing(*member);
+    if (lack.empty())
+        return;
+    engine::Engine::getInstance()->errorPrintf(
+        "The screen layout %s %s; a plain popup stands in\n", layout, lack.c_str());
+    RefPtr<T> standIn = new T;
+    build(*standIn);
+    standIn->setTransitions(in, out);
+    standIn->m_actionSignal.connect(this, &MimbleRumpusApp::onScreenEvent);
+    member->m_actionSignal.disconnect(this);
+    member = standIn;
+}
+
 template <class T> T* MimbleRumpusApp::makeTally(RefPtr<T>& member, const char* layout, Transition* fade)
 {
     member = new T(this);
@@ -136,10 +155,14 @@ bool MimbleRumpusApp::loadNextStartUpPart()
         setLoadBar(0.225f);
     } else if (!m_userSelect) {
         RefPtr<Transition> t = slide(0.4f, 0.0f, -600.0f);
-        makeScreen(m_userSelect, "res/screenLayouts/userSelect.xml", t, t);
+        makeScreen(m_userSelect, UserPopups::kUserSelectLayout, t, t);
+        standInIfUnusable(m_userSelect, UserPopups::kUserSelectLayout, t, t,
+            &UserPopups::missingForUserSelect, &UserPopups::buildUserSelect);
         m_userSelect->init();
         RefPtr<Transition> entryFade = fade(0.2f);
-        makeScreen(m_userEntry, "res/screenLayouts/userEntry.xml", entryFade, entryFade);
+        makeScreen(m_userEntry, UserPopups::kUserEntryLayout, entryFade, entryFade);
+        standInIfUnusable(m_userEntry, UserPopups::kUserEntryLayout, entryFade, entryFade,
+            &UserPopups::missingForUserEntry, &UserPopups::buildUserEntry);
         RefPtr<Transition> deleteFade = fade(0.05f);
         makeScreen(m_userDeleteConfirm, "res/screenLayouts/userDeleteConfirm.xml", deleteFade, deleteFade);
         RefPtr<Transition> converterFade = fade(0.05f);
@@ -149,6 +172,7 @@ bool MimbleRumpusApp::loadNextStartUpPart()
         m_menuStrings = new StringTable;
         loadReported(
             "res/menuAssets/menuStrings.xml", [&] { m_menuStrings->load("res/menuAssets/menuStrings.xml"); });
+        setMedalSlotCount(countMedalSlots());
         setLoadBar(0.3f);
     } else if (!m_optionScreen) {
         RefPtr<Transition> t = slide(0.2f, 0.0f, -480.0f);
@@ -218,6 +242,7 @@ bool MimbleRumpusApp::loadNextStartUpPart()
     } else if (!m_storyScreen) {
         RefPtr<Transition> t = fade(0.4f);
         makeScreen(m_storyScreen, "res/screenLayouts/storyScreen.xml", t, t);
+        m_storyScreen->initLayout();
         setLoadBar(0.9f);
     } else if (!m_editModeChooser) {
         makeScreen(m_editModeChooser, "res/screenLayouts/editModeChooser.xml", slide(0.3f, 0.0f, 480.0f),

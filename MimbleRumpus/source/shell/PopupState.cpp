@@ -1,5 +1,6 @@
 #include "shell/PopupState.h"
 
+#include "shell/GameStates.h"
 #include "shell/MenuState.h"
 #include "shell/MimbleRumpusApp.h"
 
@@ -50,7 +51,7 @@ void PopupState::enter()
     main->setColorMode(1);
     main->disableInput();
     m_app->getScene()->addChild(s_popupScreenMgr);
-    s_popupScreenMgr->queueScreen(m_screen, 0.0f);
+    show(m_screen.get());
     m_screen = nullptr;
     m_backToPause = false;
 }
@@ -74,6 +75,18 @@ void PopupState::update(engine::UpdateContext*)
     m_app->changeState(next.get());
 }
 
+void PopupState::onKeyDown(int key)
+{
+    if (m_closing && m_returnState)
+        m_returnState->onKeyDown(key);
+}
+
+void PopupState::onKeyUp(int key)
+{
+    if (m_closing && m_returnState)
+        m_returnState->onKeyUp(key);
+}
+
 void PopupState::close()
 {
     s_popupScreenMgr->queueScreen(nullptr, 0.0f);
@@ -82,6 +95,8 @@ void PopupState::close()
 
 void PopupState::show(GenericScreen* screen)
 {
+    if (screen && screen == m_app->getPostOnlinePrompt())
+        m_app->preparePostOnlinePrompt();
     s_popupScreenMgr->queueScreen(screen, 0.0f);
 }
 
@@ -115,15 +130,18 @@ void PopupState::onEvent(const std::string& event)
     } else if (event == "appContinueYes") {
         if (GameMgr* mgr = app.getGameMgr())
             mgr->onScreenEvent("gameContinue");
-        if (GameMusicPlayer* music = app.getMusicPlayer())
-            music->resume();
+        // The game-over notice stopped the level's music; resuming a
+        // stopped player plays nothing.
+        if (auto* play = dynamic_cast<GameplayState*>(m_returnState.get()))
+            play->playLevelMusic();
         close();
     } else if (event == "appContinueNo") {
         show(app.getPostOnlinePrompt());
     } else if (event == "postOnlineScoreYes" || event == "postOnlineScoreNo") {
         if (app.addLocalHighScore(app.getGameMode()))
             app.setHighScoreFlag(1);
-        if (event == "postOnlineScoreYes") {
+        // Enter or Y on the prompt that offered no post keeps the score local.
+        if (event == "postOnlineScoreYes" && MimbleRumpusApp::hasScoreServer()) {
             app.postOnlineHighScore(app.getGameMode());
             app.setHighScoreFlag(2);
         }
@@ -150,7 +168,12 @@ void PopupState::onEvent(const std::string& event)
         if (!name.empty()) {
             RefPtr<UserInfo> user = new UserInfo;
             user->setName(name);
-            UserMgr::getInstance()->addUser(user);
+            // The store has said why it cannot take the user: the player
+            // plays on without saving rather than stay at the list.
+            UserMgr* users = UserMgr::getInstance();
+            if (!users->addUser(user) && users->addUnsavedUser(user))
+                engine::Engine::getInstance()->errorPrintf(
+                    "Player %s is not saved: the game goes on without saving progress\n", name.c_str());
         }
         show(app.getUserSelect());
     } else if (event == "deleteUser") {

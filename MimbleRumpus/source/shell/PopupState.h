@@ -20,6 +20,10 @@ public:
     void exit() override;
     void update(engine::UpdateContext* context) override;
     void onEvent(const std::string& event) override;
+    // While the dialog goes out, keys belong to the state it returns to: a
+    // key pressed right after "Resume" steers the level.
+    void onKeyDown(int key) override;
+    void onKeyUp(int key) override;
     // Sends the dialog out; the return follows once the layer is idle.
     void close();
 

@@ -28,6 +28,7 @@
 const char* const GameHudNormal::kPortraitGroup = "heroMimbleHudGroup";
 const char* const GameHudNormal::kScoreText = "scoreText";
 const char* const GameHudNormal::kLivesText = "cloneCountText";
+const char* const GameHudNormal::kLivesIcon = "livesIcon";
 const char* const GameHudNormal::kSpecialMeter = "specialMeter";
 const char* const GameHudNormal::kTimerText = "timerText";
 const char* const GameHudNormal::kLevelText = "levelText";
@@ -111,6 +112,8 @@ void GameHudNormal::loadLayout(const std::string& path, GameMgr* mgr, GameScreen
             m_portrait->addChild(RefPtr<engine::Image>(new engine::Image(surface)));
         }
         m_portrait->select(PORTRAIT_SOUTH, 0.0f, true);
+        showHeroOnLivesIcon(
+            creatures ? creatures->getImage(hero + kPortraitSuffixes[PORTRAIT_SOUTH]) : nullptr);
         // A gentle bob: two pixels up and down every two seconds.
         group->setSmoothing(0);
         group->setFlags(engine::COMPONENT_MODIFIERS);
@@ -150,6 +153,20 @@ void GameHudNormal::loadLayout(const std::string& path, GameMgr* mgr, GameScreen
     }
 
     setFlags(engine::COMPONENT_MODIFIERS);
+}
+
+void GameHudNormal::showHeroOnLivesIcon(engine::Surface* face)
+{
+    // The lives are counted in heads of the hero who plays: the portrait's
+    // front view, shrunk to the icon's size.
+    auto* icon = dynamic_cast<engine::Image*>(findItem(kLivesIcon));
+    if (!icon || !face || face->getWidth() <= 0)
+        return;
+    const float size = icon->getSurface() ? static_cast<float>(icon->getSurface()->getWidth()) : 28.0f;
+    const float scale = size / static_cast<float>(face->getWidth());
+    icon->setSurface(face);
+    icon->setScale(scale, scale);
+    icon->setSmoothing(1);
 }
 
 void GameHudNormal::setScore(int score)

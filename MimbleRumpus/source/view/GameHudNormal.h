@@ -9,6 +9,7 @@
 namespace engine {
 class Component;
 class Image;
+class Surface;
 struct UpdateContext;
 } // namespace engine
 
@@ -72,6 +73,7 @@ public:
     static const char* const kPortraitGroup;
     static const char* const kScoreText;
     static const char* const kLivesText;
+    static const char* const kLivesIcon;
     static const char* const kSpecialMeter;
     static const char* const kTimerText;
     static const char* const kLevelText;
@@ -84,6 +86,7 @@ private:
     engine::Component* lookUp(const std::string& name, bool required);
     void updateLives();
     void updateLevelText();
+    void showHeroOnLivesIcon(engine::Surface* face);
     // Sets the text only when it changed, so that a steady HUD lays out no
     // text each frame.
     static void showText(TextItem* item, const std::string& text);

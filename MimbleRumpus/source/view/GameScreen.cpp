@@ -11,7 +11,6 @@
 #include "view/SortedContainer.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstdint>
 
 namespace {
@@ -216,11 +215,13 @@ void GameScreen::bakeWallDecos(
 
 void GameScreen::buildBoard(const DecoList* decos)
 {
-    assert(m_theme && "m_theme");
-    assert(m_gameGrid && "m_gameGrid");
-    if (!m_theme || !m_gameGrid)
-        return;
     engine::Engine* engine = engine::Engine::getInstance();
+    if (!m_theme || !m_gameGrid) {
+        // The level was loaded without a theme to draw it with.
+        if (m_gameGrid && engine)
+            engine->errorPrintf("The board has no theme to be drawn with; it is not drawn\n");
+        return;
+    }
     GameGrid* grid = m_gameGrid.get();
     GameTheme* theme = m_theme.get();
     m_reportedMissing.clear();
@@ -269,7 +270,12 @@ void GameScreen::buildBoard(const DecoList* decos)
     m_floorSurface->fill(kClear);
     m_shadowSurface->fill(kClear);
 
-    // 3. Backgrounds.
+    // 3. Backgrounds: the chapter's backdrop around the board goes over the
+    // layout's common one, under everything else.
+    if (engine::Surface* backdrop = theme->getImage("gameBackdrop")) {
+        backdrop->setPivotMode(engine::Surface::PIVOT_TOPLEFT);
+        addBoardImage(1, backdrop, 0.0f, 0.0f);
+    }
     engine::Surface* themeBg = theme->getImage("themeBg");
     engine::Surface* underBg = theme->getImage("underBg");
     if (themeBg) {

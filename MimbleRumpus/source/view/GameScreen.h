@@ -4,6 +4,7 @@
 #include "Korvo/Image.h"
 #include "Korvo/RefPtr.h"
 #include "KorvoShared/GenericScreen.h"
+#include "model/GameGrid.h"
 
 #include <set>
 #include <string>
@@ -15,7 +16,6 @@ class Surface;
 } // namespace engine
 
 class Deco;
-class GameGrid;
 class GameTheme;
 class IGameScreenDebugDraw;
 class SortedContainer;
@@ -37,7 +37,7 @@ public:
     static constexpr int kDebugLayer = 13;
     static constexpr int kSortLayer = 15;
     // Largest board surface side, in pixels; a larger board is not drawn.
-    static constexpr int kMaxBoardSide = 4096;
+    static constexpr int kMaxBoardSide = GameGrid::kMaxBoardSide;
 
     using DecoList = std::vector<RefPtr<Deco>>;
 
@@ -87,7 +87,7 @@ public:
     // the theme has see-through tiles), the standing parts (walls, filled
     // cells, posts) as images of the sort layer. Removes the previous board
     // first. The decorations' placed flags are recomputed; the list is not
-    // kept. Both the grid and the theme must be set. A board whose pixel
+    // kept. Without a grid or a theme nothing is built. A board whose pixel
     // size the level gives beyond kMaxBoardSide (or with a negative offset)
     // is reported and left empty.
     void buildBoard(const DecoList* decos);

@@ -1,5 +1,7 @@
 #include "Korvo/sdldriver/RegistryKey.h"
 
+#include "Korvo/Engine.h"
+
 #include <algorithm>
 #include <cerrno>
 #include <climits>
@@ -7,6 +9,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <set>
 
 #include <dirent.h>
 #include <fcntl.h>
@@ -148,6 +151,49 @@ int openBelowRoot(const std::string& root, const std::string& relative, bool cre
         start = end + 1;
     }
     return fd;
+}
+
+// The first level of folder that is not a folder the store can use: up to
+// the root links are followed as the system follows them, below it none is.
+// Empty when every level is a folder.
+std::string firstUnusableLevel(const std::string& root, const std::string& folder, std::string& why)
+{
+    for (std::size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {
+        const std::string level = folder.substr(0, at);
+        const bool belowRoot = level.size() >= root.size();
+        struct stat info;
+        const int result = belowRoot ? ::lstat(level.c_str(), &info) : ::stat(level.c_str(), &info);
+        if (result != 0) {
+            why = std::strerror(errno);
+            return level;
+        }
+        if (S_ISLNK(info.st_mode)) {
+            why = "it is a link, and the settings store follows none";
+            return level;
+        }
+        if (!S_ISDIR(info.st_mode)) {
+            why = "it is a file, not a folder";
+            return level;
+        }
+        if (at == std::string::npos)
+            return std::string();
+    }
+}
+
+// Says once per folder why settings cannot be kept there: the player is
+// told where to look, and a game that saves often does not repeat it.
+void reportUnwritable(const std::string& root, const std::string& folder, int error)
+{
+    std::string why;
+    std::string level = firstUnusableLevel(root, folder, why);
+    if (level.empty()) {
+        level = folder;
+        why = std::strerror(error);
+    }
+    static std::set<std::string> s_reported;
+    engine::Engine* engine = engine::Engine::getInstance();
+    if (engine && s_reported.insert(level).second)
+        engine->errorPrintf("Settings cannot be saved in %s: %s\n", level.c_str(), why.c_str());
 }
 
 // Removes the temporaries that interrupted writes left in the folder.
@@ -327,8 +373,10 @@ bool RegistryKey::openFolder(const std::string& base, const std::string& name)
         return false;
 
     const int fd = openBelowRoot(root, folder.substr(root.size()), true);
-    if (fd < 0)
+    if (fd < 0) {
+        reportUnwritable(root, folder, errno);
         return false;
+    }
     removeStaleTemporaries(fd);
     ::close(fd);
     m_path = folder;
@@ -430,15 +478,20 @@ bool RegistryKey::setString(const std::string& name, const std::string& value)
     std::string temp;
     const int fd = createTemporary(folderFd, temp);
     bool ok = fd >= 0;
+    int error = ok ? 0 : errno;
     if (ok) {
         const char* text = value.c_str();
         ok = writeAll(fd, text, std::strlen(text));
         ok = ::close(fd) == 0 && ok;
         ok = ok && ::renameat(folderFd, temp.c_str(), folderFd, name.c_str()) == 0;
-        if (!ok)
+        if (!ok) {
+            error = errno;
             ::unlinkat(folderFd, temp.c_str(), 0);
+        }
     }
     ::close(folderFd);
+    if (!ok)
+        reportUnwritable(rootFolder(), m_path, error);
     return ok;
 }
 

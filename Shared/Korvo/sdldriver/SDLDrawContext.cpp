@@ -81,18 +81,23 @@ void SDLDrawContext::drawImage(engine::Surface* surface, const Rect<int>& source
         return;
     float x = ox + state.position.x;
     float y = oy + state.position.y;
+    const float sx = state.scale.x;
+    const float sy = state.scale.y;
+    const float rotation = state.rotation;
     int filter = 0;
     if (state.getField(engine::DrawState::SMOOTHING_MASK, engine::DrawState::SMOOTHING_SHIFT)) {
         filter = 15;
     } else {
         x = std::floor(x);
         y = std::floor(y);
+        // A stretched picture is sampled smoothly, as OpenGL's filtered
+        // textures are; picked pixel by pixel it comes out jagged. A
+        // mirrored one at its own size keeps its pixels, as in OpenGL.
+        if (std::fabs(sx) != 1.0f || std::fabs(sy) != 1.0f)
+            filter = 15;
     }
     AbstractSurface* target = m_target.get();
     const Rect<int>& clip = state.clip;
-    const float sx = state.scale.x;
-    const float sy = state.scale.y;
-    const float rotation = state.rotation;
     engine::BltFx* fx = state.bltFx.get();
 
     switch (chooseBlitKind(state, src->getAlphaMode())) {

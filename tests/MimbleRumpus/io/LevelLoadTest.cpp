@@ -380,6 +380,84 @@ TEST_F(LevelLoadTest, BadDataIsReportedAndSkipped)
     }
 }
 
+// A board that just fits the picture is a board; one pixel more is not.
+TEST_F(LevelLoadTest, TheBoardMayFillThePictureExactly)
+{
+    const int side = GameGrid::kMaxBoardSide;
+    // 100 cells of 40 pixels and a margin of 48 on both sides: 4096.
+    const std::string fits = "<level><maze gridSize='100,1' cellSize='40' gridOffset='48,"
+        + std::to_string(side / 2 - 20) + "'/><objectList><playerSpawner/></objectList></level>";
+    ASSERT_TRUE(load(fits)) << engine.errors();
+    EXPECT_EQ(engine.errors(), "");
+    EXPECT_TRUE(grid()->isWithinBoardLimits());
+    const std::string wider = "<level><maze gridSize='100,1' cellSize='40' gridOffset='49,0'/>"
+                              "<objectList><playerSpawner/></objectList></level>";
+    EXPECT_FALSE(load(wider));
+}
+
+// A level may hold only so many objects of a kind: the ones beyond are
+// reported once and never made, and the level plays with the rest.
+TEST_F(LevelLoadTest, CountsBeyondTheLimitsAreReportedOnceAndSkipped)
+{
+    // n elements made by make(i), in the cells of a 16 x 16 board.
+    auto many = [](int n, const std::function<std::string(const std::string&)>& make) {
+        std::string text;
+        for (int i = 0; i < n; ++i)
+            text += make("cellLoc='" + std::to_string(i % 16) + "," + std::to_string(i / 16 % 16) + "'");
+        return text;
+    };
+    auto board = [](const std::string& objects, const std::string& rest = "") {
+        return "<level><maze gridSize='16,16' cellSize='20'/><objectList><playerSpawner cellLoc='0,0'/>"
+            + objects + "</objectList>" + rest + "</level>";
+    };
+    struct Case {
+        const char* what;
+        std::string text;
+        std::string message;
+        std::function<void(LevelLoadTest&)> check;
+    };
+    const std::string file = "ERROR: level levels/test.xml: ";
+    const Case cases[] = {
+        { "five thousand cages",
+            board(many(5000, [](const std::string& at) { return "<cageSpawner " + at + " color='Blue'/>"; })),
+            file + "more than 64 cages; the one at (0,4) and those after it are skipped",
+            [](LevelLoadTest& t) { EXPECT_EQ(t.objectsOf<CageSpawner>().size(), 64u); } },
+        { "three hundred monster spawners",
+            board(
+                many(300, [](const std::string& at) { return "<monsterSpawner " + at + " type='Guard'/>"; })),
+            file + "more than 16 monster spawners; the one at (0,1) and those after it are skipped",
+            [](LevelLoadTest& t) { EXPECT_EQ(t.objectsOf<MonsterSpawner>().size(), 16u); } },
+        // Each kind under its own limit, all of them over the total; the
+        // player spawner at the end still counts.
+        { "objects in all",
+            board(many(60, [](const std::string& at) { return "<cageSpawner " + at + " color='Blue'/>"; })
+                + many(300, [](const std::string& at) { return "<mimbleHome " + at + " color='Blue'/>"; })
+                + "<playerSpawner cellLoc='5,5'/>"),
+            file + "more than 256 objects; the one at (4,12) and those after it are skipped",
+            [](LevelLoadTest& t) {
+                EXPECT_EQ(t.objectsOf<CageSpawner>().size(), 60u);
+                EXPECT_EQ(t.objectsOf<MimbleHome>().size(), 196u);
+                EXPECT_EQ(t.objectsOf<PlayerSpawner>().back()->getCellLoc(), V2i(5, 5));
+            } },
+        { "decorations",
+            board("",
+                "<decoList>"
+                    + many(1000, [](const std::string&) { return "<deco decoName='brickwall2' pos='1,1'/>"; })
+                    + "</decoList>"),
+            file + "more than 256 decorations; \"brickwall2\" and those after it are skipped",
+            [](LevelLoadTest& t) { EXPECT_EQ(t.mgr->getDecos().size(), 256u); } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        ASSERT_TRUE(load(c.text)) << engine.errors();
+        const std::string errors = engine.errors();
+        EXPECT_NE(errors.find(c.message), std::string::npos) << errors;
+        // Once: the one message is the only one.
+        EXPECT_EQ(errors, c.message + "\n");
+        c.check(*this);
+    }
+}
+
 // A level that cannot be played answers false, names the file and the reason
 // and leaves nothing of itself behind.
 TEST_F(LevelLoadTest, UnplayableLevelsAreRefused)
@@ -408,6 +486,28 @@ TEST_F(LevelLoadTest, UnplayableLevelsAreRefused)
             "decoName='a'/></decoList><oops",
             "ERROR: level levels/test.xml: " },
         { "not XML at all", "just text", "ERROR: level levels/test.xml: " },
+        // Boards that cannot be drawn: every piece would stand off the picture.
+        { "board offset far below",
+            "<level><maze gridSize='4,3' cellSize='40' gridOffset='6,2000000000'/><objectList>"
+            "<playerSpawner/><cageSpawner cellLoc='1,1' color='Blue'/></objectList></level>",
+            "ERROR: level levels/test.xml: the board of 4 x 3 cells of 40 pixels at offset (6,2000000000) "
+            "does not fit in 4096 x 4096 pixels; level refused" },
+        { "board offset far above",
+            "<level><maze gridSize='4,3' cellSize='40' gridOffset='-2000000000,6'/><objectList>"
+            "<playerSpawner/></objectList></level>",
+            "at offset (-2000000000,6) does not fit in 4096 x 4096 pixels" },
+        { "board offset just off the picture",
+            "<level><maze gridSize='4,3' cellSize='40' gridOffset='0,-1'/><objectList>"
+            "<playerSpawner/></objectList></level>",
+            "at offset (0,-1) does not fit" },
+        { "board wider than the picture",
+            "<level><maze gridSize='100,3' cellSize='40' gridOffset='49,6'/><objectList>"
+            "<playerSpawner/></objectList></level>",
+            "the board of 100 x 3 cells of 40 pixels at offset (49,6) does not fit" },
+        { "cells of a huge size",
+            "<level><maze gridSize='2,2' cellSize='2147483647'/><objectList><playerSpawner/></objectList>"
+            "</level>",
+            "cells of 2147483647 pixels at offset (6,6) does not fit" },
     };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.what);

@@ -89,7 +89,9 @@ protected:
         return theme;
     }
 
-    void checkLevel(const std::string& path, GameTheme* theme);
+    // A bonus level plays against the clock and may hide bombs and extra
+    // lives among its cages.
+    void checkLevel(const std::string& path, GameTheme* theme, bool bonus = false);
     void checkManifest(const char* path, LevelManifest& manifest);
 
     tooltest::DecodingEngine m_engine;
@@ -114,7 +116,7 @@ bool heroStep(GameGrid* grid, const std::map<Cell, V2i>& warps, const V2i& from,
     return true;
 }
 
-void ShippedLevels::checkLevel(const std::string& path, GameTheme* theme)
+void ShippedLevels::checkLevel(const std::string& path, GameTheme* theme, bool bonus)
 {
     SCOPED_TRACE(path);
     m_checkedLevels.insert(path);
@@ -122,7 +124,8 @@ void ShippedLevels::checkLevel(const std::string& path, GameTheme* theme)
     m_engine.clearOutput();
     ASSERT_TRUE(m_mgr->loadLevel(path)) << m_engine.errors();
     EXPECT_EQ(m_engine.errors(), "");
-    EXPECT_EQ(m_mgr->getType(), "normal");
+    EXPECT_EQ(m_mgr->getType(), bonus ? "bonus" : "normal");
+    EXPECT_GT(m_mgr->getTime(), 0) << "a level needs its time limit";
 
     GameGrid* grid = m_mgr->getGrid();
     const int cols = grid->getNumCols();
@@ -149,8 +152,12 @@ void ShippedLevels::checkLevel(const std::string& path, GameTheme* theme)
         if (category == CAT_PLAYER_SPAWNER)
             spawners.push_back(obj->getCellLoc());
         if (auto* cage = dynamic_cast<CageSpawner*>(obj.get())) {
-            EXPECT_EQ(cage->getType(), 0) << "a normal level frees only followers";
-            cageColours.insert(cage->getColor());
+            EXPECT_EQ(cage->getStoredType(), bonus ? cage->getType() : 0)
+                << "a normal level frees only followers; a bonus level knows its cages";
+            if (cage->getType() == CageSpawner::TYPE_BOMB)
+                continue; // never to be touched, so it need not be reached
+            if (!cage->isBonusOnly())
+                cageColours.insert(cage->getColor());
         }
         if (auto* home = dynamic_cast<MimbleHome*>(obj.get()))
             homeColours.insert(home->getColor());
@@ -270,20 +277,27 @@ void ShippedLevels::checkManifest(const char* path, LevelManifest& manifest)
             checkLevel(entry, theme.get());
             break;
         }
-        case LevelManifestEntry::HELP_SCREEN:
-        case LevelManifestEntry::STORY:
         case LevelManifestEntry::BONUS:
+            ASSERT_NE(theme, nullptr) << "a bonus level plays under the chapter before it";
+            checkLevel(entry, theme.get(), true);
+            break;
+        case LevelManifestEntry::STORY:
+            // Kept per hero; the stories' own test reads them.
+            EXPECT_TRUE(m_engine.exists(("res/story/Dorid/" + entry).c_str()));
+            break;
+        case LevelManifestEntry::HELP_SCREEN:
             EXPECT_TRUE(m_engine.exists(entry.c_str()));
             break;
         }
     }
 }
 
-TEST_F(ShippedLevels, TheAdventureIsTwoChaptersOfWinnableLevels)
+TEST_F(ShippedLevels, TheAdventureIsChaptersOfWinnableLevels)
 {
     LevelManifest manifest;
     checkManifest(kNormalManifest, manifest);
-    // Two chapters of at least eight levels, each with its own theme.
+    // At least three chapters of at least five levels, each with its own
+    // theme.
     std::set<std::string> themes;
     std::vector<int> chapterSizes;
     for (int level = 1; manifest.findLevelEntry(level) >= 0;) {
@@ -292,9 +306,9 @@ TEST_F(ShippedLevels, TheAdventureIsTwoChaptersOfWinnableLevels)
         themes.insert(manifest.getEntryPath(manifest.getThemeIndexForLevel(level)));
         level = range.y + 1;
     }
-    EXPECT_EQ(chapterSizes.size(), 2u);
+    EXPECT_GE(chapterSizes.size(), 3u);
     for (int size : chapterSizes)
-        EXPECT_GE(size, 8);
+        EXPECT_GE(size, 5);
     EXPECT_EQ(themes.size(), chapterSizes.size());
 }
 

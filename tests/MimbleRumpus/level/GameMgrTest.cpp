@@ -72,6 +72,14 @@ public:
     void onPickup(HeroMimble*) override { }
 };
 
+// A shot that hits nothing.
+class PlainProjectile : public Projectile {
+public:
+    using Projectile::Projectile;
+    void hitHero(HeroMimble*) override { }
+    void hitMimble(FollowMimble*) override { }
+};
+
 using FiledObj = Filed<PlainObj>;
 
 // A state that records what reaches it.
@@ -141,7 +149,7 @@ protected:
         case CAT_COLOR_CHANGER:
             return new Filed<ColorChanger>(owner, category);
         case CAT_PROJECTILE:
-            return new Filed<Projectile>(owner, category);
+            return new Filed<PlainProjectile>(owner, category);
         case CAT_WARP_HOLE:
             return new Filed<WarpHole>(owner, category);
         default:
@@ -313,6 +321,8 @@ TEST_F(GameMgrTest, DirectionKeysQueueAndRelease)
     m_mgr->pressDirectionKey(38);
     EXPECT_EQ(m_mgr->getDirectionQueue(), (Dirs { 0, 1, 0 }));
     EXPECT_TRUE(m_mgr->isDirectionHeld(0));
+    // A frame has seen the keys: a release takes them out at once.
+    m_mgr->getSteering().endFrame();
     m_mgr->releaseDirectionKey(38);
     EXPECT_EQ(m_mgr->getDirectionQueue(), (Dirs { 1 }));
     EXPECT_FALSE(m_mgr->isDirectionHeld(0));
@@ -324,6 +334,47 @@ TEST_F(GameMgrTest, DirectionKeysQueueAndRelease)
     EXPECT_TRUE(m_mgr->getDirectionQueue().empty());
     for (int dir = 0; dir < 4; ++dir)
         EXPECT_FALSE(m_mgr->isDirectionHeld(dir));
+}
+
+// A key pressed and released between two frames is still seen by the next
+// frame of the level, and only by that one.
+TEST_F(GameMgrTest, ATapShorterThanAFrameSteersOneFrame)
+{
+    engine::UpdateContext context;
+    context.dt = 1.0f / 30.0f;
+    m_mgr->pressDirectionKey(39);
+    m_mgr->releaseDirectionKey(39);
+    EXPECT_FALSE(m_mgr->isDirectionHeld(1));
+    EXPECT_EQ(m_mgr->getDirectionQueue(), (Dirs { 1 }));
+    m_mgr->update(&context);
+    EXPECT_TRUE(m_mgr->getDirectionQueue().empty());
+
+    // Tapped again and held in the same gap: it stays.
+    m_mgr->pressDirectionKey(38);
+    m_mgr->releaseDirectionKey(38);
+    m_mgr->pressDirectionKey(38);
+    m_mgr->update(&context);
+    EXPECT_EQ(m_mgr->getDirectionQueue(), (Dirs { 0, 0 }));
+    EXPECT_TRUE(m_mgr->isDirectionHeld(0));
+    m_mgr->releaseDirectionKey(38);
+    EXPECT_TRUE(m_mgr->getDirectionQueue().empty()) << "held through a frame: let go at once";
+
+    // A tap beside a held key leaves the held one alone.
+    m_mgr->pressDirectionKey(40);
+    m_mgr->update(&context);
+    m_mgr->pressDirectionKey(37);
+    m_mgr->releaseDirectionKey(37);
+    m_mgr->update(&context);
+    EXPECT_EQ(m_mgr->getDirectionQueue(), (Dirs { 2 }));
+
+    // Forgetting the keys forgets a pending tap too.
+    m_mgr->pressDirectionKey(39);
+    m_mgr->releaseDirectionKey(39);
+    m_mgr->clearHeldKeys();
+    m_mgr->update(&context);
+    m_mgr->pressDirectionKey(38);
+    m_mgr->update(&context);
+    EXPECT_EQ(m_mgr->getDirectionQueue(), (Dirs { 0 }));
 }
 
 TEST_F(GameMgrTest, PauseKeysOnlyInStatesThatTakeGameKeys)

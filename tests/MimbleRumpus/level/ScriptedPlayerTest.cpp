@@ -7,7 +7,10 @@
 #include "model/GameDefs.h"
 #include "model/GameGrid.h"
 #include "objects/hero/HeroMimble.h"
+#include "objects/monsters/BubbleProjectile.h"
 #include "objects/monsters/GenericZoog.h"
+#include "objects/pickups/TrappedPlayerPickup.h"
+#include "progress/GameStats.h"
 #include "support/ArchiveFixture.h"
 #include "support/GridFixture.h"
 #include "support/ScriptedGame.h"
@@ -339,6 +342,29 @@ const char* const kRescueObjects = "<warpHole cellLoc='2,0' id='1' emergeDir='2'
                                    "<mimbleHome cellLoc='5,2' color='Green'/>"
                                    "<mimbleHome cellLoc='0,2' color='Blue'/>";
 
+// A guard walks its rounds across the middle of an open board; a cage and
+// a home of each colour lie at the sides.
+const std::vector<std::string> kWatchMaze {
+    "+-+-+-+-+-+-+",
+    "|P . . . . .|",
+    "+ + + + + + +",
+    "|. . . . . .|",
+    "+ + + + + + +",
+    "|. . . . . .|",
+    "+ + + + + + +",
+    "|. . . . . .|",
+    "+-+-+-+-+-+-+",
+};
+const char* const kWatchObjects = "<monsterSpawner cellLoc='1,1' type='GuardZoog' spawnParams='E4,S1,W4,N1'/>"
+                                  "<cageSpawner cellLoc='5,3' color='Green'/>"
+                                  "<mimbleHome cellLoc='0,3' color='Green'/>"
+                                  "<cageSpawner cellLoc='0,2' color='Blue'/>"
+                                  "<mimbleHome cellLoc='5,0' color='Blue'/>";
+// A shooter on the same board.
+const char* const kShooterObjects = "<monsterSpawner cellLoc='3,3' type='ShooterZoog'/>"
+                                    "<cageSpawner cellLoc='5,3' color='Green'/>"
+                                    "<mimbleHome cellLoc='0,3' color='Green'/>";
+
 class ScriptedPlayerGame : public ::testing::Test {
 protected:
     ScriptedPlayerGame()
@@ -353,6 +379,9 @@ protected:
             { "res/levels/warpPairs.xml",
                 levelFromDrawing("Warp pairs", kWarpPairsMaze, kWarpPairsObjects, false) },
             { "res/levels/rescue.xml", levelFromDrawing("Rescue", kRescueMaze, kRescueObjects, false) },
+            { "res/levels/watch.xml", levelFromDrawing("Watch", kWatchMaze, kWatchObjects, false) },
+            { "res/levels/shooter.xml", levelFromDrawing("Shooter", kWatchMaze, kShooterObjects, false) },
+            { "res/levels/trap.xml", levelFromDrawing("Trap", kWatchMaze, kShooterObjects) },
         });
         EXPECT_TRUE(m_engine.addArchive(m_levels.c_str()));
         m_game = std::make_unique<ScriptedGame>();
@@ -515,6 +544,74 @@ TEST_F(ScriptedPlayerGame, RescuesMimblesOfTwoColoursToAllClear)
     // Both runs were scored: one mimble each, freed at its own home.
     ASSERT_FALSE(m_game->getApp().completions.empty());
     EXPECT_GE(m_game->getApp().completions.back().score, 200);
+}
+
+TEST_F(ScriptedPlayerGame, ClearsALevelPatrolledByAGuard)
+{
+    std::srand(3);
+    ASSERT_TRUE(m_game->load("res/levels/watch.xml")) << m_game->getError() << m_engine.errors();
+    const ScriptedGame::Outcome outcome = m_game->play(3, 120.0f);
+    EXPECT_TRUE(outcome.cleared) << outcome.report;
+    EXPECT_EQ(outcome.monsters, 1);
+    ASSERT_EQ(m_game->getMgr()->getMonsters().size(), 1u);
+    EXPECT_EQ(m_game->getMgr()->getMonsters()[0]->getClassName(), "GuardZoog");
+}
+
+TEST_F(ScriptedPlayerGame, ClearsALevelWithAShooter)
+{
+    std::srand(3);
+    ASSERT_TRUE(m_game->load("res/levels/shooter.xml")) << m_game->getError() << m_engine.errors();
+    const ScriptedGame::Outcome outcome = m_game->play(3, 120.0f);
+    EXPECT_TRUE(outcome.cleared) << outcome.report;
+    ASSERT_EQ(m_game->getMgr()->getMonsters().size(), 1u);
+    EXPECT_EQ(m_game->getMgr()->getMonsters()[0]->getClassName(), "ShooterZoog");
+}
+
+// A bubble caught the hero away from its spawner: the player brings the
+// respawned hero to the bubble that holds it, which gives the life back.
+// (The level's cage is sealed off, so the level is not won meanwhile.)
+TEST_F(ScriptedPlayerGame, RescuesTheTrappedHeroFromItsBubble)
+{
+    std::srand(3);
+    start("res/levels/trap.xml");
+    GameMgr* mgr = m_game->getMgr();
+    ASSERT_GT(walkTo(Cell(3, 1), 30.0f), 0.0f) << m_player->getGoal();
+    const int lives = mgr->getStats()->getLives();
+    RefPtr<BubbleProjectile> shot = new BubbleProjectile(mgr);
+    mgr->addObject(shot.get());
+    shot->setGameMgr(mgr);
+    shot->launch(Cell(0, 1), DIR_EAST);
+    m_player->releaseKeys();
+    m_player->clearDestination();
+    RefPtr<TrappedPlayerPickup> held;
+    for (int i = 0; i < 60 && !held; ++i) {
+        m_game->frame();
+        for (const RefPtr<Powerup>& pickup : mgr->getPickups())
+            if (auto* bubble = dynamic_cast<TrappedPlayerPickup*>(pickup.get()))
+                held = bubble;
+    }
+    ASSERT_NE(held, nullptr) << "the hero was not trapped";
+    EXPECT_EQ(held->getCellLoc(), Cell(3, 1));
+    EXPECT_EQ(mgr->getStats()->getLives(), lives - 1);
+    EXPECT_TRUE(shot->isFinished());
+
+    bool rescued = false;
+    int caughtAgain = 0;
+    bool dying = true;
+    for (float time = 0.0f; time < 60.0f && !rescued; time += ScriptedGame::kFrame) {
+        m_player->think(ScriptedGame::kFrame);
+        m_game->frame();
+        const bool dies = dynamic_cast<LevelStates::KillHeroState*>(mgr->getCurrentState()) != nullptr;
+        caughtAgain += dies && !dying;
+        dying = dies;
+        rescued = !dynamic_cast<TrappedPlayerPickup::Active*>(held->getState());
+    }
+    std::string log;
+    for (const std::string& line : m_player->getLog())
+        log += "  " + line + "\n";
+    ASSERT_TRUE(rescued) << log;
+    // The life comes back (less any the shooter took on the way).
+    EXPECT_EQ(mgr->getStats()->getLives() + caughtAgain, lives);
 }
 
 } // namespace

@@ -9,6 +9,7 @@
 #include "screens/HeroChooserScr.h"
 #include "support/RecordingSoundSystem.h"
 
+#include <SDL.h>
 #include <gtest/gtest.h>
 
 #include <set>
@@ -51,6 +52,11 @@ protected:
     }
 
     bool shown(const char* item) { return m_chooser->findItem(item)->isVisible(); }
+    // Whether the item is a mouse target while its screen takes input.
+    bool takesMouse(const char* item)
+    {
+        return (m_chooser->findItem(item)->getFlags() & engine::COMPONENT_MOUSE) != 0;
+    }
 
     // The effects that started playing since the last call; the menu's
     // music streams are not counted.
@@ -89,12 +95,35 @@ TEST_F(HeroChooserTest, WithoutMedalsOnlyTheFirstHeroesShow)
     EXPECT_FALSE(shown("RezuBtn"));
     EXPECT_FALSE(shown("docGrp"));
     EXPECT_EQ(m_chooser->findItem("docGrp")->getFlags() & engine::COMPONENT_MOUSE, 0u);
-    // The description item only seeds the typer, which has typed nothing.
+    // The description item only places the typer.
     EXPECT_FALSE(shown("heroDescText"));
     ASSERT_NE(m_chooser->getTyper(), nullptr);
-    EXPECT_EQ(m_chooser->getTyper()->getRevealed(), 0);
     EXPECT_EQ(m_chooser->getTyper()->getParent(), m_chooser);
     EXPECT_EQ(m_chooser->getTyper()->getPosition(), m_chooser->findItem("heroDescText")->getPosition());
+}
+
+// Before any button is hovered the box describes the hero last chosen, or
+// the first one.
+TEST_F(HeroChooserTest, TheBoxDescribesTheChosenHeroBeforeAnyHover)
+{
+    const struct {
+        const char* chosen;
+        const char* described;
+    } cases[] = {
+        { "", "Dorid" },
+        { "Vurov", "Vurov" },
+        { "Vaz", "Dorid" }, // locked: not his to describe
+        { "Nobody", "Dorid" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.chosen);
+        m_app->setHeroName(c.chosen);
+        m_chooser->refresh();
+        EXPECT_EQ(m_chooser->getTypedText(), m_app->getString(std::string("heroChoose") + c.described));
+        EXPECT_FALSE(m_chooser->getTypedText().empty());
+        typeFrame();
+        EXPECT_GT(m_chooser->getTyper()->getRevealed(), 0) << "typing started";
+    }
 }
 
 TEST_F(HeroChooserTest, ButtonsFollowTheUnlocksAtEachRefresh)
@@ -118,7 +147,15 @@ TEST_F(HeroChooserTest, ButtonsFollowTheUnlocksAtEachRefresh)
         EXPECT_EQ(shown("ZuzarBtn"), c.zuzar);
         EXPECT_EQ(shown("RezuBtn"), c.rezu);
         EXPECT_EQ(shown("docGrp"), c.docGroup);
-        EXPECT_EQ((m_chooser->findItem("docGrp")->getFlags() & engine::COMPONENT_MOUSE) != 0, c.docGroup);
+        // Only the buttons take the pointer, and only those shown.
+        EXPECT_EQ(m_chooser->findItem("docGrp")->getFlags() & engine::COMPONENT_MOUSE, 0u);
+        EXPECT_EQ(takesMouse("DocBtn"), c.vaz);
+        EXPECT_EQ(takesMouse("VazLockedBtn"), !c.vaz);
+        EXPECT_EQ(takesMouse("ZuzarLockedBtn"), !c.zuzar);
+        EXPECT_EQ(takesMouse("ZuzarBtn"), c.zuzar);
+        EXPECT_EQ(shown("VazLockedBtn"), !c.vaz);
+        EXPECT_EQ(shown("ZuzarLockedBtn"), !c.zuzar);
+        EXPECT_EQ(shown("RezuLockedBtn"), !c.rezu);
         if (c.docGroup) {
             EXPECT_EQ(shown("DocBtn"), c.vaz);
         }
@@ -138,7 +175,8 @@ TEST_F(HeroChooserTest, HoverTextsAndSounds)
     } cases[] = {
         { "heroChooseVurov", true, m_app->getString("heroChooseVurov"), { "VurovOverSound" } },
         { "heroChooseRezu", true, m_app->getString("heroChooseRezu"), { "RezuOverSound" } },
-        { "heroChooseVaz", true, formatText(m_app->getString("lockedHeroVaz"), 50), {} },
+        { "heroChooseVaz", true,
+            formatText(m_app->getString("lockedHeroVaz"), m_app->getHeroUnlockMedals("Vaz")), {} },
         { "heroChooseCancel", true, m_app->getString("heroChooserBack"), {} },
         { "heroChooseVurov", false, m_app->getString("heroChooserDefText"), {} },
         { "heroChooseCancel", false, m_app->getString("heroChooserDefText"), {} },
@@ -158,22 +196,20 @@ TEST_F(HeroChooserTest, HoverTextsAndSounds)
 
 TEST_F(HeroChooserTest, LockedHeroesSayWhatFreesThem)
 {
-    const struct {
-        const char* hero;
-        int medals;
-    } cases[] = { { "Zuzar", 25 }, { "Rezu", 40 } };
-    for (const auto& c : cases) {
-        SCOPED_TRACE(c.hero);
-        m_chooser->onButtonOver(std::string("heroChoose") + c.hero);
+    for (const char* hero : { "Zuzar", "Rezu" }) {
+        SCOPED_TRACE(hero);
+        const int medals = m_app->getHeroUnlockMedals(hero);
+        ASSERT_GT(medals, 0);
+        m_chooser->onButtonOver(std::string("heroChoose") + hero);
         EXPECT_EQ(m_chooser->getTypedText(),
-            formatText(m_app->getString(std::string("lockedHero") + c.hero), c.medals));
-        EXPECT_NE(m_chooser->getTypedText().find(std::to_string(c.medals)), std::string::npos);
+            formatText(m_app->getString(std::string("lockedHero") + hero), medals));
+        EXPECT_NE(m_chooser->getTypedText().find(std::to_string(medals)), std::string::npos);
         EXPECT_TRUE(played().empty());
     }
     // Vaz behind a locked Rezu gets the default text.
     m_chooser->onButtonOver("heroChooseVaz");
     EXPECT_EQ(m_chooser->getTypedText(), m_app->getString("heroChooserDefText"));
-    EXPECT_EQ(HeroChooserScr::unlockMedals("Dorid"), 0);
+    EXPECT_EQ(m_app->getHeroUnlockMedals("Dorid"), 0);
 }
 
 TEST_F(HeroChooserTest, AnotherButtonRetypesTheHeldText)
@@ -212,6 +248,97 @@ TEST_F(HeroChooserTest, TheLayoutsButtonsReachTheHooksAndTheMenu)
     m_app->onScreenEvent("newGame");
     settle();
     EXPECT_TRUE(shown("ZuzarBtn"));
+}
+
+// A mouse event as the platform delivers it.
+void mouse(sdldriver::EngineImpl* engine, Uint8 type, const engine::Vector2<int>& at)
+{
+    SDL_Event e {};
+    e.type = type;
+    if (type == SDL_MOUSEMOTION) {
+        e.motion.x = static_cast<Uint16>(at.x);
+        e.motion.y = static_cast<Uint16>(at.y);
+    } else {
+        e.button.button = SDL_BUTTON_LEFT;
+        e.button.x = static_cast<Uint16>(at.x);
+        e.button.y = static_cast<Uint16>(at.y);
+    }
+    engine->handleEvent(e);
+}
+
+// Actions the chooser sends, kept from the menu so that the chooser stays
+// on screen between clicks.
+struct ActionLog : public sigslot::HasSlots {
+    void onAction(const std::string& action) { actions.push_back(action); }
+    std::vector<std::string> actions;
+};
+
+// The pointer over a hero's place shows what the hero's button says, and a
+// click sends that hero's action: the freed hero's own button answers, not
+// the padlock that stood there while the hero was locked.
+TEST_F(HeroChooserTest, ThePointerHoversAndPicksEveryHero)
+{
+    const struct {
+        const char* what;
+        int medal;
+        int count;
+        bool zuzar, rezu, vaz; // freed
+    } cases[] = {
+        { "none freed", MEDAL_BRONZE, 10, false, false, false },
+        { "Zuzar and Rezu freed", MEDAL_GOLD, 40, true, true, false },
+        { "all freed", MEDAL_PLATINUM, 50, true, true, true },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        giveMedals(c.medal, c.count);
+        m_app->onScreenEvent("newGame");
+        settle();
+        ASSERT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_chooser);
+        ActionLog log;
+        m_chooser->m_actionSignal.disconnect(m_app);
+        m_chooser->m_actionSignal.connect(&log, &ActionLog::onAction);
+
+        const struct {
+            const char* hero;
+            const char* button; // where the hero stands
+            bool freed;
+        } heroes[] = {
+            { "Dorid", "DoridBtn", true },
+            { "Vurov", "VurovBtn", true },
+            { "Zuzar", "ZuzarBtn", c.zuzar },
+            { "Rezu", "RezuBtn", c.rezu },
+            { "Vaz", "VazLockedBtn", c.vaz },
+        };
+        for (const auto& h : heroes) {
+            SCOPED_TRACE(h.hero);
+            engine::Component* button = m_chooser->findItem(h.button);
+            ASSERT_NE(button, nullptr);
+            // The button's place in the screen, which is at rest.
+            const engine::Vector2<float> centre = m_chooser->getPosition() + button->getPosition();
+            const engine::Vector2<int> at(static_cast<int>(centre.x), static_cast<int>(centre.y));
+            mouse(m_engine.get(), SDL_MOUSEMOTION, at);
+            frame();
+            std::string expected;
+            if (h.freed)
+                expected = m_app->getString(std::string("heroChoose") + h.hero);
+            else if (std::string(h.hero) == "Vaz" && !c.rezu)
+                expected = m_app->getString("heroChooserDefText");
+            else
+                expected = formatText(
+                    m_app->getString(std::string("lockedHero") + h.hero), m_app->getHeroUnlockMedals(h.hero));
+            EXPECT_EQ(m_chooser->getTypedText(), expected);
+            log.actions.clear();
+            mouse(m_engine.get(), SDL_MOUSEBUTTONDOWN, at);
+            mouse(m_engine.get(), SDL_MOUSEBUTTONUP, at);
+            EXPECT_EQ(log.actions, std::vector<std::string> { std::string("heroChoose") + h.hero });
+            mouse(m_engine.get(), SDL_MOUSEMOTION, engine::Vector2<int>(4, 4));
+            frame();
+        }
+        m_chooser->m_actionSignal.disconnect(&log);
+        m_chooser->m_actionSignal.connect(m_app, &MimbleRumpusApp::onScreenEvent);
+        m_app->onScreenEvent("heroChooseCancel");
+        settle();
+    }
 }
 
 } // namespace

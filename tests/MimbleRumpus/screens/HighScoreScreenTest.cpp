@@ -4,6 +4,9 @@
 #include "shell/PopupState.h"
 
 #include "Korvo/Component.h"
+#include "Korvo/Font.h"
+#include "Korvo/Table.h"
+#include "KorvoShared/GenericScreen.h"
 #include "KorvoShared/OnlineScore.h"
 #include "KorvoShared/ScoreboardMgr.h"
 #include "KorvoShared/ScreenMgr.h"
@@ -15,7 +18,9 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <chrono>
+#include <map>
 #include <thread>
 #include <vector>
 
@@ -80,6 +85,34 @@ ScriptedReply scoreList(const std::string& entries)
     ScriptedReply reply;
     reply.body = "<highscores>" + entries + "</highscores>";
     return reply;
+}
+
+// In a band of the picture: the commonest colour (the background the text
+// lies on) and how many pixels stand out from it clearly enough to read.
+struct Band {
+    sdldriver::Pixel background;
+    int standingOut = 0;
+};
+
+Band readBand(const Picture& picture, int left, int top, int right, int bottom)
+{
+    std::map<uint32_t, int> counts;
+    auto key = [](const sdldriver::Pixel& p) {
+        return (static_cast<uint32_t>(p.r) << 16) | (static_cast<uint32_t>(p.g) << 8) | p.b;
+    };
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            ++counts[key(picture.at(x, y))];
+    Band band;
+    const auto commonest = std::max_element(
+        counts.begin(), counts.end(), [](const auto& a, const auto& b) { return a.second < b.second; });
+    const uint32_t c = commonest->first;
+    band.background = sdldriver::Pixel(
+        static_cast<uint8_t>(c), static_cast<uint8_t>(c >> 8), static_cast<uint8_t>(c >> 16), 255);
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            band.standingOut += colourDistance(picture.at(x, y), band.background) > 150;
+    return band;
 }
 
 // The shell at its main menu with the player Ann, and the score server
@@ -377,6 +410,146 @@ TEST_F(HighScoreTest, WithoutARunningGameNothingIsRecordedOrPosted)
     EXPECT_EQ(m_screen->getWaitingUploadCount(), 0);
     EXPECT_EQ(m_server.connectionCount(), 0u);
     EXPECT_EQ(rows(m_screen->getBoard(0, false)), defaults("DOCTOR UBBRA"));
+}
+
+// The line under an online list says what it waits for.
+TEST_F(HighScoreTest, TheOnlineListSaysWhatItWaitsFor)
+{
+    auto* status = dynamic_cast<TextItem*>(m_screen->findItem("onlineStatusText"));
+    ASSERT_NE(status, nullptr);
+    m_app->onScreenEvent("scores");
+    settle();
+    ASSERT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_screen);
+    auto shows = [&](const char* key) {
+        frame();
+        EXPECT_EQ(m_screen->onlineStatusKey(), key);
+        if (!*key)
+            return !status->isVisible();
+        return status->isVisible() && status->getString() == m_app->getString(key);
+    };
+
+    ScriptedReply held = scoreList("<entry><name>Zed</name><score>900</score></entry>");
+    held.holdBody = true;
+    m_server.addReply(held);
+    ScriptedReply failure;
+    failure.status = 500;
+    failure.reason = "Internal Server Error";
+    m_server.addReply(failure);
+    m_server.addReply(scoreList(""));
+
+    m_screen->showScores(0, false);
+    EXPECT_TRUE(shows("")) << "a local list";
+
+    m_screen->showScores(0, true);
+    ASSERT_TRUE(m_server.waitForRequests(1));
+    EXPECT_TRUE(shows("onlineStatusLoading"));
+    m_server.releaseHeld();
+    ASSERT_TRUE(waitWhileLoading(m_screen->getBoard(0, true)));
+    EXPECT_TRUE(shows("")) << "a list with scores";
+
+    m_screen->showScores(1, true);
+    ASSERT_TRUE(waitWhileLoading(m_screen->getBoard(1, true)));
+    EXPECT_TRUE(shows("onlineStatusError"));
+    m_screen->showScores(1, true);
+    ASSERT_TRUE(waitWhileLoading(m_screen->getBoard(1, true)));
+    EXPECT_TRUE(shows("onlineStatusEmpty"));
+
+    ScoreboardMgr::getInstance()->setServerUrl("");
+    m_screen->showScores(0, true);
+    EXPECT_TRUE(shows("onlineStatusNoServer"));
+    EXPECT_FALSE(m_app->getString("onlineStatusNoServer").empty());
+    m_screen->showScores(0, false);
+    EXPECT_TRUE(shows(""));
+}
+
+// The post prompt at the end of a game offers the post only with a score
+// server; without one it says the score stays local, and its Enter or Y
+// posts nothing.
+TEST_F(HighScoreTest, ThePostIsOfferedOnlyWithAScoreServer)
+{
+    GenericScreen* prompt = m_app->getPostOnlinePrompt();
+    ASSERT_NE(prompt, nullptr);
+    for (const bool server : { true, false }) {
+        SCOPED_TRACE(server ? "with a server" : "without a server");
+        ScoreboardMgr::getInstance()->setServerUrl(server ? m_server.url("/scores") : std::string());
+        m_app->setHighScoreFlag(0);
+        m_app->getStateMgr().changeState(new PopupState(m_app, prompt, new MenuState(m_app)));
+        settle();
+        ASSERT_EQ(currentPopupScreen(), prompt);
+        const struct {
+            const char* item;
+            bool shown;
+            bool button;
+        } items[] = {
+            { "messageText", server, false },
+            { "postOnlineScoreYesBtn", server, true },
+            { "postOnlineScoreNoBtn", server, true },
+            { "localOnlyText", !server, false },
+            { "localOnlyOkBtn", !server, true },
+        };
+        for (const auto& item : items) {
+            SCOPED_TRACE(item.item);
+            engine::Component* component = prompt->findItem(item.item);
+            ASSERT_NE(component, nullptr);
+            EXPECT_EQ(component->isVisible(), item.shown);
+            if (item.button) {
+                EXPECT_EQ(component->isMouseEnabled(), item.shown) << "a hidden button takes no clicks";
+            }
+        }
+        m_app->onScreenEvent("postOnlineScoreYes");
+        EXPECT_EQ(m_app->getHighScoreFlag(), server ? 2 : 0);
+        settle();
+        frame();
+        settle();
+        ASSERT_NE(currentStateAs<MenuState>(), nullptr);
+    }
+}
+
+// Every row the table holds is drawn in colours that stand out from the
+// table's background, in the local and the online lists, the highlighted
+// row (the player's new score) included; rows past the list's end are
+// empty.
+TEST_F(HighScoreTest, TheTablesRowsAreReadableOnTheirBackground)
+{
+    ASSERT_TRUE(m_screen->addLocalScore(0, 9700, 6));
+    ASSERT_TRUE(m_screen->addLocalScore(0, 8200, 4));
+    m_server.addReply(scoreList("<entry><name>Zed</name><score>900</score><level>8</level></entry>"
+                                "<entry><name>Ann</name><score>400</score><level>3</level></entry>"
+                                "<entry><name>Bo</name><score>350</score><level>2</level></entry>"));
+    m_app->onScreenEvent("scores");
+    settle();
+    ASSERT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_screen);
+    auto* table = dynamic_cast<engine::Table*>(m_screen->findItem("scoreTable"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(table->getFont(), nullptr);
+
+    const struct {
+        const char* event;
+        int filledRows;
+    } cases[] = { { "highScoreLocal", 10 }, { "highScoreGlobal", 3 } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.event);
+        m_app->onScreenEvent(c.event);
+        ASSERT_TRUE(waitWhileLoading(m_screen->getScoreboard()));
+        ASSERT_EQ(m_screen->getScoreboard()->getStatus(), SB_READY);
+        frame();
+        const Picture picture = drawFrame();
+        // The table's bounds lie in the screen's frame, which is at rest.
+        const engine::Vector2<float> origin = m_screen->getPosition()
+            + engine::Vector2<float>(table->getBounds().left, table->getBounds().top);
+        const int rowHeight = table->getFont()->getHeight();
+        const int left = static_cast<int>(origin.x);
+        const int right = left + static_cast<int>(table->getBounds().getWidth());
+        for (int row = 0; row < table->getVisibleRowCount(); ++row) {
+            SCOPED_TRACE("row " + std::to_string(row));
+            const int top = static_cast<int>(origin.y) + row * rowHeight;
+            const Band band = readBand(picture, left, top, right, top + rowHeight);
+            if (row < c.filledRows)
+                EXPECT_GT(band.standingOut, 40) << "a row with a score shows no readable text";
+            else
+                EXPECT_EQ(band.standingOut, 0) << "a row past the list's end is not empty";
+        }
+    }
 }
 
 } // namespace

@@ -3,6 +3,7 @@
 #include "shell/MenuState.h"
 
 #include "Korvo/Container.h"
+#include "Korvo/Font.h"
 #include "Korvo/Image.h"
 #include "Korvo/MouseEvent.h"
 #include "Korvo/Scene.h"
@@ -17,6 +18,7 @@
 #include "screens/MapScreen.h"
 #include "screens/MapScreenPin.h"
 #include "screens/MapScreenTrophy.h"
+#include "view/GameTheme.h"
 #include "view/Theme.h"
 
 #include <SDL.h>
@@ -207,9 +209,27 @@ TEST_F(MapTest, MedalsInTheCaptionAndTheStatusBar)
     EXPECT_EQ(gold[0]->getPosition(), Pos(-20.0f, -30.0f));
     EXPECT_EQ(dynamic_cast<TextItem*>(gold[1])->getString(), "Level:3");
     EXPECT_EQ(surfaceOf(gold[2]), menuTheme()->getImage("medalGold"));
-    EXPECT_EQ(gold[2]->getPosition(), Pos(-63.0f, -30.0f));
     EXPECT_EQ(dynamic_cast<TextItem*>(gold[3])->getString(),
         formatText(m_app->getString("mapMedalFormat"), std::string("Gold")));
+    // The medal stands left of its text and inside the window, whatever the
+    // size of the medal picture.
+    {
+        engine::Surface* medal = surfaceOf(gold[2]);
+        engine::Surface* window = surfaceOf(gold[0]);
+        const float medalHalf = static_cast<float>(medal->getWidth()) * gold[2]->getScale().x / 2.0f;
+        const float windowHalf = static_cast<float>(window->getWidth()) * gold[0]->getScale().x / 2.0f;
+        EXPECT_LE(medalHalf * 2.0f, 40.0f) << "a medal the size of a caption line";
+        EXPECT_GE(gold[2]->getPosition().x - medalHalf, gold[0]->getPosition().x - windowHalf);
+        auto* status = dynamic_cast<TextItem*>(gold[3]);
+        EXPECT_EQ(status->getXAlign(), 0) << "the text starts after the medal";
+        EXPECT_LT(gold[2]->getPosition().x + medalHalf, status->getPosition().x);
+        // The longest medal text fits.
+        ASSERT_NE(status->getFont(), nullptr);
+        const std::string longest = formatText(m_app->getString("mapMedalFormat"), std::string("Platinum"));
+        EXPECT_LE(
+            status->getPosition().x + static_cast<float>(status->getFont()->getTextWidth(longest.c_str())),
+            gold[0]->getPosition().x + windowHalf);
+    }
     EXPECT_TRUE(visible(m_map, "statusBarMedalGrp"));
     EXPECT_FALSE(visible(m_map, "statusBarNoMedalGrp"));
     auto* small = dynamic_cast<engine::Container*>(m_map->findItem("statusMedalGrp"));
@@ -433,12 +453,21 @@ TEST_F(MapTest, TrophyPinsShowMedalsUpToTheHighestLevelReached)
     EXPECT_FALSE(visible(m_trophy, "statusBarMedalGrp"));
     EXPECT_FALSE(visible(m_trophy, "statusBarNoMedalGrp"));
 
-    // The medal pin: the medal's dot, or the checked pin without a medal.
+    // The medal pin: the medal's dot, or the plain pin for a level reached
+    // and never cleared, which its caption calls not cleared.
     auto* silverPin = dynamic_cast<engine::Container*>(pin(m_trophy, 2)->getSelector()->getSelectedChild());
     ASSERT_NE(silverPin, nullptr);
     ASSERT_EQ(silverPin->getChildren().size(), 1u);
     ASSERT_NE(menuTheme()->getImage("dotPinSilver"), nullptr);
     EXPECT_EQ(surfaceOf(silverPin->getChildren()[0]), menuTheme()->getImage("dotPinSilver"));
+    auto* unclearedPin
+        = dynamic_cast<engine::Container*>(pin(m_trophy, 3)->getSelector()->getSelectedChild());
+    ASSERT_NE(unclearedPin, nullptr);
+    ASSERT_EQ(unclearedPin->getChildren().size(), 1u);
+    EXPECT_EQ(surfaceOf(unclearedPin->getChildren()[0]), m_app->getBaseTheme()->getImage("mapPin"));
+    EXPECT_NE(surfaceOf(unclearedPin->getChildren()[0]), m_app->getBaseTheme()->getImage("mapPinChecked"));
+    const auto& caption = pin(m_trophy, 3)->getCaption()->getChildren();
+    EXPECT_EQ(dynamic_cast<TextItem*>(caption.back())->getString(), m_app->getString("mapLevelNotClear"));
 
     // Trophy pins take the mouse: hovering fades the caption in, and the
     // status bar stays hidden.

@@ -5,19 +5,28 @@
 #include "shell/MenuState.h"
 #include "shell/PopupState.h"
 
+#include "Korvo/Container.h"
 #include "Korvo/Engine.h"
+#include "Korvo/Image.h"
 #include "KorvoShared/CheckBox.h"
 #include "KorvoShared/GenericScreen.h"
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/TextItem.h"
 #include "level/GameMgr.h"
 #include "level/LevelStates.h"
+#include "level/RetroGameMgr.h"
 #include "model/GameGrid.h"
 #include "objects/hero/HeroMimble.h"
+#include "objects/tail/BombMimble.h"
 #include "progress/GameStats.h"
 #include "progress/MimbleRumpusGameOptions.h"
+#include "screens/LevelEndScrBonus.h"
 #include "screens/LevelEndScrNormal.h"
 #include "screens/RetroEndScr.h"
+#include "screens/StoryScr.h"
+#include "support/RecordingSoundSystem.h"
+#include "support/ScriptedPlayer.h"
+#include "view/GameMusicClip.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
 #include "view/Theme.h"
@@ -28,6 +37,9 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
+#include <memory>
+#include <string>
 
 namespace shelltest {
 namespace {
@@ -36,14 +48,18 @@ namespace {
 // error either side of it.
 const float kFrame = 1.0f / 32.0f;
 
-// The shipped adventure: the garden's theme, level 1, help, levels 2 to 10,
-// the ruins' theme, levels 11 to 20.
-const int kLevel1 = 1;
-const int kHelp = 2;
-const int kLevel2 = 3;
-const int kLevel3 = 4;
-const int kLevel11 = 13;
-const int kLastLevel = 20;
+// The shipped adventure: the garden's theme, its story, level 1, help,
+// levels 2 to 10, the garden's bonus level, the ruins' theme, its story,
+// levels 11 to 20, the ruins' bonus level and the later chapters; the retro
+// run takes the first two chapters.
+const int kIntro = 1;
+const int kLevel1 = 2;
+const int kHelp = 3;
+const int kLevel2 = 4;
+const int kLevel3 = 5;
+const int kGardenBonus = 13;
+const int kLevel11 = 16;
+const int kLastRetroLevel = 20;
 
 // The shell at its main menu with a player called Ann, a game a few events
 // away.
@@ -60,9 +76,12 @@ protected:
         m_hadAudioDrivers = drivers != nullptr;
         setenv("ALSOFT_DRIVERS", "none", 1);
         start();
+        afterStart();
         addUser("Ann");
         ASSERT_TRUE(runToMenu());
     }
+    // Before the themes load their sounds.
+    virtual void afterStart() { }
 
     void TearDown() override
     {
@@ -95,12 +114,14 @@ protected:
         }
         return -1;
     }
-    // A new adventure from its beginning with Dorid, up to the first level.
+    // A new adventure from its beginning with Dorid, past the opening story
+    // up to the first level.
     void startAdventure()
     {
         send("newGame");
         send("heroChooseDorid");
         ASSERT_NE(state<LoadLevelState>(), nullptr);
+        ASSERT_TRUE(leaveStory(kFrame));
         ASSERT_GT(runUntil<GameplayState>(), 0);
     }
     // Clears the level through the tally's own done action.
@@ -141,7 +162,7 @@ protected:
     }
 };
 
-TEST_F(GameFlowTest, ANewGameFromTheBeginningWalksThemeThenLevelBehindTheMap)
+TEST_F(GameFlowTest, ANewGameFromTheBeginningWalksThemeStoryThenLevelBehindTheMap)
 {
     send("newGame");
     send("heroChooseDorid");
@@ -149,26 +170,79 @@ TEST_F(GameFlowTest, ANewGameFromTheBeginningWalksThemeThenLevelBehindTheMap)
     ASSERT_NE(load, nullptr);
     EXPECT_EQ(m_app->getLevelNumber(), 0);
     EXPECT_EQ(m_app->getManifestIndex(), 0);
-    // A level follows the theme: the map comes up for 1.5 s.
-    EXPECT_FLOAT_EQ(load->getTimer(), 1.5f);
+    // A story comes before the first level: the loading screen, not the map.
+    EXPECT_FLOAT_EQ(load->getTimer(), 0.0f);
 
-    // One entry a frame: the theme, then the level.
+    // One entry a frame: the theme, then the story.
     stepUntilIdle();
+    EXPECT_EQ(m_app->getManifestIndex(), kIntro);
+    ASSERT_NE(m_app->getLevelTheme(), nullptr);
+    step();
+    ASSERT_NE(state<StoryScreenState>(), nullptr);
+    StoryScr* story = m_app->getStoryScreen();
+    EXPECT_EQ(story->getStoryPath(), "res/story/Dorid/intro.xml");
+    settle();
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), static_cast<GenericScreen*>(story));
+    // The opening plays its pictures and lines; a key hurries each line and
+    // answers the more button.
+    int lines = 0;
+    for (int i = 0; i < 1920 && state<StoryScreenState>(); ++i) {
+        if (story->findItem("dlgMoreBtn")->isVisible()) {
+            ++lines;
+            m_engine->m_keyDownSignal.emit('a');
+        }
+        step();
+        if (lines == 1 && story->getState() == StoryScr::STORY) {
+            auto* main = dynamic_cast<engine::Container*>(story->findItem("mainScreen"));
+            ASSERT_EQ(main->getChildren().size(), 1u);
+            EXPECT_NE(dynamic_cast<engine::Image*>(main->getChildren()[0])->getSurface(), nullptr);
+            EXPECT_EQ(dynamic_cast<TextItem*>(story->findItem("playerCaption"))->getString(), "Ann's medals");
+        }
+    }
+    EXPECT_EQ(lines, 4);
+    auto* next = state<LoadLevelState>();
+    ASSERT_NE(next, nullptr) << "the story ended and the walk went on";
+    EXPECT_EQ(story->getState(), StoryScr::IDLE);
+    // A level follows: the map comes up for 1.5 s.
+    EXPECT_FLOAT_EQ(next->getTimer(), 1.5f);
     EXPECT_EQ(m_app->getManifestIndex(), kLevel1);
     EXPECT_EQ(m_app->getLevelNumber(), 0);
-    ASSERT_NE(m_app->getLevelTheme(), nullptr);
-    EXPECT_GT(m_app->getLevelTheme()->getFloorTileCount(), 0);
-    step();
+    // The level is loaded in the first idle frame, under the theme loaded
+    // before the story.
+    stepUntilIdle();
     EXPECT_EQ(m_app->getLevelNumber(), 1);
-    EXPECT_TRUE(load->isLevelLoaded());
+    EXPECT_TRUE(next->isLevelLoaded());
     EXPECT_EQ(m_app->getGameMgr()->getLevelFile(), "res/levels/garden/level01.xml");
+    EXPECT_GT(m_app->getLevelTheme()->getFloorTileCount(), 0);
     // 1.5 s after the first idle frame the level is played.
-    EXPECT_EQ(runUntil<GameplayState>(), 48 - 1);
+    EXPECT_EQ(runUntil<GameplayState>(), 48);
     settle();
     EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), static_cast<GenericScreen*>(m_app->getGameScreen()));
     EXPECT_TRUE(m_app->isGameplayActive());
     // The level start stored the game as the saved game.
     EXPECT_EQ(m_app->getUserGameData()->getLastLevel(GAME_MODE_NORMAL), 1);
+}
+
+TEST_F(GameFlowTest, VazSeesNoStoryAndGoesStraightOnToTheMap)
+{
+    for (int i = 0; i < 50; ++i)
+        m_app->getUserGameData()->setMedal(GAME_MODE_NORMAL, i, MEDAL_PLATINUM);
+    send("newGame");
+    send("heroChooseVaz");
+    auto* load = state<LoadLevelState>();
+    ASSERT_NE(load, nullptr);
+    ASSERT_EQ(m_app->getHeroName(), "Vaz");
+    EXPECT_FLOAT_EQ(load->getTimer(), 1.5f) << "the level is next: the map";
+    stepUntilIdle();
+    EXPECT_EQ(m_app->getManifestIndex(), kIntro);
+    // Passed over in one frame, like a theme.
+    step();
+    EXPECT_EQ(m_app->getManifestIndex(), kLevel1);
+    EXPECT_EQ(state<LoadLevelState>(), load);
+    step();
+    EXPECT_TRUE(load->isLevelLoaded());
+    EXPECT_EQ(m_app->getLevelNumber(), 1);
+    EXPECT_EQ(m_app->getStoryScreen()->getState(), StoryScr::IDLE);
 }
 
 TEST_F(GameFlowTest, ANewGameAtALevelSetPreloadsItsThemeAndNumbersItsLevel)
@@ -363,6 +437,46 @@ TEST_F(GameFlowTest, GameOverOffersContinueOnlyInTheNormalModeFromFiveThousand)
     }
 }
 
+// How far the pixels of a rectangle lie from their mean, on average: the
+// contrast of what is drawn there.
+double spread(const Picture& picture, int left, int top, int right, int bottom)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x, ++count)
+            sum += picture.at(x, y).r + picture.at(x, y).g + picture.at(x, y).b;
+    const double mean = sum / count;
+    double deviation = 0.0;
+    for (int y = top; y < bottom; ++y)
+        for (int x = left; x < right; ++x)
+            deviation += std::abs(picture.at(x, y).r + picture.at(x, y).g + picture.at(x, y).b - mean);
+    return deviation / count;
+}
+
+// The tally is drawn over the level: what lies around its panel, the HUD
+// column at the window's right edge included, goes under a dark veil and
+// reads as background.
+TEST_F(GameFlowTest, TheTallyVeilsTheLevelAroundItsPanel)
+{
+    startAdventure();
+    ASSERT_TRUE(runUntilGame<LevelStates::PlayState>());
+    const Picture level = drawFrame();
+    send("gameLevelClear");
+    ASSERT_NE(state<LevelEndState>(), nullptr);
+    for (int i = 0; i < 40; ++i)
+        step();
+    const Picture tally = drawFrame();
+    // Right of the panel, and below it.
+    const int strips[][4] = { { 604, 0, 640, 480 }, { 0, 444, 640, 480 } };
+    for (const auto& r : strips) {
+        SCOPED_TRACE(std::to_string(r[0]) + "," + std::to_string(r[1]));
+        const double before = spread(level, r[0], r[1], r[2], r[3]);
+        ASSERT_GT(before, 5.0) << "nothing to veil";
+        EXPECT_LT(spread(tally, r[0], r[1], r[2], r[3]), before * 0.5);
+    }
+}
+
 TEST_F(GameFlowTest, TheTallyCreditsItsBonusOnceAndTheHelpPageLeadsToTheNextLevel)
 {
     startAdventure();
@@ -416,10 +530,15 @@ TEST_F(GameFlowTest, TheTallyCreditsItsBonusOnceAndTheHelpPageLeadsToTheNextLeve
 TEST_F(GameFlowTest, TheLastLevelLeadsToThePostScorePromptThenTheMenu)
 {
     send("newGame");
-    m_app->getUserGameData()->raiseMaxLevel(GAME_MODE_NORMAL, kLastLevel);
-    send("chooseLevelSet" + std::to_string(kLastLevel));
+    // The adventure's manifest is the game's once a new game is chosen.
+    int lastLevel = 1;
+    while (m_app->getLevelManifest().findLevelEntry(lastLevel + 1) > 0)
+        ++lastLevel;
+    EXPECT_GE(lastLevel, 20);
+    m_app->getUserGameData()->raiseMaxLevel(GAME_MODE_NORMAL, lastLevel);
+    send("chooseLevelSet" + std::to_string(lastLevel));
     ASSERT_GT(runUntil<GameplayState>(), 0);
-    EXPECT_EQ(m_app->getLevelNumber(), kLastLevel);
+    EXPECT_EQ(m_app->getLevelNumber(), lastLevel);
     stats()->addScore(2000, true);
     clearLevel();
     auto* popup = state<PopupState>();
@@ -464,7 +583,7 @@ TEST_F(GameFlowTest, TheLastRetroLevelEndsInTheRetroTally)
     for (int i = 0; i < 15; ++i)
         data->setMedal(GAME_MODE_NORMAL, i, 2);
     // A retro run saved before its last but one level, with Vurov.
-    data->setLastLevel(GAME_MODE_RETRO, kLastLevel - 1);
+    data->setLastLevel(GAME_MODE_RETRO, kLastRetroLevel - 1);
     data->setLastSpeed(GAME_MODE_RETRO, 1.03f);
     data->setLastScore(GAME_MODE_RETRO, 0);
     data->setLastLifeCount(GAME_MODE_RETRO, 3);
@@ -474,11 +593,13 @@ TEST_F(GameFlowTest, TheLastRetroLevelEndsInTheRetroTally)
     send("saveGameContinue");
     ASSERT_GT(runUntil<GameplayState>(), 0);
     EXPECT_EQ(m_app->getGameMode(), GAME_MODE_RETRO);
+    // The retro mode plays by its own rules.
+    EXPECT_NE(dynamic_cast<RetroGameMgr*>(m_app->getGameMgr()), nullptr);
     EXPECT_EQ(m_app->getHeroName(), "Vurov");
-    EXPECT_EQ(m_app->getLevelNumber(), kLastLevel - 1);
+    EXPECT_EQ(m_app->getLevelNumber(), kLastRetroLevel - 1);
     clearLevel();
     ASSERT_GT(runUntil<GameplayState>(), 0);
-    EXPECT_EQ(m_app->getLevelNumber(), kLastLevel);
+    EXPECT_EQ(m_app->getLevelNumber(), kLastRetroLevel);
     stats()->addScore(1000, true);
     clearLevel();
     ASSERT_NE(state<RetroEndState>(), nullptr);
@@ -529,6 +650,7 @@ TEST_F(GameFlowTest, LeavingAGameSavesItOrOffersToPostTheScore)
         send("newGame");
         send("saveGameNoContinue");
         send("heroChooseDorid");
+        ASSERT_TRUE(leaveStory(kFrame));
         ASSERT_GT(runUntil<GameplayState>(), 0);
         stats()->addScore(score, true);
         send("gameExit");
@@ -549,6 +671,7 @@ TEST_F(GameFlowTest, ANewGameRunsItsLevelThroughTheManagerWithItsHudAndCountIn)
     startAdventure();
     GameMgr* mgr = m_app->getGameMgr();
     ASSERT_NE(mgr, nullptr);
+    EXPECT_EQ(dynamic_cast<RetroGameMgr*>(mgr), nullptr);
     EXPECT_NE(mgr->getHud(), nullptr);
     ASSERT_NE(mgr->getNormalLevelStartScreen(), nullptr);
     // The level was started: its start screen is up and the board builds.
@@ -563,6 +686,60 @@ TEST_F(GameFlowTest, ANewGameRunsItsLevelThroughTheManagerWithItsHudAndCountIn)
     EXPECT_TRUE(ready);
     EXPECT_NE(mgr->getCurrentState(), first);
     EXPECT_EQ(m_app->getGameMgr(), mgr);
+}
+
+// The picture's bounds in the coordinates of the container that holds
+// `top`, which holds the picture.
+engine::Rect<float> boundsAround(engine::Component* picture, engine::Component* top)
+{
+    picture->updateBounds();
+    engine::Rect<float> r = picture->getBounds();
+    for (engine::Component* c = picture->getParent(); c; c = c->getParent()) {
+        r.offset(c->getX(), c->getY());
+        if (c == top)
+            break;
+    }
+    return r;
+}
+
+// "READY", "SET" and "GO!" show while the level's banner slides away and
+// never over it, each in a colour of the game's own, not a pure primary.
+TEST_F(GameFlowTest, TheCountInStaysClearOfTheLevelBannerInTheGamesColours)
+{
+    startAdventure();
+    GameMgr* mgr = m_app->getGameMgr();
+    ASSERT_NE(mgr, nullptr);
+    GenericScreen* banner = mgr->getNormalLevelStartScreen();
+    ASSERT_NE(banner, nullptr);
+    engine::Component* picture = banner->findItem("levelStartBanner");
+    ASSERT_NE(picture, nullptr);
+    std::vector<std::string> shown;
+    int besideTheBanner = 0;
+    for (int i = 0; i < 1920 && !dynamic_cast<LevelStates::PlayState*>(mgr->getCurrentState()); ++i) {
+        step();
+        TextItem* text = mgr->getCountInText();
+        if (!text || text->getString().empty())
+            continue;
+        const std::string word = text->getString();
+        if (shown.empty() || shown.back() != word)
+            shown.push_back(word);
+        const engine::Color& c = text->getColor();
+        const auto pure = [](float v) { return v <= 0.0f || v >= 1.0f; };
+        EXPECT_FALSE(pure(c.red) && pure(c.green) && pure(c.blue))
+            << word << " in " << c.red << ", " << c.green << ", " << c.blue;
+        if (!banner->isVisible() || !picture->isVisible())
+            continue;
+        ++besideTheBanner;
+        text->updateBounds();
+        const engine::Rect<float> words = text->getBounds();
+        const engine::Rect<float> board = boundsAround(picture, banner);
+        EXPECT_FALSE(words.intersects(board))
+            << word << " at " << words.top << ".." << words.bottom << " over the banner at " << board.top
+            << ".." << board.bottom << ", frame " << i;
+    }
+    EXPECT_EQ(shown, (std::vector<std::string> { "READY", "SET", "GO!" }));
+    // The banner was still on its way out while the count-in began.
+    EXPECT_GT(besideTheBanner, 0);
 }
 
 TEST_F(GameFlowTest, TheMouseIsCapturedInPlayAndReleasedOnPauseAndOnQuitting)
@@ -591,6 +768,7 @@ TEST_F(GameFlowTest, TheMouseIsCapturedInPlayAndReleasedOnPauseAndOnQuitting)
     send("newGame");
     send("saveGameNoContinue");
     send("heroChooseDorid");
+    ASSERT_TRUE(leaveStory(kFrame));
     ASSERT_GT(runUntil<GameplayState>(), 0);
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
     m_app->shutdown();
@@ -667,6 +845,64 @@ TEST_F(GameFlowTest, KeysInPlaySteerTheHeroThroughTheApplication)
     m_engine->m_keyUpSignal.emit(way->key);
 }
 
+// Keys from the engine, as the player gives them: a tap within one frame
+// and a key pressed while the pause menu is still going out after "Resume"
+// each walk the hero one cell.
+TEST_F(GameFlowTest, ATapAndAKeyRightAfterResumeSteerTheHero)
+{
+    startAdventure();
+    ASSERT_TRUE(runUntilGame<LevelStates::PlayState>());
+    GameMgr* mgr = m_app->getGameMgr();
+    HeroMimble* hero = mgr->getHero();
+    ASSERT_NE(hero, nullptr);
+    struct Way {
+        engine::Vector2<int> delta;
+        int key;
+    };
+    const Way ways[] = { { { 1, 0 }, 39 }, { { 0, 1 }, 40 }, { { -1, 0 }, 37 }, { { 0, -1 }, 38 } };
+    // The first open way out of the hero's cell.
+    auto wayOut = [&]() -> const Way* {
+        const engine::Vector2<int> at = hero->getCellLoc();
+        for (const Way& w : ways) {
+            if (mgr->getGrid()->getEdgeType(at, at + w.delta) == EDGE_OPEN)
+                return &w;
+        }
+        return nullptr;
+    };
+    // Frames until the hero stands in the cell; false after four seconds.
+    auto reaches = [&](const engine::Vector2<int>& cell) {
+        for (int i = 0; i < 128; ++i) {
+            if (hero->getCellLoc() == cell)
+                return true;
+            step();
+        }
+        return false;
+    };
+
+    // The hero stands, done with its spawn, and waits for a key.
+    for (int i = 0; i < 30; ++i)
+        step();
+    const Way* way = wayOut();
+    ASSERT_NE(way, nullptr) << "the spawn cell is walled in";
+    engine::Vector2<int> target = hero->getCellLoc() + way->delta;
+    m_engine->m_keyDownSignal.emit(way->key);
+    m_engine->m_keyUpSignal.emit(way->key);
+    EXPECT_TRUE(reaches(target)) << "a tap within one frame";
+
+    send("gamePause");
+    settle();
+    ASSERT_NE(state<PopupState>(), nullptr);
+    way = wayOut();
+    ASSERT_NE(way, nullptr);
+    target = hero->getCellLoc() + way->delta;
+    send("pauseResume");
+    ASSERT_TRUE(state<PopupState>() && state<PopupState>()->isClosing());
+    m_engine->m_keyDownSignal.emit(way->key);
+    ASSERT_GE(runUntil<GameplayState>(), 0);
+    EXPECT_TRUE(reaches(target)) << "a key pressed as the pause menu goes";
+    m_engine->m_keyUpSignal.emit(way->key);
+}
+
 TEST_F(GameFlowTest, ContinueAndInterruptReachTheGameManager)
 {
     startAdventure();
@@ -708,6 +944,163 @@ TEST_F(GameFlowTest, ContinueAndInterruptReachTheGameManager)
     send("gameExitYes");
     EXPECT_NE(dynamic_cast<HeroMimble::LevelFinishedState*>(mgr->getHero()->getState()), nullptr);
     ASSERT_GE(runUntil<MenuState>(), 0);
+}
+
+// The game flow heard through a sound system that records its voices; a
+// stopped voice is silent at once.
+class GameMusicTest : public GameFlowTest {
+protected:
+    void afterStart() override { m_engine->setSoundSystem(&m_sound); }
+    void TearDown() override
+    {
+        // The handles the themes hold go back to m_sound, which outlives
+        // the application; the engine forgets it first.
+        if (m_engine)
+            m_engine->setSoundSystem(nullptr);
+        GameFlowTest::TearDown();
+    }
+    bool playing(const std::string& name)
+    {
+        for (testsupport::RecordingSoundHandle* handle : m_sound.handles()) {
+            if (handle->name == name && handle->playing)
+                return true;
+        }
+        return false;
+    }
+
+    testsupport::RecordingSoundSystem m_sound;
+};
+
+TEST_F(GameMusicTest, AContinueAfterTheGameOverBringsTheLevelsMusicBack)
+{
+    startAdventure();
+    ASSERT_TRUE(runUntilGame<LevelStates::PlayState>());
+    auto* play = state<GameplayState>();
+    ASSERT_NE(play, nullptr);
+    ASSERT_NE(play->getLevelClip(), nullptr);
+    const std::string music = play->getLevelClip()->getPath();
+    step();
+    EXPECT_TRUE(playing(music)) << music;
+
+    GameMgr* mgr = m_app->getGameMgr();
+    stats()->addScore(12000, true);
+    for (int lives = 0; lives < 10 && !state<PopupState>(); ++lives) {
+        ASSERT_TRUE(runUntilGame<LevelStates::PlayState>());
+        m_app->getGameScreen()->m_actionSignal.emit("killHero");
+        for (int i = 0; i < 1920 && state<GameplayState>()
+             && !dynamic_cast<LevelStates::PlayState*>(mgr->getCurrentState());
+             ++i)
+            step();
+    }
+    ASSERT_NE(state<PopupState>(), nullptr);
+    settle();
+    ASSERT_EQ(currentPopupScreen(), m_app->getContinuePrompt());
+    EXPECT_FALSE(playing(music)) << "the game over stops the level's music";
+
+    send("appContinueYes");
+    ASSERT_GE(runUntil<GameplayState>(), 0);
+    ASSERT_TRUE(runUntilGame<LevelStates::PlayState>());
+    step();
+    EXPECT_TRUE(playing(music)) << "the level goes on with its music";
+}
+
+// The garden's bonus level, reached after the garden's last level and
+// played by the scripted player: won, it is tallied by the bonus tally and
+// the ruins follow; lost, it is passed over.
+class BonusFlowTest : public GameFlowTest {
+protected:
+    void startBonusLevel()
+    {
+        startAdventure();
+        m_app->setManifestIndex(kGardenBonus);
+        m_app->setLevelNumber(10);
+        m_app->getStateMgr().changeState(new LoadLevelState(m_app));
+        ASSERT_GT(runUntil<GameplayState>(), 0);
+        GameMgr* mgr = m_app->getGameMgr();
+        ASSERT_EQ(mgr->getLevelFile(), "res/levels/garden/bonus.xml");
+        ASSERT_EQ(mgr->getType(), "bonus");
+        EXPECT_EQ(m_app->getLevelNumber(), 10) << "a bonus level has no number";
+        m_player = std::make_unique<testsupport::ScriptedPlayer>(mgr);
+    }
+
+    // Frames with the player thinking before each until the test holds or
+    // the seconds are over; whether a tally was shown on the way.
+    bool playUntil(const std::function<bool()>& done, float seconds, bool& tallied)
+    {
+        for (float t = 0.0f; t < seconds; t += kFrame) {
+            if (done())
+                return true;
+            tallied = tallied || state<LevelEndState>() != nullptr;
+            // The next chapter's story is left as a player would.
+            auto* story = state<StoryScreenState>();
+            if (story && story->isStarted() && m_app->getStoryScreen()->getTransState() == SCREEN_SHOWN)
+                m_engine->m_keyDownSignal.emit(27);
+            if (state<GameplayState>() && m_app->getGameMgr())
+                m_player->think(kFrame);
+            step();
+        }
+        return done();
+    }
+
+    std::string report() const
+    {
+        std::string text = "goal: " + m_player->getGoal();
+        for (const std::string& line : m_player->getLog())
+            text += "\n  " + line;
+        return text;
+    }
+
+    std::unique_ptr<testsupport::ScriptedPlayer> m_player;
+};
+
+TEST_F(BonusFlowTest, AWonBonusLevelIsTalliedByItsTimeLeftThenTheNextChapterStarts)
+{
+    startBonusLevel();
+    GameMgr* mgr = m_app->getGameMgr();
+    bool tallied = false;
+    ASSERT_TRUE(playUntil([this] { return state<LevelEndState>() != nullptr; }, 120.0f, tallied)) << report();
+    EXPECT_EQ(
+        state<LevelEndState>()->getTallyScreen(), static_cast<GenericScreen*>(m_app->getLevelEndBonus()));
+    EXPECT_NE(dynamic_cast<LevelStates::LevelClearState*>(mgr->getCurrentState()), nullptr);
+    // The clock stopped where the level was won; the tally pays 500 a second.
+    const int secondsLeft = static_cast<int>(stats()->getLevelTime());
+    EXPECT_GT(secondsLeft, 0);
+    EXPECT_LT(secondsLeft, mgr->getTime());
+    const int score = stats()->getScore();
+    m_app->getLevelEndBonus()->m_actionSignal.emit("levelEndDone");
+    EXPECT_EQ(stats()->getScore(), score + 500 * secondsLeft);
+    ASSERT_TRUE(leaveStory(kFrame));
+    ASSERT_GT(runUntil<GameplayState>(), 0);
+    EXPECT_EQ(m_app->getGameMgr()->getLevelFile(), "res/levels/ruins/level01.xml");
+    EXPECT_EQ(m_app->getLevelNumber(), 11);
+    EXPECT_EQ(m_app->getLevelTheme()->getBasePath(), "res/levels/ruins");
+}
+
+TEST_F(BonusFlowTest, ALostBonusLevelSetsItsBombsOffThenIsPassedOverWithoutATally)
+{
+    startBonusLevel();
+    GameMgr* mgr = m_app->getGameMgr();
+    ASSERT_TRUE(runUntilGame<LevelStates::PlayStateBonus>());
+    // Walked straight onto a bomb.
+    engine::Vector2<int> bomb(-1, -1);
+    for (const RefPtr<FollowMimble>& special : mgr->getSpecialFollowers())
+        if (dynamic_cast<BombMimble*>(special.get()))
+            bomb = special->getCellLoc();
+    ASSERT_NE(bomb.x, -1);
+    m_player->setDestination(bomb);
+    bool tallied = false;
+    bool sorry = false;
+    const bool passed = playUntil(
+        [&] {
+            sorry = sorry || dynamic_cast<LevelStates::BonusFailedState*>(mgr->getCurrentState()) != nullptr;
+            return m_app->getGameMgr()->getLevelFile() == "res/levels/ruins/level01.xml"
+                && state<GameplayState>() != nullptr;
+        },
+        60.0f, tallied);
+    ASSERT_TRUE(passed) << report();
+    EXPECT_TRUE(sorry);
+    EXPECT_FALSE(tallied);
+    EXPECT_EQ(m_app->getLevelNumber(), 11);
 }
 
 } // namespace

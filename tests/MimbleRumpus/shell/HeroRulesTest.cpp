@@ -1,5 +1,6 @@
 #include "MimbleRumpus/shell/ShellFixture.h"
 
+#include "io/LevelManifest.h"
 #include "progress/GameStats.h"
 #include "progress/UserGameData.h"
 
@@ -49,6 +50,8 @@ protected:
 
 TEST_F(HeroRulesTest, LocksCountMedalsOverBothModes)
 {
+    // The full table: two modes of 25 levels.
+    m_app->setMedalSlotCount(50);
     const LockCase cases[] = {
         { "new player", {}, true, true, true, true },
         { "bronze never counts", { { 0, 1, 60 }, { 1, 1, 60 } }, true, true, true, true },
@@ -75,6 +78,74 @@ TEST_F(HeroRulesTest, LocksCountMedalsOverBothModes)
         // Names are exact.
         EXPECT_TRUE(m_app->isHeroLocked("vurov"));
         EXPECT_TRUE(m_app->isHeroLocked(""));
+    }
+}
+
+// The counts are written for 50 medal slots; fewer slots scale them down,
+// rounded up, and more never raise them.
+TEST_F(HeroRulesTest, UnlockCountsFollowTheMedalSlots)
+{
+    const struct {
+        int slots;
+        int zuzar, rezu, vaz;
+    } cases[] = {
+        { 50, 25, 40, 50 }, { 80, 25, 40, 50 }, { 40, 20, 32, 40 }, { 20, 10, 16, 20 }, { 7, 4, 6, 7 },
+        { 0, 25, 40, 50 }, // no manifest read: the table as written
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.slots);
+        m_app->setMedalSlotCount(c.slots);
+        EXPECT_EQ(m_app->getHeroUnlockMedals("Dorid"), 0);
+        EXPECT_EQ(m_app->getHeroUnlockMedals("Vurov"), 0);
+        EXPECT_EQ(m_app->getHeroUnlockMedals("Zuzar"), c.zuzar);
+        EXPECT_EQ(m_app->getHeroUnlockMedals("Rezu"), c.rezu);
+        EXPECT_EQ(m_app->getHeroUnlockMedals("Vaz"), c.vaz);
+    }
+    // The locks follow the scaled counts: with 40 slots, 20 silver medals
+    // free Zuzar.
+    m_app->setMedalSlotCount(40);
+    giveMedals(m_app->getUserGameData(), { { 0, 2, 19 } });
+    EXPECT_TRUE(m_app->isHeroLocked("Zuzar"));
+    giveMedals(m_app->getUserGameData(), { { 0, 2, 19 }, { 1, 2, 1 } });
+    EXPECT_FALSE(m_app->isHeroLocked("Zuzar"));
+}
+
+// Every slot of the shipped levels, both modes, filled with one medal: what
+// the shipped game lets a player free. Every hero can be freed, in order,
+// and Vaz comes last, with platinum on every slot.
+TEST_F(HeroRulesTest, TheShippedLevelsCanFreeEveryHeroAndVazComesLast)
+{
+    ASSERT_TRUE(runToMenu());
+    int levels[2] = { 0, 0 };
+    const char* const manifests[2]
+        = { "res/levels/levelManifestNormal.xml", "res/levels/levelManifestRetro.xml" };
+    for (int mode = 0; mode < 2; ++mode) {
+        LevelManifest manifest;
+        ASSERT_TRUE(manifest.load(manifests[mode]));
+        for (int i = 0; i < manifest.getEntryCount(); ++i)
+            levels[mode] += manifest.getEntryKind(i) == LevelManifestEntry::LEVEL;
+    }
+    ASSERT_GT(levels[0] + levels[1], 0);
+    EXPECT_EQ(m_app->getMedalSlotCount(), levels[0] + levels[1]);
+
+    const struct {
+        int medal;
+        int missing; // slots left without a medal
+        bool zuzar, rezu, vaz; // locked
+    } cases[] = {
+        { MEDAL_SILVER, 0, false, true, true },
+        { MEDAL_GOLD, 0, false, false, true },
+        { MEDAL_PLATINUM, 1, false, false, true },
+        { MEDAL_PLATINUM, 0, false, false, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::to_string(c.medal) + " with " + std::to_string(c.missing) + " missing");
+        UserGameData* data = m_app->getUserGameData();
+        data->load(); // back to the stored (empty) record
+        giveMedals(data, { { 0, c.medal, levels[0] - c.missing }, { 1, c.medal, levels[1] } });
+        EXPECT_EQ(m_app->isHeroLocked("Zuzar"), c.zuzar);
+        EXPECT_EQ(m_app->isHeroLocked("Rezu"), c.rezu);
+        EXPECT_EQ(m_app->isHeroLocked("Vaz"), c.vaz);
     }
 }
 
@@ -153,6 +224,7 @@ TEST_F(HeroRulesTest, ALevelResultNeverLowersTheStoredMedal)
 TEST_F(HeroRulesTest, TheLevelThatOpensAHeroOrRetroModeAnnouncesIt)
 {
     UserGameData* data = m_app->getUserGameData();
+    m_app->setMedalSlotCount(50);
     // 39 gold levels: Zuzar is open, Rezu one gold short.
     for (int i = 0; i < 39; ++i)
         data->setMedal(GAME_MODE_NORMAL, i, 3);

@@ -76,7 +76,10 @@ TEST(LayoutActions, EveryActionTheShellExpectsIsReachable)
             {} },
         { "../helpScreens/helpMimbles.xml", { "helpScreenDone", "tipsToggle" }, {} },
         // One button per chapter, named after its first level.
-        { "levelChooser.xml", { "chooseLevelSet1", "chooseLevelSet11", "levelChooseCancel" }, {} },
+        { "levelChooser.xml",
+            { "chooseLevelSet1", "chooseLevelSet11", "chooseLevelSet21", "chooseLevelSet26",
+                "levelChooseCancel" },
+            {} },
         { "heroChooser.xml",
             { "heroChooseDorid", "heroChooseVurov", "heroChooseZuzar", "heroChooseRezu", "heroChooseVaz",
                 "heroChooseCancel" },
@@ -88,7 +91,7 @@ TEST(LayoutActions, EveryActionTheShellExpectsIsReachable)
         { "mapScreenTrophyLayout.xml",
             { "mapTrophyDone", "levelMapAdventure", "levelMapRetro", "mapPrevChapt", "mapNextChapt" }, {} },
         { "editModeChooser.xml", { "editTryModeNormal", "editTryModeRetro" }, {} },
-        { "storyScreen.xml", { "storyDone" }, {} },
+        { "storyScreen.xml", {}, { "dlgMoreClick" } },
         { "levelEndNormal.xml", { "levelEndDone" }, {} },
         { "levelEndBonus.xml", { "levelEndDone" }, {} },
         { "gameEndRetro.xml", { "retroEndDone" }, {} },
@@ -113,6 +116,57 @@ TEST(LayoutActions, EveryActionTheShellExpectsIsReachable)
     const Reachable map = readLayout("mapScreenLayout.xml");
     EXPECT_TRUE(map.mouse.empty());
     EXPECT_TRUE(map.keyboard.empty());
+    // The story screen is left with Escape (the screen takes every key
+    // itself); its one button answers the story.
+    const Reachable story = readLayout("storyScreen.xml");
+    EXPECT_EQ(story.keyboard, (std::set<std::string> { "storyDone" }));
+    EXPECT_EQ(story.mouse, (std::set<std::string> { "dlgMoreClick" }));
+}
+
+// The texts of a layout file, in file order.
+std::vector<std::string> textsOf(const std::string& path)
+{
+    std::ifstream file(path);
+    std::stringstream text;
+    text << file.rdbuf();
+    const std::string xml = text.str();
+    std::vector<std::string> texts;
+    const std::regex element("<text\\b[^>]*\\bstring=\"([^\"]*)\"");
+    for (std::sregex_iterator e(xml.begin(), xml.end(), element), end; e != end; ++e)
+        texts.push_back((*e)[1]);
+    return texts;
+}
+
+// A new player meets the first help page after the first level: it names the
+// keys of play beside the arrows, as the play screen and the level take them.
+TEST(LayoutActions, TheFirstHelpPageExplainsTheKeysOfPlay)
+{
+    const std::string data = std::string(WOBBADOO_LAYOUT_DIR) + "/../../";
+    std::ifstream manifest(data + "res/levels/levelManifestNormal.xml");
+    std::stringstream text;
+    text << manifest.rdbuf();
+    const std::string xml = text.str();
+    std::smatch help;
+    ASSERT_TRUE(std::regex_search(xml, help, std::regex("<helpScreen\\b[^>]*\\bpath=\"([^\"]*)\"")));
+    std::string page;
+    for (const std::string& line : textsOf(data + help[1].str()))
+        page += line + "\n";
+    ASSERT_FALSE(page.empty()) << help[1];
+
+    const Reachable game = readLayout("normalGameLayout.xml");
+    ASSERT_EQ(game.keyboard.count("gamePause"), 1u);
+    ASSERT_EQ(game.keyboard.count("gameExit"), 1u);
+    const struct {
+        const char* key;
+        const char* what;
+    } keys[] = { { "Space", "dash" }, { "P", "pause" }, { "X", "leave" }, { "Arrow", "steer" } };
+    for (const auto& k : keys) {
+        SCOPED_TRACE(k.key);
+        // The key and what it does, on one line.
+        EXPECT_TRUE(std::regex_search(
+            page, std::regex(std::string("\\b") + k.key + "\\b[^\\n]*\\b" + k.what, std::regex::icase)))
+            << page;
+    }
 }
 
 } // namespace

@@ -123,7 +123,7 @@ TEST_F(MenuTest, EveryHeroBringsItsOwnThemeWithoutAnError)
         ASSERT_NE(portrait, nullptr);
         EXPECT_EQ(portrait, engine->getImage((std::string("res/story/") + hero + "Lg.jpg").c_str()))
             << "the hero's own portrait";
-        EXPECT_EQ(portrait->getWidth(), 240);
+        EXPECT_EQ(portrait->getWidth(), 160);
         for (const char* speaker : heroes) {
             engine::Surface* face = theme->getImage(std::string(speaker) + "StoryPortrait");
             ASSERT_NE(face, nullptr) << speaker;

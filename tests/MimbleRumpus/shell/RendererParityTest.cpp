@@ -197,6 +197,7 @@ TEST_F(RendererParityTest, TheMenuALevelAndTheTallyLookTheSameInBothRenderers)
 
     m_app->onScreenEvent("newGame");
     m_app->onScreenEvent("heroChooseDorid");
+    ASSERT_TRUE(leaveStory(1.0f / 32.0f));
     ASSERT_TRUE(runUntilState<GameplayState>());
     GameMgr* mgr = m_app->getGameMgr();
     ASSERT_NE(mgr, nullptr);

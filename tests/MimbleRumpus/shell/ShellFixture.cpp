@@ -1,10 +1,15 @@
 #include "MimbleRumpus/shell/ShellFixture.h"
 
+#include "screens/StoryScr.h"
 #include "shell/CreateApplication.h"
+#include "shell/LevelEndStates.h"
 #include "shell/MenuState.h"
 #include "shell/PopupState.h"
 
+#include "Korvo/DrawContext.h"
+#include "Korvo/Surface.h"
 #include "Korvo/UpdateContext.h"
+#include "Korvo/sdldriver/AbstractSurface.h"
 #include "Korvo/sdldriver/RegistryKey.h"
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/UserInfo.h"
@@ -100,6 +105,22 @@ void ShellTest::settle()
     ADD_FAILURE() << "the screens never came to rest";
 }
 
+bool ShellTest::leaveStory(float dt)
+{
+    const int frames = static_cast<int>(60.0f / dt);
+    for (int i = 0; i < frames; ++i) {
+        // The keys reach the story once its fade-in has ended, and the
+        // state hears the story's end once it has started the intro.
+        auto* story = currentStateAs<StoryScreenState>();
+        if (story && story->isStarted() && m_app->getStoryScreen()->getTransState() == SCREEN_SHOWN) {
+            m_engine->m_keyDownSignal.emit(27);
+            return true;
+        }
+        frame(dt);
+    }
+    return false;
+}
+
 void ShellTest::addUser(const std::string& name)
 {
     RefPtr<UserInfo> user = new UserInfo;
@@ -111,6 +132,32 @@ GenericScreen* ShellTest::currentPopupScreen()
 {
     ScreenMgr* popup = PopupState::getPopupScreenMgr();
     return popup ? popup->getCurrentScreen() : nullptr;
+}
+
+int colourDistance(const sdldriver::Pixel& a, const sdldriver::Pixel& b)
+{
+    return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
+}
+
+Picture ShellTest::drawFrame()
+{
+    Picture picture;
+    picture.width = m_engine->getWidth();
+    picture.height = m_engine->getHeight();
+    RefPtr<engine::Surface> target = m_engine->createSurface(picture.width, picture.height);
+    target->fill(engine::Color(0.0f, 0.0f, 0.0f, 1.0f));
+    {
+        RefPtr<engine::DrawContext> dc = m_engine->createDrawContext(target.get());
+        m_engine->m_drawSignal.emit(dc.get());
+    }
+    sdldriver::AbstractSurface* surface = sdldriver::AbstractSurface::fromSurface(target.get());
+    const sdldriver::LockInfo* lock = surface->Lock();
+    picture.pixels.reserve(static_cast<size_t>(picture.width) * picture.height);
+    for (int y = 0; y < picture.height; ++y)
+        for (int x = 0; x < picture.width; ++x)
+            picture.pixels.push_back(lock->pixels[y * lock->pitch + x]);
+    surface->Unlock();
+    return picture;
 }
 
 } // namespace shelltest

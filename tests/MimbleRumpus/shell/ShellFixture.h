@@ -8,6 +8,7 @@
 #include "shell/UrlLauncher.h"
 
 #include "Korvo/sdldriver/EngineImpl.h"
+#include "Korvo/sdldriver/Pixel.h"
 
 #include <gtest/gtest.h>
 
@@ -39,6 +40,17 @@ private:
     std::vector<std::string>* m_opened;
 };
 
+// A frame read back from a renderer, row by row.
+struct Picture {
+    int width = 0;
+    int height = 0;
+    std::vector<sdldriver::Pixel> pixels;
+    const sdldriver::Pixel& at(int x, int y) const { return pixels[static_cast<size_t>(y) * width + x]; }
+};
+
+// The sum of the three colour channels' differences.
+int colourDistance(const sdldriver::Pixel& a, const sdldriver::Pixel& b);
+
 // A folder with the game's archive (and, when asked, splash files) as the
 // working directory, its own settings store, and the real application on a
 // headless engine, started but not yet run. Frames are handed out by hand.
@@ -61,10 +73,17 @@ protected:
     bool runToMenu();
     // Frames until neither screen manager is busy.
     void settle();
+    // Waits for the story the manifest walk has reached to come in, then
+    // leaves it with Escape, as a player would; false when no story comes
+    // in within a minute of frames of dt seconds.
+    bool leaveStory(float dt = 1.0f / 30.0f);
     // A user made and made active through the user list.
     void addUser(const std::string& name);
     template <class T> T* currentStateAs() { return dynamic_cast<T*>(m_app->getCurrentState()); }
     GenericScreen* currentPopupScreen();
+    // The scene as the software renderer draws a frame of the window, over
+    // black.
+    Picture drawFrame();
 
     std::filesystem::path m_dir;
     std::filesystem::path m_cwd;

@@ -38,6 +38,8 @@ struct ShippedLevel {
     std::string manifest;
     // The test's name: the path's folder and file name.
     std::string name;
+    // The level's number in the run; the retro run speeds up with it.
+    int number = 0;
 };
 
 // Shown for a failing test's parameter.
@@ -60,9 +62,10 @@ std::string testName(const std::string& path)
     return name;
 }
 
-// The levels of both manifests, each once (a manifest may reuse another's
-// levels), read before the tests run to name them. The tests are a program
-// of their own, so that only its processes pay for reading them.
+// The adventure's levels, each once, and the retro run's levels in its own
+// order under the retro rules, read before the tests run to name them. The
+// tests are a program of their own, so that only its processes pay for
+// reading them.
 std::vector<ShippedLevel> shippedLevels()
 {
     std::vector<ShippedLevel> levels;
@@ -74,16 +77,20 @@ std::vector<ShippedLevel> shippedLevels()
         LevelManifest manifest;
         if (!manifest.load(path))
             continue;
+        const bool retro = path == kManifests[1];
         std::string theme;
+        int number = 0;
         for (int i = 0; i < manifest.getEntryCount(); ++i) {
             const int kind = manifest.getEntryKind(i);
             if (kind == LevelManifestEntry::THEME)
                 theme = manifest.getEntryPath(i);
             if (kind != LevelManifestEntry::LEVEL && kind != LevelManifestEntry::BONUS)
                 continue;
+            ++number;
             const std::string level = manifest.getEntryPath(i);
-            if (seen.insert(level).second)
-                levels.push_back(ShippedLevel { level, theme, path, testName(level) });
+            if (retro || seen.insert(level).second)
+                levels.push_back(
+                    ShippedLevel { level, theme, path, (retro ? "retro_" : "") + testName(level), number });
         }
     }
     return levels;
@@ -101,6 +108,9 @@ std::string homelessColours(GameMgr* mgr)
 {
     std::string colours;
     for (const RefPtr<CageSpawner>& cage : mgr->getCageSpawners()) {
+        // A bonus level's bombs and extra lives go to no home.
+        if (cage->isBonusOnly())
+            continue;
         const MimbleColor colour = cage->getColor();
         bool home = false;
         for (const RefPtr<MimbleHome>& other : mgr->getHomes())
@@ -144,20 +154,17 @@ TEST_P(ShippedLevelPlay, IsWonByTheScriptedPlayer)
     const ShippedLevel& level = GetParam();
     tooltest::DecodingEngine engine;
     ASSERT_TRUE(engine.addArchive(WOBBADOO_ARCHIVE)) << engine.errors();
-    testsupport::ScriptedGame game;
+    const bool retro = level.manifest == kManifests[1];
+    testsupport::ScriptedGame game(retro);
+    game.getApp().levelNumber = level.number;
     ASSERT_TRUE(game.load(level.path, level.theme))
         << level.path << " (" << level.manifest << "): " << game.getError() << "\n"
         << engine.errors();
     const std::string title = game.getMgr()->getName();
-    // The retro rules collect the mimbles without homes; under the normal
-    // rules a colour without a home can never be freed. The retro game
-    // manager is not built yet, so a level only those rules can win is
-    // named here and not played.
-    if (level.manifest == kManifests[1]) {
-        const std::string homeless = homelessColours(game.getMgr());
-        if (!homeless.empty())
-            GTEST_SKIP() << "level '" << title << "' (" << level.path
-                         << ") needs the retro rules: it has no home for " << homeless;
+    // The retro rules collect the mimbles by touch and homes do nothing;
+    // under the adventure's rules every colour needs a home.
+    if (!retro) {
+        EXPECT_EQ(homelessColours(game.getMgr()), "") << level.path;
     }
     const testsupport::ScriptedGame::Outcome outcome = game.play(kAttempts, kSecondsPerAttempt);
     char seconds[32];

@@ -101,6 +101,7 @@ struct BoardTest : ::testing::Test {
             { "rugDeco", { 20, 20 } },
             { "wallDecoIn", { 8, 8 } },
             { "wallDecoOut", { 8, 8 } },
+            { "gameBackdrop", { 640, 480 } },
         };
         for (const auto& [name, size] : images)
             image(std::string("t/") + name + ".png", size.first, size.second);
@@ -412,6 +413,22 @@ TEST_F(BoardTest, BackgroundsSeeThroughTilesAndTheCutFloor)
         blended += seeThrough;
     }
     EXPECT_EQ(blended, 2);
+}
+
+// A chapter's backdrop lies at the screen's corner under the floor and the
+// under-background pieces; a theme without one leaves the layout's showing.
+TEST_F(BoardTest, AChaptersBackdropLiesUnderTheBoard)
+{
+    loadTheme(with(kRequired, { "underBg", "gameBackdrop" }));
+    screen->buildBoard(nullptr);
+    const auto& under = screen->getLayer(1)->getChildren();
+    ASSERT_EQ(under.size(), 3u);
+    EXPECT_EQ(layer(1, false)[0], "gameBackdrop@0,0");
+    EXPECT_EQ(theme->getImage("gameBackdrop")->getPivot(), V2i(0, 0));
+
+    loadTheme(with(kRequired, { "underBg" }));
+    screen->buildBoard(nullptr);
+    EXPECT_EQ(layer(1), (Strings { "piece40x40@66,26", "piece40x40@66,66" }));
 }
 
 TEST_F(BoardTest, ASeeThroughTileWithoutUnderBackgroundShowsNothingOfItsOwn)

@@ -548,6 +548,12 @@ TEST_F(GameHudData, TheHudLayoutHoldsEveryItemForEachHero)
         // The portraits differ by facing and by hero.
         EXPECT_NE(dynamic_cast<engine::Image*>(portrait->getChildren()[0])->getSurface(),
             dynamic_cast<engine::Image*>(portrait->getChildren()[2])->getSurface());
+        // The lives icon is the playing hero's head, the portrait's front
+        // view at the icon's size.
+        auto* lives = dynamic_cast<engine::Image*>(hud->findItem("livesIcon"));
+        ASSERT_NE(lives, nullptr);
+        EXPECT_EQ(lives->getSurface(), creatures->getImage(std::string(hero) + "South0"));
+        EXPECT_NEAR(static_cast<float>(lives->getSurface()->getWidth()) * lives->getScale().x, 28.0f, 0.5f);
         hud->setScore(0);
     }
 }

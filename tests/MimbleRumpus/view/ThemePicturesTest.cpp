@@ -239,3 +239,51 @@ TEST(ThemePictures, TheThemesEffectsLoadAndTheBurstsEnd)
 }
 
 } // namespace
+
+namespace {
+
+// The mean brightness (0 to 255) of a picture's solid pixels.
+double solidBrightness(engine::Surface* surface)
+{
+    double sum = 0.0;
+    int count = 0;
+    for (int y = 0; y < surface->getHeight(); ++y) {
+        for (int x = 0; x < surface->getWidth(); ++x) {
+            const sdldriver::Pixel p = tooltest::DecodingEngine::pixel(surface, x, y);
+            if (p.a < 200)
+                continue;
+            sum += 0.299 * p.r + 0.587 * p.g + 0.114 * p.b;
+            ++count;
+        }
+    }
+    return count ? sum / count : 0.0;
+}
+
+} // namespace
+
+// On the trophy map a level not reached shows the plain pin and the best
+// medal its own pin: the two must not be told apart by a squint. The plain
+// pin is the dullest of the map's pins, and the platinum pin stands far above
+// it.
+TEST(ThemePictures, TheMapPinsOfUnreachedAndPlatinumLevelsStandApart)
+{
+    tooltest::DecodingEngine engine;
+    ASSERT_TRUE(engine.addArchive(WOBBADOO_ARCHIVE)) << engine.errors();
+    RefPtr<Theme> base = new Theme;
+    ASSERT_NO_THROW(base->load("res/Themes/baseTheme.xml")) << engine.errors();
+    RefPtr<Theme> menu = new Theme;
+    ASSERT_NO_THROW(menu->load("res/Themes/menuTheme.xml")) << engine.errors();
+
+    engine::Surface* plain = base->getImage("mapPin");
+    ASSERT_NE(plain, nullptr);
+    const double plainBrightness = solidBrightness(plain);
+    for (const char* name :
+        { "mapPinChecked", "dotPinBronze", "dotPinSilver", "dotPinGold", "dotPinPlatinum" }) {
+        SCOPED_TRACE(name);
+        engine::Surface* other
+            = std::string(name) == "mapPinChecked" ? base->getImage(name) : menu->getImage(name);
+        ASSERT_NE(other, nullptr);
+        EXPECT_GT(solidBrightness(other), plainBrightness + 20.0);
+    }
+    EXPECT_GT(solidBrightness(menu->getImage("dotPinPlatinum")), plainBrightness + 80.0);
+}

@@ -39,6 +39,13 @@ public:
     // The kind the game acts on: any type other than a bomb or an extra
     // life is an ordinary caged creature, so no cage stalls a level start.
     int getType() const;
+    // A bomb or an extra life: bonus levels make them, other levels leave
+    // such a cage empty.
+    bool isBonusOnly() const
+    {
+        const int type = getType();
+        return type == TYPE_BOMB || type == TYPE_ONE_UP;
+    }
     // The type as read, written back unchanged.
     int getStoredType() const { return m_type; }
     MimbleColor getColor() const { return m_color; }

@@ -3,8 +3,10 @@
 #include "Korvo/Container.h"
 #include "Korvo/DrawContext.h"
 #include "Korvo/Engine.h"
+#include "Korvo/Exception.h"
 #include "Korvo/Image.h"
 #include "Korvo/StringUtil.h"
+#include "Korvo/Surface.h"
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/AnimImage.h"
 #include "KorvoShared/ParticleSystem.h"
@@ -143,6 +145,27 @@ void HeroMimble::attachGameDisplay(GameScreen* gameScreen)
     m_root->setName("foregroundCharacter");
     if (gameScreen)
         gameScreen->addToLayer(15, m_root.get());
+
+    // Over the sort layer, so that the zoog that caught the hero does not
+    // hide it.
+    std::string pose;
+    engine::stringPrintf(pose, "res/themes/mimbles/%sDying.png", hero.c_str());
+    engine::Surface* poseSurface = nullptr;
+    if (engine::Engine* engine = engine::Engine::getInstance()) {
+        // Without its picture the hero still dies, unseen but heard.
+        try {
+            poseSurface = engine->getImage(pose.c_str());
+        } catch (const engine::Exception& e) {
+            engine->errorPrintf("%s\n", e.what());
+        }
+    }
+    if (poseSurface)
+        poseSurface->setPivotMode(engine::Surface::PIVOT_CENTER);
+    m_deathPose = new engine::Image(poseSurface);
+    m_deathPose->setSmoothing(1);
+    m_deathPose->setVisible(false);
+    if (gameScreen)
+        gameScreen->addToLayer(kDeathLayer, m_deathPose.get());
     GameObj::attachGameDisplay(gameScreen);
 }
 
@@ -158,6 +181,7 @@ void HeroMimble::detachGameDisplay()
         m_vazFxSelector = nullptr;
     }
     dropDisplayPart(m_spawnFx);
+    dropDisplayPart(m_deathPose);
     GameObj::detachGameDisplay();
 }
 
@@ -523,6 +547,43 @@ void HeroMimble::setPixelPosition(const engine::Vector2<float>& position)
         m_gameScreen->resortChild(m_root.get());
     if (m_shrinkFx)
         m_shrinkFx->setPosition(position.x, position.y - 1.0f);
+}
+
+void HeroMimble::showDeath()
+{
+    const engine::Vector2<float> at = getPixelPosition();
+    if (Theme* theme = creatureTheme()) {
+        if (theme->getParticleEffect("heroDieFx")) {
+            RefPtr<ParticleSystem> burst = theme->createParticleEffect("heroDieFx");
+            if (burst && m_gameScreen) {
+                burst->setPosition(at);
+                burst->setAutoRemove(true);
+                m_gameScreen->addToLayer(kDeathLayer - 1, burst.get());
+                burst->start();
+            }
+        }
+    }
+    if (m_root)
+        m_root->setVisible(false);
+    if (m_deathPose) {
+        m_deathPose->setPosition(at);
+        m_deathPose->setVisible(true);
+    }
+    scaleDeath(1.0f);
+}
+
+void HeroMimble::scaleDeath(float scale)
+{
+    if (m_root)
+        m_root->setScale(scale, scale);
+    if (m_deathPose)
+        m_deathPose->setScale(scale, scale);
+}
+
+void HeroMimble::hideDeath()
+{
+    if (m_deathPose)
+        m_deathPose->setVisible(false);
 }
 
 void HeroMimble::updateAnimation()

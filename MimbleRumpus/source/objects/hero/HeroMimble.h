@@ -45,6 +45,8 @@ public:
     static constexpr int kFirstZapScore = 250;
     static constexpr int kMaxZapScore = 8000;
     static constexpr float kWalkFrameRate = 17.0f;
+    // The effects layer: the death pose goes there, its burst one below.
+    static constexpr int kDeathLayer = 8;
 
     // The states share one frame: the four flags the game manager reads and
     // the operations the hero hands to its current state.
@@ -286,6 +288,8 @@ public:
     Selector* getDirSelector() const { return m_dirSelector.get(); }
     ParticleSystem* getSpawnFx() const { return m_spawnFx.get(); }
     ParticleSystem* getShrinkFx() const { return m_shrinkFx.get(); }
+    // The picture of the dying hero, drawn over the zoogs; hidden otherwise.
+    engine::Image* getDeathPose() const { return m_deathPose.get(); }
 
 protected:
     // Starts a step in the newest held direction that the hero may take,
@@ -299,6 +303,12 @@ protected:
     void playCreatureSound(const char* name) const;
     void playLevelSound(const char* name) const;
     GameScreen* screen() const;
+    // The dying hero: the walking picture gives way to the death pose over
+    // everything on the board, with its burst under it.
+    void showDeath();
+    // The pose and the walking picture at the dying scale.
+    void scaleDeath(float scale);
+    void hideDeath();
     // The squash and stretch of the play states: one wobble per cell, or per
     // second standing.
     void wobble(float& idleTimer, float dt);
@@ -320,6 +330,7 @@ protected:
     RefPtr<engine::Image> m_colorMatchImage;
     RefPtr<ParticleSystem> m_spawnFx;
     RefPtr<ParticleSystem> m_shrinkFx;
+    RefPtr<engine::Image> m_deathPose;
     RefPtr<Selector> m_dirSelector;
     RefPtr<Selector> m_vazFxSelector;
     bool m_spawnDone;

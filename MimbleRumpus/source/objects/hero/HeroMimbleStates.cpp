@@ -57,6 +57,7 @@ void HeroMimble::SpawnState::enter()
 {
     HeroMimble* hero = m_hero;
     hero->m_spawnDone = false;
+    hero->hideDeath();
     if (hero->m_root) {
         hero->m_root->setVisible(true);
         hero->m_root->setAlpha(1.0f);
@@ -445,7 +446,7 @@ void HeroMimble::WarpState::levelFinished()
     m_hero->changeState(new LevelFinishedState(m_hero));
 }
 
-// Die: the hero shrinks away.
+// Die: the hero shows its death pose over the board and shrinks away.
 
 HeroMimble::DieState::DieState(HeroMimble* hero)
     : HeroMimbleState(hero)
@@ -457,6 +458,7 @@ void HeroMimble::DieState::enter()
 {
     m_timer = 0.5f;
     m_hero->m_dieDone = false;
+    m_hero->showDeath();
     m_hero->playCreatureSound("heroDie");
 }
 
@@ -466,8 +468,7 @@ void HeroMimble::DieState::update(engine::UpdateContext* context)
     if (hero->m_dieDone)
         return;
     m_timer = std::max(0.0f, m_timer - context->dt);
-    if (hero->m_root)
-        hero->m_root->setScale(m_timer / 0.5f, m_timer / 0.5f);
+    hero->scaleDeath(m_timer / 0.5f);
     if (m_timer <= 0.0f)
         hero->m_dieDone = true;
 }

@@ -1,9 +1,15 @@
 #include "objects/GameObjKind.h"
 #include "objects/monsters/ArmorZoog.h"
+#include "objects/monsters/BombShooterZoog.h"
+#include "objects/monsters/BubbleProjectile.h"
 #include "objects/monsters/CloakZoog.h"
 #include "objects/monsters/FireZoog.h"
 #include "objects/monsters/GenericZoog.h"
+#include "objects/monsters/GuardZoog.h"
+#include "objects/monsters/ShooterZoog.h"
 #include "objects/monsters/SimpleZoog.h"
+#include "objects/monsters/TunnelZoog.h"
+#include "objects/monsters/ZoogBomb.h"
 
 // A level places monsters through spawners, never by element: a spawner's
 // type names a monster manifest entry, whose AI class is made by name.
@@ -16,6 +22,14 @@ void addMonsterKinds(std::vector<const GameObjKind*>& kinds)
         { { "CloakZoog", &CloakZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
         { { "ArmorZoog", &ArmorZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
         { { "FireZoog", &FireZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
+        { { "BombShooterZoog", &BombShooterZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
+        { { "TunnelZoog", &TunnelZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
+        // Thrown by the bomb shooter, never named by data.
+        { { "ZoogBomb", &ZoogBomb::create, CAT_PROJECTILE }, nullptr, nullptr, false },
+        { { "GuardZoog", &GuardZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
+        { { "ShooterZoog", &ShooterZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
+        // The game makes its bubbles itself, never by name.
+        { { "BubbleProjectile", &BubbleProjectile::create, CAT_PROJECTILE }, nullptr, nullptr, false },
     };
     for (const GameObjKind& kind : s_kinds)
         kinds.push_back(&kind);

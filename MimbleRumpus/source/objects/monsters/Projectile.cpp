@@ -6,11 +6,3 @@ Projectile::Projectile(GameMgrBase* owner)
 }
 
 Projectile::~Projectile() = default;
-
-void Projectile::hitHero(HeroMimble*)
-{
-}
-
-void Projectile::hitMimble(FollowMimble*)
-{
-}

@@ -250,7 +250,6 @@ void FollowMimble::spawnAt(GameMgrBase* mgr, float scale, float spawnDelay)
 
 void FollowMimble::setPosition(const engine::Vector2<float>& position)
 {
-    assert(position.y > 0);
     if (m_collisionObj)
         m_collisionObj->setPosition(position);
     if (m_displayContainer)

@@ -19,7 +19,6 @@
 #include "view/Theme.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cmath>
 
 namespace FollowMimbleStates {
@@ -744,7 +743,6 @@ void ChaseTailState::update(engine::UpdateContext* context)
     m_pathHelper->setGoal(
         last->getTrail().empty() ? last->getCellLoc() : grid->pixelToCell(last->getTrailEnd()));
     m_pathHelper->update(context);
-    assert(m_pathHelper->getDest().y > 0);
     mimble->setPosition(m_pathHelper->getPos());
     mimble->setFacing(m_pathHelper->getDir());
     mimble->moveGridCell(m_pathHelper->getCell());

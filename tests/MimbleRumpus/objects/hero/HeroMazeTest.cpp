@@ -41,7 +41,8 @@ const char* const kMazeLevel = R"(<level name='Maze'>
 struct HeroMazeTest : HeroFixture {
     HeroMazeTest()
     {
-        // Six walk frames a direction, as the data build makes them.
+        // Six walk frames a direction and the death pose, as the data build
+        // makes them.
         for (const char* dir : { "North", "East", "South", "West" }) {
             for (int frame = 0; frame < 6; ++frame) {
                 const std::string path
@@ -50,6 +51,8 @@ struct HeroMazeTest : HeroFixture {
                 engine.addFile(path, "jpg");
             }
         }
+        engine.addImage("res/themes/mimbles/DoridDying.png", 48, 48);
+        engine.addFile("res/themes/mimbles/DoridDying.png", "png");
         engine.addFile("levels/maze.xml", kMazeLevel);
     }
     ~HeroMazeTest() override

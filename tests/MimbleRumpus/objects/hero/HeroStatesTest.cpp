@@ -1,12 +1,14 @@
 #include "MimbleRumpus/objects/hero/HeroFixture.h"
 
 #include "Korvo/Container.h"
+#include "Korvo/Image.h"
 #include "Korvo/Params.h"
 #include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/Selector.h"
 #include "model/CollisionCircle.h"
 #include "objects/board/WarpHole.h"
 #include "support/TestTailLink.h"
+#include "view/GameScreen.h"
 
 #include <cmath>
 #include <functional>
@@ -284,6 +286,60 @@ TEST_F(HeroStatesTest, DyingShrinksTheHeroAwayInHalfASecond)
     run(0.6f);
     hero->spawn(mgr.get(), V2i(1, 1));
     EXPECT_EQ(hero->getAbilityCharges(), 5);
+}
+
+// Caught in play, the hero stays in sight: at 30 frames a second its death
+// pose stands over the zoogs' layer from the touch and shrinks for the whole
+// half second, and the burst under it starts in the same frame.
+TEST_F(HeroStatesTest, ACaughtHeroShowsItsDeathPoseOverTheZoogsAndItsBurstAtOnce)
+{
+    engine.addFile("fx/heroDieFx.xml",
+        "<particleSystem><particleStream emitRate='100' autoStop='0.05'><particleLife lifeTime='0.5'/>"
+        "<resource path='fx/star'/></particleStream></particleSystem>");
+    engine.addImage("fx/star0.png", 8, 8);
+    engine.addFile("fx/star0.png", "img");
+    creatures->addParticleEffect("heroDieFx", "fx/heroDieFx.xml");
+    engine.addImage("res/themes/mimbles/DoridDying.png", 48, 48);
+    engine.addFile("res/themes/mimbles/DoridDying.png", "img");
+    RefPtr<GameScreen> screen = new GameScreen();
+    hero->attachGameDisplay(screen.get());
+    spawnToPlay(V2i(2, 2));
+    engine::Image* pose = hero->getDeathPose();
+    ASSERT_NE(pose, nullptr);
+    ASSERT_NE(pose->getSurface(), nullptr);
+    EXPECT_FALSE(pose->isVisible());
+    // On the effects layer, drawn after the sort layer with the zoogs.
+    EXPECT_EQ(pose->getParent(), screen->getLayer(8));
+
+    hero->die();
+    EXPECT_EQ(plays("heroDie"), 1);
+    EXPECT_TRUE(pose->isVisible());
+    EXPECT_FALSE(root()->isVisible());
+    EXPECT_EQ(pose->getPosition(), centre(V2i(2, 2)));
+    EXPECT_EQ(pose->getScale(), V(1.0f, 1.0f));
+    ParticleSystem* burst = nullptr;
+    for (engine::Component* child : screen->getLayer(7)->getChildren())
+        if (auto* fx = dynamic_cast<ParticleSystem*>(child))
+            burst = fx;
+    ASSERT_NE(burst, nullptr);
+    EXPECT_TRUE(burst->isRunning());
+    EXPECT_EQ(burst->getPosition(), centre(V2i(2, 2)));
+
+    const float frame = 1.0f / 30.0f;
+    for (int i = 1; i < 15; ++i) {
+        step(frame);
+        EXPECT_TRUE(pose->isVisible()) << "frame " << i;
+        EXPECT_NEAR(pose->getScale().x, 1.0f - i / 15.0f, 1e-4f) << "frame " << i;
+        EXPECT_FALSE(hero->isDieDone()) << "frame " << i;
+    }
+    step(frame * 1.01f);
+    EXPECT_TRUE(hero->isDieDone());
+    EXPECT_EQ(pose->getScale(), V(0.0f, 0.0f));
+
+    // The next life walks again.
+    hero->spawn(mgr.get(), V2i(1, 1));
+    EXPECT_FALSE(pose->isVisible());
+    EXPECT_TRUE(root()->isVisible());
 }
 
 TEST_F(HeroStatesTest, InvincibilityLastsTwoAndAHalfSecondsBlinkingGrey)

@@ -10,6 +10,8 @@
 #include "progress/GameStats.h"
 #include "support/ArchiveFixture.h"
 #include "support/PathSteering.h"
+#include "support/RecordingSoundSystem.h"
+#include "support/ScriptedGame.h"
 #include "support/TestGameApp.h"
 #include "tools/DecodingEngine.h"
 #include "view/GameScreen.h"
@@ -56,6 +58,28 @@ const char* const kLevel = R"(<level name='Pen'>
   </objectList>
 </level>)";
 
+// Open boards of 8 x 5 cells with four mimbles of two colours to rescue
+// round a monster of the kind: a bomb shooter, or a tunnel zoog.
+std::string openLevel(const char* name, const char* monster, const char* at)
+{
+    return std::string("<level name='") + name
+        + "'>"
+          "<maze gridSize='8,5' cellSize='40' gridOffset='6,6'/>"
+          "<objectList>"
+          "<playerSpawner cellLoc='0,0'/>"
+          "<monsterSpawner cellLoc='"
+        + at + "' type='" + monster
+        + "'/>"
+          "<cageSpawner cellLoc='0,4' color='Green'/>"
+          "<cageSpawner cellLoc='2,2' color='Green'/>"
+          "<cageSpawner cellLoc='7,0' color='Blue'/>"
+          "<cageSpawner cellLoc='7,4' color='Blue'/>"
+          "<mimbleHome cellLoc='7,2' color='Green'/>"
+          "<mimbleHome cellLoc='0,2' color='Blue'/>"
+          "</objectList>"
+          "</level>";
+}
+
 // The real game manager with the game's themes and monster manifest, played
 // by a scripted player through arrow keys on a hand-advanced clock.
 class ZoogLevelPlay : public ::testing::Test {
@@ -63,8 +87,11 @@ protected:
     ZoogLevelPlay()
     {
         EXPECT_TRUE(m_engine.addArchive(WOBBADOO_ARCHIVE)) << m_engine.errors();
-        std::ofstream(m_levels, std::ios::binary)
-            << testsupport::buildArchive({ { "res/levels/pen.xml", kLevel } });
+        std::ofstream(m_levels, std::ios::binary) << testsupport::buildArchive({
+            { "res/levels/pen.xml", kLevel },
+            { "res/levels/bombs.xml", openLevel("Bombs", "BombShooterZoog", "4,2") },
+            { "res/levels/tunnel.xml", openLevel("Tunnel", "TunnelZoog", "4,1") },
+        });
         EXPECT_TRUE(m_engine.addArchive(m_levels.c_str()));
         std::srand(11);
     }
@@ -183,6 +210,42 @@ TEST_F(ZoogLevelPlay, AWanderingZoogKillsTheHeroWhoRespawnsAndClearsTheLevel)
     EXPECT_TRUE(zoog->isPaused());
     const V2i penned = zoog->getCellLoc();
     EXPECT_TRUE(penned == V2i(3, 1) || penned == V2i(4, 1));
+}
+
+// Each of the later kinds in a small level, cleared by the scripted player
+// while the monster does its worst: bombs go off, the tunneller goes down
+// and comes up again.
+TEST_F(ZoogLevelPlay, TheScriptedPlayerClearsASmallLevelOfEachLaterKind)
+{
+    struct Case {
+        const char* level;
+        const char* monster;
+        const char* sound; // heard once the monster has acted
+    };
+    const Case cases[] = {
+        { "res/levels/bombs.xml", "BombShooterZoog", "bombShoot" },
+        { "res/levels/tunnel.xml", "TunnelZoog", "drillerIn" },
+    };
+    for (const Case& c : cases) {
+        testsupport::RecordingSoundSystem sound;
+        m_engine.setSoundSystem(&sound);
+        {
+            testsupport::ScriptedGame game;
+            ASSERT_TRUE(game.load(c.level)) << game.getError() << m_engine.errors();
+            const testsupport::ScriptedGame::Outcome outcome = game.play(3, 180.0f);
+            EXPECT_TRUE(outcome.cleared) << c.level << "\n" << outcome.report;
+            EXPECT_EQ(outcome.monsters, 1) << c.level;
+            ASSERT_EQ(game.getMgr()->getMonsters().size(), 1u);
+            EXPECT_EQ(game.getMgr()->getMonsters()[0]->getClassName(), c.monster);
+            int heard = 0;
+            for (const testsupport::RecordingSoundHandle* handle : sound.handles())
+                if (handle->name == c.sound)
+                    heard += handle->plays;
+            EXPECT_GT(heard, 0) << c.level << ": the monster never acted; " << outcome.report;
+            game.getMgr()->clearLevel();
+        }
+        m_engine.setSoundSystem(nullptr);
+    }
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "objects/board/MimbleHome.h"
 #include "objects/board/WarpHole.h"
 #include "objects/hero/HeroMimble.h"
+#include "objects/monsters/ZoogBomb.h"
 #include "objects/pickups/ChainCounter.h"
 #include "objects/pickups/Powerup.h"
 #include "progress/GameStats.h"
@@ -746,6 +747,38 @@ TEST_F(TailFixture, ABlastThrowsOutTheFollowersAndBombsTheMonstersWithinSeventyF
     EXPECT_EQ(hero->getChild(), nullptr);
     EXPECT_EQ(mgr->getShakeAmplitude(), 2.0f);
     EXPECT_EQ(mgr->getShakeTimeLeft(), 0.5f);
+}
+
+TEST_F(TailFixture, ARealBombThrowsOutTheFollowersAndBombsTheMonstersWhereItLandsOnly)
+{
+    HeroMimble* hero = this->hero(V2i(0, 0));
+    const V2i landing(3, 3);
+    const V at = centre(landing);
+    FollowMimble* near = inTail(hero, MC_GREEN, V(at.x - 74.0f, at.y));
+    FollowMimble* far = inTail(hero, MC_BLUE, V(at.x, at.y - 80.0f));
+    RefPtr<StandingZoog> inside = new StandingZoog(mgr.get(), V(at.x + 40.0f, at.y + 40.0f));
+    // Under the bomb's way, but not where it lands.
+    RefPtr<StandingZoog> passedOver = new StandingZoog(mgr.get(), centre(V2i(5, 5)));
+    mgr->addObject(inside.get());
+    mgr->addObject(passedOver.get());
+    RefPtr<ZoogBomb> bomb = new ZoogBomb(mgr.get());
+    mgr->addObject(bomb.get());
+    bomb->setGameMgr(mgr.get());
+    bomb->launch(V2i(7, 7), landing, 1.5f);
+    // Only the bomb moves, so that the tail stays where it was put.
+    engine::UpdateContext ctx;
+    ctx.dt = 0.05f;
+    for (int i = 0; i < 29; ++i)
+        bomb->update(&ctx);
+    EXPECT_EQ(name(near), "follow state");
+    EXPECT_EQ(inside->bombs + passedOver->bombs, 0);
+    for (int i = 0; i < 3 && !bomb->isFinished(); ++i)
+        bomb->update(&ctx);
+    EXPECT_TRUE(bomb->isFinished());
+    EXPECT_EQ(name(near), "BombBlasted state");
+    EXPECT_EQ(name(far), "follow state");
+    EXPECT_EQ(inside->bombs, 1);
+    EXPECT_EQ(passedOver->bombs, 0);
 }
 
 TEST_F(TailFixture, ZapsBombingsAndChainBonusesScoreAndOnlyTheBonusCountsForTheMedal)
