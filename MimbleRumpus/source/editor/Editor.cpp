@@ -1,13 +1,16 @@
 #include "editor/Editor.h"
 
 #include "Korvo/Engine.h"
+#include "Korvo/Exception.h"
 #include "Korvo/MouseEvent.h"
 #include "Korvo/PersistKey.h"
 #include "editor/EditorRules.h"
 #include "editor/EditorScreen.h"
 #include "editor/LevelWriter.h"
+#include "io/LevelManifest.h"
 #include "io/MonsterManifest.h"
 #include "io/MonsterManifestEntry.h"
+#include "level/IGameApp.h"
 #include "model/GameGrid.h"
 #include "model/GameObj.h"
 #include "objects/board/CageSpawner.h"
@@ -29,6 +32,7 @@ constexpr int kFirstBoardLayer = 4;
 constexpr int kLastBoardLayer = 13;
 const char* const kSettingsKey = "VantorTools\\WobbadooEditor";
 const char* const kSavedLevelName = "editorLevel.xml";
+const char* const kChapterManifest = "res/levels/levelManifestNormal.xml";
 
 } // namespace
 
@@ -85,21 +89,102 @@ void Editor::newLevel()
     m_modified = false;
 }
 
-bool Editor::saveLevel()
+std::string Editor::savedLevelPath()
 {
     const std::string folder = levelwriter::userLevelFolder();
-    if (folder.empty()) {
+    return folder.empty() ? std::string() : folder + "/" + kSavedLevelName;
+}
+
+bool Editor::saveLevel()
+{
+    const std::string path = savedLevelPath();
+    if (path.empty()) {
         engine::Engine::getInstance()->errorPrintf("Editor: no folder for the user's levels ($HOME unset)\n");
         return false;
     }
-    if (!levelwriter::makeFolder(folder))
+    if (!levelwriter::makeFolder(levelwriter::userLevelFolder()))
         return false;
-    const std::string path = folder + "/" + kSavedLevelName;
     if (!levelwriter::writeLevel(*this, path))
         return false;
     m_levelPath = path;
     m_modified = false;
     return true;
+}
+
+bool Editor::openLevel(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    // The base's loader: the editor's own loadLevel refuses every file.
+    if (!GameMgrBase::loadLevel(path)) {
+        // Reported by the loader, which left no maze behind.
+        newLevel();
+        return false;
+    }
+    m_levelPath = path;
+    const std::string named = getEditorTheme();
+    if (named != m_editorThemePath && !useTheme(named))
+        useTheme(std::string());
+    m_screen->rebuildGrid();
+    refreshDecoImages();
+    m_modified = false;
+    return true;
+}
+
+void Editor::clearObjects()
+{
+    clearLevel();
+    clearDecos();
+    m_modified = true;
+}
+
+bool Editor::useTheme(const std::string& path)
+{
+    const std::string file = path.empty() ? std::string(kDefaultThemePath) : path;
+    RefPtr<GameTheme> theme = new GameTheme();
+    try {
+        theme->load(file);
+    } catch (const engine::Exception& e) {
+        engine::Engine::getInstance()->errorPrintf("Editor: theme %s: %s\n", file.c_str(), e.what());
+        return false;
+    }
+    if (IGameApp* app = IGameApp::getInstance())
+        theme->setParent(app->getBaseThemeForGame());
+    m_editorThemePath = path;
+    setEditorTheme(path);
+    setTheme(theme.get());
+    if (hasLevel())
+        m_screen->rebuildGrid();
+    refreshDecoImages();
+    // The palette shows what the new theme holds.
+    if (m_editMode == "editModeWall")
+        setWallMode();
+    else if (!m_editMode.empty())
+        setEditMode(m_editMode);
+    return true;
+}
+
+void Editor::changeTheme()
+{
+    std::vector<std::string> paths { std::string() };
+    LevelManifest chapters;
+    if (chapters.load(kChapterManifest)) {
+        for (int i = 0; i < chapters.getEntryCount(); ++i) {
+            const std::string path = chapters.getEntryPath(i);
+            if (chapters.getEntryKind(i) == LevelManifestEntry::THEME
+                && std::find(paths.begin(), paths.end(), path) == paths.end())
+                paths.push_back(path);
+        }
+    }
+    const auto at = std::find(paths.begin(), paths.end(), m_editorThemePath);
+    size_t next = at == paths.end() ? 0 : static_cast<size_t>(at - paths.begin()) + 1;
+    // A theme that does not load is passed over.
+    for (size_t tried = 0; tried < paths.size(); ++tried, ++next) {
+        if (useTheme(paths[next % paths.size()])) {
+            m_modified = true;
+            return;
+        }
+    }
 }
 
 void Editor::onScreenCommand(const std::string& command)
@@ -112,6 +197,18 @@ void Editor::onScreenCommand(const std::string& command)
         break;
     case Command::New:
         newLevel();
+        break;
+    case Command::Load:
+        openLevel(savedLevelPath());
+        break;
+    case Command::Reload:
+        openLevel(m_levelPath);
+        break;
+    case Command::Clear:
+        clearObjects();
+        break;
+    case Command::ChangeTheme:
+        changeTheme();
         break;
     case Command::WallMode:
         setWallMode();

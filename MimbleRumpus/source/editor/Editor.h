@@ -42,8 +42,27 @@ public:
     int getPowerup() const { return m_powerup; }
     int getCageType() const { return m_cageType; }
 
+    // The theme the editor draws with, and a tried level is played with,
+    // while the level names none.
+    static constexpr const char* kDefaultThemePath = "res/Themes/editorTheme.xml";
+
     // An empty 11 x 10 board with every edge open.
     void newLevel();
+    // The level in the file (an absolute path is a file on disk) becomes the
+    // level under edit and the level path, drawn with the theme it names.
+    // A file that does not load is reported and leaves an empty board.
+    bool openLevel(const std::string& path);
+    // The file a save writes: in the user's own level folder; empty when
+    // there is none.
+    static std::string savedLevelPath();
+    // Every object and decoration leaves the level; the maze stays.
+    void clearObjects();
+    // Draws the level with the theme file (empty: the editor's own) over the
+    // game's base theme, and names it in the level; false, reported, when it
+    // does not load.
+    bool useTheme(const std::string& path);
+    // The next of the editor's own theme and the adventure's chapter themes.
+    void changeTheme();
     // Writes the level into the user's own level folder; on success the
     // file becomes the level path (the one a try plays). False, reported,
     // when it cannot be written.

@@ -1,5 +1,6 @@
 #include "shell/PopupState.h"
 
+#include "shell/EditorStates.h"
 #include "shell/GameStates.h"
 #include "shell/MenuState.h"
 #include "shell/MimbleRumpusApp.h"
@@ -194,6 +195,16 @@ void PopupState::onEvent(const std::string& event)
         close();
     } else if (event == "highScoreResetCancel") {
         app.setHighScoreFlag(1);
+        close();
+    } else if ((event == "gameExitYes" || event == "gameExitNoSave") && app.isTryingLevel()) {
+        // A level tried from the editor has nothing to save: back to the
+        // editor.
+        if (GameMgr* mgr = app.getGameMgr())
+            mgr->onScreenEvent("levelInterrupted");
+        m_backToPause = false;
+        app.setLevelNumber(0);
+        app.setManifestIndex(0);
+        m_returnState = new EditorState(&app);
         close();
     } else if (event == "gameExitYes") {
         // The progress record is the saved game.

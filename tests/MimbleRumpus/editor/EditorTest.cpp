@@ -3,6 +3,7 @@
 #include "Korvo/MouseEvent.h"
 #include "KorvoShared/TextItem.h"
 #include "editor/EditorScreen.h"
+#include "editor/LevelWriter.h"
 #include "io/MonsterManifest.h"
 #include "model/GameGrid.h"
 #include "model/GameObj.h"
@@ -20,12 +21,20 @@
 
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <iterator>
 #include <string>
 #include <vector>
 
 namespace fs = std::filesystem;
 
 namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
 
 using V2i = engine::Vector2<int>;
 
@@ -288,11 +297,76 @@ TEST_F(EditorTest, DrawnLevelIsSavedIntoTheUsersFolderAndReadsBack)
     EXPECT_EQ(copy->getGrid()->getVEdge(V2i(1, 0))->getType(), EDGE_WALL);
     EXPECT_EQ(copy->getGrid()->getNumCols(), 11);
 
+    // Clearing empties the level but keeps the maze; the file brings the
+    // objects back, and written again it is the same file.
+    command("editorClear");
+    EXPECT_TRUE(editor->getObjects().empty());
+    EXPECT_EQ(editor->getPlayerSpawner(), nullptr);
+    EXPECT_EQ(editor->getGrid()->getVEdge(V2i(1, 0))->getType(), EDGE_WALL);
+    EXPECT_TRUE(editor->isModified());
+    command("editorReload");
+    ASSERT_EQ(editor->getObjects().size(), 3u) << engine.errors();
+    EXPECT_NE(editor->getPlayerSpawner(), nullptr);
+    EXPECT_FALSE(editor->isModified());
+    EXPECT_EQ(screen->getCellLayer()->getChildren().size(), 110u);
+    const std::string again = tmpl + "/again.xml";
+    ASSERT_TRUE(levelwriter::writeLevel(*editor, again));
+    EXPECT_EQ(readFile(again), readFile(saved));
+    command("editorNew");
+    EXPECT_TRUE(editor->getObjects().empty());
+    command("editorLoad");
+    EXPECT_EQ(editor->getObjects().size(), 3u);
+
+    // A file that does not load is reported and leaves an empty board.
+    EXPECT_FALSE(editor->openLevel(tmpl + "/missing.xml"));
+    EXPECT_NE(engine.errors().find("missing.xml"), std::string::npos) << engine.errors();
+    EXPECT_TRUE(editor->hasLevel());
+    EXPECT_TRUE(editor->getObjects().empty());
+    EXPECT_EQ(editor->getLevelPath(), saved);
+
     if (old)
         setenv("XDG_DATA_HOME", oldValue.c_str(), 1);
     else
         unsetenv("XDG_DATA_HOME");
     fs::remove_all(tmpl);
+}
+
+TEST_F(EditorTest, ThemeChangesStepThroughTheChaptersAndTheLevelNamesItsTheme)
+{
+    engine.addFile("res/Themes/editorTheme.xml",
+        "<theme basePath='t'><image name='stoneDeco' file='stoneDeco.png'/>"
+        "<image name='DecoMissingEditor' file='DecoMissingEditor.png'/></theme>");
+    engine.addFile("c/theme.xml", "<theme basePath='t'><image name='bushDeco' file='bushDeco.png'/></theme>");
+    // A chapter listed twice counts once; one that does not load is passed over.
+    engine.addFile("res/levels/levelManifestNormal.xml",
+        "<levelManifest><theme path='c/theme.xml'/><level path='l.xml'/><theme path='gone/theme.xml'/>"
+        "<theme path='t/theme.xml'/><theme path='c/theme.xml'/></levelManifest>");
+    editor->newLevel();
+    ASSERT_TRUE(editor->useTheme(""));
+    command("editModeDeco");
+    editor->placeDeco(V2i(60, 60));
+    ASSERT_EQ(editor->getDecos().size(), 1u);
+    EXPECT_EQ(editor->getDecos()[0]->getName(), "stoneDeco");
+    EXPECT_EQ(typeText(), "stoneDeco");
+
+    std::vector<std::string> paths;
+    for (int i = 0; i < 4; ++i) {
+        command("editChangeTheme");
+        paths.push_back(editor->getEditorThemePath());
+        EXPECT_EQ(editor->getEditorTheme(), editor->getEditorThemePath());
+    }
+    EXPECT_EQ(paths, (std::vector<std::string> { "c/theme.xml", "t/theme.xml", "", "c/theme.xml" }));
+    EXPECT_NE(engine.errors().find("gone/theme.xml"), std::string::npos) << engine.errors();
+    EXPECT_TRUE(editor->isModified());
+    // The chapter has no stone: the decoration keeps its name for a theme
+    // that has one, and the palette shows the chapter's own.
+    EXPECT_EQ(typeText(), "bushDeco");
+    ASSERT_EQ(editor->getDecos().size(), 1u);
+    EXPECT_EQ(editor->getDecos()[0]->getName(), "stoneDeco");
+    EXPECT_EQ(editor->getTheme()->getImage("stoneDeco"), nullptr);
+    EXPECT_EQ(screen->getCellLayer()->getChildren().size(), 110u);
+    EXPECT_FALSE(editor->useTheme("gone/theme.xml"));
+    EXPECT_EQ(editor->getEditorThemePath(), "c/theme.xml");
 }
 
 } // namespace

@@ -52,7 +52,7 @@ TEST(LayoutActions, EveryActionTheShellExpectsIsReachable)
 {
     const LayoutCase cases[] = {
         { "mainMenu.xml",
-            { "newGame", "newRetro", "displayTrophyMap", "scores", "options", "changeUser", "quit" },
+            { "newGame", "newRetro", "displayTrophyMap", "scores", "options", "changeUser", "quit", "edit" },
             { "gameLink" } },
         { "appQuitConfirm.xml", { "appQuitFinal", "appQuitCancel" }, {} },
         { "gameExitConfirm.xml", { "gameExitYes", "gameExitNoSave", "gameExitNo" }, {} },

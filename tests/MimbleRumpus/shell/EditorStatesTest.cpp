@@ -1,0 +1,172 @@
+#include "MimbleRumpus/shell/ShellFixture.h"
+
+#include "editor/Editor.h"
+#include "editor/EditorScreen.h"
+#include "shell/EditorStates.h"
+#include "shell/MenuState.h"
+#include "shell/PopupState.h"
+
+#include "KorvoShared/EditBox.h"
+#include "KorvoShared/GenericScreen.h"
+#include "KorvoShared/ScreenMgr.h"
+#include "KorvoShared/TextItem.h"
+#include "model/GameGrid.h"
+#include "model/GameObj.h"
+#include "view/GameTheme.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace shelltest {
+namespace {
+
+using V2i = engine::Vector2<int>;
+
+// The shell at its main menu with a player called Ann, the user's level
+// folder in the test's own folder.
+class EditorStatesTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
+        start();
+        addUser("Ann");
+        ASSERT_TRUE(runToMenu());
+    }
+
+    void TearDown() override
+    {
+        ShellTest::TearDown();
+        unsetenv("XDG_DATA_HOME");
+    }
+
+    void send(const std::string& event) { m_app->onScreenEvent(event); }
+    void sendAndSettle(const std::string& event)
+    {
+        send(event);
+        settle();
+        frame();
+        settle();
+    }
+    void enterEditor()
+    {
+        sendAndSettle("edit");
+        ASSERT_NE(currentStateAs<EditorState>(), nullptr);
+    }
+    GenericScreen* current() { return m_app->getScreenMgr()->getCurrentScreen(); }
+    std::string converterInfo()
+    {
+        auto* info = dynamic_cast<TextItem*>(m_app->getMapConverter()->findItem("mapConvertInfo"));
+        return info ? info->getString() : "(no mapConvertInfo)";
+    }
+};
+
+TEST_F(EditorStatesTest, EditMakesTheEditorOnceAndShowsAnEmptyBoard)
+{
+    enterEditor();
+    Editor* editor = m_app->getEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getEditorScreen()));
+    ASSERT_TRUE(editor->hasLevel());
+    EXPECT_EQ(editor->getGrid()->getNumCols(), 11);
+    EXPECT_EQ(editor->getGrid()->getNumRows(), 10);
+    // The editor's own board theme, over the base theme for the rest.
+    ASSERT_NE(editor->getTheme(), nullptr);
+    EXPECT_GT(editor->getTheme()->getFloorTileCount(), 0);
+    EXPECT_GT(editor->getTheme()->getDecoCount(), 0);
+    EXPECT_NE(editor->getTheme()->getImage("cellHighlight"), nullptr);
+    EXPECT_NE(editor->getTheme()->getImage("DecoMissingEditor"), nullptr);
+
+    // Keys and events the state does not know change nothing.
+    editor->placePlayerSpawner(V2i(3, 3));
+    m_app->onKeyDown(68);
+    send("editorSomething");
+    send("mapConvertDone");
+    settle();
+    EXPECT_NE(currentStateAs<EditorState>(), nullptr);
+
+    // Leaving keeps the editor and its level for the next visit.
+    m_app->setHeroSpeed(1.25f);
+    sendAndSettle("editorExit");
+    ASSERT_NE(currentStateAs<MenuState>(), nullptr);
+    EXPECT_FLOAT_EQ(m_app->getHeroSpeed(), 1.25f);
+    enterEditor();
+    EXPECT_EQ(m_app->getEditor(), editor);
+    ASSERT_NE(editor->getPlayerSpawner(), nullptr);
+    EXPECT_EQ(editor->getPlayerSpawner()->getCellLoc(), V2i(3, 3));
+}
+
+TEST_F(EditorStatesTest, TheMapConverterNamesTheFileOfALevelAndKeepsTheWork)
+{
+    enterEditor();
+    Editor* editor = m_app->getEditor();
+    editor->placePlayerSpawner(V2i(1, 2));
+    m_app->onKeyDown(67);
+    settle();
+    ASSERT_NE(currentStateAs<PopupState>(), nullptr);
+    ASSERT_EQ(currentPopupScreen(), m_app->getMapConverter());
+    auto* box = dynamic_cast<EditBox*>(m_app->getMapConverter()->findItem("editBox"));
+    ASSERT_NE(box, nullptr);
+
+    const struct {
+        const char* typed;
+        const char* event;
+        const char* shown;
+    } cases[] = {
+        { "1", "mapConvertCheckNormal", "res/levels/garden/level01.xml" },
+        { "12", "mapConvertCheckNormal", "res/levels/ruins/level02.xml" },
+        { "3", "mapConvertCheckNormal", "res/levels/garden/level03.xml" },
+        { "3", "mapConvertCheckRetro", "res/levels/garden/level06.xml" },
+        { "999", "mapConvertCheckNormal", "bad entry" },
+        { "-3", "mapConvertCheckNormal", "bad entry" },
+        { "99999999999", "mapConvertCheckNormal", "bad entry" },
+        // No number reads as 0, which is no level.
+        { "", "mapConvertCheckNormal", "bad entry" },
+        { "abc", "mapConvertCheckRetro", "bad entry" },
+        { " 7 up", "mapConvertCheckNormal", "res/levels/garden/level07.xml" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " " + c.event);
+        box->setText(c.typed);
+        send(c.event);
+        EXPECT_EQ(converterInfo(), c.shown);
+        EXPECT_NE(currentStateAs<PopupState>(), nullptr);
+    }
+
+    // Done: the editor again, with the same level and its screen.
+    sendAndSettle("mapConvertDone");
+    ASSERT_NE(currentStateAs<EditorState>(), nullptr);
+    EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getEditorScreen()));
+    ASSERT_NE(editor->getPlayerSpawner(), nullptr);
+    EXPECT_EQ(editor->getPlayerSpawner()->getCellLoc(), V2i(1, 2));
+}
+
+TEST_F(EditorStatesTest, TryingALevelThatCannotBePlayedGoesBackToTheMenu)
+{
+    enterEditor();
+    Editor* editor = m_app->getEditor();
+    // No player spawner: the level saves, but the game refuses it.
+    editor->placeHome(V2i(2, 2));
+    sendAndSettle("editorPlay");
+    const std::string saved = (m_dir / "data/Wobbadoo/levels/editorLevel.xml").string();
+    EXPECT_EQ(editor->getLevelPath(), saved);
+    EXPECT_TRUE(std::filesystem::exists(saved));
+    EXPECT_FALSE(editor->isModified());
+    EXPECT_EQ(current(), m_app->getEditModeChooser());
+    ASSERT_NE(currentStateAs<EditorState>(), nullptr);
+
+    testing::internal::CaptureStderr();
+    sendAndSettle("editTryModeNormal");
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("no player spawner"), std::string::npos) << errors;
+    ASSERT_NE(currentStateAs<MenuState>(), nullptr);
+    EXPECT_EQ(current(), m_app->getMainMenu());
+    EXPECT_FALSE(m_app->isTryingLevel());
+    EXPECT_EQ(m_app->getManifestIndex(), 0);
+}
+
+} // namespace
+} // namespace shelltest
