@@ -3,6 +3,7 @@
 #include "Korvo/Engine.h"
 #include "Korvo/Exception.h"
 #include "Korvo/MouseEvent.h"
+#include "Korvo/Params.h"
 #include "Korvo/PersistKey.h"
 #include "editor/EditorRules.h"
 #include "editor/EditorScreen.h"
@@ -185,6 +186,31 @@ void Editor::changeTheme()
             return;
         }
     }
+}
+
+void Editor::getLevelParams(engine::Params& params) const
+{
+    const engine::Range<float>& delays = getLetterDelayRange();
+    params.setVector2f("letterDelayRange", engine::Vector2<float>(delays.min, delays.max));
+    params.setInt("maxLetterCount", getMaxLetterCount());
+    params.setInt("time", getTime());
+    params.set("type", getType());
+    params.set("name", getName());
+    params.set("musicOverload", getMusicOverload());
+}
+
+void Editor::setLevelParams(const engine::Params& params)
+{
+    setName(params.getString("name", getName()));
+    setType(params.getString("type", getType()));
+    setTime(params.getInt("time", getTime()));
+    setMaxLetterCount(params.getInt("maxLetterCount", getMaxLetterCount()));
+    setMusicOverload(params.getString("musicOverload", getMusicOverload()));
+    const engine::Range<float>& delays = getLetterDelayRange();
+    const engine::Vector2<float> range
+        = params.getVector2f("letterDelayRange", engine::Vector2<float>(delays.min, delays.max));
+    setLetterDelayRange(range.x, range.y);
+    m_modified = true;
 }
 
 void Editor::onScreenCommand(const std::string& command)

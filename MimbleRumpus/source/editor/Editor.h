@@ -10,6 +10,7 @@
 #include <string>
 
 namespace engine {
+class Params;
 class PersistKey;
 struct MouseEvent;
 } // namespace engine
@@ -63,6 +64,13 @@ public:
     bool useTheme(const std::string& path);
     // The next of the editor's own theme and the adventure's chapter themes.
     void changeTheme();
+    // The level's settings as the parameter dialog edits them: "name",
+    // "type", "musicOverload" (texts), "time", "maxLetterCount" (ints) and
+    // "letterDelayRange" (two floats).
+    void getLevelParams(engine::Params& params) const;
+    // An accepted dialog: the settings it holds (missing ones keep their
+    // value) become the level's, and the level counts as changed.
+    void setLevelParams(const engine::Params& params);
     // Writes the level into the user's own level folder; on success the
     // file becomes the level path (the one a try plays). False, reported,
     // when it cannot be written.

@@ -70,6 +70,8 @@ void EditorState::onEvent(const std::string& event)
         if (editor->getLevelPath().empty())
             return;
         app.getScreenMgr()->queueScreen(app.getEditModeChooser(), 0.0f);
+    } else if (event == "editLevelParams") {
+        app.openLevelParams();
     } else if (event == "editTryModeNormal") {
         app.changeState(new EditorTryLevelState(&app, GAME_MODE_NORMAL));
     } else if (event == "editTryModeRetro") {

@@ -18,9 +18,11 @@
 #include "Korvo/EngineConfig.h"
 #include "Korvo/Exception.h"
 #include "Korvo/Image.h"
+#include "Korvo/Params.h"
 #include "Korvo/Scene.h"
 #include "Korvo/Surface.h"
 #include "Korvo/UpdateContext.h"
+#include "KorvoShared/CheckBox.h"
 #include "KorvoShared/EditBox.h"
 #include "KorvoShared/FadeTransition.h"
 #include "KorvoShared/GenericScreen.h"
@@ -52,6 +54,7 @@
 
 #include "SimpleSound/SimpleSound.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <climits>
 #include <cstdlib>
@@ -68,6 +71,7 @@ MimbleRumpusApp::MimbleRumpusApp()
     , m_loadBarWidth(0)
     , m_loadBarHeight(0)
     , m_time(0.0f)
+    , m_paramsTime(0)
     , m_manifestIndex(0)
     , m_levelNumber(0)
     , m_startLevel(0)
@@ -219,6 +223,7 @@ void MimbleRumpusApp::shutdown()
     // The editor lets go of its screen and of the engine's key signal.
     m_editor = nullptr;
     m_editorScreen = nullptr;
+    m_levelParamsDialog = nullptr;
     if (m_gameMgr) {
         // Quitting from inside a level must not leave the pointer grabbed.
         m_gameMgr->setMouseControl(true);
@@ -665,7 +670,59 @@ Editor* MimbleRumpusApp::ensureEditor()
     m_editor->setMonsterManifest(monsters);
     m_editor->setMimbleTheme(m_mimbleTheme);
     m_editor->useTheme(std::string());
+
+    const char* const paramsLayout = "res/themes/editor/levelParams.xml";
+    m_levelParamsDialog = new GenericScreen;
+    if (!m_levelParamsDialog->load(paramsLayout))
+        m_engine->errorPrintf("Unable to load the screen layout %s\n", paramsLayout);
+    RefPtr<Transition> dialogFade = new FadeTransition(0.1f);
+    m_levelParamsDialog->setTransitions(dialogFade, dialogFade);
+    m_levelParamsDialog->m_actionSignal.connect(this, &MimbleRumpusApp::onScreenEvent);
     return m_editor.get();
+}
+
+void MimbleRumpusApp::openLevelParams()
+{
+    if (!m_editor || !m_levelParamsDialog)
+        return;
+    engine::Params params;
+    m_editor->getLevelParams(params);
+    m_paramsTime = params.getInt("time", 0);
+    m_paramsType = params.getString("type", "normal");
+    if (auto* name = dynamic_cast<EditBox*>(findShellItem(m_levelParamsDialog, "paramName")))
+        name->setText(params.getString("name", ""));
+    if (auto* bonus = dynamic_cast<CheckBox*>(findShellItem(m_levelParamsDialog, "paramBonus")))
+        bonus->setChecked(m_paramsType == "bonus");
+    stepLevelParamsTime(0);
+    m_stateMgr.changeState(new PopupState(this, m_levelParamsDialog, m_stateMgr.getCurrentState()));
+}
+
+void MimbleRumpusApp::stepLevelParamsTime(int seconds)
+{
+    // A level's clock as the level files hold it: whole seconds, 0 to 999.
+    m_paramsTime = std::clamp(m_paramsTime + seconds, 0, 999);
+    if (auto* time = dynamic_cast<TextItem*>(findShellItem(m_levelParamsDialog, "paramTime")))
+        time->setString(std::to_string(m_paramsTime));
+}
+
+void MimbleRumpusApp::applyLevelParams()
+{
+    if (!m_editor || !m_levelParamsDialog)
+        return;
+    engine::Params params;
+    m_editor->getLevelParams(params);
+    if (auto* name = dynamic_cast<EditBox*>(findShellItem(m_levelParamsDialog, "paramName")))
+        params.set("name", name->getText());
+    if (auto* bonus = dynamic_cast<CheckBox*>(findShellItem(m_levelParamsDialog, "paramBonus"))) {
+        // A type the box does not name stays unless the box makes it a
+        // bonus level.
+        if (bonus->isChecked())
+            params.set("type", "bonus");
+        else
+            params.set("type", m_paramsType == "bonus" ? "normal" : m_paramsType);
+    }
+    params.setInt("time", m_paramsTime);
+    m_editor->setLevelParams(params);
 }
 
 void MimbleRumpusApp::endTriedLevel()

@@ -204,6 +204,13 @@ public:
     bool isTryingLevel() const { return m_levelNumber == kTriedLevel; }
     // Back to the editor from a tried level, whichever way it ended.
     void endTriedLevel();
+    // The level settings dialog over the editor, filled from its level;
+    // its time buttons step the seconds, and an accepted dialog hands the
+    // settings to the editor.
+    void openLevelParams();
+    void stepLevelParamsTime(int seconds);
+    void applyLevelParams();
+    GenericScreen* getLevelParamsDialog() const { return m_levelParamsDialog.get(); }
 
     // The desktop's browser; tests put a recording launcher here.
     void setUrlLauncher(std::unique_ptr<UrlLauncher> launcher);
@@ -321,6 +328,10 @@ private:
     RefPtr<GenericScreen> m_mapConverter;
     RefPtr<EditorScreen> m_editorScreen;
     RefPtr<Editor> m_editor;
+    RefPtr<GenericScreen> m_levelParamsDialog;
+    // The dialog's seconds, and the level's type when it was opened.
+    int m_paramsTime;
+    std::string m_paramsType;
     RefPtr<GenericScreen> m_userDeleteConfirm;
     RefPtr<GenericScreen> m_restorePrompt;
     RefPtr<GenericScreen> m_pauseMenu;

@@ -157,6 +157,13 @@ void PopupState::onEvent(const std::string& event)
             show(app.getUserEntry());
     } else if (event == "noMoreUserOK" || event == "userEntryCancel" || event == "deleteUserCancel") {
         show(app.getUserSelect());
+    } else if (event == "editParamsOk") {
+        app.applyLevelParams();
+        close();
+    } else if (event == "editParamsCancel") {
+        close();
+    } else if (event == "editParamsTimeDown" || event == "editParamsTimeUp") {
+        app.stepLevelParamsTime(event == "editParamsTimeUp" ? 10 : -10);
     } else if (event == "mapConvertCheckNormal") {
         app.checkMapConversion(0);
     } else if (event == "mapConvertCheckRetro") {

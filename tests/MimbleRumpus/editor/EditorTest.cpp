@@ -1,6 +1,7 @@
 #include "editor/Editor.h"
 
 #include "Korvo/MouseEvent.h"
+#include "Korvo/Params.h"
 #include "KorvoShared/TextItem.h"
 #include "editor/EditorScreen.h"
 #include "editor/LevelWriter.h"
@@ -329,6 +330,33 @@ TEST_F(EditorTest, DrawnLevelIsSavedIntoTheUsersFolderAndReadsBack)
     else
         unsetenv("XDG_DATA_HOME");
     fs::remove_all(tmpl);
+}
+
+TEST_F(EditorTest, LevelParamsRoundTripAndMissingOnesKeepTheirValue)
+{
+    engine::Params params;
+    editor->getLevelParams(params);
+    EXPECT_EQ(params.getString("type", ""), "normal");
+    EXPECT_EQ(params.getInt("maxLetterCount", -1), editor->getMaxLetterCount());
+    params.set("name", "Hedge");
+    params.set("musicOverload", "chapter2Loop");
+    params.setInt("maxLetterCount", 3);
+    params.setVector2f("letterDelayRange", engine::Vector2<float>(10.0f, 20.0f));
+    editor->setLevelParams(params);
+    EXPECT_EQ(editor->getName(), "Hedge");
+    EXPECT_EQ(editor->getMusicOverload(), "chapter2Loop");
+    EXPECT_EQ(editor->getMaxLetterCount(), 3);
+    EXPECT_FLOAT_EQ(editor->getLetterDelayRange().min, 10.0f);
+    EXPECT_FLOAT_EQ(editor->getLetterDelayRange().max, 20.0f);
+    EXPECT_TRUE(editor->isModified());
+
+    engine::Params partial;
+    partial.setInt("time", 45);
+    editor->setLevelParams(partial);
+    EXPECT_EQ(editor->getTime(), 45);
+    EXPECT_EQ(editor->getName(), "Hedge");
+    EXPECT_EQ(editor->getMaxLetterCount(), 3);
+    EXPECT_FLOAT_EQ(editor->getLetterDelayRange().max, 20.0f);
 }
 
 TEST_F(EditorTest, ThemeChangesStepThroughTheChaptersAndTheLevelNamesItsTheme)

@@ -6,6 +6,7 @@
 #include "shell/MenuState.h"
 #include "shell/PopupState.h"
 
+#include "KorvoShared/CheckBox.h"
 #include "KorvoShared/EditBox.h"
 #include "KorvoShared/GenericScreen.h"
 #include "KorvoShared/ScreenMgr.h"
@@ -166,6 +167,64 @@ TEST_F(EditorStatesTest, TryingALevelThatCannotBePlayedGoesBackToTheMenu)
     EXPECT_EQ(current(), m_app->getMainMenu());
     EXPECT_FALSE(m_app->isTryingLevel());
     EXPECT_EQ(m_app->getManifestIndex(), 0);
+}
+
+TEST_F(EditorStatesTest, TheLevelSettingsDialogEditsTheNameTheBonusAndTheClock)
+{
+    enterEditor();
+    Editor* editor = m_app->getEditor();
+    editor->setName("Old");
+    editor->setTime(120);
+    editor->setModified(false);
+    GenericScreen* dialog = m_app->getLevelParamsDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* name = dynamic_cast<EditBox*>(dialog->findItem("paramName"));
+    auto* bonus = dynamic_cast<CheckBox*>(dialog->findItem("paramBonus"));
+    auto* time = dynamic_cast<TextItem*>(dialog->findItem("paramTime"));
+    ASSERT_TRUE(name && bonus && time);
+
+    // Cancelled: nothing changes.
+    sendAndSettle("editLevelParams");
+    ASSERT_EQ(currentPopupScreen(), dialog);
+    EXPECT_EQ(name->getText(), "Old");
+    EXPECT_FALSE(bonus->isChecked());
+    EXPECT_EQ(time->getString(), "120");
+    name->setText("Lost");
+    send("editParamsTimeUp");
+    sendAndSettle("editParamsCancel");
+    ASSERT_NE(currentStateAs<EditorState>(), nullptr);
+    EXPECT_EQ(editor->getName(), "Old");
+    EXPECT_EQ(editor->getTime(), 120);
+    EXPECT_FALSE(editor->isModified());
+
+    // Accepted: the dialog opens on the level's values again.
+    sendAndSettle("editLevelParams");
+    EXPECT_EQ(name->getText(), "Old");
+    EXPECT_EQ(time->getString(), "120");
+    name->setText("Hedge Run");
+    bonus->setChecked(true);
+    for (const char* step : { "editParamsTimeUp", "editParamsTimeUp", "editParamsTimeDown" })
+        send(step);
+    EXPECT_EQ(time->getString(), "130");
+    sendAndSettle("editParamsOk");
+    ASSERT_NE(currentStateAs<EditorState>(), nullptr);
+    EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getEditorScreen()));
+    EXPECT_EQ(editor->getName(), "Hedge Run");
+    EXPECT_EQ(editor->getType(), "bonus");
+    EXPECT_EQ(editor->getTime(), 130);
+    EXPECT_TRUE(editor->isModified());
+
+    // The clock stays within what a level file holds; unticking the box
+    // makes a bonus level an ordinary one.
+    sendAndSettle("editLevelParams");
+    EXPECT_TRUE(bonus->isChecked());
+    for (int i = 0; i < 20; ++i)
+        send("editParamsTimeDown");
+    EXPECT_EQ(time->getString(), "0");
+    bonus->setChecked(false);
+    sendAndSettle("editParamsOk");
+    EXPECT_EQ(editor->getTime(), 0);
+    EXPECT_EQ(editor->getType(), "normal");
 }
 
 } // namespace
