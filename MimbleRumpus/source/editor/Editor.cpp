@@ -48,6 +48,7 @@ Editor::Editor(EditorScreen* screen)
     , m_powerup(0)
     , m_cageType(0)
     , m_decoMouseConnected(false)
+    , m_keysEnabled(true)
 {
     m_grid = new GameGrid();
     m_screen->setGameGrid(m_grid.get());
@@ -258,6 +259,8 @@ void Editor::onScreenCommand(const std::string& command)
 
 void Editor::onKey(int keyCode)
 {
+    if (!m_keysEnabled)
+        return;
     if (keyCode == kKeyLeft)
         typePick(true);
     else if (keyCode == kKeyRight)

@@ -77,7 +77,10 @@ public:
     bool saveLevel();
 
     void onScreenCommand(const std::string& command);
+    // The arrow keys step the palette while the keys are the editor's: the
+    // engine's key signal also carries the keys of a level being tried.
     void onKey(int keyCode);
+    void setKeysEnabled(bool enabled) { m_keysEnabled = enabled; }
     void onDecoMouse(const engine::MouseEvent& event);
 
     void setEditMode(const std::string& mode);
@@ -129,4 +132,5 @@ private:
     int m_cageType;
     RefPtr<engine::PersistKey> m_settingsKey;
     bool m_decoMouseConnected;
+    bool m_keysEnabled;
 };

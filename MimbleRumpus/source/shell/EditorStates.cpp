@@ -34,10 +34,17 @@ void EditorState::enter()
     if (GameMusicPlayer* music = app.getMusicPlayer())
         music->stop();
     Editor* editor = app.ensureEditor();
+    editor->setKeysEnabled(true);
     app.getScreenMgr()->queueScreen(app.getEditorScreen(), 0.0f);
     // The level under edit stays across the map converter and a try.
     if (!editor->hasLevel())
         editor->newLevel();
+}
+
+void EditorState::exit()
+{
+    if (Editor* editor = m_app->getEditor())
+        editor->setKeysEnabled(false);
 }
 
 void EditorState::onKeyDown(int key)

@@ -13,6 +13,8 @@ public:
     explicit EditorState(MimbleRumpusApp* app);
 
     void enter() override;
+    // The editor hears the arrow keys only while this state is current.
+    void exit() override;
     void onEvent(const std::string& event) override;
     void onKeyDown(int key) override;
 };

@@ -105,7 +105,10 @@ TEST_F(EditorStatesTest, TheMapConverterNamesTheFileOfALevelAndKeepsTheWork)
     enterEditor();
     Editor* editor = m_app->getEditor();
     editor->placePlayerSpawner(V2i(1, 2));
-    m_app->onKeyDown(67);
+    editor->setWallMode();
+    m_engine->m_keyDownSignal.emit(39);
+    EXPECT_EQ(editor->getWallType(), 2);
+    m_engine->m_keyDownSignal.emit(67);
     settle();
     ASSERT_NE(currentStateAs<PopupState>(), nullptr);
     ASSERT_EQ(currentPopupScreen(), m_app->getMapConverter());
@@ -137,12 +140,18 @@ TEST_F(EditorStatesTest, TheMapConverterNamesTheFileOfALevelAndKeepsTheWork)
         EXPECT_NE(currentStateAs<PopupState>(), nullptr);
     }
 
+    // The arrows move the box's cursor, not the editor's palette.
+    m_engine->m_keyDownSignal.emit(39);
+    EXPECT_EQ(editor->getWallType(), 2);
+
     // Done: the editor again, with the same level and its screen.
     sendAndSettle("mapConvertDone");
     ASSERT_NE(currentStateAs<EditorState>(), nullptr);
     EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getEditorScreen()));
     ASSERT_NE(editor->getPlayerSpawner(), nullptr);
     EXPECT_EQ(editor->getPlayerSpawner()->getCellLoc(), V2i(1, 2));
+    m_engine->m_keyDownSignal.emit(39);
+    EXPECT_EQ(editor->getWallType(), 4);
 }
 
 TEST_F(EditorStatesTest, TryingALevelThatCannotBePlayedGoesBackToTheMenu)

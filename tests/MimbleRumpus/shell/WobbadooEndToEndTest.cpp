@@ -713,6 +713,9 @@ TEST(WobbadooEndToEnd, ALevelIsDrawnInTheEditorSavedReloadedAndTriedInBothModes)
                     EXPECT_EQ(app->getGameMode(), GAME_MODE_NORMAL);
                     EXPECT_FALSE(app->isTryingLevel());
                     EXPECT_EQ(editor->getObjects().size(), 3u);
+                    // The arrows that steered the hero left the palette alone.
+                    EXPECT_EQ(editor->getEditMode(), "editModeDeco");
+                    EXPECT_EQ(editor->getDecoType(), 0);
                     p.click(panel(step == 8 ? "editorPlayBtn" : "editorExitBtn"));
                     ++step;
                 }
