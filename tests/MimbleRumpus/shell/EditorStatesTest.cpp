@@ -3,6 +3,7 @@
 #include "editor/Editor.h"
 #include "editor/EditorScreen.h"
 #include "shell/EditorStates.h"
+#include "shell/GameStates.h"
 #include "shell/MenuState.h"
 #include "shell/PopupState.h"
 
@@ -11,8 +12,12 @@
 #include "KorvoShared/GenericScreen.h"
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/TextItem.h"
+#include "level/GameMgr.h"
+#include "level/RetroGameMgr.h"
 #include "model/GameGrid.h"
 #include "model/GameObj.h"
+#include "progress/GameStats.h"
+#include "progress/UserGameData.h"
 #include "view/GameTheme.h"
 
 #include <gtest/gtest.h>
@@ -234,6 +239,65 @@ TEST_F(EditorStatesTest, TheLevelSettingsDialogEditsTheNameTheBonusAndTheClock)
     sendAndSettle("editParamsOk");
     EXPECT_EQ(editor->getTime(), 0);
     EXPECT_EQ(editor->getType(), "normal");
+}
+
+// Every way a tried level can end leads back to the editor without a trace
+// in the player's record.
+TEST_F(EditorStatesTest, ATriedLevelEndsBackInTheEditorAndLeavesNoProgress)
+{
+    enterEditor();
+    Editor* editor = m_app->getEditor();
+    editor->placePlayerSpawner(V2i(0, 0));
+    editor->placeCageSpawner(V2i(2, 0));
+    editor->placeHome(V2i(4, 0));
+    UserGameData* data = m_app->getUserGameData();
+    ASSERT_NE(data, nullptr);
+    const int lastLevel[2] = { data->getLastLevel(0), data->getLastLevel(1) };
+
+    const struct {
+        const char* mode;
+        const char* ending;
+    } cases[] = {
+        { "editTryModeNormal", "gameOver" },
+        { "editTryModeRetro", "gameOver" },
+        { "editTryModeNormal", "bonusLevelFailed" },
+        { "editTryModeNormal", "gamePrevLevel" },
+        { "editTryModeRetro", "gameNextLevel" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " then " + c.ending);
+        sendAndSettle("editorPlay");
+        ASSERT_EQ(current(), m_app->getEditModeChooser());
+        send(c.mode);
+        for (int i = 0; i < 600 && !currentStateAs<GameplayState>(); ++i)
+            frame();
+        ASSERT_NE(currentStateAs<GameplayState>(), nullptr);
+        settle();
+        EXPECT_EQ(m_app->getLevelNumber(), 9999);
+        EXPECT_EQ(m_app->getManifestIndex(), 9999);
+        EXPECT_EQ(m_app->getGameMode(), GAME_MODE_NORMAL);
+        const bool retro = std::string(c.mode) == "editTryModeRetro";
+        EXPECT_EQ(dynamic_cast<RetroGameMgr*>(m_app->getGameMgr()) != nullptr, retro);
+        EXPECT_EQ(m_app->getGameMgr()->getLevelFile(), editor->getLevelPath());
+        // A score that would reach the tables and a saved game.
+        m_app->getGameMgr()->getStats()->addScore(9000, true);
+        EXPECT_EQ(m_app->getLevelMedal(), 0);
+
+        sendAndSettle(c.ending);
+        ASSERT_NE(currentStateAs<EditorState>(), nullptr);
+        EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getEditorScreen()));
+        EXPECT_FALSE(m_app->isTryingLevel());
+        EXPECT_EQ(editor->getObjects().size(), 3u);
+        for (int mode = 0; mode < 2; ++mode) {
+            EXPECT_EQ(data->getMaxLevel(mode), 0);
+            EXPECT_EQ(data->getLastLevel(mode), lastLevel[mode]);
+            EXPECT_FALSE(data->hasSavedGame(mode));
+            EXPECT_EQ(data->countMedals(mode, 1) + data->countMedals(mode, 2) + data->countMedals(mode, 3)
+                    + data->countMedals(mode, 4),
+                0);
+        }
+        EXPECT_EQ(m_app->getHighScoreFlag(), 0);
+    }
 }
 
 } // namespace
