@@ -1,13 +1,13 @@
 // A level file from a hostile source, read into a level holder with a small
 // monster manifest. A level that loads is built into a board on the game
-// screen with its objects' pictures and drawn, then written back by the level
-// writers and read again, twice: the second and third texts must be the
+// screen with its objects' pictures and drawn, then written back by the
+// editor's level writer and read again, twice: the second and third texts must be the
 // same, and a written level must load.
 #include "FuzzEngine.h"
 #include "Korvo/Exception.h"
 #include "Korvo/RefPtr.h"
 #include "Korvo/UpdateContext.h"
-#include "KorvoShared/XMLWriter.h"
+#include "editor/LevelWriter.h"
 #include "io/DecoListDocHandler.h"
 #include "io/MonsterManifest.h"
 #include "io/ObjectListDocHandler.h"
@@ -40,7 +40,7 @@ void removeDir()
     rmdir(g_dir.c_str());
 }
 
-// The maze, objects and decorations of the manager as a level document.
+// The manager as a level document, written by the editor's level writer.
 std::string writeLevel(GameMgrBase* mgr)
 {
     if (g_dir.empty()) {
@@ -51,22 +51,8 @@ std::string writeLevel(GameMgrBase* mgr)
         std::atexit(removeDir);
     }
     const std::string path = g_dir + "/level.xml";
-    {
-        XMLWriter writer(path);
-        writer.openTag("level");
-        mgr->getGrid()->writeXml(&writer);
-        writer.openTag("objectList");
-        for (const RefPtr<GameObj>& obj : mgr->getObjects())
-            obj->writeXml(&writer);
-        writer.closeTag();
-        writer.openTag("decoList");
-        for (const RefPtr<Deco>& deco : mgr->getDecos())
-            deco->writeXml(&writer);
-        writer.closeTag();
-        writer.closeTag();
-        if (!writer.close())
-            std::abort();
-    }
+    if (!levelwriter::writeLevel(*mgr, path))
+        std::abort();
     std::ifstream in(path, std::ios::binary);
     return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
 }
@@ -156,6 +142,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         }
     }
 
+    // The writer refuses a level without cells, which the editor never holds.
+    if (mgr->getGrid()->getNumCols() == 0 || mgr->getGrid()->getNumRows() == 0)
+        return 0;
     const std::string first = writeLevel(mgr);
     RefPtr<GameMgrBase> again = new testsupport::TestGameMgr();
     again->setMonsterManifest(manifest);

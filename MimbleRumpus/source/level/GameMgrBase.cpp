@@ -132,7 +132,12 @@ bool GameMgrBase::loadLevel(const std::string& fileName)
         RefPtr<MasterDocHandler> master = new MasterDocHandler();
         try {
             master->pushHandler(RefPtr<SubDocHandler>(new LevelDocHandler("level", master, this)));
-            eng->parseXml(fileName, master);
+            // Archive names are relative; an absolute name is a file on
+            // disk, such as a level saved from the editor.
+            if (!fileName.empty() && fileName[0] == '/')
+                eng->parseXmlFromDisk(fileName, master);
+            else
+                eng->parseXml(fileName, master);
         } catch (const engine::Exception& e) {
             problem = e.what();
         }

@@ -18,6 +18,10 @@ public:
     // Null uninstalls.
     static void setInstance(IGameApp* app);
 
+    // The level number (and manifest index) of a level tried from the level
+    // editor: no level of a manifest.
+    static constexpr int kTriedLevel = 9999;
+
     // Guards the debug drawing of game objects; the shipped game answers false.
     virtual bool isDebugBuild() const = 0;
     // The current top-level state is the gameplay state.

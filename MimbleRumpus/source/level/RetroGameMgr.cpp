@@ -49,7 +49,8 @@ float RetroGameMgr::comboWindow() const
 float RetroGameMgr::getSpeedFactor() const
 {
     IGameApp* app = IGameApp::getInstance();
-    const int level = app ? app->getLevelNumber() : 1;
+    // A level tried from the editor plays at the first level's pace.
+    const int level = app && app->getLevelNumber() != IGameApp::kTriedLevel ? app->getLevelNumber() : 1;
     const float step = 1.0f + 0.05f * static_cast<float>(level / 5);
     return std::min(kSpeedCap, step * getBaseSpeedFactor());
 }

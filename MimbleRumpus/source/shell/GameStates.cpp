@@ -355,6 +355,8 @@ void GameplayState::onEvent(const std::string& event)
         app.changeState(new LevelEndState(&app));
     } else if (event == "bonusLevelFailed") {
         app.loadNextEntry();
+    } else if (event == "gameOver" && app.isTryingLevel()) {
+        app.endTriedLevel();
     } else if (event == "gameOver") {
         const int score = app.getGameMgr() ? app.getGameMgr()->getStats()->getScore() : 0;
         if (app.getGameMode() == GAME_MODE_NORMAL && score >= 5000)

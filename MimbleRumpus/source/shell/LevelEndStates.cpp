@@ -66,7 +66,9 @@ void LevelEndState::finishLevel()
     MimbleRumpusApp& app = *m_app;
     if (m_tally)
         m_tally->hide();
-    if (app.getLevelManifest().findLevelEntry(app.getLevelNumber() + 1) > 0) {
+    if (app.isTryingLevel()) {
+        app.endTriedLevel();
+    } else if (app.getLevelManifest().findLevelEntry(app.getLevelNumber() + 1) > 0) {
         app.loadNextEntry();
     } else if (app.getGameMode() == GAME_MODE_NORMAL) {
         popup(app.getPostOnlinePrompt());

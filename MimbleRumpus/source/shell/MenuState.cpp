@@ -1,5 +1,6 @@
 #include "shell/MenuState.h"
 
+#include "shell/EditorStates.h"
 #include "shell/GameStates.h"
 #include "shell/MimbleRumpusApp.h"
 #include "shell/PopupState.h"
@@ -195,7 +196,6 @@ void MenuState::loadManifest(const char* path)
 void MenuState::onEvent(const std::string& event)
 {
     MimbleRumpusApp& app = *m_app;
-    engine::Engine* engine = engine::Engine::getInstance();
     UserGameData* data = app.getUserGameData();
     const int maxLevel = data ? data->getMaxLevel(app.getGameMode()) : 0;
 
@@ -259,7 +259,7 @@ void MenuState::onEvent(const std::string& event)
         app.refreshOptionScreen();
         popup(app.getOptionScreen());
     } else if (event == "edit") {
-        engine->debugPrintf("edit: there is no level editor in this build.\n");
+        app.changeState(new EditorState(&app));
     } else if (event == "displayTrophyMap" || event == "levelMapAdventure") {
         loadManifest(kNormalManifest);
         if (MapScreenTrophy* trophies = app.getTrophyMap())

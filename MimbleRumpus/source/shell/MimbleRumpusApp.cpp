@@ -5,6 +5,7 @@
 #include "screens/RetroEndScr.h"
 #include "screens/StoryScr.h"
 #include "shell/CreateApplication.h"
+#include "shell/EditorStates.h"
 #include "shell/GameStates.h"
 #include "shell/MenuState.h"
 #include "shell/PopupState.h"
@@ -17,16 +18,22 @@
 #include "Korvo/EngineConfig.h"
 #include "Korvo/Exception.h"
 #include "Korvo/Image.h"
+#include "Korvo/Params.h"
 #include "Korvo/Scene.h"
 #include "Korvo/Surface.h"
 #include "Korvo/UpdateContext.h"
+#include "KorvoShared/CheckBox.h"
+#include "KorvoShared/EditBox.h"
 #include "KorvoShared/FadeTransition.h"
 #include "KorvoShared/GenericScreen.h"
 #include "KorvoShared/GenericUserSelectScreen.h"
 #include "KorvoShared/ImageButton.h"
 #include "KorvoShared/ScoreboardMgr.h"
 #include "KorvoShared/ScreenMgr.h"
+#include "KorvoShared/TextItem.h"
 #include "KorvoShared/UserMgr.h"
+#include "editor/Editor.h"
+#include "editor/EditorScreen.h"
 #include "io/LevelManifest.h"
 #include "io/MonsterManifest.h"
 #include "io/StringTable.h"
@@ -47,6 +54,11 @@
 
 #include "SimpleSound/SimpleSound.h"
 
+#include <algorithm>
+#include <cerrno>
+#include <climits>
+#include <cstdlib>
+
 MimbleRumpusApp* MimbleRumpusApp::s_instance = nullptr;
 
 engine::Application* createApplication()
@@ -59,6 +71,7 @@ MimbleRumpusApp::MimbleRumpusApp()
     , m_loadBarWidth(0)
     , m_loadBarHeight(0)
     , m_time(0.0f)
+    , m_paramsTime(0)
     , m_manifestIndex(0)
     , m_levelNumber(0)
     , m_startLevel(0)
@@ -207,6 +220,10 @@ void MimbleRumpusApp::shutdown()
     if (m_options)
         m_options->save();
     PopupState::releasePopupScreenMgr();
+    // The editor lets go of its screen and of the engine's key signal.
+    m_editor = nullptr;
+    m_editorScreen = nullptr;
+    m_levelParamsDialog = nullptr;
     if (m_gameMgr) {
         // Quitting from inside a level must not leave the pointer grabbed.
         m_gameMgr->setMouseControl(true);
@@ -274,7 +291,8 @@ void MimbleRumpusApp::onUpdate(engine::UpdateContext* context)
         GenericScreen* current = m_screenMgr->getCurrentScreen();
         if (current
             && (current == m_gameScreen.get() || current == m_mapScreen.get()
-                || current == m_levelLoadScreen.get() || current == m_trophyMap.get()))
+                || current == m_levelLoadScreen.get() || current == m_trophyMap.get()
+                || current == static_cast<GenericScreen*>(m_editorScreen.get())))
             m_menuBackground->setVisible(false);
     }
     m_stateMgr.update(context);
@@ -376,7 +394,7 @@ bool MimbleRumpusApp::isGameplayActive() const
 
 int MimbleRumpusApp::getLevelMedal() const
 {
-    if (!m_userGameData || m_levelNumber < 1)
+    if (!m_userGameData || m_levelNumber < 1 || isTryingLevel())
         return 0;
     return m_userGameData->getMedal(m_gameMode, m_levelNumber - 1);
 }
@@ -488,6 +506,10 @@ bool MimbleRumpusApp::loadLevelTheme(const std::string& path)
 
 void MimbleRumpusApp::loadNextEntry()
 {
+    if (isTryingLevel()) {
+        endTriedLevel();
+        return;
+    }
     ++m_manifestIndex;
     if (m_manifestIndex >= m_levelManifest.getEntryCount()) {
         m_manifestIndex = 0;
@@ -499,6 +521,10 @@ void MimbleRumpusApp::loadNextEntry()
 
 void MimbleRumpusApp::endGame()
 {
+    if (isTryingLevel()) {
+        endTriedLevel();
+        return;
+    }
     m_highScoreFlag = addLocalHighScore(m_gameMode) ? 1 : 0;
     if (m_userGameData)
         m_userGameData->clearSavedGame(m_gameMode);
@@ -507,6 +533,10 @@ void MimbleRumpusApp::endGame()
 
 void MimbleRumpusApp::loadPreviousLevel()
 {
+    if (isTryingLevel()) {
+        endTriedLevel();
+        return;
+    }
     const int target = m_levelNumber - 1;
     if (target < 1) {
         m_manifestIndex = std::max(0, m_levelManifest.findLevelEntry(0));
@@ -520,6 +550,10 @@ void MimbleRumpusApp::loadPreviousLevel()
 
 void MimbleRumpusApp::reloadCurrentEntry()
 {
+    if (isTryingLevel()) {
+        endTriedLevel();
+        return;
+    }
     --m_levelNumber;
     m_stateMgr.changeState(new LoadLevelState(this));
 }
@@ -549,14 +583,14 @@ int runningScore(GameMgrBase* game)
 
 bool MimbleRumpusApp::addLocalHighScore(GameMode mode)
 {
-    if (!m_highScoreScreen)
+    if (!m_highScoreScreen || isTryingLevel())
         return false;
     return m_highScoreScreen->addLocalScore(mode, runningScore(m_gameMgr), m_levelNumber);
 }
 
 void MimbleRumpusApp::postOnlineHighScore(GameMode mode)
 {
-    if (m_highScoreScreen)
+    if (m_highScoreScreen && !isTryingLevel())
         m_highScoreScreen->uploadScore(mode, runningScore(m_gameMgr), m_levelNumber);
 }
 
@@ -592,12 +626,110 @@ void MimbleRumpusApp::preparePostOnlinePrompt()
 
 void MimbleRumpusApp::checkMapConversion(int mode)
 {
-    m_engine->debugPrintf("Map conversion check of mode %d: the map converter is not built yet.\n", mode);
+    GenericScreen* converter = m_mapConverter.get();
+    auto* box = dynamic_cast<EditBox*>(findShellItem(converter, "editBox"));
+    auto* info = dynamic_cast<TextItem*>(findShellItem(converter, "mapConvertInfo"));
+    // The number the box begins with, like "%d" would read it; 0 without one.
+    int level = 0;
+    if (box) {
+        const char* text = box->getText().c_str();
+        char* end = nullptr;
+        errno = 0;
+        const long value = std::strtol(text, &end, 10);
+        if (end != text && errno == 0 && value >= INT_MIN && value <= INT_MAX)
+            level = static_cast<int>(value);
+    }
+    m_levelManifest.load(mode != 0 ? kRetroManifestPath : kNormalManifestPath);
+    const int entry = m_levelManifest.findLevelEntry(level);
+    const std::string text = entry >= 0 ? m_levelManifest.getEntryPath(entry) : std::string("bad entry");
+    if (info)
+        info->setString(text);
 }
 
 void MimbleRumpusApp::openMapConverter()
 {
     m_stateMgr.changeState(new PopupState(this, m_mapConverter, m_stateMgr.getCurrentState()));
+}
+
+Editor* MimbleRumpusApp::ensureEditor()
+{
+    if (m_editor)
+        return m_editor.get();
+    m_editorScreen = new EditorScreen();
+    RefPtr<Transition> fade = new FadeTransition(0.3f);
+    m_editorScreen->setTransitions(fade, fade);
+    // The editor connects first and so hears its screen's commands before
+    // the state machine does: a save is written before a try is offered.
+    m_editor = new Editor(m_editorScreen.get());
+    m_editorScreen->m_actionSignal.connect(this, &MimbleRumpusApp::onScreenEvent);
+    // A manifest of its own: a try loads the application's again, which
+    // must not pull entries from under the editor's spawners.
+    RefPtr<MonsterManifest> monsters = new MonsterManifest;
+    if (!monsters->load("res/monsters/monsterManifest.xml"))
+        m_engine->errorPrintf("Unable to load the monster manifest for the editor\n");
+    m_editor->setMonsterManifest(monsters);
+    m_editor->setMimbleTheme(m_mimbleTheme);
+    m_editor->useTheme(std::string());
+
+    const char* const paramsLayout = "res/themes/editor/levelParams.xml";
+    m_levelParamsDialog = new GenericScreen;
+    if (!m_levelParamsDialog->load(paramsLayout))
+        m_engine->errorPrintf("Unable to load the screen layout %s\n", paramsLayout);
+    RefPtr<Transition> dialogFade = new FadeTransition(0.1f);
+    m_levelParamsDialog->setTransitions(dialogFade, dialogFade);
+    m_levelParamsDialog->m_actionSignal.connect(this, &MimbleRumpusApp::onScreenEvent);
+    return m_editor.get();
+}
+
+void MimbleRumpusApp::openLevelParams()
+{
+    if (!m_editor || !m_levelParamsDialog)
+        return;
+    engine::Params params;
+    m_editor->getLevelParams(params);
+    m_paramsTime = params.getInt("time", 0);
+    m_paramsType = params.getString("type", "normal");
+    if (auto* name = dynamic_cast<EditBox*>(findShellItem(m_levelParamsDialog, "paramName")))
+        name->setText(params.getString("name", ""));
+    if (auto* bonus = dynamic_cast<CheckBox*>(findShellItem(m_levelParamsDialog, "paramBonus")))
+        bonus->setChecked(m_paramsType == "bonus");
+    stepLevelParamsTime(0);
+    m_stateMgr.changeState(new PopupState(this, m_levelParamsDialog, m_stateMgr.getCurrentState()));
+}
+
+void MimbleRumpusApp::stepLevelParamsTime(int seconds)
+{
+    // A level's clock as the level files hold it: whole seconds, 0 to 999.
+    m_paramsTime = std::clamp(m_paramsTime + seconds, 0, 999);
+    if (auto* time = dynamic_cast<TextItem*>(findShellItem(m_levelParamsDialog, "paramTime")))
+        time->setString(std::to_string(m_paramsTime));
+}
+
+void MimbleRumpusApp::applyLevelParams()
+{
+    if (!m_editor || !m_levelParamsDialog)
+        return;
+    engine::Params params;
+    m_editor->getLevelParams(params);
+    if (auto* name = dynamic_cast<EditBox*>(findShellItem(m_levelParamsDialog, "paramName")))
+        params.set("name", name->getText());
+    if (auto* bonus = dynamic_cast<CheckBox*>(findShellItem(m_levelParamsDialog, "paramBonus"))) {
+        // A type the box does not name stays unless the box makes it a
+        // bonus level.
+        if (bonus->isChecked())
+            params.set("type", "bonus");
+        else
+            params.set("type", m_paramsType == "bonus" ? "normal" : m_paramsType);
+    }
+    params.setInt("time", m_paramsTime);
+    m_editor->setLevelParams(params);
+}
+
+void MimbleRumpusApp::endTriedLevel()
+{
+    m_levelNumber = 0;
+    m_manifestIndex = 0;
+    m_stateMgr.changeState(new EditorState(this));
 }
 
 // Hero rules
@@ -706,7 +838,7 @@ int MimbleRumpusApp::getRetroHeroBonus() const
 void MimbleRumpusApp::onGameContinued(GameStats* stats)
 {
     UserGameData* data = m_userGameData.get();
-    if (!stats || !data)
+    if (!stats || !data || isTryingLevel())
         return;
     const int mode = m_gameMode;
     data->setLastScore(mode, stats->getLevelStartScore());
@@ -720,6 +852,13 @@ void MimbleRumpusApp::onLevelComplete(GameStats* stats)
     UserGameData* data = m_userGameData.get();
     if (!stats || !data)
         return;
+    // A level tried from the editor belongs to no manifest: it earns
+    // nothing and opens nothing.
+    if (isTryingLevel()) {
+        stats->setUnlockedHero(std::string());
+        stats->setRetroUnlocked(false);
+        return;
+    }
     const int mode = m_gameMode;
     const int level = m_levelNumber;
     const int medal = stats->getMedal();

@@ -16,6 +16,8 @@
 #include <string>
 #include <utility>
 
+class Editor;
+class EditorScreen;
 class GameMgr;
 class LevelEndScrBonus;
 class LevelEndScrNormal;
@@ -185,8 +187,30 @@ public:
     bool addLocalHighScore(GameMode mode);
     // Posts the same score to the mode's online list.
     void postOnlineHighScore(GameMode mode);
+    // The map converter: the path of the manifest entry of the level number
+    // typed into its edit box, looked up in the mode's manifest.
     void checkMapConversion(int mode);
     void openMapConverter();
+
+    // The level editor and its screen, made on the first visit and kept, so
+    // that the level under edit waits for the next one.
+    Editor* ensureEditor();
+    Editor* getEditor() const { return m_editor.get(); }
+    EditorScreen* getEditorScreen() const { return m_editorScreen.get(); }
+    GenericScreen* getEditModeChooser() const { return m_editModeChooser.get(); }
+    GenericScreen* getMapConverter() const { return m_mapConverter.get(); }
+    // A level tried from the editor plays as this level number and manifest
+    // index; it earns no progress, medal, score or saved game.
+    bool isTryingLevel() const { return m_levelNumber == kTriedLevel; }
+    // Back to the editor from a tried level, whichever way it ended.
+    void endTriedLevel();
+    // The level settings dialog over the editor, filled from its level;
+    // its time buttons step the seconds, and an accepted dialog hands the
+    // settings to the editor.
+    void openLevelParams();
+    void stepLevelParamsTime(int seconds);
+    void applyLevelParams();
+    GenericScreen* getLevelParamsDialog() const { return m_levelParamsDialog.get(); }
 
     // The desktop's browser; tests put a recording launcher here.
     void setUrlLauncher(std::unique_ptr<UrlLauncher> launcher);
@@ -302,6 +326,12 @@ private:
     RefPtr<GenericUserSelectScreen> m_userSelect;
     RefPtr<GenericScreen> m_userEntry;
     RefPtr<GenericScreen> m_mapConverter;
+    RefPtr<EditorScreen> m_editorScreen;
+    RefPtr<Editor> m_editor;
+    RefPtr<GenericScreen> m_levelParamsDialog;
+    // The dialog's seconds, and the level's type when it was opened.
+    int m_paramsTime;
+    std::string m_paramsType;
     RefPtr<GenericScreen> m_userDeleteConfirm;
     RefPtr<GenericScreen> m_restorePrompt;
     RefPtr<GenericScreen> m_pauseMenu;

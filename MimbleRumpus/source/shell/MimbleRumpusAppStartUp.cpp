@@ -140,10 +140,6 @@ bool MimbleRumpusApp::loadNextStartUpPart()
     } else if (!m_mainMenu) {
         RefPtr<Transition> t = fade(0.5f);
         makeScreen(m_mainMenu, "res/screenLayouts/mainMenu.xml", t, t);
-        // The editor entries never show: the container drops the group at its
-        // next update, before the menu's first drawing.
-        if (engine::Component* editGroup = findShellItem(m_mainMenu, "editGroup"))
-            editGroup->setFlags(engine::COMPONENT_NEEDS_UPDATE);
         setLoadBar(0.15f);
     } else if (!m_continuePrompt) {
         RefPtr<Transition> t = slide(0.2f, 0.0f, -480.0f);

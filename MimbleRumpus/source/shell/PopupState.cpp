@@ -1,5 +1,6 @@
 #include "shell/PopupState.h"
 
+#include "shell/EditorStates.h"
 #include "shell/GameStates.h"
 #include "shell/MenuState.h"
 #include "shell/MimbleRumpusApp.h"
@@ -156,6 +157,13 @@ void PopupState::onEvent(const std::string& event)
             show(app.getUserEntry());
     } else if (event == "noMoreUserOK" || event == "userEntryCancel" || event == "deleteUserCancel") {
         show(app.getUserSelect());
+    } else if (event == "editParamsOk") {
+        app.applyLevelParams();
+        close();
+    } else if (event == "editParamsCancel") {
+        close();
+    } else if (event == "editParamsTimeDown" || event == "editParamsTimeUp") {
+        app.stepLevelParamsTime(event == "editParamsTimeUp" ? 10 : -10);
     } else if (event == "mapConvertCheckNormal") {
         app.checkMapConversion(0);
     } else if (event == "mapConvertCheckRetro") {
@@ -194,6 +202,16 @@ void PopupState::onEvent(const std::string& event)
         close();
     } else if (event == "highScoreResetCancel") {
         app.setHighScoreFlag(1);
+        close();
+    } else if ((event == "gameExitYes" || event == "gameExitNoSave") && app.isTryingLevel()) {
+        // A level tried from the editor has nothing to save: back to the
+        // editor.
+        if (GameMgr* mgr = app.getGameMgr())
+            mgr->onScreenEvent("levelInterrupted");
+        m_backToPause = false;
+        app.setLevelNumber(0);
+        app.setManifestIndex(0);
+        m_returnState = new EditorState(&app);
         close();
     } else if (event == "gameExitYes") {
         // The progress record is the saved game.

@@ -178,6 +178,10 @@ TEST(RetroGameMgr, SpeedRisesEveryFiveLevelsUpToItsCap)
         { 2.0f, 1, 1.55f },
         // The stored factor is never below 1.
         { 0.5f, 5, 1.05f },
+        // A level tried from the editor keeps the first level's pace.
+        { 1.0f, 9999, 1.0f },
+        { 1.2f, 9999, 1.2f },
+        { 1.0f, 9998, 1.55f },
     };
     RefPtr<RetroGameMgr> mgr = new RetroGameMgr(nullptr);
     for (const Case& c : cases) {

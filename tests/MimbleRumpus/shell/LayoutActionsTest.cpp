@@ -53,7 +53,7 @@ TEST(LayoutActions, EveryActionTheShellExpectsIsReachable)
 {
     const LayoutCase cases[] = {
         { "mainMenu.xml",
-            { "newGame", "newRetro", "displayTrophyMap", "scores", "options", "changeUser", "quit" },
+            { "newGame", "newRetro", "displayTrophyMap", "scores", "options", "changeUser", "quit", "edit" },
             { "gameLink" } },
         { "appQuitConfirm.xml", { "appQuitFinal", "appQuitCancel" }, {} },
         { "gameExitConfirm.xml", { "gameExitYes", "gameExitNoSave", "gameExitNo" }, {} },
@@ -92,6 +92,12 @@ TEST(LayoutActions, EveryActionTheShellExpectsIsReachable)
         { "mapScreenTrophyLayout.xml",
             { "mapTrophyDone", "levelMapAdventure", "levelMapRetro", "mapPrevChapt", "mapNextChapt" }, {} },
         { "editModeChooser.xml", { "editTryModeNormal", "editTryModeRetro" }, {} },
+        { "../themes/editor/levelParams.xml", { "editParamsOk", "editParamsCancel" },
+            { "editParamsTimeDown", "editParamsTimeUp" } },
+        { "../themes/editor/baseLayout.xml", {},
+            { "editorNew", "editorSave", "editorLoad", "editorClear", "editChangeTheme", "editLevelParams",
+                "editorPlay", "editorExit", "typePickLeft", "typePickRight", "editColorGreen",
+                "editColorBlue", "editColorPurple", "editColorYellow" } },
         { "storyScreen.xml", {}, { "dlgMoreClick" } },
         { "levelEndNormal.xml", { "levelEndDone" }, {} },
         { "levelEndBonus.xml", { "levelEndDone" }, {} },

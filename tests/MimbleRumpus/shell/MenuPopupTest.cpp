@@ -308,13 +308,6 @@ TEST_F(MenuTest, TheHighScoreFlagShowsScoresOnceOnTheNextMenu)
     EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getMainMenu());
 }
 
-TEST_F(MenuTest, EditIsIgnoredWithoutAnEditor)
-{
-    send("edit");
-    EXPECT_TRUE(atMenu());
-    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getMainMenu());
-}
-
 // The shell at start-up without any player.
 class NoUserTest : public ShellTest {
 protected:

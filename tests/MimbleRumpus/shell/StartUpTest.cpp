@@ -111,18 +111,19 @@ TEST_F(ShellTest, NoStepRunsWhileTheScreenManagerIsBusy)
     EXPECT_NE(m_app->getPostOnlinePrompt(), nullptr);
 }
 
-TEST_F(ShellTest, TheEditorEntriesLeaveTheMainMenuBeforeItIsFirstDrawn)
+TEST_F(ShellTest, TheMainMenuKeepsItsEditorEntry)
 {
     start();
     addUser("Ann");
-    while (!m_app->getMainMenu())
-        frame(0.05f);
-    RefPtr<engine::Component> editGroup = m_app->getMainMenu()->findItem("editGroup");
-    ASSERT_NE(editGroup.get(), nullptr);
-    ASSERT_NE(editGroup->getParent(), nullptr);
     ASSERT_TRUE(runToMenu());
     EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getMainMenu());
-    EXPECT_EQ(editGroup->getParent(), nullptr);
+    engine::Component* editGroup = m_app->getMainMenu()->findItem("editGroup");
+    ASSERT_NE(editGroup, nullptr);
+    EXPECT_NE(editGroup->getParent(), nullptr);
+    EXPECT_NE(m_app->getMainMenu()->findItem("editBtn"), nullptr);
+    // The editor is made on the first visit only.
+    EXPECT_EQ(m_app->getEditor(), nullptr);
+    EXPECT_EQ(m_app->getEditorScreen(), nullptr);
 }
 
 TEST_F(ShellTest, WithoutSplashFilesOrContentTheLoaderStillReachesTheMenu)

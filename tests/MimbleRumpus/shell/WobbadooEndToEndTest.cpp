@@ -9,12 +9,19 @@
 #include "Korvo/sdldriver/RegistryKey.h"
 #include "KorvoShared/GenericScreen.h"
 #include "KorvoShared/GenericUserSelectScreen.h"
+#include "KorvoShared/Scoreboard.h"
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/UserInfo.h"
 #include "KorvoShared/UserMgr.h"
 #include "SimpleSound/SimpleSoundOpenAL/SimpleSoundOpenAL.h"
+#include "editor/Editor.h"
+#include "editor/EditorScreen.h"
+#include "editor/LevelWriter.h"
 #include "level/GameMgr.h"
 #include "level/LevelStates.h"
+#include "level/RetroGameMgr.h"
+#include "model/GameGrid.h"
+#include "model/GameObj.h"
 #include "objects/hero/HeroMimble.h"
 #include "progress/GameStats.h"
 #include "screens/HeroChooserScr.h"
@@ -22,6 +29,7 @@
 #include "screens/LevelEndScrNormal.h"
 #include "screens/MimbleRumpusOptionScreen.h"
 #include "sdldriver/FakePort.h"
+#include "shell/EditorStates.h"
 #include "support/ArchiveFixture.h"
 #include "support/ChildProcess.h"
 #include "view/GameScreen.h"
@@ -30,11 +38,13 @@
 
 #include <SDL.h>
 
+#include <algorithm>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <iterator>
 #include <stdexcept>
 #include <string>
 #include <sys/wait.h>
@@ -92,13 +102,23 @@ public:
         post(e, time);
     }
 
-    // Moves the mouse onto the item and clicks it.
+    // Moves the mouse onto the item and clicks it. An item's bounds lie in
+    // its parent's space: the positions of the containers above it (groups,
+    // layers) move it on the window.
     void click(engine::Component* item)
     {
         ASSERT_NE(item, nullptr);
         const engine::Rect<float>& b = item->getBounds();
-        const Uint16 x = static_cast<Uint16>((b.left + b.right) / 2);
-        const Uint16 y = static_cast<Uint16>((b.top + b.bottom) / 2);
+        float x = (b.left + b.right) / 2;
+        float y = (b.top + b.bottom) / 2;
+        for (engine::Container* parent = item->getParent(); parent; parent = parent->getParent()) {
+            x += parent->getPosition().x;
+            y += parent->getPosition().y;
+        }
+        clickAt(static_cast<Uint16>(x), static_cast<Uint16>(y));
+    }
+    void clickAt(Uint16 x, Uint16 y)
+    {
         SDL_Event e {};
         e.type = SDL_MOUSEMOTION;
         e.motion.x = x;
@@ -483,6 +503,270 @@ TEST(WobbadooEndToEnd, ANewGameIsWonLevelByLevelThenLostBackToTheMenu)
             "ALL CLEAR!", "tally, longest run 1", "level 2 res/levels/e2e/room.xml",
             "game over after 3 lives", "post score prompt", "high scores", "main menu",
             "quit confirmation" }));
+}
+
+// The child of a container at an index of its list.
+engine::Component* childAt(engine::Container* container, size_t index)
+{
+    size_t i = 0;
+    for (engine::Component* child : container->getChildren()) {
+        if (i++ == index)
+            return child;
+    }
+    return nullptr;
+}
+
+std::string readFile(const std::filesystem::path& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+// What a level may leave in the player's record.
+struct Progress {
+    int maxLevel[2];
+    int lastLevel[2];
+    bool saved[2];
+    int medals;
+    uint32_t scoreRevision[2];
+    bool operator==(const Progress& o) const
+    {
+        return std::equal(maxLevel, maxLevel + 2, o.maxLevel)
+            && std::equal(lastLevel, lastLevel + 2, o.lastLevel) && std::equal(saved, saved + 2, o.saved)
+            && medals == o.medals && std::equal(scoreRevision, scoreRevision + 2, o.scoreRevision);
+    }
+};
+
+Progress progressOf(MimbleRumpusApp* app)
+{
+    Progress p {};
+    UserGameData* data = app->getUserGameData();
+    for (int mode = 0; mode < 2; ++mode) {
+        p.maxLevel[mode] = data->getMaxLevel(mode);
+        p.lastLevel[mode] = data->getLastLevel(mode);
+        p.saved[mode] = data->hasSavedGame(mode);
+        for (int medal = 1; medal <= 4; ++medal)
+            p.medals += data->countMedals(mode, medal);
+        p.scoreRevision[mode] = app->getHighScoreScreen()->getBoard(mode, false)->getRevision();
+    }
+    return p;
+}
+
+TEST(WobbadooEndToEnd, ALevelIsDrawnInTheEditorSavedReloadedAndTriedInBothModes)
+{
+    GameFolder folder;
+    setenv("XDG_DATA_HOME", (folder.dir / "data").c_str(), 1);
+    const std::filesystem::path saved = folder.dir / "data/Wobbadoo/levels/editorLevel.xml";
+
+    auto portOwner = std::make_unique<ScriptedPort>();
+    ScriptedPort* port = portOwner.get();
+    int status = -1;
+    std::vector<std::string> reached;
+    std::string savedText;
+    std::string rewrittenText;
+    {
+        sdldriver::EngineImpl engine(std::move(portOwner));
+        engine.setApplicationFactory(createApplication);
+
+        bool prepared = false;
+        int step = 0;
+        size_t drawn = 0;
+        Progress before {};
+        port->script = [&](ScriptedPort& p) {
+            MimbleRumpusApp* app = MimbleRumpusApp::getInstance();
+            if (!app)
+                return;
+            if (!prepared) {
+                prepared = true;
+                if (simplesoundopenal::SimpleSoundOpenAL::hasInstance())
+                    simplesoundopenal::SimpleSoundOpenAL::getInstance()->setClock(
+                        [&p] { return static_cast<uint64_t>(p.time); });
+                RefPtr<UserInfo> user = new UserInfo;
+                user->setName("Ann");
+                EXPECT_TRUE(UserMgr::getInstance()->addUser(user));
+            }
+            if (p.time > 300000) {
+                ADD_FAILURE() << "stuck at step " << step << ", drawing " << drawn;
+                p.quit();
+                return;
+            }
+            ScreenMgr* popupLayer = PopupState::getPopupScreenMgr();
+            const bool resting = !app->getScreenMgr()->isBusy() && !(popupLayer && popupLayer->isBusy());
+            if (!resting)
+                return;
+            GenericScreen* dialog = popupLayer ? popupLayer->getCurrentScreen() : nullptr;
+            GenericScreen* screen = app->getScreenMgr()->getCurrentScreen();
+            Editor* editor = app->getEditor();
+            EditorScreen* board = app->getEditorScreen();
+            const bool inEditor
+                = isState<EditorState>(app) && board && screen == static_cast<GenericScreen*>(board);
+            GameMgr* mgr = app->getGameMgr();
+            auto panel = [board](const char* name) { return board->getPanel()->findItem(name); };
+            auto cell = [board](int c, int r) { return childAt(board->getCellLayer(), size_t(r * 11 + c)); };
+            // The edge right of the cell: each cell has its lower edge first.
+            auto rightEdge = [board](int c, int r) {
+                return childAt(board->getWallSegmentLayer(), size_t(r * 11 + c) * 2 + 1);
+            };
+            switch (step) {
+            case 0:
+                if (isState<MenuState>(app) && screen == app->getMainMenu()) {
+                    reached.push_back("main menu");
+                    before = progressOf(app);
+                    p.click(app->getMainMenu()->findItem("editBtn"));
+                    ++step;
+                }
+                break;
+            case 1: {
+                if (!inEditor)
+                    break;
+                // P . C . H| on the top row: the start, a green cage, a green
+                // home walled in on its right, and a bush further down.
+                const std::vector<std::function<void()>> drawing = {
+                    [&] { p.click(panel("editModePlayer")); },
+                    [&] { p.click(cell(0, 0)); },
+                    [&] { p.click(panel("editColorGreenBtn")); },
+                    [&] { p.click(panel("editModeCageSpawn")); },
+                    [&] { p.click(cell(2, 0)); },
+                    [&] { p.click(panel("editModeHome")); },
+                    [&] { p.click(cell(4, 0)); },
+                    [&] { p.click(panel("editModeWall")); },
+                    [&] { p.click(rightEdge(4, 0)); },
+                    [&] { p.click(panel("editModeDeco")); },
+                    [&] { p.clickAt(6 * 47 + 6 + 23, 5 * 47 + 6 + 23); },
+                    [&] { p.click(panel("editorSaveBtn")); },
+                };
+                if (drawn < drawing.size()) {
+                    drawing[drawn++]();
+                    break;
+                }
+                if (editor->getLevelPath() == saved.string()) {
+                    reached.push_back("drawn and saved: " + std::to_string(editor->getObjects().size())
+                        + " objects, " + std::to_string(editor->getDecos().size()) + " decoration, wall "
+                        + std::to_string(editor->getGrid()->getVEdge(engine::Vector2<int>(4, 0))->getType()));
+                    savedText = readFile(saved);
+                    p.click(panel("editorNewBtn"));
+                    ++step;
+                }
+                break;
+            }
+            case 2:
+                if (inEditor && editor->getObjects().empty()) {
+                    reached.push_back("new board");
+                    p.click(panel("editorLoadBtn"));
+                    ++step;
+                }
+                break;
+            case 3:
+                if (inEditor && !editor->getObjects().empty()) {
+                    // Written again from what was read, it is the same file.
+                    const std::filesystem::path again = folder.dir / "again.xml";
+                    EXPECT_TRUE(levelwriter::writeLevel(*editor, again.string()));
+                    rewrittenText = readFile(again);
+                    reached.push_back("loaded");
+                    p.click(panel("editorPlayBtn"));
+                    ++step;
+                }
+                break;
+            case 4:
+            case 9:
+                if (isState<EditorState>(app) && screen == app->getEditModeChooser()) {
+                    reached.push_back("mode chooser");
+                    p.click(app->getEditModeChooser()->findItem(
+                        step == 4 ? "editTryModeNormalBtn" : "editTryModeRetroBtn"));
+                    ++step;
+                }
+                break;
+            case 5:
+                if (isState<GameplayState>(app) && isGameState<LevelStates::PlayState>(mgr)) {
+                    reached.push_back("trying level " + std::to_string(app->getLevelNumber()) + " of "
+                        + (dynamic_cast<RetroGameMgr*>(mgr) ? "retro" : "adventure") + " "
+                        + (mgr->getLevelFile() == saved.string() ? "from the saved file"
+                                                                 : mgr->getLevelFile()));
+                    p.hold(SDLK_RIGHT);
+                    ++step;
+                }
+                break;
+            case 6:
+                if (isGameState<LevelStates::LevelClearState>(mgr)) {
+                    reached.push_back("cleared");
+                    p.release(SDLK_RIGHT);
+                    ++step;
+                }
+                break;
+            case 7: {
+                if (!isState<LevelEndState>(app))
+                    break;
+                auto* rank = dynamic_cast<LevelEndScrNormal::RankDisplayState*>(
+                    app->getLevelEndNormal()->getCountState());
+                if (rank && rank->isFinished()) {
+                    reached.push_back("tally");
+                    p.key(SDLK_RETURN, 13);
+                    ++step;
+                }
+                break;
+            }
+            case 8:
+            case 12:
+                if (inEditor) {
+                    reached.push_back("editor");
+                    EXPECT_TRUE(progressOf(app) == before) << "step " << step;
+                    EXPECT_EQ(app->getGameMode(), GAME_MODE_NORMAL);
+                    EXPECT_FALSE(app->isTryingLevel());
+                    EXPECT_EQ(editor->getObjects().size(), 3u);
+                    // The arrows that steered the hero left the palette alone.
+                    EXPECT_EQ(editor->getEditMode(), "editModeDeco");
+                    EXPECT_EQ(editor->getDecoType(), 0);
+                    p.click(panel(step == 8 ? "editorPlayBtn" : "editorExitBtn"));
+                    ++step;
+                }
+                break;
+            case 10:
+                if (isState<GameplayState>(app) && isGameState<LevelStates::PlayState>(mgr)) {
+                    reached.push_back("trying level " + std::to_string(app->getLevelNumber()) + " of "
+                        + (dynamic_cast<RetroGameMgr*>(mgr) ? "retro" : "adventure"));
+                    p.key(SDLK_x, 'x');
+                    ++step;
+                }
+                break;
+            case 11:
+                if (isState<PopupState>(app) && dialog == app->getGameExitConfirm()) {
+                    reached.push_back("leave the level");
+                    p.key(SDLK_s, 's');
+                    ++step;
+                }
+                break;
+            case 13:
+                if (isState<MenuState>(app) && screen == app->getMainMenu()) {
+                    reached.push_back("main menu");
+                    EXPECT_TRUE(progressOf(app) == before);
+                    p.key(SDLK_ESCAPE, 27);
+                    ++step;
+                }
+                break;
+            case 14:
+                if (isState<PopupState>(app) && dialog == app->getAppQuitConfirm()) {
+                    p.key(SDLK_y, 'y');
+                    ++step;
+                }
+                break;
+            default:
+                break;
+            }
+        };
+        char program[] = "wobbadoo";
+        char* argv[] = { program, nullptr };
+        status = engine.run(1, argv);
+    }
+    SDL_Quit();
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(reached,
+        (std::vector<std::string> { "main menu", "drawn and saved: 3 objects, 1 decoration, wall 0",
+            "new board", "loaded", "mode chooser", "trying level 9999 of adventure from the saved file",
+            "cleared", "tally", "editor", "mode chooser", "trying level 9999 of retro", "leave the level",
+            "editor", "main menu" }));
+    EXPECT_FALSE(savedText.empty());
+    EXPECT_EQ(rewrittenText, savedText);
 }
 
 TEST(Wobbadoo, StartsUpToTheMenuAndEndsCleanlyOnSigterm)

@@ -1,0 +1,574 @@
+#include "editor/Editor.h"
+
+#include "Korvo/Engine.h"
+#include "Korvo/Exception.h"
+#include "Korvo/MouseEvent.h"
+#include "Korvo/Params.h"
+#include "Korvo/PersistKey.h"
+#include "editor/EditorRules.h"
+#include "editor/EditorScreen.h"
+#include "editor/LevelWriter.h"
+#include "io/LevelManifest.h"
+#include "io/MonsterManifest.h"
+#include "io/MonsterManifestEntry.h"
+#include "level/IGameApp.h"
+#include "model/GameGrid.h"
+#include "model/GameObj.h"
+#include "objects/board/CageSpawner.h"
+#include "objects/board/MimbleHome.h"
+#include "objects/board/MonsterSpawner.h"
+#include "objects/board/PlayerSpawner.h"
+#include "objects/pickups/ColorChanger.h"
+#include "view/GameTheme.h"
+#include "view/Theme.h"
+
+#include <algorithm>
+#include <cstdio>
+
+namespace {
+
+constexpr int kKeyLeft = 37;
+constexpr int kKeyRight = 39;
+constexpr int kFirstBoardLayer = 4;
+constexpr int kLastBoardLayer = 13;
+const char* const kSettingsKey = "VantorTools\\WobbadooEditor";
+const char* const kSavedLevelName = "editorLevel.xml";
+const char* const kChapterManifest = "res/levels/levelManifestNormal.xml";
+
+} // namespace
+
+Editor::Editor(EditorScreen* screen)
+    : m_modified(false)
+    , m_screen(screen)
+    , m_curEditColor(MC_GREEN)
+    , m_monsterType(0)
+    , m_wallType(0)
+    , m_decoType(0)
+    , m_floorTile(0)
+    , m_powerup(0)
+    , m_cageType(0)
+    , m_decoMouseConnected(false)
+    , m_keysEnabled(true)
+{
+    m_grid = new GameGrid();
+    m_screen->setGameGrid(m_grid.get());
+    m_screen->setEditor(this);
+    m_screen->m_actionSignal.connect(this, &Editor::onScreenCommand);
+    engine::Engine* engine = engine::Engine::getInstance();
+    engine->m_keyDownSignal.connect(this, &Editor::onKey);
+    m_settingsKey = engine->openPersistKey(1, kSettingsKey);
+    if (m_settingsKey)
+        m_levelPath = m_settingsKey->getString("curLevelPath", "");
+    else
+        engine->errorPrintf("Editor: the settings key %s cannot be opened\n", kSettingsKey);
+}
+
+Editor::~Editor()
+{
+    engine::Engine::getInstance()->m_keyDownSignal.disconnect(this);
+    disconnectDecoMouse();
+    m_screen->m_actionSignal.disconnect(this);
+    m_screen->setEditor(nullptr);
+    clearDecos();
+    clearLevel();
+    m_screen = nullptr;
+    m_settingsKey = nullptr;
+}
+
+bool Editor::hasLevel() const
+{
+    return m_grid && m_grid->getNumCols() > 0;
+}
+
+void Editor::newLevel()
+{
+    clearLevel();
+    clearDecos();
+    m_grid->init(editorrules::kNewLevelCols, editorrules::kNewLevelRows, editorrules::kNewLevelCellSize,
+        editorrules::kGridOffset);
+    m_screen->rebuildGrid();
+    m_screen->rebuildBoard(&m_decos);
+    m_modified = false;
+}
+
+std::string Editor::savedLevelPath()
+{
+    const std::string folder = levelwriter::userLevelFolder();
+    return folder.empty() ? std::string() : folder + "/" + kSavedLevelName;
+}
+
+bool Editor::saveLevel()
+{
+    const std::string path = savedLevelPath();
+    if (path.empty()) {
+        engine::Engine::getInstance()->errorPrintf("Editor: no folder for the user's levels ($HOME unset)\n");
+        return false;
+    }
+    if (!levelwriter::makeFolder(levelwriter::userLevelFolder()))
+        return false;
+    if (!levelwriter::writeLevel(*this, path))
+        return false;
+    m_levelPath = path;
+    m_modified = false;
+    return true;
+}
+
+bool Editor::openLevel(const std::string& path)
+{
+    if (path.empty())
+        return false;
+    // The base's loader: the editor's own loadLevel refuses every file.
+    if (!GameMgrBase::loadLevel(path)) {
+        // Reported by the loader, which left no maze behind.
+        newLevel();
+        return false;
+    }
+    m_levelPath = path;
+    const std::string named = getEditorTheme();
+    if (named != m_editorThemePath && !useTheme(named))
+        useTheme(std::string());
+    m_screen->rebuildGrid();
+    refreshDecoImages();
+    m_modified = false;
+    return true;
+}
+
+void Editor::clearObjects()
+{
+    clearLevel();
+    clearDecos();
+    m_modified = true;
+}
+
+bool Editor::useTheme(const std::string& path)
+{
+    const std::string file = path.empty() ? std::string(kDefaultThemePath) : path;
+    RefPtr<GameTheme> theme = new GameTheme();
+    try {
+        theme->load(file);
+    } catch (const engine::Exception& e) {
+        engine::Engine::getInstance()->errorPrintf("Editor: theme %s: %s\n", file.c_str(), e.what());
+        return false;
+    }
+    if (IGameApp* app = IGameApp::getInstance())
+        theme->setParent(app->getBaseThemeForGame());
+    m_editorThemePath = path;
+    setEditorTheme(path);
+    setTheme(theme.get());
+    if (hasLevel())
+        m_screen->rebuildGrid();
+    refreshDecoImages();
+    // The palette shows what the new theme holds.
+    if (m_editMode == "editModeWall")
+        setWallMode();
+    else if (!m_editMode.empty())
+        setEditMode(m_editMode);
+    return true;
+}
+
+void Editor::changeTheme()
+{
+    std::vector<std::string> paths { std::string() };
+    LevelManifest chapters;
+    if (chapters.load(kChapterManifest)) {
+        for (int i = 0; i < chapters.getEntryCount(); ++i) {
+            const std::string path = chapters.getEntryPath(i);
+            if (chapters.getEntryKind(i) == LevelManifestEntry::THEME
+                && std::find(paths.begin(), paths.end(), path) == paths.end())
+                paths.push_back(path);
+        }
+    }
+    const auto at = std::find(paths.begin(), paths.end(), m_editorThemePath);
+    size_t next = at == paths.end() ? 0 : static_cast<size_t>(at - paths.begin()) + 1;
+    // A theme that does not load is passed over.
+    for (size_t tried = 0; tried < paths.size(); ++tried, ++next) {
+        if (useTheme(paths[next % paths.size()])) {
+            m_modified = true;
+            return;
+        }
+    }
+}
+
+void Editor::getLevelParams(engine::Params& params) const
+{
+    const engine::Range<float>& delays = getLetterDelayRange();
+    params.setVector2f("letterDelayRange", engine::Vector2<float>(delays.min, delays.max));
+    params.setInt("maxLetterCount", getMaxLetterCount());
+    params.setInt("time", getTime());
+    params.set("type", getType());
+    params.set("name", getName());
+    params.set("musicOverload", getMusicOverload());
+}
+
+void Editor::setLevelParams(const engine::Params& params)
+{
+    setName(params.getString("name", getName()));
+    setType(params.getString("type", getType()));
+    setTime(params.getInt("time", getTime()));
+    setMaxLetterCount(params.getInt("maxLetterCount", getMaxLetterCount()));
+    setMusicOverload(params.getString("musicOverload", getMusicOverload()));
+    const engine::Range<float>& delays = getLetterDelayRange();
+    const engine::Vector2<float> range
+        = params.getVector2f("letterDelayRange", engine::Vector2<float>(delays.min, delays.max));
+    setLetterDelayRange(range.x, range.y);
+    m_modified = true;
+}
+
+void Editor::onScreenCommand(const std::string& command)
+{
+    using editorrules::Command;
+    switch (editorrules::classifyCommand(command)) {
+    case Command::Save:
+    case Command::SaveAs:
+        saveLevel();
+        break;
+    case Command::New:
+        newLevel();
+        break;
+    case Command::Load:
+        openLevel(savedLevelPath());
+        break;
+    case Command::Reload:
+        openLevel(m_levelPath);
+        break;
+    case Command::Clear:
+        clearObjects();
+        break;
+    case Command::ChangeTheme:
+        changeTheme();
+        break;
+    case Command::WallMode:
+        setWallMode();
+        break;
+    case Command::EditMode:
+        setEditMode(command);
+        break;
+    case Command::EditColor:
+        m_curEditColor = editorrules::editColorFromCommand(command);
+        break;
+    case Command::TypePickLeft:
+        typePick(true);
+        break;
+    case Command::TypePickRight:
+        typePick(false);
+        break;
+    default:
+        break;
+    }
+}
+
+void Editor::onKey(int keyCode)
+{
+    if (!m_keysEnabled)
+        return;
+    if (keyCode == kKeyLeft)
+        typePick(true);
+    else if (keyCode == kKeyRight)
+        typePick(false);
+}
+
+void Editor::disconnectDecoMouse()
+{
+    if (m_decoMouseConnected)
+        m_screen->m_leftDownSignal.disconnect(this);
+    m_decoMouseConnected = false;
+}
+
+void Editor::setEditMode(const std::string& mode)
+{
+    m_screen->showWallSegments(false);
+    m_screen->showCells(true);
+    disconnectDecoMouse();
+    m_editMode = mode;
+    m_screen->setLayersAlpha(kFirstBoardLayer, kLastBoardLayer, 1.0f);
+    if (mode == "editModeMonster") {
+        showMonsterType(m_monsterType);
+    } else if (mode == "editModeDeco") {
+        showDecoType(m_decoType);
+        m_screen->showCells(false);
+        m_screen->setFlags(engine::COMPONENT_MOUSE);
+        m_screen->m_leftDownSignal.connect(this, &Editor::onDecoMouse);
+        m_decoMouseConnected = true;
+    } else if (mode == "editModeFloor") {
+        m_screen->setLayersAlpha(kFirstBoardLayer, kLastBoardLayer, 0.3f);
+        showFloorTile(m_floorTile);
+    } else if (mode == "editModePowerup") {
+        showPowerupPalette();
+    } else if (mode == "editModeCageSpawn") {
+        showCagePalette();
+    } else {
+        m_screen->clearTypeImage();
+    }
+}
+
+void Editor::setWallMode()
+{
+    disconnectDecoMouse();
+    m_screen->setLayersAlpha(kFirstBoardLayer, kLastBoardLayer, 1.0f);
+    m_screen->showWallSegments(true);
+    m_screen->showCells(false);
+    m_screen->clearTypeImage();
+    m_screen->clearTypeText();
+    m_editMode = "editModeWall";
+    showWallType();
+}
+
+void Editor::typePick(bool left)
+{
+    if (m_editMode == "editModeMonster") {
+        m_monsterType = editorrules::stepIndex(
+            m_monsterType, left, m_monsterManifest ? m_monsterManifest->getEntryCount() : 0);
+        showMonsterType(m_monsterType);
+    } else if (m_editMode == "editModeWall") {
+        m_wallType = editorrules::stepWallType(m_wallType, left);
+        showWallType();
+    } else if (m_editMode == "editModeDeco") {
+        m_decoType = editorrules::stepIndex(m_decoType, left, m_theme ? m_theme->getDecoCount() : 0);
+        showDecoType(m_decoType);
+    } else if (m_editMode == "editModePowerup") {
+        m_powerup
+            = editorrules::stepIndex(m_powerup, left, static_cast<int>(editorrules::kPowerupPalette.size()));
+        showPowerupPalette();
+    } else if (m_editMode == "editModeFloor") {
+        m_floorTile = editorrules::stepIndex(m_floorTile, left, m_theme ? m_theme->getFloorTileCount() : 0);
+        showFloorTile(m_floorTile);
+    } else if (m_editMode == "editModeCageSpawn") {
+        m_cageType = editorrules::stepIndex(m_cageType, left, editorrules::kCageTypeCount);
+        showCagePalette();
+    }
+}
+
+void Editor::showMonsterType(int index)
+{
+    const int count = m_monsterManifest ? m_monsterManifest->getEntryCount() : 0;
+    MonsterManifestEntry* entry
+        = count > 0 ? m_monsterManifest->getEntry(editorrules::wrapIndex(index, count)) : nullptr;
+    if (!entry) {
+        m_screen->setTypeImage(nullptr);
+        m_screen->setTypeText("");
+        return;
+    }
+    m_screen->setTypeImage(m_theme ? m_theme->getImage(entry->getEditorImg()) : nullptr);
+    m_screen->setTypeText(entry->getName());
+}
+
+void Editor::showDecoType(int index)
+{
+    const int count = m_theme ? m_theme->getDecoCount() : 0;
+    if (count <= 0) {
+        m_screen->setTypeImage(nullptr);
+        m_screen->setTypeText("");
+        return;
+    }
+    const std::string name = m_theme->getDecoName(editorrules::wrapIndex(index, count));
+    m_screen->setTypeImage(m_theme->getImage(name));
+    m_screen->setTypeText(name);
+}
+
+void Editor::showFloorTile(int index)
+{
+    const int count = m_theme ? m_theme->getFloorTileCount() : 0;
+    const int tile = editorrules::wrapIndex(index, count);
+    m_screen->setTypeImage(count > 0 ? m_theme->getFloorTile(tile) : nullptr);
+    char text[32];
+    std::snprintf(text, sizeof text, "Tile %d", tile);
+    m_screen->setTypeText(text);
+}
+
+void Editor::showPowerupPalette()
+{
+    const std::string& entry = editorrules::kPowerupPalette.at(static_cast<size_t>(
+        editorrules::wrapIndex(m_powerup, static_cast<int>(editorrules::kPowerupPalette.size()))));
+    m_screen->setTypeImage(m_theme ? m_theme->getImage(entry + "Editor") : nullptr);
+    m_screen->setTypeText(entry);
+}
+
+void Editor::showCagePalette()
+{
+    m_cageType = editorrules::wrapIndex(m_cageType, editorrules::kCageTypeCount);
+    m_screen->setTypeImage(
+        m_mimbleTheme ? m_mimbleTheme->getImage(editorrules::kCageImages[m_cageType]) : nullptr);
+    m_screen->setTypeText(editorrules::kCageTexts[m_cageType]);
+}
+
+void Editor::showWallType()
+{
+    const char* name = "hWallSegment";
+    if (m_wallType == EDGE_ONE_WAY || m_wallType == EDGE_ONE_WAY_BACK)
+        name = "oneWayEast";
+    else if (m_wallType == EDGE_SECRET_HIDDEN)
+        name = "hWallSecret";
+    m_screen->setTypeImage(m_theme ? m_theme->getImage(name) : nullptr);
+}
+
+void Editor::clearCell(const engine::Vector2<int>& cell)
+{
+    std::vector<GameObj*> leaving;
+    for (const RefPtr<GameObj>& obj : m_objects)
+        if (obj->getCellLoc() == cell)
+            leaving.push_back(obj.get());
+    for (GameObj* obj : leaving)
+        removeObject(obj);
+}
+
+void Editor::onCellLeftDown(const engine::Vector2<int>& cell)
+{
+    if (!m_grid || !m_grid->isInside(cell))
+        return;
+    if (m_editMode == "editModeMonster")
+        placeMonsterSpawner(cell);
+    else if (m_editMode == "editModePowerup")
+        placeObject(cell,
+            editorrules::kPowerupPalette.at(static_cast<size_t>(
+                editorrules::wrapIndex(m_powerup, static_cast<int>(editorrules::kPowerupPalette.size())))));
+    else if (m_editMode == "editModeCageSpawn")
+        placeCageSpawner(cell);
+    else if (m_editMode == "editModeHome")
+        placeHome(cell);
+    else if (m_editMode == "editModePlayer")
+        placePlayerSpawner(cell);
+    else if (m_editMode == "editModeColorChanger")
+        placeObject(cell, "ColorChanger");
+    else if (m_editMode == "editModeFloor")
+        placeFloorTile(cell);
+}
+
+void Editor::placeHome(const engine::Vector2<int>& cell)
+{
+    if (m_curEditColor == MC_NONE)
+        return;
+    clearCell(cell);
+    RefPtr<MimbleHome> home = new MimbleHome(this);
+    home->setColor(m_curEditColor);
+    addObject(home.get());
+    home->setCellLoc(cell);
+    m_modified = true;
+}
+
+void Editor::placeCageSpawner(const engine::Vector2<int>& cell)
+{
+    if (m_curEditColor == MC_NONE)
+        return;
+    clearCell(cell);
+    RefPtr<CageSpawner> cage = new CageSpawner(this);
+    cage->setup(m_curEditColor, m_cageType);
+    addObject(cage.get());
+    cage->setCellLoc(cell);
+    m_modified = true;
+}
+
+void Editor::placePlayerSpawner(const engine::Vector2<int>& cell)
+{
+    clearCell(cell);
+    RefPtr<PlayerSpawner> spawner = new PlayerSpawner(this);
+    addObject(spawner.get());
+    spawner->setCellLoc(cell);
+    m_modified = true;
+}
+
+void Editor::placeMonsterSpawner(const engine::Vector2<int>& cell)
+{
+    const int count = m_monsterManifest ? m_monsterManifest->getEntryCount() : 0;
+    if (count <= 0)
+        return;
+    clearCell(cell);
+    RefPtr<MonsterSpawner> spawner = new MonsterSpawner(this);
+    spawner->setManifestEntry(m_monsterManifest->getEntry(editorrules::wrapIndex(m_monsterType, count)));
+    addObject(spawner.get());
+    spawner->setCellLoc(cell);
+    m_modified = true;
+}
+
+void Editor::placeObject(const engine::Vector2<int>& cell, const std::string& className)
+{
+    RefPtr<GameObj> obj = GameObj::create(className, this);
+    if (!obj)
+        return;
+    clearCell(cell);
+    addObject(obj.get());
+    obj->setCellLoc(cell);
+    if (className == "ColorChanger")
+        static_cast<ColorChanger*>(obj.get())->setColor(m_curEditColor);
+    m_modified = true;
+}
+
+void Editor::placeFloorTile(const engine::Vector2<int>& cell)
+{
+    m_grid->setFloorTile(
+        cell, editorrules::wrapIndex(m_floorTile, m_theme ? m_theme->getFloorTileCount() : 0));
+    m_screen->rebuildBoard(&m_decos);
+    m_modified = true;
+}
+
+void Editor::onDecoMouse(const engine::MouseEvent& event)
+{
+    if (!m_grid || !m_grid->containsPoint(event.position))
+        return;
+    placeDeco(engine::Vector2<int>(static_cast<int>(event.position.x), static_cast<int>(event.position.y)));
+}
+
+void Editor::placeDeco(const engine::Vector2<int>& pixel)
+{
+    const int count = m_theme ? m_theme->getDecoCount() : 0;
+    if (count <= 0)
+        return;
+    const std::string name = m_theme->getDecoName(editorrules::wrapIndex(m_decoType, count));
+    engine::Surface* image = m_theme->getImage(name);
+    if (!image)
+        return;
+    RefPtr<Deco> deco = new Deco(name, image, false);
+    deco->setPosition(static_cast<float>(pixel.x), static_cast<float>(pixel.y));
+    addDeco(deco.get());
+}
+
+void Editor::refreshDecoImages()
+{
+    if (!m_theme)
+        return;
+    for (const RefPtr<Deco>& deco : m_decos) {
+        engine::Surface* image = m_theme->getImage(deco->getName());
+        deco->setSurface(image ? image : m_theme->getImage("DecoMissingEditor"));
+    }
+}
+
+void Editor::setTheme(GameTheme* theme)
+{
+    GameMgrBase::setTheme(theme);
+    m_screen->setTheme(theme);
+}
+
+void Editor::addObject(GameObj* obj)
+{
+    GameMgrBase::addObject(obj);
+    obj->attachEditorDisplay(m_screen.get());
+    if (obj->getClassName() == "PlayerSpawner")
+        setPlayerSpawner(obj);
+}
+
+void Editor::addDeco(Deco* deco)
+{
+    deco->setEditorListener(this);
+    m_screen->addToLayer(EditorScreen::kDecoLayer, deco);
+    m_decos.push_back(deco);
+}
+
+void Editor::removeDeco(Deco* deco)
+{
+    RefPtr<Deco> keep = deco;
+    for (const RefPtr<Deco>& entry : m_decos)
+        if (entry.get() == deco)
+            entry->setFlags(engine::COMPONENT_NEEDS_UPDATE);
+    m_decos.erase(std::remove_if(m_decos.begin(), m_decos.end(),
+                      [deco](const RefPtr<Deco>& entry) { return entry.get() == deco; }),
+        m_decos.end());
+}
+
+bool Editor::loadLevel(const std::string& /*fileName*/)
+{
+    return false;
+}
+
+void Editor::onDecoPressed(Deco* deco, const engine::MouseEvent& /*event*/)
+{
+    removeDeco(deco);
+}

@@ -1,0 +1,136 @@
+#pragma once
+
+#include "Korvo/RefPtr.h"
+#include "Korvo/Vector2.h"
+#include "editor/IEditorActions.h"
+#include "level/GameMgrBase.h"
+#include "model/GameDefs.h"
+#include "view/Deco.h"
+
+#include <string>
+
+namespace engine {
+class Params;
+class PersistKey;
+struct MouseEvent;
+} // namespace engine
+
+class EditorScreen;
+
+// The level editor: holds a level under construction (the same data as a
+// level being played) and turns the commands of its screen, the clicks on
+// its cells and wall segments and the left and right arrow keys into edits.
+class Editor : public GameMgrBase, public IEditorActions, public IDecoListener {
+public:
+    explicit Editor(EditorScreen* screen);
+    ~Editor() override;
+
+    // The grid exists and has cells.
+    bool hasLevel() const;
+    // Always: the editor never traps the user, and the level it holds stays
+    // in it for the next visit.
+    bool canLeave() const { return true; }
+    const std::string& getLevelPath() const { return m_levelPath; }
+    const std::string& getEditorThemePath() const { return m_editorThemePath; }
+    bool isModified() const { return m_modified; }
+    int getWallType() const override { return m_wallType; }
+    void setModified(bool modified) override { m_modified = modified; }
+    const std::string& getEditMode() const { return m_editMode; }
+    MimbleColor getEditColor() const { return m_curEditColor; }
+    int getMonsterType() const { return m_monsterType; }
+    int getDecoType() const { return m_decoType; }
+    int getFloorTile() const { return m_floorTile; }
+    int getPowerup() const { return m_powerup; }
+    int getCageType() const { return m_cageType; }
+
+    // The theme the editor draws with, and a tried level is played with,
+    // while the level names none.
+    static constexpr const char* kDefaultThemePath = "res/Themes/editorTheme.xml";
+
+    // An empty 11 x 10 board with every edge open.
+    void newLevel();
+    // The level in the file (an absolute path is a file on disk) becomes the
+    // level under edit and the level path, drawn with the theme it names.
+    // A file that does not load is reported and leaves an empty board.
+    bool openLevel(const std::string& path);
+    // The file a save writes: in the user's own level folder; empty when
+    // there is none.
+    static std::string savedLevelPath();
+    // Every object and decoration leaves the level; the maze stays.
+    void clearObjects();
+    // Draws the level with the theme file (empty: the editor's own) over the
+    // game's base theme, and names it in the level; false, reported, when it
+    // does not load.
+    bool useTheme(const std::string& path);
+    // The next of the editor's own theme and the adventure's chapter themes.
+    void changeTheme();
+    // The level's settings as the parameter dialog edits them: "name",
+    // "type", "musicOverload" (texts), "time", "maxLetterCount" (ints) and
+    // "letterDelayRange" (two floats).
+    void getLevelParams(engine::Params& params) const;
+    // An accepted dialog: the settings it holds (missing ones keep their
+    // value) become the level's, and the level counts as changed.
+    void setLevelParams(const engine::Params& params);
+    // Writes the level into the user's own level folder; on success the
+    // file becomes the level path (the one a try plays). False, reported,
+    // when it cannot be written.
+    bool saveLevel();
+
+    void onScreenCommand(const std::string& command);
+    // The arrow keys step the palette while the keys are the editor's: the
+    // engine's key signal also carries the keys of a level being tried.
+    void onKey(int keyCode);
+    void setKeysEnabled(bool enabled) { m_keysEnabled = enabled; }
+    void onDecoMouse(const engine::MouseEvent& event);
+
+    void setEditMode(const std::string& mode);
+    void setWallMode();
+    void typePick(bool left);
+    void showMonsterType(int index);
+    void showDecoType(int index);
+    void showFloorTile(int index);
+    void showPowerupPalette();
+    void showCagePalette();
+    void showWallType();
+
+    void clearCell(const engine::Vector2<int>& cell) override;
+    void onCellLeftDown(const engine::Vector2<int>& cell) override;
+    void placeHome(const engine::Vector2<int>& cell);
+    void placeCageSpawner(const engine::Vector2<int>& cell);
+    void placePlayerSpawner(const engine::Vector2<int>& cell);
+    void placeMonsterSpawner(const engine::Vector2<int>& cell);
+    void placeObject(const engine::Vector2<int>& cell, const std::string& className);
+    void placeFloorTile(const engine::Vector2<int>& cell);
+    void placeDeco(const engine::Vector2<int>& pixel);
+    // Each decoration's picture from the level theme again, or the
+    // placeholder where the theme has none of that name.
+    void refreshDecoImages();
+
+    void setTheme(GameTheme* theme) override;
+    void addObject(GameObj* obj) override;
+    void addDeco(Deco* deco) override;
+    void removeDeco(Deco* deco) override;
+    // The editor starts from a new board; levels are not loaded into it.
+    bool loadLevel(const std::string& fileName) override;
+
+    void onDecoPressed(Deco* deco, const engine::MouseEvent& event) override;
+
+private:
+    void disconnectDecoMouse();
+
+    std::string m_levelPath;
+    std::string m_editorThemePath;
+    bool m_modified;
+    RefPtr<EditorScreen> m_screen;
+    std::string m_editMode;
+    MimbleColor m_curEditColor;
+    int m_monsterType;
+    int m_wallType;
+    int m_decoType;
+    int m_floorTile;
+    int m_powerup;
+    int m_cageType;
+    RefPtr<engine::PersistKey> m_settingsKey;
+    bool m_decoMouseConnected;
+    bool m_keysEnabled;
+};

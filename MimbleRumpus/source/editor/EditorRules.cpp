@@ -1,0 +1,145 @@
+#include "editor/EditorRules.h"
+
+#include "model/GameGrid.h"
+
+namespace editorrules {
+
+const std::vector<std::string> kPowerupPalette
+    = { "ChainCounter", "WarpHole", "FreezePickup", "MimblePop", "ZoogZapper", "FallIn", "AutoSort" };
+const char* const kCageImages[kCageTypeCount] = { "followYellowS", "mimbleBomb", "DoridSouth0" };
+const char* const kCageTexts[kCageTypeCount] = { "Trapped Ubbra", "Bomb (Bonus Only)", "1-Up (Bonus Only)" };
+const engine::Vector2<int> kGridOffset(6, 6);
+
+namespace {
+
+const std::string kEditMode = "editMode";
+const std::string kEditColor = "editColor";
+
+bool contains(const std::string& text, const std::string& part)
+{
+    return text.find(part) != std::string::npos;
+}
+
+} // namespace
+
+Command classifyCommand(const std::string& command)
+{
+    struct Exact {
+        const char* name;
+        Command command;
+    };
+    static const Exact kFiles[] = {
+        { "editorSave", Command::Save },
+        { "editorSaveAs", Command::SaveAs },
+        { "editorNew", Command::New },
+        { "editorLoad", Command::Load },
+        { "editorReload", Command::Reload },
+    };
+    for (const Exact& entry : kFiles)
+        if (command == entry.name)
+            return entry.command;
+    if (command == "editModeWall")
+        return Command::WallMode;
+    if (contains(command, kEditMode))
+        return Command::EditMode;
+    if (contains(command, kEditColor))
+        return Command::EditColor;
+    static const Exact kOthers[] = {
+        { "editorClear", Command::Clear },
+        { "typePickLeft", Command::TypePickLeft },
+        { "typePickRight", Command::TypePickRight },
+        { "editLevelParams", Command::EditLevelParams },
+        { "editChangeTheme", Command::ChangeTheme },
+    };
+    for (const Exact& entry : kOthers)
+        if (command == entry.name)
+            return entry.command;
+    return Command::None;
+}
+
+MimbleColor editColorFromCommand(const std::string& command)
+{
+    // The name is whatever follows the prefix's length, as the panel's
+    // buttons write it ("editColorGreen").
+    if (command.size() <= kEditColor.size())
+        return MC_NONE;
+    return mimbleColorFromName(command.substr(kEditColor.size()));
+}
+
+int stepWallType(int wallType, bool left)
+{
+    switch (wallType) {
+    case EDGE_ONE_WAY:
+    case EDGE_ONE_WAY_BACK:
+        return left ? EDGE_WALL : EDGE_SECRET_HIDDEN;
+    case EDGE_SECRET_HIDDEN:
+        return left ? EDGE_ONE_WAY : EDGE_WALL;
+    default:
+        return left ? EDGE_SECRET_HIDDEN : EDGE_ONE_WAY;
+    }
+}
+
+int wrapIndex(int index, int count)
+{
+    if (count <= 0)
+        return 0;
+    const int wrapped = index % count;
+    return wrapped < 0 ? wrapped + count : wrapped;
+}
+
+int stepIndex(int index, bool left, int count)
+{
+    if (count <= 0)
+        return 0;
+    const int next = left ? index - 1 : index + 1;
+    if (next < 0)
+        return count - 1;
+    if (next >= count)
+        return 0;
+    return next;
+}
+
+int wallClickType(int edgeType, int wallType)
+{
+    if (wallType == EDGE_ONE_WAY)
+        return edgeType == EDGE_ONE_WAY ? EDGE_ONE_WAY_BACK : EDGE_ONE_WAY;
+    return wallType;
+}
+
+std::vector<SecretWallMarker> secretWallMarkers(const GameGrid& grid)
+{
+    std::vector<SecretWallMarker> markers;
+    const int size = grid.getCellSize();
+    const int half = size / 2;
+    const engine::Vector2<int>& offset = grid.getGridOffset();
+    for (int row = 0; row < grid.getNumRows(); ++row) {
+        for (int col = 0; col < grid.getNumCols(); ++col) {
+            const engine::Vector2<int> cell(col, row);
+            // getEdgeType answers wall towards a cell outside the grid, so
+            // the border never counts.
+            if (grid.getEdgeType(cell, engine::Vector2<int>(col + 1, row)) == EDGE_SECRET_HIDDEN)
+                markers.push_back(
+                    { engine::Vector2<int>(offset.x + (col + 1) * size, offset.y + row * size + half),
+                        true });
+            if (grid.getEdgeType(cell, engine::Vector2<int>(col, row + 1)) == EDGE_SECRET_HIDDEN)
+                markers.push_back(
+                    { engine::Vector2<int>(offset.x + col * size + half, offset.y + (row + 1) * size),
+                        false });
+        }
+    }
+    return markers;
+}
+
+std::vector<engine::Vector2<int>> voidCellCenters(const GameGrid& grid)
+{
+    std::vector<engine::Vector2<int>> centers;
+    const int size = grid.getCellSize();
+    const engine::Vector2<int>& offset = grid.getGridOffset();
+    for (int row = 0; row < grid.getNumRows(); ++row)
+        for (int col = 0; col < grid.getNumCols(); ++col)
+            if (!grid.isWalkable(engine::Vector2<int>(col, row)))
+                centers.emplace_back(col * size + offset.x + size / 2, row * size + offset.y + size / 2);
+    return centers;
+}
+
+} // namespace editorrules

@@ -1,0 +1,76 @@
+#pragma once
+
+#include "Korvo/Vector2.h"
+#include "model/GameDefs.h"
+
+#include <string>
+#include <vector>
+
+class GameGrid;
+
+// The level editor's rules that need no screen: how its palettes step, what
+// its commands mean, what a click on a wall segment writes, and where the
+// board's overlays go. The editor and its screen apply them.
+namespace editorrules {
+
+// The power-up classes in palette order.
+extern const std::vector<std::string> kPowerupPalette;
+constexpr int kCageTypeCount = 3;
+// The creature theme's picture and the palette text of each cage type.
+extern const char* const kCageImages[kCageTypeCount];
+extern const char* const kCageTexts[kCageTypeCount];
+// The grid of a new level: columns, rows, cell size and offset in pixels.
+constexpr int kNewLevelCols = 11;
+constexpr int kNewLevelRows = 10;
+constexpr int kNewLevelCellSize = 47;
+extern const engine::Vector2<int> kGridOffset;
+
+enum class Command {
+    None, // unknown, or meant for the editor state
+    Save,
+    SaveAs,
+    New,
+    Load,
+    Reload,
+    Clear,
+    WallMode,
+    EditMode,
+    EditColor,
+    TypePickLeft,
+    TypePickRight,
+    EditLevelParams,
+    ChangeTheme,
+};
+
+// Exact names first; "editModeWall" only as it stands, so a longer command
+// that contains it is an ordinary mode; then any command containing
+// "editMode", then any containing "editColor".
+Command classifyCommand(const std::string& command);
+// The colour named after the command's 9-character "editColor" prefix;
+// MC_NONE for anything but the four colour names, the empty text included.
+MimbleColor editColorFromCommand(const std::string& command);
+
+// Wall palette: right steps 0, 2, 4 and round, left 0, 4, 2; a turned one-way
+// wall (3) steps like 2.
+int stepWallType(int wallType, bool left);
+// index - 1 or + 1 wrapped into [0, count); 0 for an empty list.
+int stepIndex(int index, bool left, int count);
+// index modulo count, never negative; 0 for an empty list.
+int wrapIndex(int index, int count);
+
+// The edge type a left click on a wall segment writes: with the one-way wall
+// chosen, a one-way edge turns round; otherwise the chosen type.
+int wallClickType(int edgeType, int wallType);
+
+// A hidden secret wall between two cells of the grid, as its marker is drawn:
+// the picture's centre in pixels and whether the edge runs vertically.
+struct SecretWallMarker {
+    engine::Vector2<int> position;
+    bool vertical;
+};
+// Inner edges only: the border is never a secret wall.
+std::vector<SecretWallMarker> secretWallMarkers(const GameGrid& grid);
+// The centre of every cell the hero cannot walk, row by row.
+std::vector<engine::Vector2<int>> voidCellCenters(const GameGrid& grid);
+
+} // namespace editorrules

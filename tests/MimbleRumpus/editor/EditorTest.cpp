@@ -1,0 +1,400 @@
+#include "editor/Editor.h"
+
+#include "Korvo/MouseEvent.h"
+#include "Korvo/Params.h"
+#include "KorvoShared/TextItem.h"
+#include "editor/EditorScreen.h"
+#include "editor/LevelWriter.h"
+#include "io/MonsterManifest.h"
+#include "model/GameGrid.h"
+#include "model/GameObj.h"
+#include "objects/board/CageSpawner.h"
+#include "objects/board/MimbleHome.h"
+#include "objects/board/MonsterSpawner.h"
+#include "support/TestEngine.h"
+#include "support/TestGameApp.h"
+#include "support/TestGameMgr.h"
+#include "support/TestMonsters.h"
+#include "view/GameTheme.h"
+#include "view/Theme.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+#include <fstream>
+#include <iterator>
+#include <string>
+#include <vector>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+std::string readFile(const std::string& path)
+{
+    std::ifstream in(path, std::ios::binary);
+    return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+}
+
+using V2i = engine::Vector2<int>;
+
+const char* const kPanel = "<screen>"
+                           "<group name='typeImageGroup'/>"
+                           "<text name='typeText' font='fonts/f.xml' string=''/>"
+                           "<radioGroup name='mainSelection' initialSelect='editModeWall'>"
+                           "<checkBox name='editModeWall' action='editModeWall' uncheckedImg='img/a.png' "
+                           "checkedImg='img/a.png'/>"
+                           "</radioGroup>"
+                           "</screen>";
+
+struct EditorTest : ::testing::Test {
+    EditorTest()
+    {
+        engine.setUsePlainFiles(true);
+        testsupport::registerTestMonsters();
+        engine.addFile("res/monsters/monsterManifest.xml", testsupport::testManifestXml());
+        manifest->load("res/monsters/monsterManifest.xml");
+        engine.addImage("img/f.png", 16, 16);
+        engine.addFile("fonts/f.xml", "<font face='f' image='img/f.png' height='10' spaceWidth='5'/>");
+        engine.addImage("img/a.png", 10, 10);
+        engine.addImage("res/themes/Editor/editVoidOverlay.jpg", 47, 47);
+        engine.addFile("editor/panel.xml", kPanel);
+        std::string xml = "<theme basePath='t'>";
+        for (const char* name : { "vWallSegment", "hWallSegment", "wallPost", "filledTile", "oneWayEast",
+                 "oneWayWest", "oneWaySouth", "oneWayNorth", "cellHighlight", "vWallSecret", "hWallSecret",
+                 "stoneDeco", "bushDeco", "ChainCounterEditor", "AutoSortEditor", "DecoMissingEditor" }) {
+            engine.addImage(std::string("t/") + name + ".png", 8, 8, 2);
+            engine.addFile(std::string("t/") + name + ".png", "img");
+            xml += std::string("<image name='") + name + "' file='" + name + ".png'/>";
+        }
+        for (const char* tile : { "t/floorTile0.jpg", "t/floorTile1.jpg" }) {
+            engine.addImage(tile, 47, 47, 2);
+            engine.addFile(tile, "img");
+        }
+        engine.addFile("t/theme.xml", xml + "</theme>");
+        theme->load("t/theme.xml");
+
+        screen = new EditorScreen("editor/panel.xml");
+        editor = new Editor(screen.get());
+        editor->setMonsterManifest(manifest.get());
+        editor->setMimbleTheme(new Theme());
+        editor->setTheme(theme.get());
+    }
+
+    ~EditorTest() override
+    {
+        editor = nullptr;
+        screen = nullptr;
+    }
+
+    std::string typeText() const
+    {
+        return static_cast<TextItem*>(screen->getPanel()->findItem("typeText"))->getString();
+    }
+
+    void command(const std::string& text) { screen->handleCommand(text); }
+
+    testsupport::TestEngine engine;
+    testsupport::TestGameApp app;
+    RefPtr<MonsterManifest> manifest = new MonsterManifest();
+    RefPtr<GameTheme> theme = new GameTheme();
+    RefPtr<EditorScreen> screen;
+    RefPtr<Editor> editor;
+};
+
+TEST_F(EditorTest, StartsWithoutALevelAndCanBeLeft)
+{
+    EXPECT_FALSE(editor->hasLevel());
+    EXPECT_TRUE(editor->canLeave());
+    EXPECT_FALSE(editor->loadLevel("levels/any.xml"));
+    // The test engine has no settings store: reported, the path stays empty.
+    EXPECT_NE(engine.errors().find("VantorTools\\WobbadooEditor"), std::string::npos) << engine.errors();
+    EXPECT_EQ(editor->getLevelPath(), "");
+
+    editor->newLevel();
+    ASSERT_TRUE(editor->hasLevel());
+    EXPECT_EQ(editor->getGrid()->getNumCols(), 11);
+    EXPECT_EQ(editor->getGrid()->getNumRows(), 10);
+    EXPECT_EQ(editor->getGrid()->getCellSize(), 47);
+    EXPECT_EQ(editor->getGrid()->getGridOffset(), V2i(6, 6));
+    EXPECT_EQ(screen->getCellLayer()->getChildren().size(), 110u);
+    EXPECT_FALSE(editor->isModified());
+}
+
+TEST_F(EditorTest, WallModeCyclesItsTypesByCommandAndArrowKeys)
+{
+    command("editModeWall");
+    EXPECT_EQ(editor->getEditMode(), "editModeWall");
+    std::vector<int> right;
+    for (int i = 0; i < 3; ++i) {
+        command("typePickRight");
+        right.push_back(editor->getWallType());
+    }
+    EXPECT_EQ(right, (std::vector<int> { 2, 4, 0 }));
+    std::vector<int> left;
+    for (int i = 0; i < 3; ++i) {
+        engine.m_keyDownSignal.emit(37);
+        left.push_back(editor->getWallType());
+    }
+    EXPECT_EQ(left, (std::vector<int> { 4, 2, 0 }));
+    engine.m_keyDownSignal.emit(39);
+    EXPECT_EQ(editor->getWallType(), 2);
+    engine.m_keyDownSignal.emit(40);
+    EXPECT_EQ(editor->getWallType(), 2);
+
+    // Longer than the wall mode's name: a mode outside the table.
+    editor->newLevel();
+    command("editModeWallX");
+    EXPECT_EQ(editor->getEditMode(), "editModeWallX");
+    EXPECT_TRUE(screen->getCellLayer()->isVisible());
+    EXPECT_FALSE(screen->getWallSegmentLayer()->isVisible());
+    EXPECT_EQ(screen->getTypeImage(), nullptr);
+    command("typePickRight");
+    EXPECT_EQ(editor->getWallType(), 2);
+}
+
+TEST_F(EditorTest, PalettesWrapAndShowTheirEntries)
+{
+    command("editModePowerup");
+    EXPECT_EQ(typeText(), "ChainCounter");
+    EXPECT_NE(screen->getTypeImage(), nullptr);
+    command("typePickLeft");
+    EXPECT_EQ(editor->getPowerup(), 6);
+    EXPECT_EQ(typeText(), "AutoSort");
+    command("typePickRight");
+    EXPECT_EQ(editor->getPowerup(), 0);
+
+    command("editModeCageSpawn");
+    EXPECT_EQ(typeText(), "Trapped Ubbra");
+    command("typePickLeft");
+    EXPECT_EQ(editor->getCageType(), 2);
+    EXPECT_EQ(typeText(), "1-Up (Bonus Only)");
+    EXPECT_EQ(screen->getTypeImage(), nullptr); // the creature theme has no pictures
+    command("typePickRight");
+    EXPECT_EQ(editor->getCageType(), 0);
+
+    command("editModeFloor");
+    EXPECT_EQ(typeText(), "Tile 0");
+    command("typePickLeft");
+    EXPECT_EQ(typeText(), "Tile 1");
+
+    command("editModeMonster");
+    const int monsters = manifest->getEntryCount();
+    ASSERT_GT(monsters, 1);
+    command("typePickLeft");
+    EXPECT_EQ(editor->getMonsterType(), monsters - 1);
+
+    command("editModeDeco");
+    // The theme's decorations: every picture named with "deco" or "Deco".
+    const int decos = theme->getDecoCount();
+    ASSERT_GT(decos, 1);
+    for (int i = 0; i < decos; ++i)
+        command("typePickRight");
+    EXPECT_EQ(editor->getDecoType(), 0);
+    EXPECT_EQ(typeText(), theme->getDecoName(0));
+
+    // An empty list stays at 0 rather than divide by nothing.
+    RefPtr<MonsterManifest> empty = new MonsterManifest();
+    editor->setMonsterManifest(empty.get());
+    command("editModeMonster");
+    command("typePickRight");
+    EXPECT_EQ(editor->getMonsterType(), 0);
+    EXPECT_EQ(screen->getTypeImage(), nullptr);
+}
+
+TEST_F(EditorTest, EditColorCommands)
+{
+    const std::pair<const char*, MimbleColor> cases[] = {
+        { "editColorBlue", MC_BLUE },
+        { "editColorgreen", MC_GREEN },
+        { "editColor", MC_NONE },
+        { "editColorPurple", MC_PURPLE },
+        { "editColorOrange", MC_NONE },
+    };
+    for (const auto& [text, color] : cases) {
+        command(text);
+        EXPECT_EQ(editor->getEditColor(), color) << text;
+    }
+}
+
+TEST_F(EditorTest, ClicksPlaceAndClearObjectsAndDecorations)
+{
+    editor->newLevel();
+    command("editModePlayer");
+    editor->onCellLeftDown(V2i(0, 0));
+    ASSERT_NE(editor->getPlayerSpawner(), nullptr);
+    EXPECT_TRUE(editor->isModified());
+
+    command("editColorYellow");
+    command("editModeHome");
+    editor->onCellLeftDown(V2i(10, 9));
+    command("editModeCageSpawn");
+    command("typePickRight");
+    editor->onCellLeftDown(V2i(3, 3));
+    command("editModeMonster");
+    editor->onCellLeftDown(V2i(5, 5));
+    command("editModePowerup");
+    editor->onCellLeftDown(V2i(6, 6));
+    ASSERT_EQ(editor->getObjects().size(), 5u);
+    auto* cage = dynamic_cast<CageSpawner*>(editor->getObjects()[2].get());
+    ASSERT_NE(cage, nullptr);
+    EXPECT_EQ(cage->getColor(), MC_YELLOW);
+    EXPECT_EQ(cage->getStoredType(), 1);
+    EXPECT_EQ(editor->getObjects()[4]->getClassName(), "ChainCounter");
+
+    // Without a colour no home is placed.
+    command("editColor");
+    command("editModeHome");
+    editor->onCellLeftDown(V2i(1, 1));
+    EXPECT_EQ(editor->getObjects().size(), 5u);
+
+    // A right click clears the cell, the player spawner included.
+    editor->clearCell(V2i(0, 0));
+    EXPECT_EQ(editor->getPlayerSpawner(), nullptr);
+    EXPECT_EQ(editor->getObjects().size(), 4u);
+
+    // Decorations: placed where the board is clicked, gone when pressed.
+    command("editModeDeco");
+    engine::MouseEvent click;
+    click.position = engine::Vector2<float>(100.7f, 60.2f);
+    editor->onDecoMouse(click);
+    click.position = engine::Vector2<float>(2.0f, 2.0f); // outside the board
+    editor->onDecoMouse(click);
+    ASSERT_EQ(editor->getDecos().size(), 1u);
+    EXPECT_EQ(editor->getDecos()[0]->getPosition(), engine::Vector2<float>(100, 60));
+    EXPECT_EQ(editor->getDecos()[0]->getName(), theme->getDecoName(0));
+    editor->onDecoPressed(editor->getDecos()[0].get(), click);
+    EXPECT_TRUE(editor->getDecos().empty());
+}
+
+TEST_F(EditorTest, DrawnLevelIsSavedIntoTheUsersFolderAndReadsBack)
+{
+    std::string tmpl = (fs::temp_directory_path() / "editor-XXXXXX").string();
+    ASSERT_NE(mkdtemp(tmpl.data()), nullptr);
+    const char* old = std::getenv("XDG_DATA_HOME");
+    const std::string oldValue = old ? old : "";
+    setenv("XDG_DATA_HOME", tmpl.c_str(), 1);
+
+    editor->newLevel();
+    command("editModePlayer");
+    editor->onCellLeftDown(V2i(0, 0));
+    command("editColorGreen");
+    command("editModeCageSpawn");
+    editor->onCellLeftDown(V2i(4, 0));
+    command("editModeHome");
+    editor->onCellLeftDown(V2i(8, 0));
+    editor->getGrid()->getVEdge(V2i(1, 0))->setType(EDGE_WALL);
+    command("editorSave");
+
+    const std::string saved = tmpl + "/Wobbadoo/levels/editorLevel.xml";
+    EXPECT_EQ(editor->getLevelPath(), saved);
+    EXPECT_FALSE(editor->isModified());
+    RefPtr<GameMgrBase> copy = new testsupport::TestGameMgr();
+    copy->setMonsterManifest(manifest.get());
+    ASSERT_TRUE(copy->loadLevel(saved)) << engine.errors();
+    ASSERT_EQ(copy->getObjects().size(), 3u);
+    EXPECT_EQ(copy->getObjects()[1]->getCellLoc(), V2i(4, 0));
+    EXPECT_EQ(copy->getGrid()->getVEdge(V2i(1, 0))->getType(), EDGE_WALL);
+    EXPECT_EQ(copy->getGrid()->getNumCols(), 11);
+
+    // Clearing empties the level but keeps the maze; the file brings the
+    // objects back, and written again it is the same file.
+    command("editorClear");
+    EXPECT_TRUE(editor->getObjects().empty());
+    EXPECT_EQ(editor->getPlayerSpawner(), nullptr);
+    EXPECT_EQ(editor->getGrid()->getVEdge(V2i(1, 0))->getType(), EDGE_WALL);
+    EXPECT_TRUE(editor->isModified());
+    command("editorReload");
+    ASSERT_EQ(editor->getObjects().size(), 3u) << engine.errors();
+    EXPECT_NE(editor->getPlayerSpawner(), nullptr);
+    EXPECT_FALSE(editor->isModified());
+    EXPECT_EQ(screen->getCellLayer()->getChildren().size(), 110u);
+    const std::string again = tmpl + "/again.xml";
+    ASSERT_TRUE(levelwriter::writeLevel(*editor, again));
+    EXPECT_EQ(readFile(again), readFile(saved));
+    command("editorNew");
+    EXPECT_TRUE(editor->getObjects().empty());
+    command("editorLoad");
+    EXPECT_EQ(editor->getObjects().size(), 3u);
+
+    // A file that does not load is reported and leaves an empty board.
+    EXPECT_FALSE(editor->openLevel(tmpl + "/missing.xml"));
+    EXPECT_NE(engine.errors().find("missing.xml"), std::string::npos) << engine.errors();
+    EXPECT_TRUE(editor->hasLevel());
+    EXPECT_TRUE(editor->getObjects().empty());
+    EXPECT_EQ(editor->getLevelPath(), saved);
+
+    if (old)
+        setenv("XDG_DATA_HOME", oldValue.c_str(), 1);
+    else
+        unsetenv("XDG_DATA_HOME");
+    fs::remove_all(tmpl);
+}
+
+TEST_F(EditorTest, LevelParamsRoundTripAndMissingOnesKeepTheirValue)
+{
+    engine::Params params;
+    editor->getLevelParams(params);
+    EXPECT_EQ(params.getString("type", ""), "normal");
+    EXPECT_EQ(params.getInt("maxLetterCount", -1), editor->getMaxLetterCount());
+    params.set("name", "Hedge");
+    params.set("musicOverload", "chapter2Loop");
+    params.setInt("maxLetterCount", 3);
+    params.setVector2f("letterDelayRange", engine::Vector2<float>(10.0f, 20.0f));
+    editor->setLevelParams(params);
+    EXPECT_EQ(editor->getName(), "Hedge");
+    EXPECT_EQ(editor->getMusicOverload(), "chapter2Loop");
+    EXPECT_EQ(editor->getMaxLetterCount(), 3);
+    EXPECT_FLOAT_EQ(editor->getLetterDelayRange().min, 10.0f);
+    EXPECT_FLOAT_EQ(editor->getLetterDelayRange().max, 20.0f);
+    EXPECT_TRUE(editor->isModified());
+
+    engine::Params partial;
+    partial.setInt("time", 45);
+    editor->setLevelParams(partial);
+    EXPECT_EQ(editor->getTime(), 45);
+    EXPECT_EQ(editor->getName(), "Hedge");
+    EXPECT_EQ(editor->getMaxLetterCount(), 3);
+    EXPECT_FLOAT_EQ(editor->getLetterDelayRange().max, 20.0f);
+}
+
+TEST_F(EditorTest, ThemeChangesStepThroughTheChaptersAndTheLevelNamesItsTheme)
+{
+    engine.addFile("res/Themes/editorTheme.xml",
+        "<theme basePath='t'><image name='stoneDeco' file='stoneDeco.png'/>"
+        "<image name='DecoMissingEditor' file='DecoMissingEditor.png'/></theme>");
+    engine.addFile("c/theme.xml", "<theme basePath='t'><image name='bushDeco' file='bushDeco.png'/></theme>");
+    // A chapter listed twice counts once; one that does not load is passed over.
+    engine.addFile("res/levels/levelManifestNormal.xml",
+        "<levelManifest><theme path='c/theme.xml'/><level path='l.xml'/><theme path='gone/theme.xml'/>"
+        "<theme path='t/theme.xml'/><theme path='c/theme.xml'/></levelManifest>");
+    editor->newLevel();
+    ASSERT_TRUE(editor->useTheme(""));
+    command("editModeDeco");
+    editor->placeDeco(V2i(60, 60));
+    ASSERT_EQ(editor->getDecos().size(), 1u);
+    EXPECT_EQ(editor->getDecos()[0]->getName(), "stoneDeco");
+    EXPECT_EQ(typeText(), "stoneDeco");
+
+    std::vector<std::string> paths;
+    for (int i = 0; i < 4; ++i) {
+        command("editChangeTheme");
+        paths.push_back(editor->getEditorThemePath());
+        EXPECT_EQ(editor->getEditorTheme(), editor->getEditorThemePath());
+    }
+    EXPECT_EQ(paths, (std::vector<std::string> { "c/theme.xml", "t/theme.xml", "", "c/theme.xml" }));
+    EXPECT_NE(engine.errors().find("gone/theme.xml"), std::string::npos) << engine.errors();
+    EXPECT_TRUE(editor->isModified());
+    // The chapter has no stone: the decoration keeps its name for a theme
+    // that has one, and the palette shows the chapter's own.
+    EXPECT_EQ(typeText(), "bushDeco");
+    ASSERT_EQ(editor->getDecos().size(), 1u);
+    EXPECT_EQ(editor->getDecos()[0]->getName(), "stoneDeco");
+    EXPECT_EQ(editor->getTheme()->getImage("stoneDeco"), nullptr);
+    EXPECT_EQ(screen->getCellLayer()->getChildren().size(), 110u);
+    EXPECT_FALSE(editor->useTheme("gone/theme.xml"));
+    EXPECT_EQ(editor->getEditorThemePath(), "c/theme.xml");
+}
+
+} // namespace

@@ -1,0 +1,304 @@
+#include "MimbleRumpus/shell/ShellFixture.h"
+
+#include "editor/Editor.h"
+#include "editor/EditorScreen.h"
+#include "shell/EditorStates.h"
+#include "shell/GameStates.h"
+#include "shell/MenuState.h"
+#include "shell/PopupState.h"
+
+#include "KorvoShared/CheckBox.h"
+#include "KorvoShared/EditBox.h"
+#include "KorvoShared/GenericScreen.h"
+#include "KorvoShared/ScreenMgr.h"
+#include "KorvoShared/TextItem.h"
+#include "level/GameMgr.h"
+#include "level/RetroGameMgr.h"
+#include "model/GameGrid.h"
+#include "model/GameObj.h"
+#include "progress/GameStats.h"
+#include "progress/UserGameData.h"
+#include "view/GameTheme.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <filesystem>
+
+namespace shelltest {
+namespace {
+
+using V2i = engine::Vector2<int>;
+
+// The shell at its main menu with a player called Ann, the user's level
+// folder in the test's own folder.
+class EditorStatesTest : public ShellTest {
+protected:
+    void SetUp() override
+    {
+        ShellTest::SetUp();
+        setenv("XDG_DATA_HOME", (m_dir / "data").c_str(), 1);
+        start();
+        addUser("Ann");
+        ASSERT_TRUE(runToMenu());
+    }
+
+    void TearDown() override
+    {
+        ShellTest::TearDown();
+        unsetenv("XDG_DATA_HOME");
+    }
+
+    void send(const std::string& event) { m_app->onScreenEvent(event); }
+    void sendAndSettle(const std::string& event)
+    {
+        send(event);
+        settle();
+        frame();
+        settle();
+    }
+    void enterEditor()
+    {
+        sendAndSettle("edit");
+        ASSERT_NE(currentStateAs<EditorState>(), nullptr);
+    }
+    GenericScreen* current() { return m_app->getScreenMgr()->getCurrentScreen(); }
+    std::string converterInfo()
+    {
+        auto* info = dynamic_cast<TextItem*>(m_app->getMapConverter()->findItem("mapConvertInfo"));
+        return info ? info->getString() : "(no mapConvertInfo)";
+    }
+};
+
+TEST_F(EditorStatesTest, EditMakesTheEditorOnceAndShowsAnEmptyBoard)
+{
+    enterEditor();
+    Editor* editor = m_app->getEditor();
+    ASSERT_NE(editor, nullptr);
+    EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getEditorScreen()));
+    ASSERT_TRUE(editor->hasLevel());
+    EXPECT_EQ(editor->getGrid()->getNumCols(), 11);
+    EXPECT_EQ(editor->getGrid()->getNumRows(), 10);
+    // The editor's own board theme, over the base theme for the rest.
+    ASSERT_NE(editor->getTheme(), nullptr);
+    EXPECT_GT(editor->getTheme()->getFloorTileCount(), 0);
+    EXPECT_GT(editor->getTheme()->getDecoCount(), 0);
+    EXPECT_NE(editor->getTheme()->getImage("cellHighlight"), nullptr);
+    EXPECT_NE(editor->getTheme()->getImage("DecoMissingEditor"), nullptr);
+
+    // Keys and events the state does not know change nothing.
+    editor->placePlayerSpawner(V2i(3, 3));
+    m_app->onKeyDown(68);
+    send("editorSomething");
+    send("mapConvertDone");
+    settle();
+    EXPECT_NE(currentStateAs<EditorState>(), nullptr);
+
+    // Leaving keeps the editor and its level for the next visit.
+    m_app->setHeroSpeed(1.25f);
+    sendAndSettle("editorExit");
+    ASSERT_NE(currentStateAs<MenuState>(), nullptr);
+    EXPECT_FLOAT_EQ(m_app->getHeroSpeed(), 1.25f);
+    enterEditor();
+    EXPECT_EQ(m_app->getEditor(), editor);
+    ASSERT_NE(editor->getPlayerSpawner(), nullptr);
+    EXPECT_EQ(editor->getPlayerSpawner()->getCellLoc(), V2i(3, 3));
+}
+
+TEST_F(EditorStatesTest, TheMapConverterNamesTheFileOfALevelAndKeepsTheWork)
+{
+    enterEditor();
+    Editor* editor = m_app->getEditor();
+    editor->placePlayerSpawner(V2i(1, 2));
+    editor->setWallMode();
+    m_engine->m_keyDownSignal.emit(39);
+    EXPECT_EQ(editor->getWallType(), 2);
+    m_engine->m_keyDownSignal.emit(67);
+    settle();
+    ASSERT_NE(currentStateAs<PopupState>(), nullptr);
+    ASSERT_EQ(currentPopupScreen(), m_app->getMapConverter());
+    auto* box = dynamic_cast<EditBox*>(m_app->getMapConverter()->findItem("editBox"));
+    ASSERT_NE(box, nullptr);
+
+    const struct {
+        const char* typed;
+        const char* event;
+        const char* shown;
+    } cases[] = {
+        { "1", "mapConvertCheckNormal", "res/levels/garden/level01.xml" },
+        { "12", "mapConvertCheckNormal", "res/levels/ruins/level02.xml" },
+        { "3", "mapConvertCheckNormal", "res/levels/garden/level03.xml" },
+        { "3", "mapConvertCheckRetro", "res/levels/garden/level06.xml" },
+        { "999", "mapConvertCheckNormal", "bad entry" },
+        { "-3", "mapConvertCheckNormal", "bad entry" },
+        { "99999999999", "mapConvertCheckNormal", "bad entry" },
+        // No number reads as 0, which is no level.
+        { "", "mapConvertCheckNormal", "bad entry" },
+        { "abc", "mapConvertCheckRetro", "bad entry" },
+        { " 7 up", "mapConvertCheckNormal", "res/levels/garden/level07.xml" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.typed) + " " + c.event);
+        box->setText(c.typed);
+        send(c.event);
+        EXPECT_EQ(converterInfo(), c.shown);
+        EXPECT_NE(currentStateAs<PopupState>(), nullptr);
+    }
+
+    // The arrows move the box's cursor, not the editor's palette.
+    m_engine->m_keyDownSignal.emit(39);
+    EXPECT_EQ(editor->getWallType(), 2);
+
+    // Done: the editor again, with the same level and its screen.
+    sendAndSettle("mapConvertDone");
+    ASSERT_NE(currentStateAs<EditorState>(), nullptr);
+    EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getEditorScreen()));
+    ASSERT_NE(editor->getPlayerSpawner(), nullptr);
+    EXPECT_EQ(editor->getPlayerSpawner()->getCellLoc(), V2i(1, 2));
+    m_engine->m_keyDownSignal.emit(39);
+    EXPECT_EQ(editor->getWallType(), 4);
+}
+
+TEST_F(EditorStatesTest, TryingALevelThatCannotBePlayedGoesBackToTheMenu)
+{
+    enterEditor();
+    Editor* editor = m_app->getEditor();
+    // No player spawner: the level saves, but the game refuses it.
+    editor->placeHome(V2i(2, 2));
+    sendAndSettle("editorPlay");
+    const std::string saved = (m_dir / "data/Wobbadoo/levels/editorLevel.xml").string();
+    EXPECT_EQ(editor->getLevelPath(), saved);
+    EXPECT_TRUE(std::filesystem::exists(saved));
+    EXPECT_FALSE(editor->isModified());
+    EXPECT_EQ(current(), m_app->getEditModeChooser());
+    ASSERT_NE(currentStateAs<EditorState>(), nullptr);
+
+    testing::internal::CaptureStderr();
+    sendAndSettle("editTryModeNormal");
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_NE(errors.find("no player spawner"), std::string::npos) << errors;
+    ASSERT_NE(currentStateAs<MenuState>(), nullptr);
+    EXPECT_EQ(current(), m_app->getMainMenu());
+    EXPECT_FALSE(m_app->isTryingLevel());
+    EXPECT_EQ(m_app->getManifestIndex(), 0);
+}
+
+TEST_F(EditorStatesTest, TheLevelSettingsDialogEditsTheNameTheBonusAndTheClock)
+{
+    enterEditor();
+    Editor* editor = m_app->getEditor();
+    editor->setName("Old");
+    editor->setTime(120);
+    editor->setModified(false);
+    GenericScreen* dialog = m_app->getLevelParamsDialog();
+    ASSERT_NE(dialog, nullptr);
+    auto* name = dynamic_cast<EditBox*>(dialog->findItem("paramName"));
+    auto* bonus = dynamic_cast<CheckBox*>(dialog->findItem("paramBonus"));
+    auto* time = dynamic_cast<TextItem*>(dialog->findItem("paramTime"));
+    ASSERT_TRUE(name && bonus && time);
+
+    // Cancelled: nothing changes.
+    sendAndSettle("editLevelParams");
+    ASSERT_EQ(currentPopupScreen(), dialog);
+    EXPECT_EQ(name->getText(), "Old");
+    EXPECT_FALSE(bonus->isChecked());
+    EXPECT_EQ(time->getString(), "120");
+    name->setText("Lost");
+    send("editParamsTimeUp");
+    sendAndSettle("editParamsCancel");
+    ASSERT_NE(currentStateAs<EditorState>(), nullptr);
+    EXPECT_EQ(editor->getName(), "Old");
+    EXPECT_EQ(editor->getTime(), 120);
+    EXPECT_FALSE(editor->isModified());
+
+    // Accepted: the dialog opens on the level's values again.
+    sendAndSettle("editLevelParams");
+    EXPECT_EQ(name->getText(), "Old");
+    EXPECT_EQ(time->getString(), "120");
+    name->setText("Hedge Run");
+    bonus->setChecked(true);
+    for (const char* step : { "editParamsTimeUp", "editParamsTimeUp", "editParamsTimeDown" })
+        send(step);
+    EXPECT_EQ(time->getString(), "130");
+    sendAndSettle("editParamsOk");
+    ASSERT_NE(currentStateAs<EditorState>(), nullptr);
+    EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getEditorScreen()));
+    EXPECT_EQ(editor->getName(), "Hedge Run");
+    EXPECT_EQ(editor->getType(), "bonus");
+    EXPECT_EQ(editor->getTime(), 130);
+    EXPECT_TRUE(editor->isModified());
+
+    // The clock stays within what a level file holds; unticking the box
+    // makes a bonus level an ordinary one.
+    sendAndSettle("editLevelParams");
+    EXPECT_TRUE(bonus->isChecked());
+    for (int i = 0; i < 20; ++i)
+        send("editParamsTimeDown");
+    EXPECT_EQ(time->getString(), "0");
+    bonus->setChecked(false);
+    sendAndSettle("editParamsOk");
+    EXPECT_EQ(editor->getTime(), 0);
+    EXPECT_EQ(editor->getType(), "normal");
+}
+
+// Every way a tried level can end leads back to the editor without a trace
+// in the player's record.
+TEST_F(EditorStatesTest, ATriedLevelEndsBackInTheEditorAndLeavesNoProgress)
+{
+    enterEditor();
+    Editor* editor = m_app->getEditor();
+    editor->placePlayerSpawner(V2i(0, 0));
+    editor->placeCageSpawner(V2i(2, 0));
+    editor->placeHome(V2i(4, 0));
+    UserGameData* data = m_app->getUserGameData();
+    ASSERT_NE(data, nullptr);
+    const int lastLevel[2] = { data->getLastLevel(0), data->getLastLevel(1) };
+
+    const struct {
+        const char* mode;
+        const char* ending;
+    } cases[] = {
+        { "editTryModeNormal", "gameOver" },
+        { "editTryModeRetro", "gameOver" },
+        { "editTryModeNormal", "bonusLevelFailed" },
+        { "editTryModeNormal", "gamePrevLevel" },
+        { "editTryModeRetro", "gameNextLevel" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.mode) + " then " + c.ending);
+        sendAndSettle("editorPlay");
+        ASSERT_EQ(current(), m_app->getEditModeChooser());
+        send(c.mode);
+        for (int i = 0; i < 600 && !currentStateAs<GameplayState>(); ++i)
+            frame();
+        ASSERT_NE(currentStateAs<GameplayState>(), nullptr);
+        settle();
+        EXPECT_EQ(m_app->getLevelNumber(), 9999);
+        EXPECT_EQ(m_app->getManifestIndex(), 9999);
+        EXPECT_EQ(m_app->getGameMode(), GAME_MODE_NORMAL);
+        const bool retro = std::string(c.mode) == "editTryModeRetro";
+        EXPECT_EQ(dynamic_cast<RetroGameMgr*>(m_app->getGameMgr()) != nullptr, retro);
+        EXPECT_EQ(m_app->getGameMgr()->getLevelFile(), editor->getLevelPath());
+        // A score that would reach the tables and a saved game.
+        m_app->getGameMgr()->getStats()->addScore(9000, true);
+        EXPECT_EQ(m_app->getLevelMedal(), 0);
+
+        sendAndSettle(c.ending);
+        ASSERT_NE(currentStateAs<EditorState>(), nullptr);
+        EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getEditorScreen()));
+        EXPECT_FALSE(m_app->isTryingLevel());
+        EXPECT_EQ(editor->getObjects().size(), 3u);
+        for (int mode = 0; mode < 2; ++mode) {
+            EXPECT_EQ(data->getMaxLevel(mode), 0);
+            EXPECT_EQ(data->getLastLevel(mode), lastLevel[mode]);
+            EXPECT_FALSE(data->hasSavedGame(mode));
+            EXPECT_EQ(data->countMedals(mode, 1) + data->countMedals(mode, 2) + data->countMedals(mode, 3)
+                    + data->countMedals(mode, 4),
+                0);
+        }
+        EXPECT_EQ(m_app->getHighScoreFlag(), 0);
+    }
+}
+
+} // namespace
+} // namespace shelltest
