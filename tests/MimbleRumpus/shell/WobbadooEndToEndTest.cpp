@@ -337,6 +337,18 @@ template <class T> bool isState(MimbleRumpusApp* app)
     return dynamic_cast<T*>(app->getCurrentState()) != nullptr;
 }
 
+// A scripted run's first frame with the application up: music fades by
+// the same hand-advanced clock as the frames, and the player Ann exists.
+void prepareScriptedRun(ScriptedPort& p)
+{
+    if (simplesoundopenal::SimpleSoundOpenAL::hasInstance())
+        simplesoundopenal::SimpleSoundOpenAL::getInstance()->setClock(
+            [&p] { return static_cast<uint64_t>(p.time); });
+    RefPtr<UserInfo> user = new UserInfo;
+    user->setName("Ann");
+    EXPECT_TRUE(UserMgr::getInstance()->addUser(user));
+}
+
 template <class T> bool isGameState(GameMgr* mgr)
 {
     return mgr && dynamic_cast<T*>(mgr->getCurrentState()) != nullptr;
@@ -370,13 +382,7 @@ TEST(WobbadooEndToEnd, ANewGameIsWonLevelByLevelThenLostBackToTheMenu)
                 return;
             if (!prepared) {
                 prepared = true;
-                // Music fades by the same hand-advanced clock as the frames.
-                if (simplesoundopenal::SimpleSoundOpenAL::hasInstance())
-                    simplesoundopenal::SimpleSoundOpenAL::getInstance()->setClock(
-                        [&p] { return static_cast<uint64_t>(p.time); });
-                RefPtr<UserInfo> user = new UserInfo;
-                user->setName("Ann");
-                EXPECT_TRUE(UserMgr::getInstance()->addUser(user));
+                prepareScriptedRun(p);
             }
             if (p.time > 300000) {
                 ADD_FAILURE() << "stuck at step " << step;
@@ -578,12 +584,7 @@ TEST(WobbadooEndToEnd, ALevelIsDrawnInTheEditorSavedReloadedAndTriedInBothModes)
                 return;
             if (!prepared) {
                 prepared = true;
-                if (simplesoundopenal::SimpleSoundOpenAL::hasInstance())
-                    simplesoundopenal::SimpleSoundOpenAL::getInstance()->setClock(
-                        [&p] { return static_cast<uint64_t>(p.time); });
-                RefPtr<UserInfo> user = new UserInfo;
-                user->setName("Ann");
-                EXPECT_TRUE(UserMgr::getInstance()->addUser(user));
+                prepareScriptedRun(p);
             }
             if (p.time > 300000) {
                 ADD_FAILURE() << "stuck at step " << step << ", drawing " << drawn;
