@@ -44,6 +44,7 @@
 #include <filesystem>
 #include <fstream>
 #include <functional>
+#include <map>
 #include <memory>
 #include <random>
 #include <string>
@@ -167,6 +168,8 @@ struct Figures {
     long frames = 0;
     int sessions = 0;
     int levelsStarted = 0;
+    // Plays of each level file.
+    std::map<std::string, int> plays;
     int levelsWon = 0;
     int levelsEnded = 0;
     int toggles = 0;
@@ -278,6 +281,7 @@ private:
             m_levelFrames = 0;
             m_endSent = false;
             ++m_figures.levelsStarted;
+            ++m_figures.plays[mgr->getLevelFile()];
         }
         ++m_levelFrames;
         if (mgr->getCurrentState() != mgr->getPlayState()) {
@@ -503,9 +507,13 @@ int main(int argc, char** argv)
         "soak: %ld frames in %.1f s (%.0f a second), %d runs of the game, %d toggles of full screen\n",
         figures.frames, seconds, static_cast<double>(figures.frames) / seconds, figures.sessions,
         figures.toggles);
-    std::printf("soak: %d levels started, %d won by the player, %d ended by the soak; %d spells of random "
-                "steering\n",
-        figures.levelsStarted, figures.levelsWon, figures.levelsEnded, figures.randomSpells);
+    int fewest = 0;
+    for (const auto& level : figures.plays)
+        fewest = fewest == 0 ? level.second : std::min(fewest, level.second);
+    std::printf("soak: %d levels started (%zu different ones, each at least %d times), %d won by the player, "
+                "%d ended by the soak; %d spells of random steering\n",
+        figures.levelsStarted, figures.plays.size(), fewest, figures.levelsWon, figures.levelsEnded,
+        figures.randomSpells);
     std::printf("soak: resident memory %ld MiB after warming up, peak %ld MiB (bound %ld MiB)\n",
         figures.warmKiB / 1024, figures.peakKiB / 1024, bound / 1024);
     for (const std::string& line : errors)
