@@ -338,7 +338,11 @@ private:
             } else if (dialog == app->getContinuePrompt()) {
                 app->onScreenEvent("appContinueYes");
             } else if (dialog == app->getRestorePrompt()) {
-                app->onScreenEvent(coin() ? "saveGameContinue" : "saveGameNoContinue");
+                // Mostly on from where the last run left off, so that the walk
+                // reaches every level; now and then from the beginning.
+                app->onScreenEvent(std::uniform_int_distribution<int>(0, 7)(m_random) == 0
+                        ? "saveGameNoContinue"
+                        : "saveGameContinue");
             } else if (m_stateFrames % 60 == 10) {
                 // Any other notice: Return, and Escape if that did nothing.
                 p.key(m_stateFrames > 200 ? SDLK_ESCAPE : SDLK_RETURN, m_stateFrames > 200 ? 27 : 13);
@@ -377,8 +381,6 @@ private:
             }
         }
     }
-
-    bool coin() { return std::uniform_int_distribution<int>(0, 1)(m_random) == 1; }
 
     Figures& m_figures;
     std::mt19937& m_random;
