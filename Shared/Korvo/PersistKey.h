@@ -3,6 +3,7 @@
 #include "Korvo/Interface.h"
 
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace engine {
@@ -25,6 +26,10 @@ public:
     virtual bool deleteSubKey(const std::string& name) = 0;
     virtual bool getValueNames(std::vector<std::string>& names) = 0;
     virtual bool setString(const std::string& name, const std::string& value) = 0;
+    // Writes the values as one change: should the process end on the way,
+    // the key afterwards holds either all of them or none (each keeping its
+    // earlier value). True when all were written.
+    virtual bool setStrings(const std::vector<std::pair<std::string, std::string>>& values) = 0;
     // A missing value reads as defaultValue.
     virtual std::string getString(const std::string& name, const std::string& defaultValue) = 0;
     virtual bool setInt(const std::string& name, int value) = 0;

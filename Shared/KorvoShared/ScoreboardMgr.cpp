@@ -10,6 +10,9 @@
 #include "Korvo/UrlConnection.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 namespace {
 
@@ -102,13 +105,17 @@ bool ScoreboardMgr::save(Scoreboard* board)
         = engine::Engine::getInstance()->openPersistSubKey(m_key, board->getName());
     if (!key)
         return false;
-    bool ok = key->setInt("count", board->size());
+    // As one change: a table cut short half-way would pair one player's
+    // name with another's points.
+    std::vector<std::pair<std::string, std::string>> values;
+    values.emplace_back("count", std::to_string(board->size()));
     for (int i = 0; i < board->size(); ++i) {
         engine::Params fields;
         board->getScore(i)->write(fields);
         for (const auto& field : fields)
-            ok = key->setString(valueName(i, field.first), field.second) && ok;
+            values.emplace_back(valueName(i, field.first), field.second);
     }
+    const bool ok = key->setStrings(values);
     key->close();
     return ok;
 }

@@ -4,6 +4,9 @@
 #include "Korvo/StringUtil.h"
 
 #include <algorithm>
+#include <string>
+#include <utility>
+#include <vector>
 
 UserMgr* UserMgr::getInstance()
 {
@@ -185,13 +188,11 @@ bool UserMgr::saveUser(UserInfo* user)
     RefPtr<engine::PersistKey> key = engine::Engine::getInstance()->openPersistSubKey(m_key, user->getName());
     if (!key)
         return false;
-    bool ok = true;
-    for (const auto& value : user->getValues()) {
-        if (!key->setString(value.first, value.second)) {
-            ok = false;
-            break;
-        }
-    }
+    // As one change: a saved game is checked against its signature, so a
+    // save cut short must not leave half of the new values with the old ones.
+    std::vector<std::pair<std::string, std::string>> values(
+        user->getValues().begin(), user->getValues().end());
+    const bool ok = key->setStrings(values);
     key->close();
     return ok;
 }

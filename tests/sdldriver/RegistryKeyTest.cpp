@@ -5,9 +5,12 @@
 #include <gtest/gtest.h>
 
 #include <algorithm>
+#include <cerrno>
 #include <chrono>
 #include <climits>
+#include <csignal>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -15,7 +18,9 @@
 #include <optional>
 #include <pwd.h>
 #include <string>
+#include <sys/resource.h>
 #include <sys/stat.h>
+#include <sys/wait.h>
 #include <unistd.h>
 #include <vector>
 
@@ -601,6 +606,137 @@ TEST_F(RegistryKeyTest, AFolderThatIsNoFolderIsReportedOnceWithTheReason)
         EXPECT_EQ(engine.errors(), "Settings cannot be saved in " + c.level.string() + ": " + c.why + "\n");
     }
     EXPECT_FALSE(fs::exists(m_dir / "outside" / "users"));
+}
+
+// Values written together land together: the journal they pass through is
+// no value, and one that a process left behind (it ended between writing the
+// journal and removing it) is written out by the next open of the key or
+// before the next write, so later writes are never undone by it.
+TEST_F(RegistryKeyTest, ValuesWrittenTogetherLandTogether)
+{
+    testsupport::TestEngine engine;
+    RefPtr<RegistryKey> key = openUserKey("Group");
+    ASSERT_TRUE(key->setStrings({ { "a", "1" }, { "b", "2" }, { "c", std::string("3\0cut", 5) } }));
+    EXPECT_EQ(readFile(userSoftware() / "Group" / "a"), "1");
+    EXPECT_EQ(readFile(userSoftware() / "Group" / "c"), "3");
+    std::vector<std::string> names;
+    ASSERT_TRUE(key->getValueNames(names));
+    EXPECT_EQ(sorted(names), (std::vector<std::string> { "a", "b", "c" }));
+    // Nothing is written when one name may not be a value's.
+    EXPECT_FALSE(key->setStrings({ { "a", "9" }, { ".journal", "x" } }));
+    EXPECT_FALSE(key->setString(".journal", "x"));
+    EXPECT_EQ(key->getString("a", ""), "1");
+
+    const fs::path journal = userSoftware() / "Group" / ".journal";
+    const std::string pending = std::string("a\0new a\0d\0new d\0", 16);
+    struct Case {
+        const char* what;
+        // The key is open before the journal turns up.
+        bool openFirst;
+        std::function<void(RegistryKey&)> next;
+        std::string a;
+    };
+    const Case cases[] = {
+        { "finished by the next open", false, [](RegistryKey&) {}, "new a" },
+        { "finished before a later write, which stands", true,
+            [](RegistryKey& k) { EXPECT_TRUE(k.setString("a", "later")); }, "later" },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        RegistryKey again;
+        if (c.openFirst) {
+            ASSERT_TRUE(again.open(1, "Group"));
+        }
+        writeFile(journal, pending);
+        if (!c.openFirst) {
+            ASSERT_TRUE(again.open(1, "Group"));
+        }
+        c.next(again);
+        EXPECT_FALSE(fs::exists(journal));
+        EXPECT_EQ(again.getString("a", ""), c.a);
+        EXPECT_EQ(again.getString("d", ""), "new d");
+        EXPECT_EQ(again.getString("b", ""), "2");
+        ASSERT_TRUE(again.setStrings({ { "a", "1" } }));
+        fs::remove(userSoftware() / "Group" / "d");
+    }
+    EXPECT_EQ(engine.errors(), "");
+
+    // A journal that none of ours wrote is dropped with a word, unwritten.
+    for (const std::string& damaged : { std::string("a\0only a name", 13), std::string("../x\0v\0", 7) }) {
+        engine.clearOutput();
+        writeFile(journal, damaged);
+        RegistryKey again;
+        ASSERT_TRUE(again.open(1, "Group"));
+        EXPECT_FALSE(fs::exists(journal));
+        EXPECT_EQ(again.getString("a", ""), "1");
+        EXPECT_EQ(engine.errors(),
+            "Settings in " + (userSoftware() / "Group").string()
+                + ": dropped a damaged list of unwritten values\n");
+    }
+
+    // A value that can never be written (a sub-key holds its name) does not
+    // hold up the others, nor any later write.
+    RegistryKey sub;
+    ASSERT_TRUE(sub.openSubKey(key.get(), "folder"));
+    EXPECT_FALSE(key->setStrings({ { "a", "5" }, { "folder", "x" }, { "b", "6" } }));
+    EXPECT_FALSE(fs::exists(journal));
+    EXPECT_EQ(key->getString("a", ""), "5");
+    EXPECT_EQ(key->getString("b", ""), "6");
+    EXPECT_TRUE(key->setStrings({ { "a", "7" }, { "b", "8" } }));
+    EXPECT_EQ(key->getString("a", ""), "7");
+}
+
+// A full disk or a folder that cannot be written: the writes answer false,
+// the player is told once where and why, and what was stored is kept.
+TEST_F(RegistryKeyTest, AWriteThatFailsKeepsTheStoredValuesAndSaysWhy)
+{
+    testsupport::TestEngine engine;
+    const struct {
+        const char* key;
+        int error;
+    } cases[] = { { "Full", ENOSPC }, { "ReadOnly", EROFS }, { "TooBig", EFBIG } };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.key);
+        engine.clearOutput();
+        RefPtr<RegistryKey> key = openUserKey(c.key);
+        ASSERT_TRUE(key->setStrings({ { "a", "1" }, { "b", "2" } }));
+        RegistryKey::failWritesForTesting(c.error);
+        EXPECT_FALSE(key->setString("a", "9"));
+        EXPECT_FALSE(key->setStrings({ { "a", "9" }, { "b", "9" } }));
+        RegistryKey::failWritesForTesting(0);
+        EXPECT_EQ(key->getString("a", ""), "1");
+        EXPECT_EQ(key->getString("b", ""), "2");
+        EXPECT_FALSE(fs::exists(userSoftware() / c.key / ".journal"));
+        EXPECT_EQ(engine.errors(),
+            "Settings cannot be saved in " + (userSoftware() / c.key).string() + ": " + std::strerror(c.error)
+                + "\n");
+        EXPECT_TRUE(key->setStrings({ { "a", "3" }, { "b", "4" } }));
+        EXPECT_EQ(key->getString("b", ""), "4");
+    }
+}
+
+// Past a file-size limit (as the game runs, with SIGXFSZ ignored) a write
+// fails like one on a full disk: the process goes on and the stored values
+// stay as they were.
+TEST_F(RegistryKeyTest, PastAFileSizeLimitWritesFailAndTheProcessGoesOn)
+{
+    RefPtr<RegistryKey> key = openUserKey("Limit");
+    ASSERT_TRUE(key->setStrings({ { "a", "1" }, { "b", "2" } }));
+    const pid_t child = fork();
+    ASSERT_GE(child, 0);
+    if (child == 0) {
+        std::signal(SIGXFSZ, SIG_IGN);
+        const rlimit limit { 0, 0 };
+        const bool refused = setrlimit(RLIMIT_FSIZE, &limit) == 0 && !key->setString("a", "22")
+            && !key->setStrings({ { "a", "33" }, { "b", "44" } });
+        _exit(refused ? 0 : 1);
+    }
+    int status = 0;
+    ASSERT_EQ(waitpid(child, &status, 0), child);
+    EXPECT_TRUE(WIFEXITED(status) && WEXITSTATUS(status) == 0) << status;
+    EXPECT_EQ(key->getString("a", ""), "1");
+    EXPECT_EQ(key->getString("b", ""), "2");
+    EXPECT_FALSE(fs::exists(userSoftware() / "Limit" / ".journal"));
 }
 
 } // namespace

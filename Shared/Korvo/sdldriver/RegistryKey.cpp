@@ -38,6 +38,18 @@ constexpr time_t kStaleTemporarySeconds = 60;
 
 constexpr char kTempPrefix[] = ".tmp-";
 
+// Values written together are first listed in this file of the key's folder
+// (name, zero byte, value, zero byte, and so on), then written one by one;
+// the list goes last. A list found on opening is what a process that ended
+// half-way had still to write.
+constexpr char kJournalName[] = ".journal";
+
+// The largest journal we read: far more than a key of ours ever holds.
+constexpr std::size_t kMaxJournal = std::size_t(8) << 20;
+
+// Set by failWritesForTesting: the error every new file fails with.
+int s_failWrites = 0;
+
 bool isTemporaryName(const char* name)
 {
     return std::strncmp(name, kTempPrefix, sizeof kTempPrefix - 1) == 0;
@@ -233,6 +245,10 @@ int createTemporary(int folderFd, std::string& name)
         char text[64];
         std::snprintf(text, sizeof text, "%s%ld-%u-%ld", kTempPrefix, static_cast<long>(::getpid()),
             ++s_counter, static_cast<long>(now.tv_nsec));
+        if (s_failWrites != 0) {
+            errno = s_failWrites;
+            return -1;
+        }
         const int fd = ::openat(folderFd, text, O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW | O_CLOEXEC, 0600);
         if (fd >= 0) {
             name = text;
@@ -257,6 +273,26 @@ bool writeAll(int fd, const char* data, std::size_t size)
         size -= static_cast<std::size_t>(written);
     }
     return true;
+}
+
+// Writes the file name of the folder whole or not at all: the text goes to a
+// temporary beside it that is renamed over it. On failure error is set.
+bool replaceFile(int folderFd, const char* name, const char* text, std::size_t size, int& error)
+{
+    std::string temp;
+    const int fd = createTemporary(folderFd, temp);
+    if (fd < 0) {
+        error = errno;
+        return false;
+    }
+    bool ok = writeAll(fd, text, size);
+    ok = ::close(fd) == 0 && ok;
+    ok = ok && ::renameat(folderFd, temp.c_str(), folderFd, name) == 0;
+    if (!ok) {
+        error = errno;
+        ::unlinkat(folderFd, temp.c_str(), 0);
+    }
+    return ok;
 }
 
 // Fills buffer as far as the file allows; answers the byte count, 0 at the end
@@ -320,6 +356,11 @@ const std::string& RegistryKey::rootFolder()
     return rootStorage();
 }
 
+void RegistryKey::failWritesForTesting(int error)
+{
+    s_failWrites = error;
+}
+
 void RegistryKey::resetRootForTesting()
 {
     s_rootComputed = false;
@@ -377,9 +418,12 @@ bool RegistryKey::openFolder(const std::string& base, const std::string& name)
         reportUnwritable(root, folder, errno);
         return false;
     }
+    m_path = folder;
+    int error = 0;
+    if (!finishJournal(fd, error))
+        reportUnwritable(root, folder, error);
     removeStaleTemporaries(fd);
     ::close(fd);
-    m_path = folder;
     return true;
 }
 
@@ -418,7 +462,10 @@ bool RegistryKey::listEntries(std::vector<std::string>& names, bool folders) con
             continue;
         // Links are neither: nothing outside the store is reached through them.
         // A temporary left behind by a write that never finished is no value.
-        if (folders ? S_ISDIR(info.st_mode) : S_ISREG(info.st_mode) && !isTemporaryName(entry->d_name))
+        // Nor is the list of values still to be written.
+        if (folders ? S_ISDIR(info.st_mode)
+                    : S_ISREG(info.st_mode) && !isTemporaryName(entry->d_name)
+                    && std::strcmp(entry->d_name, kJournalName) != 0)
             names.emplace_back(entry->d_name);
     }
     ::closedir(dir);
@@ -461,38 +508,103 @@ bool RegistryKey::deleteSubKey(const std::string& name)
 
 bool RegistryKey::isValueName(const std::string& name) const
 {
-    return isOpen() && isSafeName(name) && !isTemporaryName(name.c_str())
+    return isOpen() && isSafeName(name) && !isTemporaryName(name.c_str()) && name != kJournalName
         && m_path.size() + 1 + name.size() <= kMaxPath;
 }
 
 bool RegistryKey::setString(const std::string& name, const std::string& value)
 {
-    if (!isValueName(name))
-        return false;
+    return setStrings({ { name, value } });
+}
+
+bool RegistryKey::setStrings(const std::vector<std::pair<std::string, std::string>>& values)
+{
+    for (const auto& value : values)
+        if (!isValueName(value.first))
+            return false;
     const int folderFd = openFolderFd();
     if (folderFd < 0)
         return false;
 
-    // Write beside the value and rename over it, so a reader or a crash never
-    // sees half a value.
-    std::string temp;
-    const int fd = createTemporary(folderFd, temp);
-    bool ok = fd >= 0;
-    int error = ok ? 0 : errno;
-    if (ok) {
-        const char* text = value.c_str();
-        ok = writeAll(fd, text, std::strlen(text));
-        ok = ::close(fd) == 0 && ok;
-        ok = ok && ::renameat(folderFd, temp.c_str(), folderFd, name.c_str()) == 0;
-        if (!ok) {
-            error = errno;
-            ::unlinkat(folderFd, temp.c_str(), 0);
+    // What an earlier change left unwritten goes first, so that changes land
+    // in the order they were made. A single value is whole by its rename;
+    // several are listed in the journal, which is then written out.
+    int error = 0;
+    bool ok = finishJournal(folderFd, error) || error == EISDIR;
+    if (ok && values.size() == 1) {
+        const char* text = values[0].second.c_str();
+        ok = replaceFile(folderFd, values[0].first.c_str(), text, std::strlen(text), error);
+    } else if (ok && values.size() > 1) {
+        std::string journal;
+        for (const auto& value : values) {
+            journal += value.first;
+            journal += '\0';
+            journal += value.second.c_str();
+            journal += '\0';
         }
+        ok = replaceFile(folderFd, kJournalName, journal.data(), journal.size(), error)
+            && finishJournal(folderFd, error);
     }
     ::close(folderFd);
     if (!ok)
         reportUnwritable(rootFolder(), m_path, error);
     return ok;
+}
+
+bool RegistryKey::finishJournal(int folderFd, int& error) const
+{
+    const int fd = ::openat(folderFd, kJournalName, O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0 && errno == ENOENT)
+        return true;
+    struct stat info;
+    std::string journal;
+    bool readable = fd >= 0 && ::fstat(fd, &info) == 0 && S_ISREG(info.st_mode)
+        && info.st_size <= static_cast<off_t>(kMaxJournal);
+    if (readable) {
+        journal.resize(static_cast<std::size_t>(info.st_size));
+        readable = readChunk(fd, journal.data(), journal.size()) == journal.size();
+    }
+    if (fd >= 0)
+        ::close(fd);
+
+    // Pairs of names and values; a journal that is not one of ours (a link,
+    // something else, a name no value may have) is dropped unwritten.
+    std::vector<std::pair<std::string, std::string>> values;
+    std::size_t at = 0;
+    while (readable && at < journal.size()) {
+        const std::size_t nameEnd = journal.find('\0', at);
+        const std::size_t valueEnd = nameEnd == std::string::npos ? nameEnd : journal.find('\0', nameEnd + 1);
+        if (valueEnd == std::string::npos) {
+            readable = false;
+            break;
+        }
+        values.emplace_back(
+            journal.substr(at, nameEnd - at), journal.substr(nameEnd + 1, valueEnd - nameEnd - 1));
+        readable = isValueName(values.back().first);
+        at = valueEnd + 1;
+    }
+    if (!readable) {
+        if (engine::Engine* engine = engine::Engine::getInstance())
+            engine->errorPrintf(
+                "Settings in %s: dropped a damaged list of unwritten values\n", m_path.c_str());
+        values.clear();
+    }
+    // A sub-key where a value would go: that value can never be written and
+    // must not hold up the key's later writes, so the journal goes all the
+    // same (and the answer is false). Any other failure keeps the journal.
+    bool all = true;
+    for (const auto& value : values) {
+        if (!replaceFile(folderFd, value.first.c_str(), value.second.data(), value.second.size(), error)) {
+            if (error != EISDIR)
+                return false;
+            all = false;
+        }
+    }
+    if (::unlinkat(folderFd, kJournalName, 0) != 0 && errno != ENOENT) {
+        error = errno;
+        return false;
+    }
+    return all;
 }
 
 std::string RegistryKey::getString(const std::string& name, const std::string& defaultValue)

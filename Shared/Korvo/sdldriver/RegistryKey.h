@@ -11,7 +11,10 @@ namespace sdldriver {
 // A settings key kept on disk below $XDG_CONFIG_HOME/Wobbadoo/Registry/:
 // every key is a folder (owner only) and every value a small file holding
 // the value's text without a line end. Below the root no link is followed,
-// and only plain files of at most 1 MiB are read as values.
+// and only plain files of at most 1 MiB are read as values. Every value is
+// replaced by a rename, so it is always whole; values written together go
+// through a journal in the key's folder that the next open (or write) of the
+// key finishes when a process ended half-way.
 class RegistryKey : public engine::Object, public engine::PersistKey {
 public:
     RegistryKey() = default;
@@ -26,6 +29,7 @@ public:
     bool deleteSubKey(const std::string& name) override;
     bool getValueNames(std::vector<std::string>& names) override;
     bool setString(const std::string& name, const std::string& value) override;
+    bool setStrings(const std::vector<std::pair<std::string, std::string>>& values) override;
     std::string getString(const std::string& name, const std::string& defaultValue) override;
     bool setInt(const std::string& name, int value) override;
     int getInt(const std::string& name, int defaultValue) override;
@@ -35,6 +39,9 @@ public:
     static const std::string& rootFolder();
     // Forgets the computed root so the next open reads the environment again.
     static void resetRootForTesting();
+    // Makes every later write fail with the error (0: none), as a full disk
+    // or a read-only folder would, for the tests of how the game goes on.
+    static void failWritesForTesting(int error);
 
 private:
     bool openFolder(const std::string& base, const std::string& name);
@@ -43,6 +50,10 @@ private:
     // -1 when the key is not open or the folder is gone.
     int openFolderFd() const;
     bool isValueName(const std::string& name) const;
+    // Writes what a journal left in the folder holds and removes it; false
+    // (and error set) when a value could not be written. The journal stays
+    // unless that value can never be written (error EISDIR).
+    bool finishJournal(int folderFd, int& error) const;
     bool isOpen() const { return !m_path.empty(); }
 
     // The key's folder without a trailing "/"; empty while the key is not open.

@@ -83,6 +83,9 @@ void installTerminationHandler()
     action.sa_handler = onTerminateSignal;
     sigemptyset(&action.sa_mask);
     sigaction(SIGTERM, &action, nullptr);
+    // Past a file-size limit a write fails (EFBIG) and the settings store
+    // says so, as it does on a full disk, instead of the game being ended.
+    std::signal(SIGXFSZ, SIG_IGN);
 }
 
 int sdlMain(int argc, char** argv, ApplicationFactory factory)

@@ -5,25 +5,31 @@
 #include "MimbleRumpus/shell/ShellFixture.h"
 
 #include "shell/GameStates.h"
+#include "shell/LevelEndStates.h"
 #include "shell/MenuState.h"
 #include "shell/PopupState.h"
 
 #include "Korvo/Engine.h"
+#include "Korvo/sdldriver/RegistryKey.h"
 #include "KorvoShared/EditBox.h"
 #include "KorvoShared/GenericScreen.h"
 #include "KorvoShared/GenericUserSelectScreen.h"
+#include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/UserInfo.h"
 #include "KorvoShared/UserMgr.h"
 #include "level/GameMgr.h"
 #include "level/LevelStates.h"
 #include "objects/board/CageSpawner.h"
 #include "objects/board/MonsterSpawner.h"
+#include "screens/LevelEndScrNormal.h"
 #include "support/ArchiveFixture.h"
 #include "view/GameScreen.h"
 
 #include <gtest/gtest.h>
 
+#include <cerrno>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <functional>
@@ -388,6 +394,74 @@ INSTANTIATE_TEST_SUITE_P(Hostile, BrokenSettingsStore,
         StoreCase { "PlayersFolderIsALinkOut", "HKEY_CURRENT_USER/Software/Zentarium/Wobbadoo!/users/Bo",
             true, "it is a link, and the settings store follows none" }),
     caseName<StoreCase>);
+
+// The disk fills up, or the settings folder turns read-only, while the game
+// runs: each save says where and why it failed (once for each folder), the
+// player plays on through the tally to the next level, and once the store
+// can be written again the progress is saved.
+struct WriteFailureCase {
+    const char* name;
+    int error;
+};
+
+std::ostream& operator<<(std::ostream& out, const WriteFailureCase& c)
+{
+    return out << c.name;
+}
+
+class UnwritableStore : public RepackedGameTest, public testing::WithParamInterface<WriteFailureCase> {
+protected:
+    void TearDown() override
+    {
+        sdldriver::RegistryKey::failWritesForTesting(0);
+        RepackedGameTest::TearDown();
+    }
+};
+
+TEST_P(UnwritableStore, ThePlayerIsToldOnceAndPlaysOn)
+{
+    const WriteFailureCase& c = GetParam();
+    start();
+    makePlayerByKeyboard("Bo");
+    sdldriver::RegistryKey::failWritesForTesting(c.error);
+    testing::internal::CaptureStderr();
+    send("newGame");
+    send("heroChooseDorid");
+    leaveStory();
+    const bool played = runUntilGame<LevelStates::PlayState>();
+    const std::string first = played ? m_app->getGameMgr()->getLevelFile() : std::string();
+    send("gameLevelClear");
+    const bool tallied = runUntil<LevelEndState>();
+    if (tallied)
+        m_app->getLevelEndNormal()->m_actionSignal.emit("levelEndDone");
+    bool next = false;
+    for (int i = 0; i < 1800 && !next; ++i) {
+        if (state<HelpScreenState>() && !m_app->getScreenMgr()->isBusy())
+            send("helpScreenDone");
+        GameMgr* mgr = m_app->getGameMgr();
+        next = state<GameplayState>() && mgr && mgr->getLevelFile() != first;
+        frame();
+    }
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(played) << errors;
+    EXPECT_TRUE(tallied) << errors;
+    EXPECT_TRUE(next) << errors;
+    const std::string users
+        = (m_dir / "config/Wobbadoo/Registry/HKEY_CURRENT_USER/Software/Zentarium/Wobbadoo!/users/Bo")
+              .string();
+    EXPECT_EQ(
+        occurrences(errors, "Settings cannot be saved in " + users + ": " + std::strerror(c.error) + "\n"),
+        1u)
+        << errors;
+    EXPECT_NE(errors.find("Progress of user Bo could not be saved"), std::string::npos) << errors;
+
+    sdldriver::RegistryKey::failWritesForTesting(0);
+    EXPECT_TRUE(m_app->getUserGameData()->save());
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, UnwritableStore,
+    testing::Values(WriteFailureCase { "DiskFull", ENOSPC }, WriteFailureCase { "ReadOnlyFolder", EROFS }),
+    caseName<WriteFailureCase>);
 
 } // namespace
 } // namespace shelltest
