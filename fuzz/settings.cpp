@@ -183,11 +183,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RefPtr<MimbleRumpusGameOptions> options = new MimbleRumpusGameOptions(kProduct);
     options->load();
     options->setMouseEnabled(!options->isMouseEnabled());
-    options->save();
-    RefPtr<MimbleRumpusGameOptions> optionsAgain = new MimbleRumpusGameOptions(kProduct);
-    optionsAgain->load();
-    check(optionsAgain->isMouseEnabled() == options->isMouseEnabled());
-    check(optionsAgain->getVisitURL() == options->getVisitURL());
+    // Options the store could take (a folder may stand where a value goes)
+    // read back as they were saved.
+    if (options->save()) {
+        RefPtr<MimbleRumpusGameOptions> optionsAgain = new MimbleRumpusGameOptions(kProduct);
+        optionsAgain->load();
+        check(optionsAgain->isMouseEnabled() == options->isMouseEnabled());
+        check(optionsAgain->getVisitURL() == options->getVisitURL());
+    }
 
     UserMgr* users = UserMgr::getInstance();
     users->open(kPublisher, kProduct);
