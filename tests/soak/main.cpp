@@ -69,6 +69,8 @@ const int kStuckFrames = 3000;
 // The game is run anew with the other renderer after this many frames (a
 // third of a shorter soak).
 const long kSessionFrames = 6000;
+// Frames a run may take to save and leave its game once its time is up.
+const long kLeaveFrames = 900;
 
 long residentKiB()
 {
@@ -200,7 +202,13 @@ public:
         ++m_sessionFrames;
         if (frame % kSampleEvery == 0)
             sample(frame);
-        if (frame >= m_totalFrames || m_sessionFrames >= m_sessionLength || !m_figures.failure.empty()) {
+        // A run ends as a player leaves: a game in play is saved and left
+        // first, so that the next run goes on with it and the walk reaches
+        // every level; the window is closed once the menu is up (or when
+        // leaving takes too long).
+        const bool leaving = m_sessionFrames >= m_sessionLength;
+        if (frame >= m_totalFrames || !m_figures.failure.empty()
+            || (leaving && (m_sessionFrames >= m_sessionLength + kLeaveFrames || atMenu(app)))) {
             releaseArrows(p);
             m_quitting = true;
             p.quit();
@@ -229,6 +237,11 @@ public:
         GameMgr* mgr = app->getGameMgr();
         if (dynamic_cast<GameplayState*>(state) && mgr) {
             m_awayFrames = 0;
+            if (leaving && resting) {
+                releaseArrows(p);
+                app->onScreenEvent("gameExit");
+                return;
+            }
             play(p, app, mgr);
             return;
         }
@@ -244,6 +257,13 @@ public:
     }
 
 private:
+    static bool atMenu(MimbleRumpusApp* app)
+    {
+        ScreenMgr* popups = PopupState::getPopupScreenMgr();
+        return dynamic_cast<MenuState*>(app->getCurrentState()) && !app->getScreenMgr()->isBusy()
+            && !(popups && popups->isBusy());
+    }
+
     void sample(long frame)
     {
         const long kib = residentKiB();
@@ -335,14 +355,10 @@ private:
                 for (char c : std::string("Soak"))
                     p.key(static_cast<SDLKey>(std::tolower(c)), static_cast<Uint16>(c));
                 p.key(SDLK_RETURN, 13);
+            } else if (dialog == app->getGameExitConfirm()) {
+                app->onScreenEvent("gameExitYes"); // asked only when the run ends
             } else if (dialog == app->getContinuePrompt()) {
                 app->onScreenEvent("appContinueYes");
-            } else if (dialog == app->getRestorePrompt()) {
-                // Mostly on from where the last run left off, so that the walk
-                // reaches every level; now and then from the beginning.
-                app->onScreenEvent(std::uniform_int_distribution<int>(0, 7)(m_random) == 0
-                        ? "saveGameNoContinue"
-                        : "saveGameContinue");
             } else if (m_stateFrames % 60 == 10) {
                 // Any other notice: Return, and Escape if that did nothing.
                 p.key(m_stateFrames > 200 ? SDLK_ESCAPE : SDLK_RETURN, m_stateFrames > 200 ? 27 : 13);
@@ -354,6 +370,12 @@ private:
                 // The retro run now and then (a notice answers while locked).
                 app->onScreenEvent(
                     std::uniform_int_distribution<int>(0, 3)(m_random) == 0 ? "newRetro" : "newGame");
+            } else if (screen == app->getRestorePrompt()) {
+                // Mostly on from where the last run left off, so that the walk
+                // reaches every level; now and then from the beginning.
+                app->onScreenEvent(std::uniform_int_distribution<int>(0, 7)(m_random) == 0
+                        ? "saveGameNoContinue"
+                        : "saveGameContinue");
             } else if (screen == static_cast<GenericScreen*>(app->getHeroChooser())) {
                 app->onScreenEvent("heroChooseDorid");
             } else if (screen == app->getLevelSetChooser()) {
