@@ -199,36 +199,81 @@ TEST_F(SoftwareContextTest, ImagesRoundDownWithoutSmoothingAndShiftWithIt)
     EXPECT_TRUE(target->guardsIntact());
 }
 
-// A picture drawn stretched is filtered even without smoothing, as OpenGL
-// filters its textures: between a black and a white pixel the stretched
-// picture shades from one to the other instead of stepping. At its own
-// size it is still copied pixel for pixel, on a whole pixel.
-TEST_F(SoftwareContextTest, StretchedPicturesAreFilteredWithoutSmoothing)
+// Without smoothing a scaled picture is sampled texel by texel, so a caller
+// that wants crisp pixels gets them; with smoothing it is filtered. A picture
+// black on the left and white on the right, eight times its size: steps of
+// eight black and eight white pixels without smoothing, a ramp with it (the
+// bilinear step of 16/256 texel per pixel weighs white in by 16 per column).
+TEST_F(SoftwareContextTest, ScaledPicturesStepWithoutSmoothingAndShadeWithIt)
 {
     RefPtr<EngineSurface> img = solid(2, 2, Pixel(0, 0, 0, 255));
     Pixel* px = img->Lock()->pixels;
     px[1] = px[3] = Pixel(255, 255, 255, 255);
     img->Unlock();
-    auto shadesBetween = [&](int left, int y, int width) {
-        int shades = 0;
-        for (int x = left; x < left + width; ++x) {
-            const Pixel p = target->at(x, y);
-            shades += p.r > 0 && p.r < 255;
+    for (const bool smooth : { false, true }) {
+        SCOPED_TRACE(smooth ? "smoothing on" : "smoothing off");
+        target->fillWith(blank);
+        dc->setSmoothing(smooth);
+        dc->setScale(8.0f, 8.0f);
+        dc->setPosition(4.0f, 2.0f);
+        dc->drawImage(img);
+        for (int i = 0; i < 16; ++i) {
+            const uint8_t grey = static_cast<uint8_t>(smooth ? 16 * i : (i < 8 ? 0 : 255));
+            EXPECT_EQ(target->at(4 + i, 6), Pixel(grey, grey, grey, 255)) << "column " << i;
         }
-        return shades;
+        EXPECT_EQ(target->at(20, 6), blank);
+        EXPECT_TRUE(target->guardsIntact());
+    }
+}
+
+// Unsmoothed, a picture at twice its size doubles every texel and one at
+// scale (-1, 1) is the same texels mirrored, whole pixels from a rounded-down
+// position.
+TEST_F(SoftwareContextTest, UnsmoothedScalesDoubleAndMirrorEveryTexel)
+{
+    const Pixel texels[2][2] = { { Pixel(10, 20, 30, 255), Pixel(40, 50, 60, 255) },
+        { Pixel(70, 80, 90, 255), Pixel(100, 110, 120, 255) } };
+    RefPtr<EngineSurface> img = solid(2, 2, blank);
+    Pixel* px = img->Lock()->pixels;
+    for (int y = 0; y < 2; ++y)
+        for (int x = 0; x < 2; ++x)
+            px[y * 2 + x] = texels[y][x];
+    img->Unlock();
+    struct Case {
+        const char* name;
+        float sx, sy, x, y;
+        // The drawn area and the texel each of its pixels shows.
+        Rect<int> area;
+        int (*texelX)(int dx);
+        int (*texelY)(int dy);
     };
-
-    dc->setScale(8.0f, 8.0f);
-    dc->setPosition(4.0f, 2.0f);
-    dc->drawImage(img);
-    EXPECT_GE(shadesBetween(4, 10, 16), 4);
-
-    dc->setScale(1.0f, 1.0f);
-    dc->setPosition(70.5f, 2.0f);
-    dc->drawImage(img);
-    EXPECT_EQ(target->at(70, 2), Pixel(0, 0, 0, 255));
-    EXPECT_EQ(target->at(71, 2), Pixel(255, 255, 255, 255));
-    EXPECT_TRUE(target->guardsIntact());
+    const Case cases[] = {
+        { "doubled", 2, 2, 10, 10, Rect<int>(10, 10, 14, 14), [](int dx) { return dx / 2; },
+            [](int dy) { return dy / 2; } },
+        { "doubled from a fractional position", 2, 2, 30.7f, 10.2f, Rect<int>(30, 10, 34, 14),
+            [](int dx) { return dx / 2; }, [](int dy) { return dy / 2; } },
+        { "mirrored left to right", -1, 1, 52, 10, Rect<int>(50, 10, 52, 12), [](int dx) { return 1 - dx; },
+            [](int dy) { return dy; } },
+        { "mirrored upside down at twice the size", 2, -2, 60, 14, Rect<int>(60, 10, 64, 14),
+            [](int dx) { return dx / 2; }, [](int dy) { return 1 - dy / 2; } },
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        target->fillWith(blank);
+        dc->setScale(c.sx, c.sy);
+        dc->setPosition(c.x, c.y);
+        dc->drawImage(img);
+        for (int y = 0; y < target->getHeight(); ++y) {
+            for (int x = 0; x < target->getWidth(); ++x) {
+                const bool inside
+                    = x >= c.area.left && x < c.area.right && y >= c.area.top && y < c.area.bottom;
+                const Pixel expected
+                    = inside ? texels[c.texelY(y - c.area.top)][c.texelX(x - c.area.left)] : blank;
+                ASSERT_EQ(target->at(x, y), expected) << "at " << x << "," << y;
+            }
+        }
+        EXPECT_TRUE(target->guardsIntact());
+    }
 }
 
 TEST_F(SoftwareContextTest, StateAlphaAndColourModesReachTheBlit)

@@ -88,13 +88,11 @@ void SDLDrawContext::drawImage(engine::Surface* surface, const Rect<int>& source
     if (state.getField(engine::DrawState::SMOOTHING_MASK, engine::DrawState::SMOOTHING_SHIFT)) {
         filter = 15;
     } else {
+        // Whole pixels, nearest-sampled at any scale: a caller that wants
+        // crisp pixels gets them; one that stretches a picture and wants it
+        // smooth asks for smoothing.
         x = std::floor(x);
         y = std::floor(y);
-        // A stretched picture is sampled smoothly, as OpenGL's filtered
-        // textures are; picked pixel by pixel it comes out jagged. A
-        // mirrored one at its own size keeps its pixels, as in OpenGL.
-        if (std::fabs(sx) != 1.0f || std::fabs(sy) != 1.0f)
-            filter = 15;
     }
     AbstractSurface* target = m_target.get();
     const Rect<int>& clip = state.clip;
