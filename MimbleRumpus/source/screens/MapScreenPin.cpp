@@ -106,6 +106,8 @@ void MapScreenPin::setup(int level, LevelManifest* manifest)
     m_caption->setPosition(std::max(80.0f, position.x), position.y - 15.0f);
     RefPtr<engine::Image> window = new engine::Image(mapmedals::themeImage(menu, "menuWindowMedTrans"));
     window->setScale(medal != 0 ? kMedalWindowScaleX : 0.75f, 0.5f);
+    // Squeezed to the caption: filtered, or its rounded border comes out jagged.
+    window->setSmoothing(1);
     window->setAlpha(0.9f);
     window->setPosition(medal != 0 ? -20.0f : 0.0f, -30.0f);
     m_caption->addChild(window);

@@ -106,6 +106,9 @@ void StoryScr::initLayout()
     m_hero = requireItem("hero");
     m_hose = requireItem("hose");
     m_dialogPortrait = requireItem("dialogPortrait");
+    // The layout shrinks the speaker's portrait: filtered, it stays smooth.
+    if (m_dialogPortrait)
+        m_dialogPortrait->setSmoothing(1);
     m_dlgMoreBtn = requireItem("dlgMoreBtn");
     emptyContainer(m_dialogPortrait.get());
 

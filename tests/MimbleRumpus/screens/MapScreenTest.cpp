@@ -239,6 +239,18 @@ TEST_F(MapTest, MedalsInTheCaptionAndTheStatusBar)
 
     const auto& none = pin(m_map, 4)->getCaption()->getChildren();
     ASSERT_EQ(none.size(), 3u);
+    // The window squeezed to the caption and the shrunk medal ask for
+    // smoothing; the software renderer would draw them jagged without it.
+    int stretched = 0;
+    for (const auto* children : { &gold, &none }) {
+        for (const auto& child : *children) {
+            if (child->getScale().x == 1.0f && child->getScale().y == 1.0f)
+                continue;
+            ++stretched;
+            EXPECT_NE(child->getSmoothing(), 0) << "child at " << child->getPosition().x;
+        }
+    }
+    EXPECT_GE(stretched, 2);
     EXPECT_EQ(none[0]->getPosition(), Pos(0.0f, -30.0f));
     EXPECT_EQ(dynamic_cast<TextItem*>(none[2])->getString(), m_app->getString("mapLevelNotClear"));
     m_map->setup(4, &m_manifest);

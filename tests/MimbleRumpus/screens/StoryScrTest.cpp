@@ -313,6 +313,8 @@ TEST_F(StoryScrTest, TheSceneShowsTheHeroAndThePlayersMedals)
     ASSERT_EQ(portrait->getChildren().size(), 1u);
     EXPECT_EQ(dynamic_cast<engine::Image*>(portrait->getChildren()[0])->getSurface(),
         host.heroTheme->getImage("DocStoryPortrait"));
+    // The shipped layout shrinks the portrait: it is filtered, not jagged.
+    EXPECT_NE(portrait->getSmoothing(), 0);
     screen->post("dialogStart", "Stranger");
     ASSERT_EQ(portrait->getChildren().size(), 1u);
     EXPECT_EQ(dynamic_cast<engine::Image*>(portrait->getChildren()[0])->getSurface(), nullptr);

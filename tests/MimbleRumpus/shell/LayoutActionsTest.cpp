@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <regex>
@@ -189,6 +190,48 @@ TEST(LayoutActions, TheFirstHelpPageExplainsTheKeysOfPlay)
             page, std::regex(std::string("\\b") + k.key + "\\b[^\\n]*\\b" + k.what, std::regex::icase)))
             << page;
     }
+}
+
+// The software renderer picks texels of a picture drawn at another size
+// unless the picture asks for smoothing, so a panel or meter a layout
+// stretches comes out jagged there without it (OpenGL filters it anyway).
+TEST(LayoutPictures, EveryStretchedPictureAsksForSmoothing)
+{
+    const std::regex image("<image\\b([^>]*)>");
+    const std::regex attribute("(\\w+)=\"([^\"]*)\"");
+    int stretched = 0;
+    for (const auto& entry :
+        std::filesystem::recursive_directory_iterator(std::string(WOBBADOO_LAYOUT_DIR) + "/..")) {
+        if (entry.path().extension() != ".xml")
+            continue;
+        std::ifstream file(entry.path());
+        std::stringstream text;
+        text << file.rdbuf();
+        const std::string xml = text.str();
+        for (std::sregex_iterator e(xml.begin(), xml.end(), image), end; e != end; ++e) {
+            const std::string attributes = (*e)[1];
+            std::string name;
+            std::string smoothType;
+            bool scaled = false;
+            for (std::sregex_iterator a(attributes.begin(), attributes.end(), attribute); a != end; ++a) {
+                const std::string key = (*a)[1];
+                const std::string value = (*a)[2];
+                if (key == "name")
+                    name = value;
+                else if (key == "smoothType")
+                    smoothType = value;
+                else if ((key == "scaleX" || key == "scaleY") && std::strtof(value.c_str(), nullptr) != 1.0f)
+                    scaled = true;
+            }
+            if (!scaled)
+                continue;
+            ++stretched;
+            EXPECT_EQ(smoothType, "smoothAll") << entry.path().filename().string() << ": " << name;
+        }
+    }
+    // The HUD's meter, full and empty, the hero chooser's panel and the
+    // two maps' status panels at least.
+    EXPECT_GE(stretched, 7);
 }
 
 } // namespace
