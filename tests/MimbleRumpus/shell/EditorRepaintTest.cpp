@@ -21,6 +21,7 @@
 #include "KorvoShared/ScreenMgr.h"
 #include "level/GameMgr.h"
 #include "model/GameGrid.h"
+#include "view/GameScreen.h"
 
 #include <GL/gl.h>
 #include <gtest/gtest.h>
@@ -270,6 +271,54 @@ TEST_P(EditorRepaintTest, EveryFrameRepaintsWhatTheOverlaysAndThePanelLeave)
     ASSERT_NE(currentStateAs<EditorState>(), nullptr);
     shownFrames(2);
     expectRepainted("after-try");
+}
+
+// A cage and a home in the last column of the editor's new board, tried:
+// both lie inside the screen and nothing of the HUD covers them.
+TEST_P(EditorRepaintTest, ALevelMadeOnTheNewBoardPlaysFullyVisible)
+{
+    send("edit");
+    settleShown();
+    Editor* editor = m_app->getEditor();
+    ASSERT_NE(editor, nullptr);
+    const int lastColumn = editor->getGrid()->getNumCols() - 1;
+    const int lastRow = editor->getGrid()->getNumRows() - 1;
+    EXPECT_EQ(lastColumn, 10);
+    EXPECT_EQ(lastRow, 9);
+    editor->placePlayerSpawner(V2i(0, 0));
+    editor->placeCageSpawner(V2i(lastColumn, 0));
+    editor->placeHome(V2i(lastColumn, lastRow));
+    press("editorPlay");
+    settleShown();
+    send("editTryModeNormal");
+    for (int i = 0; i < 600 && !currentStateAs<GameplayState>(); ++i)
+        shownFrame();
+    ASSERT_NE(currentStateAs<GameplayState>(), nullptr);
+    settleShown();
+    shownFrames(10);
+
+    GameGrid* grid = m_app->getGameMgr()->getGrid();
+    const int size = grid->getCellSize();
+    const V2i offset = grid->getGridOffset();
+    GameScreen* screen = m_app->getGameScreen();
+    const Picture withHud = freshPicture();
+    screen->getLayer(9)->setVisible(false);
+    const Picture withoutHud = freshPicture();
+    screen->getLayer(9)->setVisible(true);
+    for (const V2i& cell : { V2i(lastColumn, 0), V2i(lastColumn, lastRow) }) {
+        const int left = offset.x + cell.x * size;
+        const int top = offset.y + cell.y * size;
+        SCOPED_TRACE("cell " + std::to_string(cell.x) + "," + std::to_string(cell.y));
+        ASSERT_LE(left + size, kWidth);
+        ASSERT_LE(top + size, kHeight);
+        int covered = 0;
+        for (int y = top; y < top + size; ++y)
+            for (int x = left; x < left + size; ++x)
+                covered += testgl::colorDistance(withHud.at(x, y), withoutHud.at(x, y)) > kSameColour;
+        EXPECT_EQ(covered, 0) << "pixels of the cell at " << left << "," << top << " lie under the HUD";
+    }
+    if (const char* dir = std::getenv("WOBBADOO_REPAINT_DUMP"))
+        writePpm(std::string(dir) + "/tried" + (openGL() ? "-gl" : "-sw") + ".ppm", withHud);
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, EditorRepaintTest, testing::Values(false, true),
