@@ -220,6 +220,9 @@ TEST_P(EditorRepaintTest, EveryFrameRepaintsWhatTheOverlaysAndThePanelLeave)
         press("typePickRight");
         shownFrames(2);
     }
+    press("editModeCageSpawn");
+    shownFrames(2);
+    expectRepainted("cages");
     press("editModeWall");
     shownFrames(2);
     expectRepainted("palette");
@@ -237,6 +240,7 @@ TEST_P(EditorRepaintTest, EveryFrameRepaintsWhatTheOverlaysAndThePanelLeave)
     box->setText("12");
     send("mapConvertCheckNormal");
     shownFrames(3);
+    expectRepainted("converter");
     send("mapConvertDone");
     settleShown();
     ASSERT_NE(currentStateAs<EditorState>(), nullptr);
