@@ -1,6 +1,6 @@
 // The grid path finder against Boost Graph's astar_search over the same
-// braided mazes of 32 and 64 cells a side (and an open board), corner to
-// corner. Boost sees the grid as a plain 4-neighbour graph with unit weights
+// braided mazes of 32 and 64 cells a side (40 and 48 too, prepared only;
+// and an open board), corner to corner. Boost sees the grid as a plain 4-neighbour graph with unit weights
 // and stops at the goal through its visitor, as its documentation shows;
 // both sides reuse their search tables. Two rows per maze:
 //   prepared: each side's structure built from the grid outside the timing
@@ -205,9 +205,9 @@ bench::Comparison compare(GridKind kind, int side, bool built, double aim)
     for (size_t i = 1; i < path->size(); ++i)
         cells += std::abs((*path)[i].x - (*path)[i - 1].x) + std::abs((*path)[i].y - (*path)[i - 1].y);
     const int goal = (side - 1) * side + side - 1;
-    std::printf("%s %dx%d: path of %d cells (Boost: %d), %zu turning points\n",
+    std::printf("%s %dx%d: path of %d cells (Boost: %d), %zu turning points, %zu nodes closed\n",
         kind == kMaze ? "maze" : "open", side, side, cells, s->boost.dist[static_cast<size_t>(goal)],
-        path->size());
+        path->size(), s->finder.getClosed().size());
 
     bench::Comparison c;
     c.name = std::string(kind == kMaze ? "maze " : "open ") + std::to_string(side) + "x"
@@ -249,6 +249,10 @@ int main(int argc, char** argv)
         all.push_back(compare(kMaze, side, false, 1.0));
         all.push_back(compare(kMaze, side, true, 1.0));
     }
+    // Either side of where a table of larger node records stopped fitting
+    // the first-level cache (the time per closed node doubled there).
+    for (int side : { 40, 48 })
+        all.push_back(compare(kMaze, side, false, 1.0));
     all.push_back(compare(kOpen, 64, false, 0));
     all.push_back(compare(kOpen, 64, true, 0));
     bench::run(all, options);

@@ -111,7 +111,8 @@ std::function<Pixel(int, int)> disc(int size, unsigned seed)
 }
 
 // White glyphs of 8 x 12 in a 16 x 8 grid: strokes of full alpha with a
-// partly covered pixel at their ends, the rest transparent.
+// partly covered pixel at their ends, the rest transparent black, as the
+// font tool writes its sheets (straight alpha).
 std::function<Pixel(int, int)> glyphAtlas(unsigned seed)
 {
     auto rng = std::make_shared<std::mt19937>(seed);
@@ -122,7 +123,7 @@ std::function<Pixel(int, int)> glyphAtlas(unsigned seed)
             const uint32_t v = (*rng)() % 8;
             a = v < 3 ? 255 : v == 3 ? 128 : 0;
         }
-        return Pixel(a, a, a, a);
+        return a ? Pixel(255, 255, 255, a) : Pixel(0, 0, 0, 0);
     };
 }
 

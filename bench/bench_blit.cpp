@@ -1,6 +1,7 @@
 // Software blits: the fast path against the scalar reference for each write
 // rule, on whole-image blits of 640 x 480 (a screen) and 64 x 64 (a sprite),
-// plus the scaled loops, on the run-time path and on SSE2 only. Items are
+// plus the scaled loops and a text shadow from a glyph sheet's coverage, on
+// the run-time path and on SSE2 only. Items are
 // destination pixels; the "theirs" column is the reference.
 #include "Compare.h"
 
@@ -93,6 +94,45 @@ bench::Comparison blit(Rule rule, bool screen, int loop, bool sse2Only)
     return c;
 }
 
+// A text shadow: the colour added at -255 on every channel and half alpha
+// from a sheet of white glyphs, which the fast path reads from the sheet's
+// coverage.
+bench::Comparison shadow(bool sse2Only)
+{
+    constexpr int w = 64, h = 64;
+    RefPtr<EngineSurface> target = randomSurface(w, h, 1);
+    RefPtr<EngineSurface> sheet = new EngineSurface;
+    sheet->allocate(w, h);
+    std::mt19937 rng(3);
+    Pixel* p = sheet->Lock()->pixels;
+    for (int i = 0; i < w * h; ++i) {
+        const uint32_t v = rng() % 8;
+        const uint8_t a = v < 3 ? 255 : v == 3 ? static_cast<uint8_t>(rng()) : 0;
+        p[i] = a ? Pixel(255, 255, 255, a) : Pixel(0, 0, 0, 0);
+    }
+    sheet->Unlock();
+    static const R::ColorParam tint { -255, -255, -255, 127 };
+    auto run = [=](Path path) {
+        return [=] {
+            sdldriver::BlitImpl::blit(Rule::ColorAdd, path, target, engine::Rect<int>(0, 0, w, h), sheet,
+                engine::Rect<int>(0, 0, w, h), 0, 0, 1, 1, 0, 0, &tint, nullptr);
+        };
+    };
+    bench::Comparison c;
+    c.name = std::string("colorAdd shadow from white glyphs direct 64x64")
+        + (sse2Only ? " [sse2]" : " [run-time]");
+    c.theirsName = "reference";
+    c.items = double(w) * h;
+    c.unit = "pixel";
+    c.ours = run(Path::Fast);
+    c.theirs = run(Path::Reference);
+    if (sse2Only) {
+        c.oursBefore = [] { avx2::setEnabled(false); };
+        c.oursAfter = [] { avx2::setEnabled(true); };
+    }
+    return c;
+}
+
 } // namespace
 
 int main(int argc, char** argv)
@@ -108,6 +148,8 @@ int main(int argc, char** argv)
             for (int rule = 0; rule < 5; ++rule)
                 for (bool screen : { true, false })
                     cs.push_back(blit(static_cast<Rule>(rule), screen, loop, sse2Only != 0));
+    for (int sse2Only = 0; sse2Only < 2; ++sse2Only)
+        cs.push_back(shadow(sse2Only != 0));
     bench::run(cs, options);
     return 0;
 }

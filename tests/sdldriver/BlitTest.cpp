@@ -15,6 +15,7 @@
 #include <functional>
 #include <limits>
 #include <random>
+#include <string>
 #include <utility>
 #include <vector>
 
@@ -658,6 +659,119 @@ TEST(BlitDifferential, SubPixelShiftAndRulesOverATable)
                                 << counter % 4 << " pixel " << xx << "," << yy;
                 }
     });
+}
+
+// Text shadows (the colour added at -255 on every channel) from a sheet that
+// is white wherever it is not clear read the sheet's one-byte coverage: the
+// same bytes as the reference, for every coverage and destination value,
+// wherever the blit lands and however it is clipped; a sheet with a coloured
+// pixel keeps the pixel rule, and writing the pixels drops the coverage.
+TEST(BlitDifferential, ShadowsFromAWhiteSheetsCoverageMatchTheReference)
+{
+    const auto whiteSheet = [](int w, int h, const std::function<uint8_t(int, int)>& alpha) {
+        RefPtr<EngineSurface> sheet = new EngineSurface;
+        sheet->allocate(w, h);
+        Pixel* p = sheet->Lock()->pixels;
+        for (int y = 0; y < h; ++y)
+            for (int x = 0; x < w; ++x) {
+                const uint8_t a = alpha(x, y);
+                p[y * w + x] = a ? Pixel(255, 255, 255, a) : Pixel(0, 0, 0, 0);
+            }
+        sheet->Unlock();
+        return sheet;
+    };
+    const auto shadow = [](GuardedSurface* target, Path path, EngineSurface* sheet, const Rect<int>& clip,
+                            const Rect<int>& rect, int x, int y, int alpha) {
+        const R::ColorParam tint { -255, -255, -255, static_cast<uint8_t>(alpha) };
+        sdldriver::BlitImpl::blit(Rule::ColorAdd, path, target, clip, sheet, rect, static_cast<float>(x),
+            static_cast<float>(y), 1, 1, 0, 0, &tint, nullptr);
+    };
+    const auto expectSame = [](GuardedSurface* a, GuardedSurface* b, const std::string& where) {
+        ASSERT_TRUE(a->guardsIntact()) << where;
+        ASSERT_TRUE(b->guardsIntact()) << where;
+        for (int y = 0; y < a->getHeight(); ++y)
+            for (int x = 0; x < a->getWidth(); ++x)
+                ASSERT_EQ(a->at(x, y), b->at(x, y)) << where << " pixel " << x << "," << y;
+    };
+
+    onEveryVectorWidth([&] {
+        // Every coverage (column) over every destination value (row), at the
+        // alphas where the rule's shortcuts change.
+        RefPtr<EngineSurface> ramp = whiteSheet(256, 256, [](int x, int) { return static_cast<uint8_t>(x); });
+        ASSERT_NE(ramp->whiteCoverage(), nullptr);
+        for (int alpha : { 0, 1, 127, 128, 200, 255 }) {
+            RefPtr<GuardedSurface> a = new GuardedSurface(256, 256);
+            RefPtr<GuardedSurface> b = new GuardedSurface(256, 256);
+            for (int y = 0; y < 256; ++y)
+                for (int x = 0; x < 256; ++x)
+                    a->at(x, y) = b->at(x, y) = Pixel(static_cast<uint8_t>(y), static_cast<uint8_t>(255 - y),
+                        static_cast<uint8_t>(y ^ x), static_cast<uint8_t>(x * 7 + y));
+            shadow(
+                a, Path::Reference, ramp, Rect<int>(0, 0, 256, 256), Rect<int>(0, 0, 256, 256), 0, 0, alpha);
+            shadow(b, Path::Fast, ramp, Rect<int>(0, 0, 256, 256), Rect<int>(0, 0, 256, 256), 0, 0, alpha);
+            expectSame(a, b, "ramp at alpha " + std::to_string(alpha));
+        }
+
+        // Glyph cells of a random sheet, placed and clipped at random.
+        std::mt19937 rng(20261218);
+        auto uni = [&](int lo, int hi) { return std::uniform_int_distribution<int>(lo, hi)(rng); };
+        RefPtr<EngineSurface> sheet = whiteSheet(61, 23, [&](int, int) {
+            const int v = uni(0, 7);
+            return static_cast<uint8_t>(v < 4 ? 0 : v < 6 ? 255 : uni(1, 254));
+        });
+        for (int iteration = 0; iteration < 400; ++iteration) {
+            const int tw = uni(1, 40), th = uni(1, 30);
+            RefPtr<GuardedSurface> a = new GuardedSurface(tw, th);
+            RefPtr<GuardedSurface> b = new GuardedSurface(tw, th);
+            for (int y = 0; y < th; ++y)
+                for (int x = 0; x < tw; ++x)
+                    a->at(x, y) = b->at(x, y)
+                        = Pixel(static_cast<uint8_t>(uni(0, 255)), static_cast<uint8_t>(uni(0, 255)),
+                            static_cast<uint8_t>(uni(0, 255)), static_cast<uint8_t>(uni(0, 255)));
+            const int l = uni(0, 60), t = uni(0, 22);
+            const Rect<int> rect(l, t, uni(l + 1, 61), uni(t + 1, 23));
+            const Rect<int> clip = uni(0, 2) == 0
+                ? Rect<int>(uni(-3, tw), uni(-3, th), uni(0, tw + 3), uni(0, th + 3))
+                : Rect<int>(0, 0, tw, th);
+            const int x = uni(-rect.getWidth(), tw), y = uni(-rect.getHeight(), th);
+            const int alpha = uni(0, 3) == 0 ? 255 : uni(0, 255);
+            shadow(a, Path::Reference, sheet, clip, rect, x, y, alpha);
+            shadow(b, Path::Fast, sheet, clip, rect, x, y, alpha);
+            expectSame(a, b, "iteration " + std::to_string(iteration));
+        }
+    });
+
+    // One visible pixel that is not white: no coverage, the pixel rule.
+    RefPtr<EngineSurface> inked
+        = whiteSheet(8, 8, [](int x, int y) { return static_cast<uint8_t>(x == y ? 200 : 0); });
+    ASSERT_NE(inked->whiteCoverage(), nullptr);
+    inked->Lock()->pixels[9] = Pixel(40, 40, 40, 200);
+    inked->Unlock();
+    EXPECT_EQ(inked->whiteCoverage(), nullptr);
+    RefPtr<GuardedSurface> a = new GuardedSurface(8, 8);
+    RefPtr<GuardedSurface> b = new GuardedSurface(8, 8);
+    a->fillWith(Pixel(90, 160, 220, 255));
+    b->fillWith(Pixel(90, 160, 220, 255));
+    shadow(a, Path::Reference, inked, Rect<int>(0, 0, 8, 8), Rect<int>(0, 0, 8, 8), 0, 0, 127);
+    shadow(b, Path::Fast, inked, Rect<int>(0, 0, 8, 8), Rect<int>(0, 0, 8, 8), 0, 0, 127);
+    expectSame(a, b, "inked sheet");
+
+    // A sheet read as a blit's source keeps its coverage; one written anew
+    // is read anew.
+    RefPtr<EngineSurface> sheet = whiteSheet(8, 8, [](int, int) { return static_cast<uint8_t>(255); });
+    const uint8_t* coverage = sheet->whiteCoverage();
+    ASSERT_NE(coverage, nullptr);
+    RefPtr<GuardedSurface> target = new GuardedSurface(8, 8);
+    sdldriver::BlitImpl::blit(Rule::Copy, Path::Fast, target, Rect<int>(0, 0, 8, 8), sheet,
+        Rect<int>(0, 0, 8, 8), 0, 0, 1, 1, 0, 0, nullptr, nullptr);
+    EXPECT_EQ(sheet->whiteCoverage(), coverage);
+    EXPECT_EQ(coverage[0], 255);
+    Pixel* p = sheet->Lock()->pixels;
+    for (int i = 0; i < 64; ++i)
+        p[i] = Pixel(255, 255, 255, 60);
+    sheet->Unlock();
+    ASSERT_NE(sheet->whiteCoverage(), nullptr);
+    EXPECT_EQ(sheet->whiteCoverage()[63], 60);
 }
 
 } // namespace

@@ -7,11 +7,12 @@
 
 GridPathFinder::GridPathFinder()
     : m_goal(0, 0)
-    , m_goalNode(nullptr)
+    , m_goalIndex(0)
     , m_grid(nullptr)
     , m_numCols(0)
     , m_numRows(0)
     , m_stamp(0)
+    , m_mark(0)
     , m_edgesRevision(0)
     , m_edgesRead(false)
 {
@@ -36,7 +37,7 @@ void GridPathFinder::fitTable()
     }
     m_open.clear();
     m_closed.clear();
-    m_goalNode = nullptr;
+    m_goalIndex = 0;
     m_nodes.clear();
     m_nodes.shrink_to_fit();
     m_numCols = cols;
@@ -49,32 +50,10 @@ void GridPathFinder::fitTable()
 
 void GridPathFinder::resetNodes()
 {
-    size_t i = 0;
-    for (int x = 0; x < m_numCols; ++x) {
-        for (int y = 0; y < m_numRows; ++y) {
-            GridPathNode& n = m_nodes[i++];
-            n.parent = nullptr;
-            n.f = 0;
-            n.g = 0;
-            n.h = 0;
-            n.inOpen = false;
-            n.inClosed = false;
-            n.cell = engine::Vector2<int>(x, y);
-            n.stamp = 0;
-        }
-    }
+    for (Node& n : m_nodes)
+        n = Node { kNoNode, 0, 0, 0 };
     m_stamp = 0;
-}
-
-void GridPathFinder::renew(GridPathNode& n)
-{
-    n.parent = nullptr;
-    n.f = 0;
-    n.g = 0;
-    n.h = 0;
-    n.inOpen = false;
-    n.inClosed = false;
-    n.stamp = m_stamp;
+    m_mark = 0;
 }
 
 void GridPathFinder::readEdges()
@@ -117,74 +96,76 @@ void GridPathFinder::readEdges()
     }
 }
 
-GridPathNode* GridPathFinder::slide(GridPathNode* from, int dir)
+uint32_t GridPathFinder::slide(uint32_t from, int dir, int& steps) const
 {
     const engine::Vector2<int>& step = g_dirVectors[dir];
     // The table is column-major: a step moves by whole columns and rows.
     const ptrdiff_t stride = static_cast<ptrdiff_t>(step.x) * m_numRows + step.y;
     const unsigned ahead = 1u << dir;
     const unsigned sides = (1u << ((dir + 1) % 4)) | (1u << ((dir + 3) % 4));
-    // Only the cached edges of the cells passed are read; the search fields
-    // of the one the slide ends on are made current.
+    // Only the cached edges of the cells passed are read, each once.
     const uint8_t* ways = m_ways.data();
-    const size_t goal = indexOf(m_goalNode);
-    size_t cur = indexOf(from);
+    const size_t goal = m_goalIndex;
+    size_t cur = from;
+    unsigned here = ways[cur];
+    int count = 0;
     for (;;) {
         // A way is only ever set towards a cell inside the grid, so a slide
         // never leaves the table.
-        if (!(ways[cur] & ahead))
+        if (!(here & ahead))
             break;
         const size_t next = cur + static_cast<size_t>(stride);
-        if (ways[next] & kWarpHole)
+        const unsigned there = ways[next];
+        if (there & kWarpHole)
             break;
         cur = next;
+        here = there;
+        ++count;
         // A way off to either side makes a junction or a corner. (Counting
         // the cell's exits instead would miss the turn in a cell entered
         // over a one-way edge, whose way back does not count.)
-        if (cur == goal || (ways[cur] & sides))
+        if (cur == goal || (here & sides))
             break;
     }
-    GridPathNode& n = m_nodes[cur];
-    if (n.stamp != m_stamp)
-        renew(n);
-    return &n;
+    steps = count;
+    return static_cast<uint32_t>(cur);
 }
 
-int GridPathFinder::distanceToGoal(const engine::Vector2<int>& cell) const
+void GridPathFinder::siftUp(size_t position)
 {
-    return std::abs(m_goal.x - cell.x) + std::abs(m_goal.y - cell.y);
-}
-
-void GridPathFinder::siftUp(size_t index)
-{
-    GridPathNode* n = m_open[index];
-    while (index > 0) {
-        const size_t parent = (index - 1) / 2;
+    const Node* nodes = m_nodes.data();
+    uint32_t* open = m_open.data();
+    const uint32_t index = open[position];
+    const int f = nodes[index].f;
+    while (position > 0) {
+        const size_t parent = (position - 1) / 2;
         // An equal parent stays above.
-        if (m_open[parent]->f <= n->f)
+        if (nodes[open[parent]].f <= f)
             break;
-        m_open[index] = m_open[parent];
-        index = parent;
+        open[position] = open[parent];
+        position = parent;
     }
-    m_open[index] = n;
+    open[position] = index;
 }
 
-void GridPathFinder::pushOpen(GridPathNode* n)
+void GridPathFinder::pushOpen(uint32_t index)
 {
-    n->inOpen = true;
-    m_open.push_back(n);
+    m_nodes[index].mark |= kOpen;
+    m_open.push_back(index);
     siftUp(m_open.size() - 1);
 }
 
-GridPathNode* GridPathFinder::popOpen()
+uint32_t GridPathFinder::popOpen()
 {
-    GridPathNode* root = m_open.front();
+    const Node* nodes = m_nodes.data();
+    const uint32_t root = m_open.front();
     // The last element is set aside first, so that it never competes with
     // the children while the hole moves down; the heap is one shorter.
-    GridPathNode* last = m_open.back();
+    const uint32_t last = m_open.back();
     m_open.pop_back();
     const size_t size = m_open.size();
     if (size > 0) {
+        uint32_t* open = m_open.data();
         // The hole left at the root sinks to a leaf, the smaller child moving
         // up into it each time (the right one on a tie) ...
         size_t hole = 0;
@@ -194,32 +175,41 @@ GridPathNode* GridPathFinder::popOpen()
             if (left >= size)
                 break;
             size_t child = left;
-            if (right < size && m_open[right]->f <= m_open[left]->f)
+            if (right < size && nodes[open[right]].f <= nodes[open[left]].f)
                 child = right;
-            m_open[hole] = m_open[child];
+            open[hole] = open[child];
             hole = child;
         }
         // ... and the former last element fills it, moving up from there.
-        m_open[hole] = last;
+        open[hole] = last;
         siftUp(hole);
     }
-    root->inOpen = false;
+    m_nodes[root].mark &= ~kOpen;
     return root;
 }
 
-Path* GridPathFinder::buildPath(GridPathNode* goalNode) const
+Path* GridPathFinder::buildPath(uint32_t goalIndex) const
 {
     Path* path = new Path;
     // Every parent has a smaller g than its child, so the chain ends at the
     // start; the bound only makes that plain.
     const size_t limit = m_nodes.size();
     size_t length = 0;
-    for (GridPathNode* n = goalNode; n && length < limit; n = n->parent)
+    for (uint32_t i = goalIndex; i != kNoNode && length < limit; i = m_nodes[i].parent)
         ++length;
     path->reserve(length);
-    for (GridPathNode* n = goalNode; n && path->size() < limit; n = n->parent)
-        path->push_back(n->cell);
+    for (uint32_t i = goalIndex; i != kNoNode && path->size() < limit; i = m_nodes[i].parent)
+        path->push_back(cellOf(i));
     return path;
+}
+
+std::vector<engine::Vector2<int>> GridPathFinder::getClosed() const
+{
+    std::vector<engine::Vector2<int>> cells;
+    cells.reserve(m_closed.size());
+    for (uint32_t i : m_closed)
+        cells.push_back(cellOf(i));
+    return cells;
 }
 
 Path* GridPathFinder::findPath(const engine::Vector2<int>& start, const engine::Vector2<int>& goal)
@@ -229,59 +219,60 @@ Path* GridPathFinder::findPath(const engine::Vector2<int>& start, const engine::
     fitTable();
     if (!m_grid->isInside(start) || !m_grid->isInside(goal))
         return nullptr;
-    // Every node is stale once the stamp moves on; when it comes round to 0
-    // again the stamps are cleared so that no old one can match.
-    if (++m_stamp == 0) {
+    // Every node is stale once the stamp moves on; when it comes round to
+    // the limit the marks are cleared so that no old one can match.
+    if (++m_stamp == kStampLimit) {
         resetNodes();
         m_stamp = 1;
     }
+    m_mark = m_stamp << 2;
     m_open.clear();
     m_closed.clear();
     m_goal = goal;
-    m_goalNode = &node(goal);
+    m_goalIndex = indexOf(goal);
 
-    GridPathNode& first = node(start);
+    const uint32_t startIndex = indexOf(start);
+    Node& first = node(startIndex);
+    first.parent = kNoNode;
     first.g = 0;
-    first.h = distanceToGoal(start);
-    first.f = first.h;
-    pushOpen(&first);
+    first.f = std::abs(goal.x - start.x) + std::abs(goal.y - start.y);
+    pushOpen(startIndex);
 
+    const uint32_t rows = static_cast<uint32_t>(m_numRows);
     while (!m_open.empty()) {
-        GridPathNode* n = popOpen();
-        m_closed.push_back(n);
-        n->inClosed = true;
-        if (n == m_goalNode)
-            return buildPath(n);
+        const uint32_t ni = popOpen();
+        Node& n = m_nodes[ni];
+        m_closed.push_back(ni);
+        n.mark |= kClosed;
+        if (ni == m_goalIndex)
+            return buildPath(ni);
 
+        const int nx = static_cast<int>(ni / rows);
+        const int ny = static_cast<int>(ni % rows);
         for (int dir = DIR_NORTH; dir <= DIR_WEST; ++dir) {
-            GridPathNode* m = slide(n, dir);
-            if (m == n || m == n->parent)
+            int steps = 0;
+            const uint32_t mi = slide(ni, dir, steps);
+            if (mi == ni || mi == n.parent)
                 continue;
-            const engine::Vector2<int>& c = m->cell;
-            const int g = n->g + std::abs(c.x - n->cell.x) + std::abs(c.y - n->cell.y);
-            if (m->inOpen) {
+            Node& m = node(mi);
+            const int g = n.g + steps;
+            if (m.mark & kOpen) {
                 // A cheaper way to an open node: it keeps its place in the
                 // heap rather than being moved up, and may be popped later
                 // than its cost would have it.
-                if (g < m->g) {
-                    m->g = g;
-                    m->parent = n;
-                    m->f = g + m->h;
+                if (g < m.g) {
+                    m.f = g + (m.f - m.g);
+                    m.g = g;
+                    m.parent = ni;
                 }
-            } else if (m->inClosed) {
-                if (g < m->g) {
-                    m->parent = n;
-                    m->g = g;
-                    m->h = distanceToGoal(c);
-                    m->f = g + m->h;
-                    pushOpen(m);
-                }
-            } else {
-                m->parent = n;
-                m->g = g;
-                m->h = distanceToGoal(c);
-                m->f = g + m->h;
-                pushOpen(m);
+            } else if (!(m.mark & kClosed) || g < m.g) {
+                // A new node, or a closed one reached by a shorter way.
+                const int mx = nx + steps * g_dirVectors[dir].x;
+                const int my = ny + steps * g_dirVectors[dir].y;
+                m.parent = ni;
+                m.g = g;
+                m.f = g + std::abs(m_goal.x - mx) + std::abs(m_goal.y - my);
+                pushOpen(mi);
             }
         }
     }

@@ -30,6 +30,14 @@ public:
     // The rectangle must lie inside the surface: callers clip first.
     virtual LockInfo* Lock(const engine::Rect<int>& rect) = 0;
     virtual void Unlock() = 0;
+    // A lock through which the pixels are only read (a blit's source): the
+    // same record, but the surface may keep what it derived from them.
+    virtual LockInfo* LockForReading(const engine::Rect<int>& rect) { return Lock(rect); }
+    // For a surface whose pixels are white wherever they are not wholly
+    // clear (a glyph sheet), their alpha alone, one byte a pixel and the
+    // surface's width to a row: a blit whose result hangs on nothing else
+    // reads it in place of the pixels. Null for any other surface.
+    virtual const uint8_t* whiteCoverage() { return nullptr; }
     virtual uint8_t getAlphaThreshold() { return m_alphaThreshold; }
     void fill(const engine::Color&) override { }
     void applyPixelFx(engine::PixelFx*) override { }

@@ -945,7 +945,7 @@ void blitRotated(AbstractSurface* target, AbstractSurface* source, const Rect<in
 
     {
         Timing timing;
-        const LockInfo* sl = source->Lock(src);
+        const LockInfo* sl = source->LockForReading(src);
         const Region s = sl ? toRegion(*sl) : Region { nullptr, 0, 0, 0 };
         const LockInfo* tl = target->Lock();
         const Region t = tl ? toRegion(*tl) : Region { nullptr, 0, 0, 0 };
@@ -1097,9 +1097,30 @@ void blitWith(AbstractSurface* target, const Rect<int>& clip, AbstractSurface* s
         && !placeFloat(bounds, src, pivot, x, y, scaleX, scaleY, d, s, fracX, fracY, unscaled))
         return;
 
+    if constexpr (Fast && std::is_same_v<R, ColorAdd>) {
+        // A text shadow from a glyph sheet reads the sheet's coverage alone.
+        if (unscaled && fracX == 0 && fracY == 0 && ShadowMask::applies(p)) {
+            if (const uint8_t* coverage = source->whiteCoverage()) {
+                const LockInfo* tl = target->Lock(d);
+                if (tl && tl->pixels) {
+                    const int w = std::min(tl->width, s.getWidth());
+                    const int h = std::min(tl->height, s.getHeight());
+                    const int pitch = source->getWidth();
+                    if (w > 0 && h > 0 && !(fx && fx->getType() == engine::WaveFx::TYPE)) {
+                        Timing timing;
+                        ShadowMask::rows(tl->pixels, tl->pitch,
+                            coverage + static_cast<ptrdiff_t>(s.top) * pitch + s.left, pitch, w, h, p);
+                    }
+                    Rasterizer::getBlitTimer().addPixels(static_cast<int64_t>(d.getWidth()) * d.getHeight());
+                }
+                target->Unlock();
+                return;
+            }
+        }
+    }
     const LockInfo* tl = target->Lock(d);
     const Region t = tl ? toRegion(*tl) : Region { nullptr, 0, 0, 0 };
-    const LockInfo* sl = source->Lock(s);
+    const LockInfo* sl = source->LockForReading(s);
     const Region sr = sl ? toRegion(*sl) : Region { nullptr, 0, 0, 0 };
     if (t.pixels && sr.pixels) {
         Timing timing;
@@ -1331,6 +1352,58 @@ __attribute__((target("avx2"))) int colorAddRows(
     Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h, int red, int green, int blue, int alpha)
 {
     return avx2Kernels::colorAddRows(d, dPitch, s, sPitch, w, h, red, green, blue, alpha);
+}
+
+namespace {
+
+// ShadowMask::half on four widened pixels.
+__attribute__((target("avx2"), always_inline)) inline __m256i shadowHalf(__m256i d16, __m256i k16)
+{
+    const __m256i y = _mm256_add_epi16(_mm256_mullo_epi16(d16, k16), _mm256_set1_epi16(127));
+    const __m256i darker
+        = _mm256_sub_epi16(d16, _mm256_srli_epi16(_mm256_add_epi16(y, _mm256_srli_epi16(y, 8)), 8));
+    const __m256i alphaLanes = _mm256_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0, -1, 0, 0, 0);
+    return _mm256_blendv_epi8(darker, _mm256_max_epi16(d16, k16), alphaLanes);
+}
+
+template <bool Full>
+__attribute__((target("avx2"))) int shadowMaskRowsWith(
+    Pixel* d, int dPitch, const uint8_t* m, int mPitch, int w, int h, int alpha)
+{
+    const __m128i zero = _mm_setzero_si128();
+    const __m256i zero256 = _mm256_setzero_si256();
+    const __m128i alpha16 = _mm_set1_epi16(static_cast<int16_t>(alpha));
+    const int eights = w & ~7;
+    for (int j = 0; j < h; ++j) {
+        Pixel* dr = d + static_cast<ptrdiff_t>(j) * dPitch;
+        const uint8_t* mr = m + static_cast<ptrdiff_t>(j) * mPitch;
+        for (int i = 0; i < eights; i += 8) {
+            const __m128i m8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mr + i));
+            if (_mm_movemask_epi8(_mm_cmpeq_epi8(m8, zero)) == 0xFFFF)
+                continue;
+            const __m128i m16 = _mm_unpacklo_epi8(m8, zero);
+            const __m128i k = Full ? m16 : sse::div255u16(_mm_mullo_epi16(m16, alpha16));
+            // Pixels 0-3 in the low lane and 4-7 in the high one, as the
+            // byte unpacks below split them, each k twice.
+            const __m256i kk = _mm256_set_m128i(_mm_unpackhi_epi16(k, k), _mm_unpacklo_epi16(k, k));
+            Pixel* dp = dr + i;
+            const __m256i dv = _mm256_loadu_si256(reinterpret_cast<const __m256i*>(dp));
+            _mm256_storeu_si256(reinterpret_cast<__m256i*>(dp),
+                _mm256_packus_epi16(
+                    shadowHalf(_mm256_unpacklo_epi8(dv, zero256), _mm256_unpacklo_epi32(kk, kk)),
+                    shadowHalf(_mm256_unpackhi_epi8(dv, zero256), _mm256_unpackhi_epi32(kk, kk))));
+        }
+    }
+    return eights;
+}
+
+} // namespace
+
+__attribute__((target("avx2"))) int shadowMaskRows(
+    Pixel* d, int dPitch, const uint8_t* m, int mPitch, int w, int h, int alpha)
+{
+    return alpha == 255 ? shadowMaskRowsWith<true>(d, dPitch, m, mPitch, w, h, alpha)
+                        : shadowMaskRowsWith<false>(d, dPitch, m, mPitch, w, h, alpha);
 }
 
 } // namespace avx2

@@ -66,6 +66,9 @@ int colorMultiplyRows(
 // The colour-added rule likewise, the colour within the 16-bit range.
 int colorAddRows(
     Pixel* d, int dPitch, const Pixel* s, int sPitch, int w, int h, int red, int green, int blue, int alpha);
+// ShadowMask over the leading multiple of 8 pixels of each row; returns
+// that multiple.
+int shadowMaskRows(Pixel* d, int dPitch, const uint8_t* m, int mPitch, int w, int h, int alpha);
 } // namespace avx2
 
 namespace sse {
@@ -374,6 +377,97 @@ struct ColorAdd {
             for (int i = done; i < w; ++i)
                 apply(
                     d[static_cast<ptrdiff_t>(j) * dPitch + i], s[static_cast<ptrdiff_t>(j) * sPitch + i], p);
+    }
+};
+
+// The colour-added rule with -255 on every channel, as text shadows use it,
+// over a source that is white wherever it is not clear: a channel becomes
+// d + div255(-d x k) and the alpha max(d.a, k), with k = div255(s.a x A),
+// so the source's alpha is all that is read, from a byte a pixel. Eight
+// pixels at a time (sixteen with AVX2), as pixman's glyphs through an a8
+// mask; gives exactly ColorAdd's bytes.
+struct ShadowMask {
+    static bool applies(const ColorParamValues& p)
+    {
+        return !p.wide && p.red == -255 && p.green == -255 && p.blue == -255;
+    }
+
+    // h rows of w pixels; the coverage rows mPitch bytes apart.
+    static void rows(
+        Pixel* d, int dPitch, const uint8_t* m, int mPitch, int w, int h, const ColorParamValues& p)
+    {
+        if (p.alpha == 0)
+            return;
+        if (w >= 8 && avx2::enabled()) {
+            const int done = avx2::shadowMaskRows(d, dPitch, m, mPitch, w, h, p.alpha);
+            d += done;
+            m += done;
+            w -= done;
+            if (w == 0)
+                return;
+        }
+        if (p.alpha == 255)
+            rowsWith<true>(d, dPitch, m, mPitch, w, h, p);
+        else
+            rowsWith<false>(d, dPitch, m, mPitch, w, h, p);
+    }
+
+private:
+    template <bool Full>
+    static void rowsWith(
+        Pixel* d, int dPitch, const uint8_t* m, int mPitch, int w, int h, const ColorParamValues& p)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i alpha16 = _mm_set1_epi16(static_cast<int16_t>(p.alpha));
+        for (int j = 0; j < h; ++j) {
+            Pixel* dr = d + static_cast<ptrdiff_t>(j) * dPitch;
+            const uint8_t* mr = m + static_cast<ptrdiff_t>(j) * mPitch;
+            int i = 0;
+            // k of eight pixels in 16-bit lanes; at A = 255, k = s.a.
+            const auto weights = [&](__m128i m8) {
+                const __m128i m16 = _mm_unpacklo_epi8(m8, zero);
+                return Full ? m16 : sse::div255u16(_mm_mullo_epi16(m16, alpha16));
+            };
+            for (; i + 8 <= w; i += 8) {
+                const __m128i m8 = _mm_loadl_epi64(reinterpret_cast<const __m128i*>(mr + i));
+                if (_mm_movemask_epi8(_mm_cmpeq_epi8(m8, zero)) == 0xFFFF)
+                    continue;
+                const __m128i k = weights(m8);
+                group(dr + i, _mm_unpacklo_epi16(k, k));
+                group(dr + i + 4, _mm_unpackhi_epi16(k, k));
+            }
+            if (i + 4 <= w) {
+                int32_t word;
+                std::memcpy(&word, mr + i, sizeof word);
+                if (word != 0) {
+                    const __m128i k = weights(_mm_cvtsi32_si128(word));
+                    group(dr + i, _mm_unpacklo_epi16(k, k));
+                }
+                i += 4;
+            }
+            for (; i < w; ++i)
+                ColorAdd::apply(dr[i], Pixel(255, 255, 255, mr[i]), p);
+        }
+    }
+
+    // Four pixels; kk holds their k, each twice.
+    static inline void group(Pixel* d, __m128i kk)
+    {
+        const __m128i zero = _mm_setzero_si128();
+        const __m128i dv = _mm_loadu_si128(reinterpret_cast<const __m128i*>(d));
+        _mm_storeu_si128(reinterpret_cast<__m128i*>(d),
+            _mm_packus_epi16(half(_mm_unpacklo_epi8(dv, zero), _mm_unpacklo_epi32(kk, kk)),
+                half(_mm_unpackhi_epi8(dv, zero), _mm_unpackhi_epi32(kk, kk))));
+    }
+
+    // Two widened pixels and their k in every lane: d + div255(-d x k),
+    // which is d - ((y + (y >> 8)) >> 8) with y = d x k + 127, in the colour
+    // lanes and max(d, k) in the alpha ones.
+    static inline __m128i half(__m128i d16, __m128i k16)
+    {
+        const __m128i y = _mm_add_epi16(_mm_mullo_epi16(d16, k16), _mm_set1_epi16(127));
+        const __m128i darker = _mm_sub_epi16(d16, _mm_srli_epi16(_mm_add_epi16(y, _mm_srli_epi16(y, 8)), 8));
+        return sse::select(_mm_set_epi16(-1, 0, 0, 0, -1, 0, 0, 0), _mm_max_epi16(d16, k16), darker);
     }
 };
 

@@ -12,6 +12,9 @@ namespace sdldriver {
 EngineSurface::EngineSurface()
     : m_width(0)
     , m_height(0)
+    , m_revision(0)
+    , m_coverageRevision(0)
+    , m_coverageMade(false)
 {
 }
 
@@ -26,6 +29,7 @@ EngineSurface::~EngineSurface()
 void EngineSurface::allocate(int width, int height)
 {
     releaseTexture();
+    ++m_revision;
     m_pixels.reset();
     m_width = width;
     m_height = height;
@@ -39,6 +43,7 @@ void EngineSurface::allocate(int width, int height)
 void EngineSurface::freePixels()
 {
     releaseTexture();
+    ++m_revision;
     m_pixels.reset();
     m_width = 0;
     m_height = 0;
@@ -47,6 +52,7 @@ void EngineSurface::freePixels()
 LockInfo* EngineSurface::Lock()
 {
     releaseTexture();
+    ++m_revision;
     m_lockInfo.width = m_width;
     m_lockInfo.height = m_height;
     m_lockInfo.pitch = m_width;
@@ -55,6 +61,12 @@ LockInfo* EngineSurface::Lock()
 }
 
 LockInfo* EngineSurface::Lock(const engine::Rect<int>& rect)
+{
+    ++m_revision;
+    return LockForReading(rect);
+}
+
+LockInfo* EngineSurface::LockForReading(const engine::Rect<int>& rect)
 {
     releaseTexture();
     m_lockInfo.width = rect.getWidth();
@@ -73,6 +85,7 @@ void EngineSurface::Unlock()
 void EngineSurface::fill(const engine::Color& color)
 {
     releaseTexture();
+    ++m_revision;
     if (!m_pixels)
         return;
     const Pixel p(color);
@@ -82,6 +95,7 @@ void EngineSurface::fill(const engine::Color& color)
 void EngineSurface::applyPixelFx(engine::PixelFx* fx)
 {
     releaseTexture();
+    ++m_revision;
     if (!m_pixels || !fx)
         return;
     Pixel* p = m_pixels.get();
@@ -91,6 +105,26 @@ void EngineSurface::applyPixelFx(engine::PixelFx* fx)
             fx->apply(x, y, p->r, p->g, p->b, p->a, &r, &g, &b, &a);
             *p = Pixel(b, g, r, a);
         }
+}
+
+const uint8_t* EngineSurface::whiteCoverage()
+{
+    if (!m_coverageMade || m_coverageRevision != m_revision) {
+        m_coverageMade = true;
+        m_coverageRevision = m_revision;
+        m_coverage.clear();
+        const size_t count = m_pixels ? static_cast<size_t>(m_width) * static_cast<size_t>(m_height) : 0;
+        const Pixel* p = m_pixels.get();
+        bool white = count > 0;
+        for (size_t i = 0; i < count && white; ++i)
+            white = p[i].a == 0 || (p[i].r == 255 && p[i].g == 255 && p[i].b == 255);
+        if (white) {
+            m_coverage.resize(count);
+            for (size_t i = 0; i < count; ++i)
+                m_coverage[i] = p[i].a;
+        }
+    }
+    return m_coverage.empty() ? nullptr : m_coverage.data();
 }
 
 } // namespace sdldriver

@@ -4,6 +4,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <vector>
 
 namespace sdldriver {
 
@@ -29,6 +30,9 @@ public:
     LockInfo* Lock() override;
     LockInfo* Lock(const engine::Rect<int>& rect) override;
     void Unlock() override;
+    LockInfo* LockForReading(const engine::Rect<int>& rect) override;
+    // Made on first use and kept until the pixels are written.
+    const uint8_t* whiteCoverage() override;
     void fill(const engine::Color& color) override;
     void applyPixelFx(engine::PixelFx* fx) override;
 
@@ -40,6 +44,13 @@ private:
     int32_t m_width;
     int32_t m_height;
     std::unique_ptr<Pixel[]> m_pixels;
+    // Moves on whenever the pixels may have been written.
+    uint32_t m_revision;
+    // The white coverage of the pixels at m_coverageRevision, empty when
+    // they were not white.
+    std::vector<uint8_t> m_coverage;
+    uint32_t m_coverageRevision;
+    bool m_coverageMade;
 };
 
 } // namespace sdldriver

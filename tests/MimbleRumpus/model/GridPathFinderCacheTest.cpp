@@ -265,9 +265,7 @@ TEST(GridPathFinderCache, SamePathsAndSearchOrderAsReadingTheGridOnEveryStep)
             if (path) {
                 EXPECT_EQ(std::vector<V>(path->begin(), path->end()), expected) << where;
             }
-            std::vector<V> closed;
-            for (const GridPathNode* n : finder.getClosed())
-                closed.push_back(n->cell);
+            const std::vector<V> closed = finder.getClosed();
             ASSERT_EQ(closed, reference.getClosed()) << where;
         }
     }

@@ -148,9 +148,7 @@ TEST(GridPathFinder, TiesAreBrokenByTheOpenListsHeapRules)
         RefPtr<Path> path = find(finder, c.start, c.goal);
         ASSERT_TRUE(path);
         EXPECT_EQ(*path, c.path);
-        std::vector<V> closed;
-        for (const GridPathNode* n : finder.getClosed())
-            closed.push_back(n->cell);
+        const std::vector<V> closed = finder.getClosed();
         EXPECT_EQ(closed, c.closed);
     }
 }
