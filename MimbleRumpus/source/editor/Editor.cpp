@@ -144,11 +144,13 @@ const std::string& Editor::getStatus() const
 bool Editor::openLevel(const std::string& path)
 {
     if (path.empty()) {
-        setStatus("Not loaded: there is no folder for your levels ($HOME is not set)");
+        setStatus("Not loaded: there is no level file to load");
         return false;
     }
     m_paramsObject = nullptr;
     m_replaceAsked = false;
+    // Only the file a save writes needs guarding against being saved over.
+    const bool saveTarget = path == savedLevelPath();
     // The base's loader: the editor's own loadLevel refuses every file.
     if (!GameMgrBase::loadLevel(path)) {
         // Reported by the loader, which left no maze behind.
@@ -156,15 +158,18 @@ bool Editor::openLevel(const std::string& path)
         std::error_code error;
         // Whatever lies at the path (a damaged level, a link, a pipe) is the
         // user's: kept, and not saved over unasked.
-        m_fileUnread
+        const bool present
             = std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
-        if (m_fileUnread)
+        if (saveTarget)
+            m_fileUnread = present;
+        if (present)
             setStatus("Not loaded: " + getLoadProblem() + "; " + path + " is kept as it is");
         else
             setStatus("Not loaded: no level has been saved at " + path + " yet");
         return false;
     }
-    m_fileUnread = false;
+    if (saveTarget)
+        m_fileUnread = false;
     m_levelPath = path;
     const std::string named = getEditorTheme();
     if (named != m_editorThemePath && !useTheme(named))

@@ -28,7 +28,8 @@ std::string ParamEditDialog::labelFor(const std::string& name)
     return name;
 }
 
-void ParamEditDialog::setParams(const engine::Params& params, const std::string& title, const std::string& hint)
+void ParamEditDialog::setParams(
+    const engine::Params& params, const std::string& title, const std::string& hint)
 {
     m_params = params;
     m_shown = 0;
