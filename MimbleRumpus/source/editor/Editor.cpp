@@ -24,6 +24,8 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
+#include <system_error>
 
 namespace {
 
@@ -49,6 +51,8 @@ Editor::Editor(EditorScreen* screen)
     , m_cageType(0)
     , m_decoMouseConnected(false)
     , m_keysEnabled(true)
+    , m_fileUnread(false)
+    , m_replaceAsked(false)
 {
     m_grid = new GameGrid();
     m_screen->setGameGrid(m_grid.get());
@@ -69,6 +73,7 @@ Editor::~Editor()
     disconnectDecoMouse();
     m_screen->m_actionSignal.disconnect(this);
     m_screen->setEditor(nullptr);
+    m_paramsObject = nullptr;
     clearDecos();
     clearLevel();
     m_screen = nullptr;
@@ -97,32 +102,74 @@ std::string Editor::savedLevelPath()
     return folder.empty() ? std::string() : folder + "/" + kSavedLevelName;
 }
 
-bool Editor::saveLevel()
+bool Editor::saveLevel(bool forTry)
 {
     const std::string path = savedLevelPath();
     if (path.empty()) {
         engine::Engine::getInstance()->errorPrintf("Editor: no folder for the user's levels ($HOME unset)\n");
+        setStatus("Not saved: there is no folder for your levels ($HOME is not set)");
         return false;
     }
-    if (!levelwriter::makeFolder(levelwriter::userLevelFolder()))
+    // The user's level stays until the user says to replace it.
+    if (m_fileUnread && (forTry || !m_replaceAsked)) {
+        m_replaceAsked = !forTry;
+        setStatus(std::string(forTry ? "Not tried: " : "Not saved: ") + path
+            + " could not be read and is kept; Save twice to replace it");
         return false;
-    if (!levelwriter::writeLevel(*this, path))
+    }
+    std::string why;
+    if (!levelwriter::makeFolder(levelwriter::userLevelFolder(), &why)
+        || !levelwriter::writeLevel(*this, path, &why)) {
+        setStatus("Not saved: " + why);
         return false;
+    }
     m_levelPath = path;
     m_modified = false;
+    m_fileUnread = false;
+    m_replaceAsked = false;
+    setStatus("Saved to " + path);
     return true;
+}
+
+void Editor::setStatus(const std::string& text)
+{
+    m_screen->setStatusText(text);
+}
+
+const std::string& Editor::getStatus() const
+{
+    return m_screen->getStatusText();
 }
 
 bool Editor::openLevel(const std::string& path)
 {
-    if (path.empty())
+    if (path.empty()) {
+        setStatus("Not loaded: there is no level file to load");
         return false;
+    }
+    m_paramsObject = nullptr;
+    m_replaceAsked = false;
+    // Only the file a save writes needs guarding against being saved over.
+    const bool saveTarget = path == savedLevelPath();
     // The base's loader: the editor's own loadLevel refuses every file.
     if (!GameMgrBase::loadLevel(path)) {
         // Reported by the loader, which left no maze behind.
         newLevel();
+        std::error_code error;
+        // Whatever lies at the path (a damaged level, a link, a pipe) is the
+        // user's: kept, and not saved over unasked.
+        const bool present
+            = std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+        if (saveTarget)
+            m_fileUnread = present;
+        if (present)
+            setStatus("Not loaded: " + getLoadProblem() + "; " + path + " is kept as it is");
+        else
+            setStatus("Not loaded: no level has been saved at " + path + " yet");
         return false;
     }
+    if (saveTarget)
+        m_fileUnread = false;
     m_levelPath = path;
     const std::string named = getEditorTheme();
     if (named != m_editorThemePath && !useTheme(named))
@@ -130,11 +177,13 @@ bool Editor::openLevel(const std::string& path)
     m_screen->rebuildGrid();
     refreshDecoImages();
     m_modified = false;
+    setStatus("Loaded " + path);
     return true;
 }
 
 void Editor::clearObjects()
 {
+    m_paramsObject = nullptr;
     clearLevel();
     clearDecos();
     m_modified = true;
@@ -214,6 +263,90 @@ void Editor::setLevelParams(const engine::Params& params)
     m_modified = true;
 }
 
+GameObj* Editor::settingsObjectAt(const engine::Vector2<int>& cell) const
+{
+    const std::string className = editorrules::settingsClassForMode(m_editMode, m_powerup);
+    if (className.empty())
+        return nullptr;
+    for (const RefPtr<GameObj>& obj : m_objects) {
+        if (obj->getCellLoc() != cell || obj->getClassName() != className)
+            continue;
+        RefPtr<engine::Params> params = obj->getParams();
+        if (params)
+            return obj.get();
+    }
+    return nullptr;
+}
+
+namespace {
+
+// The dialog's title and hint for an object's settings.
+void describeSettings(GameObj* obj, std::string& title, std::string& hint)
+{
+    const std::string& kind = obj->getClassName();
+    title = "Settings";
+    hint.clear();
+    if (auto* spawner = dynamic_cast<MonsterSpawner*>(obj)) {
+        MonsterManifestEntry* entry = spawner->getManifestEntry();
+        title = entry ? entry->getName() : std::string("Zoog");
+        if (entry && entry->getAIClass() == "GuardZoog")
+            hint = "Route: steps such as E3,S2,W3,N2 (cells), P1 waits a second";
+        else
+            hint = "Spawn settings: only a guard reads them (its route)";
+    } else if (kind == "MimbleHome") {
+        title = "Home";
+        hint = "The fewest mimbles a run must have to be freed here (0: any)";
+    } else {
+        title = kind;
+    }
+}
+
+} // namespace
+
+bool Editor::editObjectParams(const engine::Vector2<int>& cell)
+{
+    m_paramsObject = nullptr;
+    for (const RefPtr<GameObj>& obj : m_objects) {
+        if (obj->getCellLoc() != cell)
+            continue;
+        RefPtr<engine::Params> params = obj->getParams();
+        if (!params)
+            continue;
+        m_paramsObject = obj;
+        m_objectParams = *params;
+        // The application shows the dialog on the screen's command.
+        m_screen->m_actionSignal.emit("editObjectParams");
+        return true;
+    }
+    setStatus("Nothing on this cell has settings");
+    return false;
+}
+
+bool Editor::getObjectParams(engine::Params& params, std::string& title, std::string& hint) const
+{
+    if (!m_paramsObject)
+        return false;
+    params = m_objectParams;
+    describeSettings(m_paramsObject.get(), title, hint);
+    return true;
+}
+
+void Editor::setObjectParams(const engine::Params& params)
+{
+    RefPtr<GameObj> obj = m_paramsObject;
+    m_paramsObject = nullptr;
+    // Gone from the level meanwhile (cleared, a new board): nothing to set.
+    if (!obj || std::find(m_objects.begin(), m_objects.end(), obj) == m_objects.end())
+        return;
+    obj->setParams(params);
+    m_modified = true;
+}
+
+void Editor::cancelObjectParams()
+{
+    m_paramsObject = nullptr;
+}
+
 void Editor::onScreenCommand(const std::string& command)
 {
     using editorrules::Command;
@@ -283,6 +416,7 @@ void Editor::setEditMode(const std::string& mode)
     m_screen->showCells(true);
     disconnectDecoMouse();
     m_editMode = mode;
+    setStatus(editorrules::toolHelp(mode));
     m_screen->setLayersAlpha(kFirstBoardLayer, kLastBoardLayer, 1.0f);
     if (mode == "editModeMonster") {
         showMonsterType(m_monsterType);
@@ -315,6 +449,7 @@ void Editor::setWallMode()
     m_screen->clearTypeImage();
     m_screen->clearTypeText();
     m_editMode = "editModeWall";
+    setStatus(editorrules::toolHelp(m_editMode));
     showWallType();
 }
 
@@ -423,6 +558,12 @@ void Editor::onCellLeftDown(const engine::Vector2<int>& cell)
 {
     if (!m_grid || !m_grid->isInside(cell))
         return;
+    // A click on a placed zoog, home, colour changer or power-up of the kind
+    // shown opens its settings; a right click first makes room for another.
+    if (settingsObjectAt(cell)) {
+        editObjectParams(cell);
+        return;
+    }
     if (m_editMode == "editModeMonster")
         placeMonsterSpawner(cell);
     else if (m_editMode == "editModePowerup")

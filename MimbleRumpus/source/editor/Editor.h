@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Korvo/Params.h"
 #include "Korvo/RefPtr.h"
 #include "Korvo/Vector2.h"
 #include "editor/IEditorActions.h"
@@ -10,7 +11,6 @@
 #include <string>
 
 namespace engine {
-class Params;
 class PersistKey;
 struct MouseEvent;
 } // namespace engine
@@ -51,8 +51,13 @@ public:
     void newLevel();
     // The level in the file (an absolute path is a file on disk) becomes the
     // level under edit and the level path, drawn with the theme it names.
-    // A file that does not load is reported and leaves an empty board.
+    // A file that does not load is reported, on the status line too, and
+    // leaves an empty board; the file itself is kept, and saving over it
+    // then waits for the user's word.
     bool openLevel(const std::string& path);
+    // The last load found a file it could not read, which a save would
+    // replace.
+    bool isFileUnread() const { return m_fileUnread; }
     // The file a save writes: in the user's own level folder; empty when
     // there is none.
     static std::string savedLevelPath();
@@ -72,9 +77,29 @@ public:
     // value) become the level's, and the level counts as changed.
     void setLevelParams(const engine::Params& params);
     // Writes the level into the user's own level folder; on success the
-    // file becomes the level path (the one a try plays). False, reported,
-    // when it cannot be written.
-    bool saveLevel();
+    // file becomes the level path (the one a try plays). False, reported on
+    // the status line too, when it cannot be written. A file the last load
+    // could not read is replaced only by a second Save: the first only
+    // warns, and a save for a try never replaces it.
+    bool saveLevel(bool forTry = false);
+
+    // The status line's text: what a click does, or what the last save,
+    // load or try came to.
+    void setStatus(const std::string& text);
+    const std::string& getStatus() const;
+
+    // Opens the settings of the first object at the cell that has some: the
+    // object is kept for the dialog, which the screen's command
+    // "editObjectParams" asks the application to show. False, with a word
+    // on the status line, where nothing there has settings.
+    bool editObjectParams(const engine::Vector2<int>& cell);
+    // The settings being edited, with a title and a hint for the dialog;
+    // false when no object waits for its dialog.
+    bool getObjectParams(engine::Params& params, std::string& title, std::string& hint) const;
+    // An accepted dialog: the object takes the settings and the level counts
+    // as changed. The object is let go either way (cancelObjectParams).
+    void setObjectParams(const engine::Params& params);
+    void cancelObjectParams();
 
     void onScreenCommand(const std::string& command);
     // The arrow keys step the palette while the keys are the editor's: the
@@ -117,6 +142,8 @@ public:
 
 private:
     void disconnectDecoMouse();
+    // The object of the mode's settings class at the cell, or null.
+    GameObj* settingsObjectAt(const engine::Vector2<int>& cell) const;
 
     std::string m_levelPath;
     std::string m_editorThemePath;
@@ -133,4 +160,8 @@ private:
     RefPtr<engine::PersistKey> m_settingsKey;
     bool m_decoMouseConnected;
     bool m_keysEnabled;
+    bool m_fileUnread;
+    bool m_replaceAsked;
+    RefPtr<GameObj> m_paramsObject;
+    engine::Params m_objectParams;
 };

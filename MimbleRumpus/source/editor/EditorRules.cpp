@@ -59,6 +59,53 @@ Command classifyCommand(const std::string& command)
     return Command::None;
 }
 
+std::string toolHelp(const std::string& mode)
+{
+    struct Help {
+        const char* mode;
+        const char* text;
+    };
+    static const Help kHelp[] = {
+        { "editModeWall", "Walls: a left click on an edge sets the wall shown, a right click opens it" },
+        { "editModeFloor", "Floor: a click paints the tile shown on the cell" },
+        { "editModeDeco", "Scenery: a click places the decoration shown, a click on one removes it" },
+        { "editModeMonster",
+            "Zoogs: a click places the zoog shown; a click on a placed zoog sets its route; right click "
+            "clears" },
+        { "editModePowerup",
+            "Power-ups: a click places the one shown; a click on a placed one sets it up; right click "
+            "clears" },
+        { "editModeCageSpawn",
+            "Cages: a click places the cage shown in the chosen colour; right click clears" },
+        { "editModeHome",
+            "Homes: a click places a home in the chosen colour; a click on one sets its minimum run; right "
+            "click "
+            "clears" },
+        { "editModePlayer", "Start: a click places the hero's start; right click clears" },
+        { "editModeColorChanger",
+            "Colour changer: a click places one in the chosen colour; a click on one changes it; right click "
+            "clears" },
+    };
+    for (const Help& entry : kHelp)
+        if (mode == entry.mode)
+            return entry.text;
+    return std::string();
+}
+
+std::string settingsClassForMode(const std::string& mode, int powerup)
+{
+    if (mode == "editModeMonster")
+        return "MonsterSpawner";
+    if (mode == "editModeHome")
+        return "MimbleHome";
+    if (mode == "editModeColorChanger")
+        return "ColorChanger";
+    if (mode == "editModePowerup")
+        return kPowerupPalette.at(
+            static_cast<size_t>(wrapIndex(powerup, static_cast<int>(kPowerupPalette.size()))));
+    return std::string();
+}
+
 MimbleColor editColorFromCommand(const std::string& command)
 {
     // The name is whatever follows the prefix's length, as the panel's

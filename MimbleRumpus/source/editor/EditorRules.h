@@ -51,6 +51,14 @@ Command classifyCommand(const std::string& command);
 // MC_NONE for anything but the four colour names, the empty text included.
 MimbleColor editColorFromCommand(const std::string& command);
 
+// What a click does in the mode, for the status line; empty for a mode the
+// panel does not offer.
+std::string toolHelp(const std::string& mode);
+// The class whose placed objects a left click in the mode opens the settings
+// of, rather than placing another: zoogs, homes, colour changers and the
+// power-up shown. Empty where a click always places.
+std::string settingsClassForMode(const std::string& mode, int powerup);
+
 // Wall palette: right steps 0, 2, 4 and round, left 0, 4, 2; a turned one-way
 // wall (3) steps like 2.
 int stepWallType(int wallType, bool left);

@@ -22,6 +22,10 @@ const engine::Color kBackdropColour(0.11f, 0.13f, 0.11f, 1.0f);
 // The game's screen, for an engine that has no display yet.
 constexpr int kMinBackdropWidth = 640;
 constexpr int kMinBackdropHeight = 480;
+// The status line's top: a few pixels under the board, never below the
+// screen's last line of text.
+constexpr int kStatusGap = 6;
+constexpr int kStatusLowest = 462;
 
 // A theme image with its pivot in the middle, as every editor piece is placed
 // by its centre.
@@ -195,9 +199,11 @@ EditorScreen::EditorScreen(const std::string& panelLayout)
     m_panel->m_actionSignal.connect(this, &GameScreen::handleCommand);
     m_typeImageGroup = m_panel->findItem("typeImageGroup");
     m_typeText = dynamic_cast<TextItem*>(m_panel->findItem("typeText"));
-    if (!m_typeImageGroup || !m_typeText)
+    m_statusText = dynamic_cast<TextItem*>(m_panel->findItem("statusText"));
+    if (!m_typeImageGroup || !m_typeText || !m_statusText)
         engine::Engine::getInstance()->errorPrintf(
-            "Editor panel %s: needs the items typeImageGroup and typeText\n", panelLayout.c_str());
+            "Editor panel %s: needs the items typeImageGroup, typeText and statusText\n",
+            panelLayout.c_str());
 }
 
 EditorScreen::~EditorScreen()
@@ -252,6 +258,13 @@ void EditorScreen::rebuildGrid()
         static_cast<float>(grid->getGridOffset().x), static_cast<float>(grid->getGridOffset().y));
     m_cellLayer->setPosition(offset);
     m_wallSegmentLayer->setPosition(offset);
+    // The status line sits just under the board, or at the foot of the
+    // screen when the board reaches it.
+    if (m_statusText) {
+        const int below = grid->getGridOffset().y + grid->getNumRows() * grid->getCellSize() + kStatusGap;
+        m_statusText->setPosition(
+            m_statusText->getPosition().x, static_cast<float>(std::min(below, kStatusLowest)));
+    }
     rebuildBoard(nullptr);
 }
 
@@ -353,6 +366,13 @@ void EditorScreen::setTypeText(const std::string& text)
 void EditorScreen::clearTypeText()
 {
     setTypeText("");
+}
+
+void EditorScreen::setStatusText(const std::string& text)
+{
+    m_status = text;
+    if (m_statusText)
+        m_statusText->setString(text);
 }
 
 std::string EditorScreen::getMainSelection() const

@@ -106,6 +106,11 @@ public:
     void clearTypeImage();
     void setTypeText(const std::string& text);
     void clearTypeText();
+    // The one line under the board: what a click does now, or what the last
+    // save, load or try came to.
+    void setStatusText(const std::string& text);
+    const std::string& getStatusText() const { return m_status; }
+    TextItem* getStatusItem() const { return m_statusText.get(); }
 
     // The checked box of the panel's radio group "mainSelection"; empty
     // when the panel has none.
@@ -125,4 +130,6 @@ private:
     RefPtr<engine::Component> m_typeImageGroup;
     RefPtr<engine::Image> m_typeImage;
     RefPtr<TextItem> m_typeText;
+    RefPtr<TextItem> m_statusText;
+    std::string m_status;
 };

@@ -16,9 +16,12 @@ namespace levelwriter {
 
 namespace {
 
-void report(const std::string& path, const std::string& why)
+bool report(const std::string& path, const std::string& reason, std::string* why)
 {
-    engine::Engine::getInstance()->errorPrintf("Level %s not saved: %s\n", path.c_str(), why.c_str());
+    engine::Engine::getInstance()->errorPrintf("Level %s not saved: %s\n", path.c_str(), reason.c_str());
+    if (why)
+        *why = reason;
+    return false;
 }
 
 std::string absoluteEnv(const char* name)
@@ -31,13 +34,11 @@ std::string absoluteEnv(const char* name)
 
 } // namespace
 
-bool writeLevel(GameMgrBase& level, const std::string& path)
+bool writeLevel(GameMgrBase& level, const std::string& path, std::string* why)
 {
     GameGrid* grid = level.getGrid();
-    if (!grid || grid->getNumCols() == 0 || grid->getNumRows() == 0) {
-        report(path, "there is no maze");
-        return false;
-    }
+    if (!grid || grid->getNumCols() == 0 || grid->getNumRows() == 0)
+        return report(path, "there is no maze", why);
     try {
         XMLWriter writer(path);
         writer.openTag("level");
@@ -58,13 +59,10 @@ bool writeLevel(GameMgrBase& level, const std::string& path)
             deco->writeXml(&writer);
         writer.closeTag();
         writer.closeTag();
-        if (!writer.close()) {
-            report(path, "the file could not be written");
-            return false;
-        }
+        if (!writer.close())
+            return report(path, "the file could not be written", why);
     } catch (const engine::Exception& e) {
-        report(path, e.what());
-        return false;
+        return report(path, e.what(), why);
     }
     return true;
 }
@@ -81,13 +79,15 @@ std::string userLevelFolder()
     return base + "/Wobbadoo/levels";
 }
 
-bool makeFolder(const std::string& folder)
+bool makeFolder(const std::string& folder, std::string* why)
 {
     std::error_code error;
     std::filesystem::create_directories(folder, error);
     if (error || !std::filesystem::is_directory(folder)) {
         engine::Engine::getInstance()->errorPrintf(
             "Level folder %s cannot be made: %s\n", folder.c_str(), error.message().c_str());
+        if (why)
+            *why = "the folder " + folder + " cannot be made (" + error.message() + ")";
         return false;
     }
     return true;

@@ -11,8 +11,9 @@ namespace levelwriter {
 
 // Writes beside the file and renames over it, so a save that fails half way
 // leaves the earlier file as it was. A file that cannot be written is
-// reported with its path and answers false.
-bool writeLevel(GameMgrBase& level, const std::string& path);
+// reported with its path and answers false; why, when asked for, gets the
+// reason.
+bool writeLevel(GameMgrBase& level, const std::string& path, std::string* why = nullptr);
 
 // The user's own folder for levels made in the editor:
 // $XDG_DATA_HOME/Wobbadoo/levels, or ~/.local/share/Wobbadoo/levels when
@@ -21,6 +22,6 @@ bool writeLevel(GameMgrBase& level, const std::string& path);
 std::string userLevelFolder();
 
 // Makes the folder and its parents; a failure is reported and answers false.
-bool makeFolder(const std::string& folder);
+bool makeFolder(const std::string& folder, std::string* why = nullptr);
 
 } // namespace levelwriter

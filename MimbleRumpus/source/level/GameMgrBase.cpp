@@ -12,6 +12,37 @@
 #include "view/Deco.h"
 #include "view/GameTheme.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Why a level file on disk is not read, or empty. Opened without following
+// a link and without waiting on a pipe: a link to a device or a FIFO in the
+// user's level folder must neither hang the game nor be read for ever.
+std::string diskLevelProblem(const std::string& path)
+{
+    const int fd = ::open(path.c_str(), O_RDONLY | O_NOFOLLOW | O_NONBLOCK | O_CLOEXEC);
+    if (fd < 0) {
+        if (errno == ELOOP)
+            return "the file is a link, not a plain file";
+        return std::string("the file cannot be opened (") + std::strerror(errno) + ")";
+    }
+    struct stat info;
+    const bool known = ::fstat(fd, &info) == 0;
+    ::close(fd);
+    if (!known || !S_ISREG(info.st_mode))
+        return "it is not a plain file";
+    if (info.st_size > GameMgrBase::kMaxDiskLevelBytes)
+        return "the file is larger than a level can be (1 MiB)";
+    return std::string();
+}
+
+} // namespace
+
 GameMgrBase::GameMgrBase()
     : m_type("normal")
     , m_time(0)
@@ -127,14 +158,15 @@ bool GameMgrBase::loadLevel(const std::string& fileName)
     m_levelFile = fileName;
 
     engine::Engine* eng = engine::Engine::getInstance();
-    std::string problem;
-    {
+    // Archive names are relative; an absolute name is a file on disk, such
+    // as a level saved from the editor.
+    const bool onDisk = !fileName.empty() && fileName[0] == '/';
+    std::string problem = onDisk ? diskLevelProblem(fileName) : std::string();
+    if (problem.empty()) {
         RefPtr<MasterDocHandler> master = new MasterDocHandler();
         try {
             master->pushHandler(RefPtr<SubDocHandler>(new LevelDocHandler("level", master, this)));
-            // Archive names are relative; an absolute name is a file on
-            // disk, such as a level saved from the editor.
-            if (!fileName.empty() && fileName[0] == '/')
+            if (onDisk)
                 eng->parseXmlFromDisk(fileName, master);
             else
                 eng->parseXml(fileName, master);
@@ -144,6 +176,7 @@ bool GameMgrBase::loadLevel(const std::string& fileName)
     }
     if (problem.empty())
         problem = checkLoadedLevel();
+    m_loadProblem = problem;
     if (problem.empty())
         return true;
 

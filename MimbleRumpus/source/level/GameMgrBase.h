@@ -64,7 +64,12 @@ public:
     // reported with the file name and the reason and answers false, leaving
     // an empty level behind. Faults the level can live with (a floor outside the maze, a
     // warp hole without a partner, ...) are reported and the load goes on.
+    // A file on disk (an absolute name) is read only when it is a plain file,
+    // not a link, of at most kMaxDiskLevelBytes.
     virtual bool loadLevel(const std::string& fileName);
+    // Why the last loadLevel refused its file; empty after a load that worked.
+    const std::string& getLoadProblem() const { return m_loadProblem; }
+    static constexpr long kMaxDiskLevelBytes = 1024 * 1024;
 
     virtual void setName(const std::string& name);
     virtual const std::string& getName() const;
@@ -106,6 +111,7 @@ protected:
     int m_maxLetterCount;
     engine::Range<float> m_letterDelayRange;
     std::string m_levelFile;
+    std::string m_loadProblem;
 
 private:
     // After a parse: drops objects outside the maze and reports warp holes

@@ -383,7 +383,7 @@ void SetupBoardState::updateMimbles(engine::UpdateContext* context)
 
 void SetupBoardState::updateMonsters(engine::UpdateContext* context)
 {
-    if (m_parade.step(m_mgr, context, true))
+    if (m_parade.step(m_mgr, context, usesBossLetterRule()))
         m_mgr->getStateMgr().changeState(new SpawnPlayerState(m_mgr));
 }
 

@@ -61,6 +61,9 @@ public:
     bool isSkipping() const { return m_skip; }
 
 protected:
+    // A boss that appears brings the boss's many letters; the retro start
+    // keeps the retro manager's two.
+    virtual bool usesBossLetterRule() const { return true; }
     void updateMimbles(engine::UpdateContext* context);
     void updateMonsters(engine::UpdateContext* context);
 
@@ -77,10 +80,14 @@ protected:
 
 // The retro mode's start: every mimble of the level at once, then the
 // monsters spawner by spawner. The bonus level-start screen stays as it is.
+// Bomb and one-up cages stay empty here too: they follow the bonus rules.
 class SetupRetroState : public SetupBoardState {
 public:
     using SetupBoardState::SetupBoardState;
     void enter() override;
+
+protected:
+    bool usesBossLetterRule() const override { return false; }
 };
 
 // The hero appears at the player spawner: the first time in a level it

@@ -72,9 +72,11 @@ void EditorState::onEvent(const std::string& event)
         if (!editor->canLeave())
             return;
         // A try plays the level as it stands on the board, not as it was
-        // last saved.
-        if (editor->hasLevel() && (editor->isModified() || editor->getLevelPath().empty()))
-            editor->saveLevel();
+        // last saved; a file the editor could not read is never replaced
+        // for a try, and a failed save says why on the status line.
+        const bool unsaved = editor->isModified() || editor->getLevelPath().empty() || editor->isFileUnread();
+        if (editor->hasLevel() && unsaved && !editor->saveLevel(true))
+            return;
         if (editor->getLevelPath().empty())
             return;
         // The dialog takes the editor's place and paints only its words:
@@ -83,6 +85,10 @@ void EditorState::onEvent(const std::string& event)
         if (engine::Container* background = app.getMenuBackground())
             background->setVisible(true);
         app.getScreenMgr()->queueScreen(app.getEditModeChooser(), 0.0f);
+    } else if (event == "editTryCancel") {
+        app.getScreenMgr()->queueScreen(app.getEditorScreen(), 0.0f);
+    } else if (event == "editObjectParams") {
+        app.openObjectParams();
     } else if (event == "editLevelParams") {
         app.openLevelParams();
     } else if (event == "editTryModeNormal") {
@@ -139,9 +145,16 @@ void EditorTryLevelState::update(engine::UpdateContext* context)
     const std::string path = editor ? editor->getLevelPath() : std::string();
     if (!mgr || path.empty() || !mgr->loadLevel(path)) {
         engine::Engine::getInstance()->errorPrintf(
-            "The edited level %s could not be loaded; back to the menu.\n", path.c_str());
-        app.setLevelNumber(0);
-        app.failLevelLoad();
+            "The edited level %s could not be loaded; back to the editor.\n", path.c_str());
+        // Back to the editor with the reason, the level under edit as it was.
+        if (mgr) {
+            mgr->clearLevel();
+            mgr->clearDecos();
+        }
+        if (editor)
+            editor->setStatus(
+                "Not played: " + (mgr && !mgr->getLoadProblem().empty() ? mgr->getLoadProblem() : path));
+        app.endTriedLevel();
         return;
     }
     mgr->update(context);

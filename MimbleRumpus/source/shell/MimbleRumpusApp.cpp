@@ -35,6 +35,7 @@
 #include "KorvoShared/UserMgr.h"
 #include "editor/Editor.h"
 #include "editor/EditorScreen.h"
+#include "editor/ParamEditDialog.h"
 #include "io/LevelManifest.h"
 #include "io/MonsterManifest.h"
 #include "io/StringTable.h"
@@ -640,18 +641,38 @@ void MimbleRumpusApp::preparePostOnlinePrompt()
     if (!prompt)
         return;
     const bool online = hasScoreServer();
-    const struct {
-        const char* name;
-        bool shown;
-    } items[] = {
-        { "messageText", online },
-        { "postOnlineScoreYesBtn", online },
-        { "postOnlineScoreNoBtn", online },
-        { "localOnlyText", !online },
-        { "localOnlyOkBtn", !online },
-    };
-    for (const auto& item : items) {
-        if (engine::Component* component = findShellItem(prompt, item.name)) {
+    showItems(prompt,
+        {
+            { "messageText", online },
+            { "postOnlineScoreYesBtn", online },
+            { "postOnlineScoreNoBtn", online },
+            { "localOnlyText", !online },
+            { "localOnlyOkBtn", !online },
+        });
+}
+
+void MimbleRumpusApp::prepareLeaveDialogs()
+{
+    const bool tried = isTryingLevel();
+    if (m_gameExitConfirm)
+        showItems(m_gameExitConfirm.get(),
+            {
+                { "titleText", !tried },
+                { "messageText", !tried },
+                { "gameExitYesBtn", !tried },
+                { "gameExitNoSaveBtn", !tried },
+                { "triedTitleText", tried },
+                { "triedMessageText", tried },
+                { "triedLeaveBtn", tried },
+            });
+    if (m_pauseMenu)
+        showItems(m_pauseMenu.get(), { { "pauseSaveQuitBtn", !tried }, { "triedLeaveBtn", tried } });
+}
+
+void MimbleRumpusApp::showItems(GenericScreen* screen, std::initializer_list<ShownItem> items)
+{
+    for (const ShownItem& item : items) {
+        if (engine::Component* component = findShellItem(screen, item.name)) {
             component->setVisible(item.shown);
             // A hidden button would still take the pointer.
             component->setMouseEnabled(item.shown);
@@ -726,7 +747,38 @@ Editor* MimbleRumpusApp::ensureEditor()
     RefPtr<Transition> dialogFade = new FadeTransition(0.1f);
     m_levelParamsDialog->setTransitions(dialogFade, dialogFade);
     m_levelParamsDialog->m_actionSignal.connect(this, &MimbleRumpusApp::onScreenEvent);
+
+    const char* const objectLayout = "res/themes/editor/objectParams.xml";
+    m_objectParamsDialog = new ParamEditDialog;
+    if (!m_objectParamsDialog->load(objectLayout))
+        m_engine->errorPrintf("Unable to load the screen layout %s\n", objectLayout);
+    RefPtr<Transition> objectFade = new FadeTransition(0.1f);
+    m_objectParamsDialog->setTransitions(objectFade, objectFade);
+    m_objectParamsDialog->m_actionSignal.connect(this, &MimbleRumpusApp::onScreenEvent);
     return m_editor.get();
+}
+
+void MimbleRumpusApp::openObjectParams()
+{
+    if (!m_editor || !m_objectParamsDialog)
+        return;
+    engine::Params params;
+    std::string title;
+    std::string hint;
+    if (!m_editor->getObjectParams(params, title, hint))
+        return;
+    m_objectParamsDialog->setParams(params, title, hint);
+    m_stateMgr.changeState(new PopupState(this, m_objectParamsDialog, m_stateMgr.getCurrentState()));
+}
+
+void MimbleRumpusApp::applyObjectParams(bool accepted)
+{
+    if (!m_editor)
+        return;
+    if (accepted && m_objectParamsDialog)
+        m_editor->setObjectParams(m_objectParamsDialog->getParams());
+    else
+        m_editor->cancelObjectParams();
 }
 
 void MimbleRumpusApp::openLevelParams()

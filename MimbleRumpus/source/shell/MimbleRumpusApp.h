@@ -11,6 +11,7 @@
 #include "screens/IScreenHost.h"
 #include "shell/MimbleRumpusAppState.h"
 
+#include <initializer_list>
 #include <memory>
 #include <set>
 #include <string>
@@ -36,6 +37,7 @@ class MapScreenTrophy;
 class MimbleRumpusGameOptions;
 class MimbleRumpusOptionScreen;
 class MonsterManifest;
+class ParamEditDialog;
 class ScreenMgr;
 class Transition;
 class StringTable;
@@ -211,6 +213,12 @@ public:
     void stepLevelParamsTime(int seconds);
     void applyLevelParams();
     GenericScreen* getLevelParamsDialog() const { return m_levelParamsDialog.get(); }
+    // The settings dialog of the object the editor holds for it (a click on
+    // a placed zoog, home, colour changer or power-up); an accepted dialog
+    // hands the settings back to the editor.
+    void openObjectParams();
+    void applyObjectParams(bool accepted);
+    ParamEditDialog* getObjectParamsDialog() const { return m_objectParamsDialog.get(); }
 
     // The desktop's browser; tests put a recording launcher here.
     void setUrlLauncher(std::unique_ptr<UrlLauncher> launcher);
@@ -232,6 +240,9 @@ public:
     // Offers the post only when a server is set; without one the prompt
     // says the score stays local and answers with an OK.
     void preparePostOnlinePrompt();
+    // The pause menu and the leave dialog offer saving only in a real game:
+    // a tried level only leaves.
+    void prepareLeaveDialogs();
     GenericScreen* getUserDeleteConfirm() const { return m_userDeleteConfirm.get(); }
     GenericScreen* getNoMoreUsersNotice() const { return m_noMoreUsersNotice.get(); }
     GenericScreen* getHighScoreResetConfirm() const { return m_highScoreResetConfirm.get(); }
@@ -279,6 +290,12 @@ public:
     void setHeroName(const std::string& hero) { m_heroName = hero; }
     // A layout item the shell uses; a missing one is reported once.
     engine::Component* findShellItem(GenericScreen* screen, const std::string& name);
+    struct ShownItem {
+        const char* name;
+        bool shown;
+    };
+    // Shows or hides each named item; a hidden button takes no pointer.
+    void showItems(GenericScreen* screen, std::initializer_list<ShownItem> items);
 
 private:
     // Widens the splash screen's load bar to the fraction of its width.
@@ -329,6 +346,7 @@ private:
     RefPtr<EditorScreen> m_editorScreen;
     RefPtr<Editor> m_editor;
     RefPtr<GenericScreen> m_levelParamsDialog;
+    RefPtr<ParamEditDialog> m_objectParamsDialog;
     // The dialog's seconds, and the level's type when it was opened.
     int m_paramsTime;
     std::string m_paramsType;

@@ -13,6 +13,7 @@
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/UserInfo.h"
 #include "KorvoShared/UserMgr.h"
+#include "editor/ParamEditDialog.h"
 #include "level/GameMgr.h"
 #include "progress/GameStats.h"
 #include "screens/HighScoreScreen.h"
@@ -98,6 +99,8 @@ void PopupState::show(GenericScreen* screen)
 {
     if (screen && screen == m_app->getPostOnlinePrompt())
         m_app->preparePostOnlinePrompt();
+    if (screen && (screen == m_app->getPauseMenu() || screen == m_app->getGameExitConfirm()))
+        m_app->prepareLeaveDialogs();
     s_popupScreenMgr->queueScreen(screen, 0.0f);
 }
 
@@ -162,6 +165,12 @@ void PopupState::onEvent(const std::string& event)
         close();
     } else if (event == "editParamsCancel") {
         close();
+    } else if (event == "editObjectParamsOk" || event == "editObjectParamsCancel") {
+        app.applyObjectParams(event == "editObjectParamsOk");
+        close();
+    } else if (event == "editObjectParamsPrev" || event == "editObjectParamsNext") {
+        if (ParamEditDialog* dialog = app.getObjectParamsDialog())
+            dialog->stepSetting(event == "editObjectParamsPrev");
     } else if (event == "editParamsTimeDown" || event == "editParamsTimeUp") {
         app.stepLevelParamsTime(event == "editParamsTimeUp" ? 10 : -10);
     } else if (event == "mapConvertCheckNormal") {

@@ -11,6 +11,7 @@
 #include "objects/board/CageSpawner.h"
 #include "objects/board/MimbleHome.h"
 #include "objects/board/MonsterSpawner.h"
+#include "objects/board/WarpHole.h"
 #include "support/TestEngine.h"
 #include "support/TestGameApp.h"
 #include "support/TestGameMgr.h"
@@ -23,8 +24,11 @@
 #include <cstdlib>
 #include <filesystem>
 #include <fstream>
+#include <functional>
 #include <iterator>
 #include <string>
+#include <sys/stat.h>
+#include <unistd.h>
 #include <vector>
 
 namespace fs = std::filesystem;
@@ -42,6 +46,7 @@ using V2i = engine::Vector2<int>;
 const char* const kPanel = "<screen>"
                            "<group name='typeImageGroup'/>"
                            "<text name='typeText' font='fonts/f.xml' string=''/>"
+                           "<text name='statusText' font='fonts/f.xml' string=''/>"
                            "<radioGroup name='mainSelection' initialSelect='editModeWall'>"
                            "<checkBox name='editModeWall' action='editModeWall' uncheckedImg='img/a.png' "
                            "checkedImg='img/a.png'/>"
@@ -303,6 +308,261 @@ TEST_F(EditorTest, ClicksPlaceAndClearObjectsAndDecorations)
     EXPECT_EQ(editor->getDecos()[0]->getName(), theme->getDecoName(0));
     editor->onDecoPressed(editor->getDecos()[0].get(), click);
     EXPECT_TRUE(editor->getDecos().empty());
+}
+
+// The editor with the user's level folder in a fresh temporary folder.
+struct EditorFileTest : EditorTest {
+    EditorFileTest()
+    {
+        std::string tmpl = (fs::temp_directory_path() / "editor-XXXXXX").string();
+        EXPECT_NE(mkdtemp(tmpl.data()), nullptr);
+        dir = tmpl;
+        const char* old = std::getenv("XDG_DATA_HOME");
+        hadOld = old != nullptr;
+        oldValue = old ? old : "";
+        setenv("XDG_DATA_HOME", dir.c_str(), 1);
+        saved = dir + "/Wobbadoo/levels/editorLevel.xml";
+    }
+    ~EditorFileTest() override
+    {
+        if (hadOld)
+            setenv("XDG_DATA_HOME", oldValue.c_str(), 1);
+        else
+            unsetenv("XDG_DATA_HOME");
+        fs::remove_all(dir);
+    }
+
+    // A start, a green cage and a green home: a level the game plays.
+    void drawLevel()
+    {
+        editor->newLevel();
+        command("editModePlayer");
+        editor->onCellLeftDown(V2i(0, 0));
+        command("editColorGreen");
+        command("editModeCageSpawn");
+        editor->onCellLeftDown(V2i(4, 0));
+        command("editModeHome");
+        editor->onCellLeftDown(V2i(10, 0));
+    }
+
+    std::string dir;
+    std::string saved;
+    bool hadOld = false;
+    std::string oldValue;
+};
+
+// Each kind of file the editor must not read, at the place of the saved
+// level: refused at once with the reason on the status line, the board
+// empty, and the thing itself left where it was.
+TEST_F(EditorFileTest, LoadReadsOnlyAPlainFileOfALevelsSize)
+{
+    drawLevel();
+    command("editorSave");
+    const std::string level = readFile(saved);
+    ASSERT_FALSE(level.empty());
+    const std::string copy = dir + "/copy.xml";
+    std::ofstream(copy, std::ios::binary) << level;
+
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        const char* reason;
+    } cases[] = {
+        { "a link to /dev/zero", [&] { ASSERT_EQ(symlink("/dev/zero", saved.c_str()), 0); },
+            "the file is a link, not a plain file" },
+        { "a link to a good level", [&] { ASSERT_EQ(symlink(copy.c_str(), saved.c_str()), 0); },
+            "the file is a link, not a plain file" },
+        { "a FIFO", [&] { ASSERT_EQ(mkfifo(saved.c_str(), 0600), 0); }, "it is not a plain file" },
+        { "a folder", [&] { fs::create_directory(saved); }, "it is not a plain file" },
+        { "a file over 1 MiB",
+            [&] {
+                std::ofstream(saved, std::ios::binary)
+                    << level << std::string(static_cast<size_t>(GameMgrBase::kMaxDiskLevelBytes), ' ');
+            },
+            "the file is larger than a level can be (1 MiB)" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        fs::remove_all(saved);
+        c.make();
+        const fs::file_type type = fs::symlink_status(saved).type();
+        drawLevel();
+        command("editorLoad");
+        EXPECT_TRUE(editor->getObjects().empty());
+        EXPECT_TRUE(editor->hasLevel());
+        EXPECT_TRUE(editor->isFileUnread());
+        EXPECT_EQ(
+            editor->getStatus(), std::string("Not loaded: ") + c.reason + "; " + saved + " is kept as it is");
+        EXPECT_EQ(fs::symlink_status(saved).type(), type);
+    }
+    // The copy, a plain file of its own, loads.
+    fs::remove_all(saved);
+    fs::copy_file(copy, saved);
+    command("editorLoad");
+    EXPECT_EQ(editor->getObjects().size(), 3u) << engine.errors();
+    EXPECT_FALSE(editor->isFileUnread());
+    EXPECT_EQ(editor->getStatus(), "Loaded " + saved);
+}
+
+// One typo in the user's level: the load says why and keeps the file; a
+// try never writes over it, a first Save only warns, a second replaces it.
+TEST_F(EditorFileTest, ADamagedLevelIsKeptUntilTheUserSavesTwice)
+{
+    drawLevel();
+    command("editorSave");
+    EXPECT_EQ(editor->getStatus(), "Saved to " + saved);
+    std::string damaged = readFile(saved);
+    const size_t at = damaged.find("/>");
+    ASSERT_NE(at, std::string::npos);
+    damaged.erase(at, 1);
+    std::ofstream(saved, std::ios::binary | std::ios::trunc) << damaged;
+
+    EXPECT_FALSE(editor->openLevel(saved));
+    EXPECT_TRUE(editor->getObjects().empty());
+    const std::string status = editor->getStatus();
+    EXPECT_EQ(status.rfind("Not loaded: ", 0), 0u) << status;
+    EXPECT_NE(status.find(saved + " is kept as it is"), std::string::npos) << status;
+    // The parser's own reason, not only that it failed.
+    EXPECT_GT(status.size(), std::string("Not loaded: ; " + saved + " is kept as it is").size()) << status;
+
+    // New work on the board: a try does not save it over the file, however
+    // often it is asked.
+    drawLevel();
+    for (int i = 0; i < 2; ++i) {
+        EXPECT_FALSE(editor->saveLevel(true));
+        EXPECT_EQ(editor->getStatus().rfind("Not tried: " + saved, 0), 0u) << editor->getStatus();
+        EXPECT_EQ(readFile(saved), damaged);
+    }
+    // Save warns once, then replaces.
+    command("editorSave");
+    EXPECT_EQ(readFile(saved), damaged);
+    EXPECT_EQ(editor->getStatus(),
+        "Not saved: " + saved + " could not be read and is kept; Save twice to replace it");
+    command("editorSave");
+    EXPECT_EQ(editor->getStatus(), "Saved to " + saved);
+    EXPECT_FALSE(editor->isFileUnread());
+    command("editorLoad");
+    EXPECT_EQ(editor->getObjects().size(), 3u) << engine.errors();
+
+    // Repaired by hand before a second Save: Load reads it and saving is
+    // free again.
+    std::ofstream(saved, std::ios::binary | std::ios::trunc) << damaged;
+    command("editorLoad");
+    command("editorSave");
+    EXPECT_EQ(readFile(saved), damaged);
+    std::string repaired = damaged;
+    repaired.insert(at, "/");
+    std::ofstream(saved, std::ios::binary | std::ios::trunc) << repaired;
+    command("editorLoad");
+    EXPECT_EQ(editor->getObjects().size(), 3u) << engine.errors();
+    EXPECT_TRUE(editor->saveLevel(true));
+}
+
+TEST_F(EditorTest, TheStatusLineSaysWhatAClickDoes)
+{
+    editor->newLevel();
+    const struct {
+        const char* mode;
+        const char* starts;
+    } cases[] = {
+        { "editModeWall", "Walls: " },
+        { "editModeFloor", "Floor: " },
+        { "editModeDeco", "Scenery: " },
+        { "editModeMonster", "Zoogs: " },
+        { "editModePowerup", "Power-ups: " },
+        { "editModeCageSpawn", "Cages: " },
+        { "editModeHome", "Homes: " },
+        { "editModePlayer", "Start: " },
+        { "editModeColorChanger", "Colour changer: " },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.mode);
+        editor->setStatus("Saved to somewhere");
+        command(c.mode);
+        EXPECT_EQ(editor->getStatus().rfind(c.starts, 0), 0u) << editor->getStatus();
+        EXPECT_EQ(static_cast<TextItem*>(screen->getPanel()->findItem("statusText"))->getString(),
+            editor->getStatus());
+    }
+}
+
+// A left click on a placed zoog, home or power-up of the kind shown opens
+// its settings instead of placing another; a cage has none and is replaced.
+TEST_F(EditorTest, AClickOnAPlacedObjectOpensItsSettings)
+{
+    std::vector<std::string> commands;
+    struct Recorder : sigslot::HasSlots {
+        std::vector<std::string>* log;
+        void onCommand(const std::string& c) { log->push_back(c); }
+    } recorder;
+    recorder.log = &commands;
+    screen->m_actionSignal.connect(&recorder, &Recorder::onCommand);
+    editor->newLevel();
+    engine::Params params;
+    std::string title;
+    std::string hint;
+
+    // The guard: its route.
+    command("editModeMonster");
+    command("typePickRight");
+    ASSERT_EQ(typeText(), "Guard");
+    editor->onCellLeftDown(V2i(10, 9));
+    EXPECT_FALSE(editor->getObjectParams(params, title, hint));
+    editor->setModified(false);
+    commands.clear();
+    editor->onCellLeftDown(V2i(10, 9));
+    EXPECT_EQ(commands, std::vector<std::string> { "editObjectParams" });
+    ASSERT_TRUE(editor->getObjectParams(params, title, hint));
+    EXPECT_EQ(title, "Guard");
+    EXPECT_EQ(params.getString("spawnParams", "?"), "");
+    params.set("spawnParams", "W3,N2,E3,S2");
+    editor->setObjectParams(params);
+    ASSERT_EQ(editor->getObjects().size(), 1u);
+    auto* guard = dynamic_cast<MonsterSpawner*>(editor->getObjects()[0].get());
+    ASSERT_NE(guard, nullptr);
+    EXPECT_EQ(guard->getSpawnParams(), "W3,N2,E3,S2");
+    EXPECT_TRUE(editor->isModified());
+    EXPECT_FALSE(editor->getObjectParams(params, title, hint));
+
+    // A cancelled dialog changes nothing.
+    editor->setModified(false);
+    editor->onCellLeftDown(V2i(10, 9));
+    ASSERT_TRUE(editor->getObjectParams(params, title, hint));
+    editor->cancelObjectParams();
+    EXPECT_EQ(guard->getSpawnParams(), "W3,N2,E3,S2");
+    EXPECT_FALSE(editor->isModified());
+
+    // The home: the fewest mimbles of a run it frees.
+    command("editColorBlue");
+    command("editModeHome");
+    editor->onCellLeftDown(V2i(2, 2));
+    editor->onCellLeftDown(V2i(2, 2));
+    ASSERT_TRUE(editor->getObjectParams(params, title, hint));
+    EXPECT_EQ(params.getInt("minCount", -1), 0);
+    params.setInt("minCount", 3);
+    editor->setObjectParams(params);
+    auto* home = dynamic_cast<MimbleHome*>(editor->getObjects().back().get());
+    ASSERT_NE(home, nullptr);
+    EXPECT_EQ(home->getMinCount(), 3);
+
+    // A warp hole: its pair and its way out. A cage has no settings: a
+    // second click replaces it.
+    command("editModePowerup");
+    command("typePickRight");
+    ASSERT_EQ(typeText(), "WarpHole");
+    editor->onCellLeftDown(V2i(5, 5));
+    editor->onCellLeftDown(V2i(5, 5));
+    ASSERT_TRUE(editor->getObjectParams(params, title, hint));
+    EXPECT_NE(params.getString("id", "?"), "?");
+    EXPECT_NE(params.getString("emergeDir", "?"), "?");
+    editor->cancelObjectParams();
+    command("editModeCageSpawn");
+    editor->onCellLeftDown(V2i(7, 7));
+    commands.clear();
+    editor->onCellLeftDown(V2i(7, 7));
+    EXPECT_TRUE(commands.empty());
+    EXPECT_FALSE(editor->getObjectParams(params, title, hint));
+    EXPECT_EQ(editor->getObjects().size(), 4u);
+    screen->m_actionSignal.disconnect(&recorder);
 }
 
 TEST_F(EditorTest, DrawnLevelIsSavedIntoTheUsersFolderAndReadsBack)

@@ -2,9 +2,12 @@
 #include "level/LevelStates.h"
 
 #include "Korvo/UpdateContext.h"
+#include "io/MonsterManifest.h"
 #include "model/GameGrid.h"
+#include "objects/board/CageSpawner.h"
 #include "objects/board/MimbleHome.h"
 #include "objects/hero/HeroMimble.h"
+#include "objects/monsters/GenericZoog.h"
 #include "objects/tail/FollowMimble.h"
 #include "progress/GameStats.h"
 #include "support/ArchiveFixture.h"
@@ -18,6 +21,7 @@
 #include <gtest/gtest.h>
 
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <fstream>
 #include <string>
@@ -41,6 +45,25 @@ const char* const kRunLevel = R"(<level name='Run'>
     <cageSpawner cellLoc='3,0' type='0' color='Green'/>
     <cageSpawner cellLoc='4,0' type='0' color='Blue'/>
     <mimbleHome cellLoc='5,0' color='Green'/>
+  </objectList>
+</level>)";
+
+// The boss in a pen, a green cage, a bomb cage and a one-up cage: a boss
+// level as the retro list could hold one.
+//
+//   +-+-+-+-+-+
+//   |P g b 1|M|
+//   +-+-+-+-+-+
+const char* const kBossLevel = R"(<level name='Lair'>
+  <maze gridSize='5,1' cellSize='40' gridOffset='6,6'>
+    <edge dir='v' edgeIndex='3,0' edgeType='0'/>
+  </maze>
+  <objectList>
+    <playerSpawner cellLoc='0,0'/>
+    <cageSpawner cellLoc='1,0' type='0' color='Green'/>
+    <cageSpawner cellLoc='2,0' type='1' color='Blue'/>
+    <cageSpawner cellLoc='3,0' type='2' color='Yellow'/>
+    <monsterSpawner cellLoc='4,0' type='GrandMasterZoog'/>
   </objectList>
 </level>)";
 
@@ -75,11 +98,13 @@ protected:
             { "res/levels/many.xml", manyCagesLevel("normal") },
             { "res/levels/three.xml", threeGreensLevel("normal") },
             { "res/levels/threeBonus.xml", threeGreensLevel("bonus") },
+            { "res/levels/bossRetro.xml", kBossLevel },
         });
         EXPECT_TRUE(m_engine.addArchive(m_levels.c_str()));
         m_engine.setSoundSystem(&m_sound);
         m_level->load("res/Themes/baseTheme.xml");
         m_creatures->load("res/Themes/mimbleTheme.xml");
+        EXPECT_TRUE(m_monsters->load("res/monsters/monsterManifest.xml")) << m_engine.errors();
     }
     ~RetroPlay() override
     {
@@ -100,6 +125,7 @@ protected:
     {
         m_mgr = new RetroGameMgr(m_screen.get());
         m_mgr->setMimbleTheme(m_creatures.get());
+        m_mgr->setMonsterManifest(m_monsters.get());
         m_mgr->setSpeedFactor(speed);
         m_mgr->loadLevelStartScreens();
         m_mgr->createHud("res/screenLayouts/normalGameHUD.xml");
@@ -154,6 +180,7 @@ protected:
     RefPtr<GameScreen> m_screen = new GameScreen();
     RefPtr<GameTheme> m_level = new GameTheme();
     RefPtr<Theme> m_creatures = new Theme();
+    RefPtr<MonsterManifest> m_monsters = new MonsterManifest();
     RefPtr<RetroGameMgr> m_mgr;
 };
 
@@ -339,6 +366,33 @@ TEST_F(RetroPlay, ParIsEachColourInOneComboAndABonusLevelRatesGold)
         m_mgr->getStats()->addScore(score, true);
         EXPECT_EQ(m_mgr->computeRating(), MEDAL_GOLD) << score;
     }
+}
+
+} // namespace
+
+namespace {
+
+// The retro start brings the boss like any monster but keeps the retro
+// letters (two, every 10 to 25 s), not the boss's many; and, like a normal
+// level, it leaves the bomb and one-up cages empty, as the bonus rules say.
+TEST_F(RetroPlay, ABossLevelKeepsTheRetroLettersAndTheBonusCagesStayEmpty)
+{
+    std::srand(5);
+    start("res/levels/bossRetro.xml");
+    ASSERT_EQ(m_mgr->getCageSpawners().size(), 3u);
+    setUpBoard();
+    ASSERT_EQ(m_mgr->getMonsters().size(), 1u);
+    EXPECT_TRUE(m_mgr->getMonsters()[0]->isBoss());
+    EXPECT_TRUE(m_mgr->getMonsters()[0]->isSpawned());
+    EXPECT_EQ(m_mgr->getMaxLetterCount(), 2);
+    EXPECT_FLOAT_EQ(m_mgr->getLetterDelayRange().min, 10.0f);
+    EXPECT_FLOAT_EQ(m_mgr->getLetterDelayRange().max, 25.0f);
+    // Only the ordinary cage brought its mimble.
+    ASSERT_EQ(m_mgr->getFollowers().size(), 1u);
+    EXPECT_EQ(m_mgr->getFollowers()[0]->getColor(), MC_GREEN);
+    ASSERT_NE(m_mgr->getFollowers()[0]->getSpawner(), nullptr);
+    EXPECT_EQ(m_mgr->getFollowers()[0]->getSpawner()->getCellLoc(), engine::Vector2<int>(1, 0));
+    m_mgr->clearLevel();
 }
 
 } // namespace

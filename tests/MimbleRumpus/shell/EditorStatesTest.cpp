@@ -2,6 +2,7 @@
 
 #include "editor/Editor.h"
 #include "editor/EditorScreen.h"
+#include "editor/ParamEditDialog.h"
 #include "shell/EditorStates.h"
 #include "shell/GameStates.h"
 #include "shell/MenuState.h"
@@ -12,10 +13,16 @@
 #include "KorvoShared/GenericScreen.h"
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/TextItem.h"
+#include "io/MonsterManifest.h"
+#include "io/MonsterManifestEntry.h"
 #include "level/GameMgr.h"
+#include "level/LevelStates.h"
 #include "level/RetroGameMgr.h"
+#include "model/CollisionObj.h"
 #include "model/GameGrid.h"
 #include "model/GameObj.h"
+#include "objects/board/MonsterSpawner.h"
+#include "objects/monsters/GenericZoog.h"
 #include "progress/GameStats.h"
 #include "progress/UserGameData.h"
 #include "view/Deco.h"
@@ -23,8 +30,12 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <functional>
+#include <iterator>
 #include <set>
 #include <string>
 
@@ -66,6 +77,12 @@ protected:
         ASSERT_NE(currentStateAs<EditorState>(), nullptr);
     }
     GenericScreen* current() { return m_app->getScreenMgr()->getCurrentScreen(); }
+    std::string saved() const { return (m_dir / "data/Wobbadoo/levels/editorLevel.xml").string(); }
+    static std::string readFile(const std::string& path)
+    {
+        std::ifstream in(path, std::ios::binary);
+        return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
+    }
     std::string converterInfo()
     {
         auto* info = dynamic_cast<TextItem*>(m_app->getMapConverter()->findItem("mapConvertInfo"));
@@ -209,28 +226,203 @@ TEST_F(EditorStatesTest, TheMapConverterNamesTheFileOfALevelAndKeepsTheWork)
     EXPECT_EQ(editor->getWallType(), 4);
 }
 
-TEST_F(EditorStatesTest, TryingALevelThatCannotBePlayedGoesBackToTheMenu)
+TEST_F(EditorStatesTest, TryingALevelThatCannotBePlayedComesBackToTheEditorWithTheReason)
 {
     enterEditor();
     Editor* editor = m_app->getEditor();
     // No player spawner: the level saves, but the game refuses it.
     editor->placeHome(V2i(2, 2));
     sendAndSettle("editorPlay");
-    const std::string saved = (m_dir / "data/Wobbadoo/levels/editorLevel.xml").string();
+    const std::string saved = this->saved();
     EXPECT_EQ(editor->getLevelPath(), saved);
     EXPECT_TRUE(std::filesystem::exists(saved));
     EXPECT_FALSE(editor->isModified());
     EXPECT_EQ(current(), m_app->getEditModeChooser());
     ASSERT_NE(currentStateAs<EditorState>(), nullptr);
 
-    testing::internal::CaptureStderr();
-    sendAndSettle("editTryModeNormal");
-    const std::string errors = testing::internal::GetCapturedStderr();
-    EXPECT_NE(errors.find("no player spawner"), std::string::npos) << errors;
-    ASSERT_NE(currentStateAs<MenuState>(), nullptr);
-    EXPECT_EQ(current(), m_app->getMainMenu());
-    EXPECT_FALSE(m_app->isTryingLevel());
-    EXPECT_EQ(m_app->getManifestIndex(), 0);
+    const std::string before = readFile(saved);
+    for (const char* mode : { "editTryModeNormal", "editTryModeRetro" }) {
+        SCOPED_TRACE(mode);
+        testing::internal::CaptureStderr();
+        sendAndSettle(mode);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_NE(errors.find("no player spawner"), std::string::npos) << errors;
+        ASSERT_NE(currentStateAs<EditorState>(), nullptr);
+        EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getEditorScreen()));
+        EXPECT_EQ(editor->getStatus(), "Not played: no player spawner");
+        EXPECT_FALSE(m_app->isTryingLevel());
+        EXPECT_EQ(m_app->getManifestIndex(), 0);
+        // The level under edit and its file are as they were.
+        EXPECT_EQ(editor->getObjects().size(), 1u);
+        EXPECT_EQ(readFile(saved), before);
+        EXPECT_TRUE(m_app->getGameMgr()->getObjects().empty());
+        sendAndSettle("editorPlay");
+        ASSERT_EQ(current(), m_app->getEditModeChooser());
+    }
+}
+
+// The try dialog's Cancel and Escape lead back to the editor, which stays
+// the current state.
+TEST_F(EditorStatesTest, TheTryDialogHasAWayBack)
+{
+    enterEditor();
+    Editor* editor = m_app->getEditor();
+    editor->placePlayerSpawner(V2i(0, 0));
+    GenericScreen* chooser = m_app->getEditModeChooser();
+    ASSERT_NE(chooser->findItem("editTryCancelBtn"), nullptr);
+    const std::function<void()> ways[] = {
+        [&] { send("editTryCancel"); },
+        [&] { m_engine->m_keyDownSignal.emit(27); },
+    };
+    for (size_t i = 0; i < std::size(ways); ++i) {
+        SCOPED_TRACE(i);
+        sendAndSettle("editorPlay");
+        ASSERT_EQ(current(), chooser);
+        ways[i]();
+        settle();
+        frame();
+        settle();
+        ASSERT_NE(currentStateAs<EditorState>(), nullptr);
+        EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getEditorScreen()));
+        EXPECT_FALSE(m_app->isTryingLevel());
+    }
+}
+
+// A tried level saves nothing: its pause menu and leave dialog offer only to
+// leave it; a real game's offer to save.
+TEST_F(EditorStatesTest, LeavingATriedLevelOffersOnlyToLeaveIt)
+{
+    enterEditor();
+    Editor* editor = m_app->getEditor();
+    editor->placePlayerSpawner(V2i(0, 0));
+    editor->placeCageSpawner(V2i(2, 0));
+    editor->placeHome(V2i(4, 0));
+    sendAndSettle("editorPlay");
+    send("editTryModeNormal");
+    for (int i = 0; i < 600 && !currentStateAs<GameplayState>(); ++i)
+        frame();
+    ASSERT_NE(currentStateAs<GameplayState>(), nullptr);
+    settle();
+
+    auto shown = [this](GenericScreen* screen, const char* name) {
+        engine::Component* item = screen->findItem(name);
+        return item && item->isVisible();
+    };
+    GenericScreen* pause = m_app->getPauseMenu();
+    GenericScreen* confirm = m_app->getGameExitConfirm();
+    sendAndSettle("gamePause");
+    ASSERT_EQ(currentPopupScreen(), pause);
+    EXPECT_TRUE(shown(pause, "triedLeaveBtn"));
+    EXPECT_FALSE(shown(pause, "pauseSaveQuitBtn"));
+    sendAndSettle("pauseSaveQuit");
+    ASSERT_EQ(currentPopupScreen(), confirm);
+    for (const char* name : { "triedTitleText", "triedMessageText", "triedLeaveBtn", "gameExitNoBtn" })
+        EXPECT_TRUE(shown(confirm, name)) << name;
+    for (const char* name : { "titleText", "messageText", "gameExitYesBtn", "gameExitNoSaveBtn" })
+        EXPECT_FALSE(shown(confirm, name)) << name;
+    auto* message = dynamic_cast<TextItem*>(confirm->findItem("triedMessageText"));
+    ASSERT_NE(message, nullptr);
+    EXPECT_EQ(message->getString().find("Save"), std::string::npos);
+    sendAndSettle("gameExitYes");
+    ASSERT_NE(currentStateAs<EditorState>(), nullptr);
+    EXPECT_EQ(editor->getObjects().size(), 3u);
+
+    // In a game of the player's own, the same dialogs offer the save.
+    m_app->setLevelNumber(3);
+    m_app->prepareLeaveDialogs();
+    EXPECT_FALSE(shown(pause, "triedLeaveBtn"));
+    EXPECT_TRUE(shown(pause, "pauseSaveQuitBtn"));
+    for (const char* name :
+        { "titleText", "messageText", "gameExitYesBtn", "gameExitNoSaveBtn", "gameExitNoBtn" })
+        EXPECT_TRUE(shown(confirm, name)) << name;
+    for (const char* name : { "triedTitleText", "triedMessageText", "triedLeaveBtn" })
+        EXPECT_FALSE(shown(confirm, name)) << name;
+    m_app->setLevelNumber(0);
+}
+
+// A guard placed in the editor, its route set in the settings dialog,
+// walks that route when the level is tried.
+TEST_F(EditorStatesTest, AGuardsRouteSetInTheEditorIsWalkedWhenTried)
+{
+    enterEditor();
+    Editor* editor = m_app->getEditor();
+    editor->placePlayerSpawner(V2i(0, 9));
+    editor->placeCageSpawner(V2i(0, 7));
+    editor->placeHome(V2i(0, 5));
+    // The panel's commands, as its buttons send them.
+    EditorScreen* screen = m_app->getEditorScreen();
+    screen->handleCommand("editModeMonster");
+    MonsterManifest* monsters = editor->getMonsterManifest();
+    ASSERT_NE(monsters, nullptr);
+    for (int i = 0; i < monsters->getEntryCount()
+         && monsters->getEntry(editor->getMonsterType())->getAIClass() != "GuardZoog";
+         ++i)
+        screen->handleCommand("typePickRight");
+    ASSERT_EQ(monsters->getEntry(editor->getMonsterType())->getAIClass(), "GuardZoog");
+    editor->onCellLeftDown(V2i(4, 2));
+    editor->onCellLeftDown(V2i(4, 2));
+    settle();
+    frame();
+    settle();
+    ParamEditDialog* dialog = m_app->getObjectParamsDialog();
+    ASSERT_NE(dialog, nullptr);
+    ASSERT_EQ(currentPopupScreen(), static_cast<GenericScreen*>(dialog));
+    auto* box = dynamic_cast<EditBox*>(dialog->findItem("paramValue"));
+    auto* label = dynamic_cast<TextItem*>(dialog->findItem("paramLabel"));
+    auto* hint = dynamic_cast<TextItem*>(dialog->findItem("hintText"));
+    ASSERT_TRUE(box && label && hint);
+    EXPECT_EQ(label->getString(), "Route");
+    EXPECT_NE(hint->getString().find("E3,S2,W3,N2"), std::string::npos) << hint->getString();
+    EXPECT_EQ(box->getText(), "");
+    // Cancelled first: nothing set.
+    box->setText("E9");
+    sendAndSettle("editObjectParamsCancel");
+    ASSERT_NE(currentStateAs<EditorState>(), nullptr);
+    auto* spawner = dynamic_cast<MonsterSpawner*>(editor->getObjects().back().get());
+    ASSERT_NE(spawner, nullptr);
+    EXPECT_EQ(spawner->getSpawnParams(), "");
+    editor->onCellLeftDown(V2i(4, 2));
+    settle();
+    frame();
+    settle();
+    ASSERT_EQ(currentPopupScreen(), static_cast<GenericScreen*>(dialog));
+    box->setText("E4,P1,W4,P1");
+    sendAndSettle("editObjectParamsOk");
+    ASSERT_NE(currentStateAs<EditorState>(), nullptr);
+    EXPECT_EQ(spawner->getSpawnParams(), "E4,P1,W4,P1");
+    EXPECT_TRUE(editor->isModified());
+
+    sendAndSettle("editorPlay");
+    EXPECT_NE(readFile(saved()).find("spawnParams=\"E4,P1,W4,P1\""), std::string::npos) << readFile(saved());
+    send("editTryModeNormal");
+    for (int i = 0; i < 600 && !currentStateAs<GameplayState>(); ++i)
+        frame();
+    ASSERT_NE(currentStateAs<GameplayState>(), nullptr);
+    GameMgr* mgr = m_app->getGameMgr();
+    for (int i = 0; i < 30 * 20 && !dynamic_cast<LevelStates::PlayState*>(mgr->getCurrentState()); ++i)
+        frame();
+    ASSERT_NE(dynamic_cast<LevelStates::PlayState*>(mgr->getCurrentState()), nullptr);
+    ASSERT_EQ(mgr->getMonsters().size(), 1u);
+    GenericZoog* guard = mgr->getMonsters()[0].get();
+    const engine::Vector2<float> start = mgr->getGrid()->getCellCenter(4, 2);
+    const engine::Vector2<float> east = mgr->getGrid()->getCellCenter(8, 2);
+    // Out four cells east and back along row 2, and nowhere else.
+    bool reachedEast = false;
+    bool backHome = false;
+    for (int i = 0; i < 30 * 20 && !backHome; ++i) {
+        frame();
+        const engine::Vector2<float> at = guard->getCollisionObj()->getPosition();
+        EXPECT_NEAR(at.y, start.y, 0.5f);
+        EXPECT_GE(at.x, start.x - 0.5f);
+        EXPECT_LE(at.x, east.x + 0.5f);
+        if (std::abs(at.x - east.x) < 0.5f)
+            reachedEast = true;
+        if (reachedEast && std::abs(at.x - start.x) < 0.5f)
+            backHome = true;
+    }
+    EXPECT_TRUE(reachedEast);
+    EXPECT_TRUE(backHome);
+    sendAndSettle("gameOver");
 }
 
 TEST_F(EditorStatesTest, TheLevelSettingsDialogEditsTheNameTheBonusAndTheClock)

@@ -17,11 +17,15 @@
 #include "editor/Editor.h"
 #include "editor/EditorScreen.h"
 #include "editor/LevelWriter.h"
+#include "editor/ParamEditDialog.h"
+#include "io/MonsterManifest.h"
+#include "io/MonsterManifestEntry.h"
 #include "level/GameMgr.h"
 #include "level/LevelStates.h"
 #include "level/RetroGameMgr.h"
 #include "model/GameGrid.h"
 #include "model/GameObj.h"
+#include "objects/board/MonsterSpawner.h"
 #include "objects/hero/HeroMimble.h"
 #include "progress/GameStats.h"
 #include "screens/HeroChooserScr.h"
@@ -39,6 +43,7 @@
 #include <SDL.h>
 
 #include <algorithm>
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -768,6 +773,246 @@ TEST(WobbadooEndToEnd, ALevelIsDrawnInTheEditorSavedReloadedAndTriedInBothModes)
             "editor", "main menu" }));
     EXPECT_FALSE(savedText.empty());
     EXPECT_EQ(rewrittenText, savedText);
+}
+
+// The level editor as a new user meets it: a level with a guard on a
+// route, a cage and a home in the last column, saved; the file damaged by
+// hand, which Load reports on the status line and keeps, and which a try
+// does not write over; repaired, loaded and tried in both rules, a try
+// cancelled, the tried levels left through their dialog, then the editor.
+TEST(WobbadooEndToEnd, AnEditedLevelSurvivesADamagedFileAndIsTriedInBothRules)
+{
+    GameFolder folder;
+    setenv("XDG_DATA_HOME", (folder.dir / "data").c_str(), 1);
+    const std::filesystem::path saved = folder.dir / "data/Wobbadoo/levels/editorLevel.xml";
+
+    auto portOwner = std::make_unique<ScriptedPort>();
+    ScriptedPort* port = portOwner.get();
+    int status = -1;
+    std::vector<std::string> reached;
+    std::string goodText;
+    std::string damagedText;
+    {
+        sdldriver::EngineImpl engine(std::move(portOwner));
+        engine.setApplicationFactory(createApplication);
+
+        bool prepared = false;
+        bool exitAsked = false;
+        int step = 0;
+        size_t drawn = 0;
+        port->script = [&](ScriptedPort& p) {
+            MimbleRumpusApp* app = MimbleRumpusApp::getInstance();
+            if (!app)
+                return;
+            if (!prepared) {
+                prepared = true;
+                prepareScriptedRun(p);
+            }
+            if (p.time > 300000) {
+                ADD_FAILURE() << "stuck at step " << step << ", drawing " << drawn;
+                p.quit();
+                return;
+            }
+            ScreenMgr* popupLayer = PopupState::getPopupScreenMgr();
+            const bool resting = !app->getScreenMgr()->isBusy() && !(popupLayer && popupLayer->isBusy());
+            if (!resting)
+                return;
+            GenericScreen* dialog = popupLayer ? popupLayer->getCurrentScreen() : nullptr;
+            GenericScreen* screen = app->getScreenMgr()->getCurrentScreen();
+            Editor* editor = app->getEditor();
+            EditorScreen* board = app->getEditorScreen();
+            const bool inEditor
+                = isState<EditorState>(app) && board && screen == static_cast<GenericScreen*>(board);
+            GameMgr* mgr = app->getGameMgr();
+            auto panel = [board](const char* name) { return board->getPanel()->findItem(name); };
+            auto cell = [board](int c, int r) { return childAt(board->getCellLayer(), size_t(r * 11 + c)); };
+            auto guardChosen = [editor] {
+                MonsterManifest* monsters = editor->getMonsterManifest();
+                return monsters && monsters->getEntry(editor->getMonsterType())
+                    && monsters->getEntry(editor->getMonsterType())->getAIClass() == "GuardZoog";
+            };
+            auto typeText = [&p](const std::string& text) {
+                for (char c : text)
+                    p.key(static_cast<SDLKey>(std::tolower(static_cast<unsigned char>(c))),
+                        static_cast<Uint16>(c));
+            };
+            switch (step) {
+            case 0:
+                if (isState<MenuState>(app) && screen == app->getMainMenu()) {
+                    reached.push_back("main menu");
+                    p.click(app->getMainMenu()->findItem("editBtn"));
+                    ++step;
+                }
+                break;
+            case 1: {
+                if (!inEditor)
+                    break;
+                // The start in the top left corner, a green cage and a green
+                // home in the last column, a guard in the middle.
+                const std::vector<std::function<void()>> drawing = {
+                    [&] { p.click(panel("editModePlayer")); },
+                    [&] { p.click(cell(0, 0)); },
+                    [&] { p.click(panel("editColorGreenBtn")); },
+                    [&] { p.click(panel("editModeCageSpawn")); },
+                    [&] { p.click(cell(10, 0)); },
+                    [&] { p.click(panel("editModeHome")); },
+                    [&] { p.click(cell(10, 9)); },
+                    [&] { p.click(panel("editModeMonster")); },
+                };
+                if (drawn < drawing.size()) {
+                    drawing[drawn++]();
+                    break;
+                }
+                if (editor->getEditMode() != "editModeMonster")
+                    break;
+                if (!guardChosen()) {
+                    p.click(panel("typePickRightBtn"));
+                    break;
+                }
+                reached.push_back("status: " + editor->getStatus().substr(0, 6));
+                // Placed, then clicked again for its settings.
+                p.click(cell(4, 4));
+                p.click(cell(4, 4));
+                ++step;
+                break;
+            }
+            case 2:
+                if (isState<PopupState>(app) && dialog == app->getObjectParamsDialog()) {
+                    reached.push_back("settings dialog");
+                    typeText("E3,W3");
+                    p.key(SDLK_RETURN, 13);
+                    ++step;
+                }
+                break;
+            case 3:
+                if (inEditor) {
+                    p.click(panel("editorSaveBtn"));
+                    ++step;
+                }
+                break;
+            case 4:
+                if (inEditor && !editor->isModified() && std::filesystem::exists(saved)) {
+                    reached.push_back(
+                        editor->getStatus() == "Saved to " + saved.string() ? "saved" : editor->getStatus());
+                    goodText = readFile(saved);
+                    // A typo made by hand: one "/>" turned into ">".
+                    damagedText = goodText;
+                    damagedText.erase(damagedText.find("/>"), 1);
+                    std::ofstream(saved, std::ios::binary | std::ios::trunc) << damagedText;
+                    p.click(panel("editorLoadBtn"));
+                    ++step;
+                }
+                break;
+            case 5:
+                if (inEditor && editor->getStatus().rfind("Not loaded: ", 0) == 0) {
+                    reached.push_back(std::string("load refused, board ")
+                        + (editor->getObjects().empty() ? "empty" : "not empty") + ", file "
+                        + (readFile(saved) == damagedText ? "kept" : "changed"));
+                    // New work and a try: the damaged file is not written over.
+                    p.click(panel("editModePlayer"));
+                    p.click(cell(0, 0));
+                    p.click(panel("editorPlayBtn"));
+                    ++step;
+                }
+                break;
+            case 6:
+                if (inEditor && editor->getStatus().rfind("Not tried: ", 0) == 0) {
+                    reached.push_back(std::string("try refused, file ")
+                        + (readFile(saved) == damagedText ? "kept" : "changed"));
+                    std::ofstream(saved, std::ios::binary | std::ios::trunc) << goodText;
+                    p.click(panel("editorLoadBtn"));
+                    ++step;
+                }
+                break;
+            case 7:
+                if (inEditor && editor->getObjects().size() == 4) {
+                    const GameObj* last = nullptr;
+                    std::string route;
+                    for (const RefPtr<GameObj>& obj : editor->getObjects())
+                        if (auto* spawner = dynamic_cast<MonsterSpawner*>(obj.get()))
+                            route = spawner->getSpawnParams();
+                    for (const RefPtr<GameObj>& obj : editor->getObjects())
+                        if (obj->getCellLoc().x == 10)
+                            last = obj.get();
+                    reached.push_back("repaired and loaded, route " + route
+                        + (last ? ", last column in use" : ", last column empty"));
+                    p.click(panel("editorPlayBtn"));
+                    ++step;
+                }
+                break;
+            case 8:
+            case 10:
+            case 13:
+                if (isState<EditorState>(app) && screen == app->getEditModeChooser()) {
+                    reached.push_back("mode chooser");
+                    const char* button = step == 8 ? "editTryCancelBtn"
+                        : step == 10               ? "editTryModeNormalBtn"
+                                                   : "editTryModeRetroBtn";
+                    p.click(app->getEditModeChooser()->findItem(button));
+                    ++step;
+                }
+                break;
+            case 9:
+            case 12:
+            case 15:
+                if (inEditor) {
+                    reached.push_back("editor");
+                    EXPECT_EQ(readFile(saved), goodText) << "step " << step;
+                    p.click(panel(step == 15 ? "editorExitBtn" : "editorPlayBtn"));
+                    ++step;
+                }
+                break;
+            case 11:
+            case 14:
+                if (!exitAsked && isState<GameplayState>(app) && isGameState<LevelStates::PlayState>(mgr)) {
+                    reached.push_back(std::string("trying the level in ")
+                        + (dynamic_cast<RetroGameMgr*>(mgr) ? "retro" : "adventure")
+                        + (mgr->getLevelFile() == saved.string() ? " from the saved file"
+                                                                 : " from elsewhere"));
+                    p.key(SDLK_x, 'x');
+                    exitAsked = true;
+                } else if (exitAsked && isState<PopupState>(app) && dialog == app->getGameExitConfirm()) {
+                    engine::Component* leave = dialog->findItem("triedLeaveBtn");
+                    engine::Component* save = dialog->findItem("gameExitYesBtn");
+                    reached.push_back(std::string("leave dialog: ")
+                        + (leave && leave->isVisible() ? "leave" : "")
+                        + (save && save->isVisible() ? " save" : ""));
+                    p.click(leave);
+                    exitAsked = false;
+                    ++step;
+                }
+                break;
+            case 16:
+                if (isState<MenuState>(app) && screen == app->getMainMenu()) {
+                    reached.push_back("main menu");
+                    p.key(SDLK_ESCAPE, 27);
+                    ++step;
+                }
+                break;
+            case 17:
+                if (isState<PopupState>(app) && dialog == app->getAppQuitConfirm()) {
+                    p.key(SDLK_y, 'y');
+                    ++step;
+                }
+                break;
+            default:
+                break;
+            }
+        };
+        char program[] = "wobbadoo";
+        char* argv[] = { program, nullptr };
+        status = engine.run(1, argv);
+    }
+    SDL_Quit();
+    unsetenv("XDG_DATA_HOME");
+    EXPECT_EQ(status, 0);
+    EXPECT_EQ(reached,
+        (std::vector<std::string> { "main menu", "status: Zoogs:", "settings dialog", "saved",
+            "load refused, board empty, file kept", "try refused, file kept",
+            "repaired and loaded, route E3,W3, last column in use", "mode chooser", "editor", "mode chooser",
+            "trying the level in adventure from the saved file", "leave dialog: leave", "editor",
+            "mode chooser", "trying the level in retro from the saved file", "leave dialog: leave", "editor",
+            "main menu" }));
 }
 
 TEST(Wobbadoo, StartsUpToTheMenuAndEndsCleanlyOnSigterm)

@@ -1,0 +1,35 @@
+#pragma once
+
+#include "Korvo/Params.h"
+#include "KorvoShared/GenericScreen.h"
+
+#include <string>
+
+// The editor's dialog over a copy of an object's settings: a title, a hint
+// and one edit box for one setting at a time (an edit box takes every key
+// typed, so the dialog holds only one); where there are more settings, the
+// arrows step through them in name order. The application shows it as a
+// popup; OK sends "editObjectParamsOk", Cancel (or Escape)
+// "editObjectParamsCancel", the arrows "editObjectParamsPrev" and
+// "editObjectParamsNext".
+class ParamEditDialog : public GenericScreen {
+public:
+    // The first setting is shown.
+    void setParams(const engine::Params& params, const std::string& title, const std::string& hint);
+    // Keeps the text of the setting shown and shows the next (or the one
+    // before), round.
+    void stepSetting(bool back);
+    // The copy with the edited texts.
+    engine::Params getParams();
+    // The setting shown, by name; empty without settings.
+    std::string getShownName() const;
+    // The label a setting shows.
+    static std::string labelFor(const std::string& name);
+
+private:
+    void keepShownText();
+    void showSetting();
+
+    engine::Params m_params;
+    int m_shown = 0;
+};
