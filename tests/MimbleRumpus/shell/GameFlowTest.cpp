@@ -491,13 +491,17 @@ TEST_F(GameFlowTest, TheTallyVeilsTheLevelAroundItsPanel)
     for (int i = 0; i < 40; ++i)
         step();
     const Picture tally = drawFrame();
+    keepPicture(level, "tally-level");
+    keepPicture(tally, "tally");
     // Right of the panel, and below it.
     const int strips[][4] = { { 604, 0, 640, 480 }, { 0, 444, 640, 480 } };
     for (const auto& r : strips) {
         SCOPED_TRACE(std::to_string(r[0]) + "," + std::to_string(r[1]));
         const double before = spread(level, r[0], r[1], r[2], r[3]);
         ASSERT_GT(before, 5.0) << "nothing to veil";
-        EXPECT_LT(spread(tally, r[0], r[1], r[2], r[3]), before * 0.5);
+        // Dimmed by half the HUD's pieces still read as pieces: the veil
+        // leaves only a trace of them.
+        EXPECT_LT(spread(tally, r[0], r[1], r[2], r[3]), before * 0.2);
     }
 }
 
