@@ -547,6 +547,39 @@ TEST_F(GameFlowTest, TheRunsPointsSplatsStandClearOfEachOther)
     EXPECT_NEAR(splats[3]->getStartPosition().y, at.y + 150.0f, 0.01f);
 }
 
+// A help page covers the whole window, also after a story: where nothing
+// is drawn the display keeps the last frame it showed, and the story's last
+// picture stood around the page's panel.
+TEST_F(GameFlowTest, AHelpPageAfterAStoryCoversTheWindow)
+{
+    startAdventure();
+    const LevelManifest& manifest = m_app->getLevelManifest();
+    int story = -1;
+    for (int i = 0; i + 1 < manifest.getEntryCount() && story < 0; ++i) {
+        if (manifest.getEntryKind(i) == LevelManifestEntry::STORY
+            && manifest.getEntryKind(i + 1) == LevelManifestEntry::HELP_SCREEN)
+            story = i;
+    }
+    ASSERT_GE(story, 0) << "no story followed by a help page";
+    m_app->setManifestIndex(story);
+    m_app->getStateMgr().changeState(new LoadLevelState(m_app));
+    ASSERT_GE(runUntil<StoryScreenState>(), 0);
+    for (int i = 0; i < 90; ++i)
+        step();
+    keepPicture(drawFrame(), "story-last-picture");
+    ASSERT_TRUE(leaveStory(kFrame));
+    ASSERT_GE(runUntil<HelpScreenState>(), 0);
+    settle();
+    step();
+    const Picture overBlack = drawFrame(0.0f);
+    const Picture overWhite = drawFrame(1.0f);
+    keepPicture(overBlack, "story-then-help");
+    int undrawn = 0;
+    for (size_t i = 0; i < overBlack.pixels.size(); ++i)
+        undrawn += colourDistance(overBlack.pixels[i], overWhite.pixels[i]) != 0;
+    EXPECT_EQ(undrawn, 0) << "pixels no one draws keep the last frame";
+}
+
 TEST_F(GameFlowTest, TheTallyCreditsItsBonusOnceAndTheHelpPageLeadsToTheNextLevel)
 {
     startAdventure();

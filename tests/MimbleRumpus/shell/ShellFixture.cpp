@@ -148,13 +148,13 @@ int colourDistance(const sdldriver::Pixel& a, const sdldriver::Pixel& b)
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
 }
 
-Picture ShellTest::drawFrame()
+Picture ShellTest::drawFrame(float ground)
 {
     Picture picture;
     picture.width = m_engine->getWidth();
     picture.height = m_engine->getHeight();
     RefPtr<engine::Surface> target = m_engine->createSurface(picture.width, picture.height);
-    target->fill(engine::Color(0.0f, 0.0f, 0.0f, 1.0f));
+    target->fill(engine::Color(ground, ground, ground, 1.0f));
     {
         RefPtr<engine::DrawContext> dc = m_engine->createDrawContext(target.get());
         m_engine->m_drawSignal.emit(dc.get());

@@ -92,8 +92,9 @@ protected:
     template <class T> T* currentStateAs() { return dynamic_cast<T*>(m_app->getCurrentState()); }
     GenericScreen* currentPopupScreen();
     // The scene as the software renderer draws a frame of the window, over
-    // black.
-    Picture drawFrame();
+    // black (or the grey level given: 1 is white). Where two grounds show
+    // through, nothing drew: the display would keep its last frame there.
+    Picture drawFrame(float ground = 0.0f);
     // With WOBBADOO_TEST_PICTURES naming a folder, writes the picture there
     // as NAME.png, to look at what a test saw; nothing otherwise.
     static void keepPicture(const Picture& picture, const std::string& name);
