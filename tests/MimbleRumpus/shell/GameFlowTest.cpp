@@ -502,9 +502,9 @@ TEST_F(GameFlowTest, TheTallyVeilsTheLevelAroundItsPanel)
         SCOPED_TRACE(std::to_string(r[0]) + "," + std::to_string(r[1]));
         const double before = spread(level, r[0], r[1], r[2], r[3]);
         ASSERT_GT(before, 5.0) << "nothing to veil";
-        // Dimmed by half the HUD's pieces still read as pieces: the veil
-        // leaves only a trace of them.
-        EXPECT_LT(spread(tally, r[0], r[1], r[2], r[3]), before * 0.2);
+        // Dimmed by half, or even by four fifths, the HUD's pieces still
+        // read as pieces: the veil leaves only a trace of them.
+        EXPECT_LT(spread(tally, r[0], r[1], r[2], r[3]), before * 0.1);
     }
 }
 
