@@ -8,6 +8,8 @@
 #include "Korvo/Params.h"
 #include "Korvo/UpdateContext.h"
 
+#include <algorithm>
+
 SplatFactory::SplatFactory() = default;
 
 SplatFactory::~SplatFactory() = default;
@@ -109,7 +111,9 @@ Splat* SplatFactory::spawn(
 
     splat->setStartPosition(x, y);
     splat->setScale(startScale, startScale);
-    splat->setAlpha(def->startOpacity);
+    // As the splat's update does: an opacity above 1 holds it solid for a
+    // while, never brighter.
+    splat->setAlpha(std::clamp(def->startOpacity, 0.0f, 1.0f));
 
     const float periodX = def->jitterPeriodX.random();
     const float periodY = def->jitterPeriodY.random();

@@ -5,6 +5,7 @@
 #include "Korvo/Engine.h"
 #include "Korvo/Exception.h"
 #include "Korvo/Image.h"
+#include "Korvo/Rect.h"
 #include "KorvoShared/FadeTransition.h"
 #include "KorvoShared/GenericScreen.h"
 #include "KorvoShared/ParticleSystem.h"
@@ -19,6 +20,8 @@
 #include "view/GameHudNormal.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
+
+#include <algorithm>
 
 const char* const LevelBanners::kSecretRevealEffect = "secretRevealFx";
 
@@ -89,8 +92,57 @@ Splat* LevelBanners::spawnSplat(
 
 void LevelBanners::showPointsSplat(int points, const engine::Vector2<float>& position)
 {
-    if (Splat* splat = spawnScoreSplat("scoreSplat", points, position, std::to_string(points)))
+    if (Splat* splat = spawnScoreSplat("scoreSplat", points, position, std::to_string(points))) {
         splat->setDestination(570.0f, 130.0f);
+        keepClearOfPoints(splat);
+    }
+}
+
+namespace {
+
+// Where a splat's picture lies now, at its scale.
+engine::Rect<float> splatArea(const Splat* splat)
+{
+    const engine::Vector2<float>& at = splat->getPosition();
+    const float halfWidth = splat->getBounds().getWidth() * splat->getScale().x / 2.0f;
+    const float halfHeight = splat->getBounds().getHeight() * splat->getScale().y / 2.0f;
+    return engine::Rect<float>(at.x - halfWidth, at.y - halfHeight, at.x + halfWidth, at.y + halfHeight);
+}
+
+bool overlaps(const engine::Rect<float>& a, const engine::Rect<float>& b)
+{
+    return a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom;
+}
+
+} // namespace
+
+void LevelBanners::keepClearOfPoints(Splat* splat)
+{
+    // A run's splats pop side by side at its members' places, a cell or less
+    // apart: "300" beside "300" reads as "300300". Each goes a line higher
+    // than the one it would land on, so a run reads as a column of numbers.
+    m_pointsSplats.erase(std::remove_if(m_pointsSplats.begin(), m_pointsSplats.end(),
+                             [](const RefPtr<Splat>& s) { return s->isDead() || s->hasDied(); }),
+        m_pointsSplats.end());
+    engine::Vector2<float> at = splat->getStartPosition();
+    // Each step clears at least one splat, so as many steps as splats do.
+    for (size_t step = 0; step < m_pointsSplats.size(); ++step) {
+        const engine::Rect<float> area = splatArea(splat);
+        bool clear = true;
+        for (const RefPtr<Splat>& other : m_pointsSplats) {
+            const engine::Rect<float> taken = splatArea(other);
+            if (overlaps(area, taken)) {
+                at.y -= area.bottom - taken.top;
+                clear = false;
+                break;
+            }
+        }
+        if (clear)
+            break;
+        splat->setStartPosition(at.x, at.y);
+        splat->setPosition(at.x, at.y);
+    }
+    m_pointsSplats.push_back(splat);
 }
 
 namespace {

@@ -5,6 +5,7 @@
 #include "model/GameDefs.h"
 
 #include <string>
+#include <vector>
 
 namespace engine {
 class Component;
@@ -103,10 +104,16 @@ private:
     // A new count-in text at the item's place on layer 11; the item is
     // emptied.
     void makeCountInText(engine::Component* ready);
+    // Moves a new points splat up a line at a time until it is clear of
+    // the points splats still flying, then counts it among them.
+    void keepClearOfPoints(Splat* splat);
 
     GameMgr* m_mgr;
     RefPtr<GameHudNormal> m_hud;
     RefPtr<SplatFactory> m_splatFactory;
+    // The points splats spawned lately; those that have ended are let go
+    // when the next one comes.
+    std::vector<RefPtr<Splat>> m_pointsSplats;
     RefPtr<GenericScreen> m_curLevelStartScreen;
     RefPtr<GenericScreen> m_normalLevelStartScreen;
     RefPtr<GenericScreen> m_bonusLevelStartScreen;

@@ -4,6 +4,8 @@
 
 #include "Korvo/Component.h"
 #include "Korvo/Engine.h"
+#include "Korvo/MouseEvent.h"
+#include "KorvoShared/ButtonBase.h"
 #include "KorvoShared/TextItem.h"
 #include "KorvoShared/TextTyper.h"
 #include "io/TextFormat.h"
@@ -13,7 +15,16 @@
 namespace {
 
 const char* const kChoosePrefix = "heroChoose";
+const char* const kCancelAction = "heroChooseCancel";
 const size_t kChoosePrefixLength = 10;
+
+const int kKeyEnter = 13;
+const int kKeyLeft = 37;
+const int kKeyRight = 39;
+
+// The heroes' places from left to right, as the keys step through them.
+const char* const kHeroOrder[] = { "Dorid", "Vurov", "Zuzar", "Rezu", "Vaz" };
+const int kHeroCount = 5;
 
 // A hidden component still takes the pointer unless its mouse flag goes too.
 void showButton(engine::Component* button, bool shown)
@@ -76,6 +87,8 @@ void HeroChooserScr::refresh()
     std::string hero = m_host ? m_host->getHeroName() : std::string();
     if (hero.empty() || isLocked(hero))
         hero = "Dorid";
+    m_choice = hero;
+    m_enterAction = kChoosePrefix + hero;
     typeText(hostString(kChoosePrefix + hero));
 
     // Vaz's portrait shows once Rezu is free. Its group is never a mouse
@@ -101,7 +114,8 @@ void HeroChooserScr::onButtonOver(std::string action)
     if (!m_typer)
         return;
     m_typer->reset();
-    if (action == "heroChooseCancel") {
+    if (action == kCancelAction) {
+        m_enterAction = action;
         typeText(hostString("heroChooserBack"));
         return;
     }
@@ -112,19 +126,18 @@ void HeroChooserScr::onButtonOver(std::string action)
     }
     const std::string hero
         = action.size() > kChoosePrefixLength ? action.substr(kChoosePrefixLength) : std::string();
-    if (hero == "Vaz" && isLocked("Rezu")) {
-        onButtonOut(action);
-        return;
-    }
-    std::string text;
+    // A portrait the keys lit goes out when the pointer takes another.
+    ButtonBase* lit = placeButton(m_choice);
+    if (lit && lit != placeButton(hero) && lit->getState() == BUTTON_OVER)
+        lit->onMouseExit(engine::MouseEvent());
+    m_choice = hero;
+    m_enterAction = action;
     if (!isLocked(hero)) {
-        text = hostString("heroChoose" + hero);
         if (Theme* menu = m_host ? m_host->getMenuTheme() : nullptr)
             menu->playSound(hero + "OverSound", 1.0f, 1.0f);
-    } else {
-        text = formatText(hostString("lockedHero" + hero), m_host ? m_host->getHeroUnlockMedals(hero) : 0);
     }
-    typeText(text);
+    m_typer->reset();
+    typeText(describe(hero));
 }
 
 void HeroChooserScr::onButtonOut(std::string)
@@ -133,7 +146,69 @@ void HeroChooserScr::onButtonOut(std::string)
         return;
     m_typer->stop();
     m_typer->reset();
-    typeText(hostString("heroChooserDefText"));
+    // The box goes back to the choice, which Enter starts.
+    m_enterAction = kChoosePrefix + m_choice;
+    typeText(describe(m_choice));
+}
+
+void HeroChooserScr::onKey(int code)
+{
+    if (!getListener())
+        return;
+    if (code == kKeyEnter) {
+        if (!m_enterAction.empty())
+            getListener()->onLayoutAction(m_enterAction);
+    } else if (code == kKeyLeft) {
+        moveChoice(-1);
+    } else if (code == kKeyRight) {
+        moveChoice(1);
+    } else {
+        GenericScreen::onKey(code);
+    }
+}
+
+void HeroChooserScr::moveChoice(int step)
+{
+    int at = 0;
+    while (at < kHeroCount && m_choice != kHeroOrder[at])
+        ++at;
+    if (at == kHeroCount)
+        at = 0;
+    int next = at + step;
+    while (next >= 0 && next < kHeroCount && !placeButton(kHeroOrder[next]))
+        next += step;
+    if (next < 0 || next >= kHeroCount)
+        return;
+    // As the pointer would: out of the old place, over the new one.
+    const engine::MouseEvent event;
+    ButtonBase* from = placeButton(m_choice);
+    if (from && from->getState() == BUTTON_OVER)
+        from->onMouseExit(event);
+    ButtonBase* to = placeButton(kHeroOrder[next]);
+    if (to->getState() == BUTTON_UP)
+        to->onMouseEnter(event);
+    else
+        onButtonOver(std::string(kChoosePrefix) + kHeroOrder[next]);
+}
+
+std::string HeroChooserScr::describe(const std::string& hero) const
+{
+    if (hero == "Vaz" && isLocked("Rezu"))
+        return hostString("heroChooserDefText");
+    if (!isLocked(hero))
+        return hostString(kChoosePrefix + hero);
+    return formatText(hostString("lockedHero" + hero), m_host ? m_host->getHeroUnlockMedals(hero) : 0);
+}
+
+ButtonBase* HeroChooserScr::placeButton(const std::string& hero) const
+{
+    std::string name = hero + "Btn";
+    if (hero == "Vaz")
+        name = isLocked(hero) ? "VazLockedBtn" : "DocBtn";
+    else if (hero != "Dorid" && isLocked(hero))
+        name = hero + "LockedBtn";
+    auto* button = dynamic_cast<ButtonBase*>(findItem(name));
+    return button && button->isVisible() ? button : nullptr;
 }
 
 std::string HeroChooserScr::hostString(const std::string& key) const

@@ -66,9 +66,13 @@ std::string HighScoreScreen::onlineStatusKey() const
 
 void HighScoreScreen::showOnlineStatus()
 {
+    const std::string key = onlineStatusKey();
+    // The line stands for the table while an online list has nothing to
+    // show: the table would only say its board's status ("ERROR").
+    if (engine::Component* table = findItem("scoreTable"))
+        table->setVisible(key.empty());
     if (!m_onlineStatus)
         return;
-    const std::string key = onlineStatusKey();
     m_onlineStatus->setVisible(!key.empty());
     if (!key.empty() && m_host)
         m_onlineStatus->setString(m_host->getString(key));
@@ -103,6 +107,7 @@ void HighScoreScreen::showScores(int mode, bool global)
         m_title->setString(m_host ? m_host->getString(titleKey) : std::string(titleKey));
     }
     setScoreboard(board);
+    showOnlineStatus();
 }
 
 void HighScoreScreen::setMode(int mode)

@@ -106,6 +106,11 @@ void MapScreen::setup(int level, LevelManifest* manifest)
     }
 
     m_pins.clear();
+    // The old chapter's captions go with its pins. A pin under the pointer
+    // outlives its chapter (the scene holds it until the pointer moves) and
+    // would keep its caption shown over the next chapter.
+    if (m_captionLayer)
+        m_captionLayer->removeAllChildren();
     if (m_pinGrp) {
         m_pinGrp->removeAllChildren();
         const engine::Vector2<int> range

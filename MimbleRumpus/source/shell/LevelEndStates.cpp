@@ -176,6 +176,11 @@ void HelpScreenState::enter()
         ? dynamic_cast<CheckBox*>(m_app->getHelpScreen()->findItem("tipsEnabledCheck"))
         : nullptr;
     m_tipsOff = check && check->isChecked();
+    // The page is a panel, not the whole window: the menu backdrop stands
+    // behind it, or the window would keep whatever it showed last there
+    // (after a story, its last picture). The next level's screens hide it.
+    if (engine::Container* background = m_app->getMenuBackground())
+        background->setVisible(true);
     m_app->getScreenMgr()->queueScreen(m_app->getHelpScreen(), 0.0f);
 }
 

@@ -178,8 +178,11 @@ TEST_F(HeroChooserTest, HoverTextsAndSounds)
         { "heroChooseVaz", true,
             formatText(m_app->getString("lockedHeroVaz"), m_app->getHeroUnlockMedals("Vaz")), {} },
         { "heroChooseCancel", true, m_app->getString("heroChooserBack"), {} },
-        { "heroChooseVurov", false, m_app->getString("heroChooserDefText"), {} },
-        { "heroChooseCancel", false, m_app->getString("heroChooserDefText"), {} },
+        // Leaving a button, the box goes back to the hero last pointed at.
+        { "heroChooseVurov", false,
+            formatText(m_app->getString("lockedHeroVaz"), m_app->getHeroUnlockMedals("Vaz")), {} },
+        { "heroChooseCancel", false,
+            formatText(m_app->getString("lockedHeroVaz"), m_app->getHeroUnlockMedals("Vaz")), {} },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.action) + (c.over ? " over" : " out"));
@@ -234,7 +237,7 @@ TEST_F(HeroChooserTest, TheLayoutsButtonsReachTheHooksAndTheMenu)
     vurov->notifyOver();
     EXPECT_EQ(m_chooser->getTypedText(), m_app->getString("heroChooseVurov"));
     vurov->notifyOut();
-    EXPECT_EQ(m_chooser->getTypedText(), m_app->getString("heroChooserDefText"));
+    EXPECT_EQ(m_chooser->getTypedText(), m_app->getString("heroChooseVurov"));
 
     // Heroes freed since the last visit show when the menu opens it again.
     m_app->onScreenEvent("newGame");
@@ -339,6 +342,88 @@ TEST_F(HeroChooserTest, ThePointerHoversAndPicksEveryHero)
         m_app->onScreenEvent("heroChooseCancel");
         settle();
     }
+}
+
+// A key as the platform delivers it.
+void key(sdldriver::EngineImpl* engine, SDLKey sym)
+{
+    SDL_Event e {};
+    e.type = SDL_KEYDOWN;
+    e.key.keysym.sym = sym;
+    engine->handleEvent(e);
+    e.type = SDL_KEYUP;
+    engine->handleEvent(e);
+}
+
+// Enter starts the hero the box describes, wherever the pointer is; Left and
+// Right move the choice over the heroes' places as the pointer does, the
+// portrait highlighted and described.
+TEST_F(HeroChooserTest, TheKeysMoveTheChoiceAndEnterStartsTheHeroDescribed)
+{
+    giveMedals(MEDAL_GOLD, 40); // Vaz still locked
+    m_app->setHeroName("Vurov");
+    m_app->onScreenEvent("newGame");
+    settle();
+    ASSERT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_chooser);
+    ActionLog log;
+    m_chooser->m_actionSignal.disconnect(m_app);
+    m_chooser->m_actionSignal.connect(&log, &ActionLog::onAction);
+    auto place = [&](const char* button) {
+        const engine::Vector2<float> centre
+            = m_chooser->getPosition() + m_chooser->findItem(button)->getPosition();
+        return engine::Vector2<int>(static_cast<int>(centre.x), static_cast<int>(centre.y));
+    };
+    auto highlighted = [&](const char* button) {
+        return dynamic_cast<ButtonBase*>(m_chooser->findItem(button))->getState() == BUTTON_OVER;
+    };
+    const std::string vazLocked
+        = formatText(m_app->getString("lockedHeroVaz"), m_app->getHeroUnlockMedals("Vaz"));
+
+    const struct {
+        const char* what;
+        SDLKey sym; // SDLK_UNKNOWN: the pointer moves to `pointer` instead
+        const char* pointer; // a button, or null for a corner of the screen
+        std::string text; // what the box then says
+        const char* lit; // the portrait highlighted, if any
+        const char* enter; // what Enter then sends
+    } steps[] = {
+        { "the last hero", SDLK_UNKNOWN, nullptr, m_app->getString("heroChooseVurov"), nullptr,
+            "heroChooseVurov" },
+        { "right", SDLK_RIGHT, nullptr, m_app->getString("heroChooseZuzar"), "ZuzarBtn", "heroChooseZuzar" },
+        { "right", SDLK_RIGHT, nullptr, m_app->getString("heroChooseRezu"), "RezuBtn", "heroChooseRezu" },
+        { "right to a padlock", SDLK_RIGHT, nullptr, vazLocked, "VazLockedBtn", "heroChooseVaz" },
+        { "right at the end", SDLK_RIGHT, nullptr, vazLocked, "VazLockedBtn", "heroChooseVaz" },
+        { "the pointer on Dorid", SDLK_UNKNOWN, "DoridBtn", m_app->getString("heroChooseDorid"), "DoridBtn",
+            "heroChooseDorid" },
+        { "right under the pointer", SDLK_RIGHT, nullptr, m_app->getString("heroChooseVurov"), "VurovBtn",
+            "heroChooseVurov" },
+        { "left", SDLK_LEFT, nullptr, m_app->getString("heroChooseDorid"), "DoridBtn", "heroChooseDorid" },
+        { "left at the start", SDLK_LEFT, nullptr, m_app->getString("heroChooseDorid"), "DoridBtn",
+            "heroChooseDorid" },
+        { "the pointer on Rezu", SDLK_UNKNOWN, "RezuBtn", m_app->getString("heroChooseRezu"), "RezuBtn",
+            "heroChooseRezu" },
+        { "the pointer away", SDLK_UNKNOWN, nullptr, m_app->getString("heroChooseRezu"), nullptr,
+            "heroChooseRezu" },
+        { "the pointer on Back", SDLK_UNKNOWN, "cancelBtn", m_app->getString("heroChooserBack"), nullptr,
+            "heroChooseCancel" },
+    };
+    for (const auto& step : steps) {
+        SCOPED_TRACE(step.what);
+        if (step.sym != SDLK_UNKNOWN)
+            key(m_engine.get(), step.sym);
+        else
+            mouse(m_engine.get(), SDL_MOUSEMOTION,
+                step.pointer ? place(step.pointer) : engine::Vector2<int>(4, 4));
+        frame();
+        EXPECT_EQ(m_chooser->getTypedText(), step.text);
+        for (const char* button : { "DoridBtn", "VurovBtn", "ZuzarBtn", "RezuBtn", "VazLockedBtn" })
+            EXPECT_EQ(highlighted(button), step.lit && std::string(step.lit) == button) << button;
+        log.actions.clear();
+        key(m_engine.get(), SDLK_RETURN);
+        EXPECT_EQ(log.actions, std::vector<std::string> { step.enter });
+    }
+    m_chooser->m_actionSignal.disconnect(&log);
+    m_chooser->m_actionSignal.connect(m_app, &MimbleRumpusApp::onScreenEvent);
 }
 
 } // namespace

@@ -462,6 +462,71 @@ TEST_F(HighScoreTest, TheOnlineListSaysWhatItWaitsFor)
     EXPECT_TRUE(shows(""));
 }
 
+// Without a score server the online list says in the player's words that
+// online scores are off, and its table shows nothing (no board status); in
+// the local and the online list alike the title, the table and the buttons
+// stay on the backdrop's panel.
+TEST_F(HighScoreTest, WithoutAServerOnlineScoresAreOffAndEveryListFitsThePanel)
+{
+    ScoreboardMgr::getInstance()->setServerUrl("");
+    m_app->onScreenEvent("scores");
+    settle();
+    ASSERT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_screen);
+    auto* table = dynamic_cast<engine::Table*>(m_screen->findItem("scoreTable"));
+    auto* status = dynamic_cast<TextItem*>(m_screen->findItem("onlineStatusText"));
+    ASSERT_NE(table, nullptr);
+    ASSERT_NE(status, nullptr);
+
+    const struct {
+        const char* event;
+        int mode;
+        bool online;
+    } cases[] = {
+        { "highScoreLocal", 0, false },
+        { "highScoreGlobal", 0, true },
+        { "highScoreRetro", 1, true },
+        { "highScoreLocal", 1, false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.event) + " mode " + std::to_string(c.mode));
+        m_app->onScreenEvent(c.event);
+        frame();
+        const Picture shown = drawFrame();
+        keepPicture(shown, "high-scores-" + std::to_string(c.mode) + (c.online ? "-online" : "-local"));
+        m_screen->setVisible(false);
+        const Picture backdrop = drawFrame();
+        m_screen->setVisible(true);
+        EXPECT_EQ(changedOutside(shown, backdrop, kMenuPanel), 0) << "items off the panel";
+
+        const engine::Vector2<float> origin = m_screen->getPosition()
+            + engine::Vector2<float>(table->getBounds().left, table->getBounds().top);
+        const int left = static_cast<int>(origin.x);
+        const int top = static_cast<int>(origin.y);
+        const Band rows = readBand(shown, left, top, left + static_cast<int>(table->getBounds().getWidth()),
+            top + table->getFont()->getHeight() * table->getVisibleRowCount());
+        if (!c.online) {
+            EXPECT_GT(rows.standingOut, 40) << "the local table shows its scores";
+            EXPECT_FALSE(status->isVisible());
+            continue;
+        }
+        // The line stands in the table's place; without it nothing is there.
+        EXPECT_TRUE(status->isVisible());
+        status->setVisible(false);
+        const Picture unsaid = drawFrame();
+        status->setVisible(true);
+        EXPECT_EQ(readBand(unsaid, left, top, left + static_cast<int>(table->getBounds().getWidth()),
+                      top + table->getFont()->getHeight() * table->getVisibleRowCount())
+                      .standingOut,
+            0)
+            << "the table shows a status such as ERROR";
+        EXPECT_GT(rows.standingOut, 40) << "the line is drawn";
+        EXPECT_EQ(status->getString(), m_app->getString("onlineStatusNoServer"));
+        EXPECT_EQ(status->getString().find("ScoreServerURL"), std::string::npos)
+            << "a setting's name is no word of the player's";
+        EXPECT_EQ(m_server.connectionCount(), 0u);
+    }
+}
+
 // The post prompt at the end of a game offers the post only with a score
 // server; without one it says the score stays local, and its Enter or Y
 // posts nothing.

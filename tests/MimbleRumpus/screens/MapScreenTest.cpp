@@ -523,6 +523,47 @@ TEST_F(MapTest, TrophyPagingMovesOneChapterForEveryActionAndStopsAtTheEnds)
     EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getMainMenu());
 }
 
+// A chapter turned by the keys while the pointer rests on a pin takes that
+// pin's caption away with its chapter: nothing of it is drawn over the next.
+TEST_F(MapTest, TurningTheChapterByKeyTakesTheHoverCaptionAlong)
+{
+    m_app->getUserGameData()->raiseMaxLevel(GAME_MODE_NORMAL, 11);
+    m_trophy->setup(2, &m_manifest);
+    m_app->getScreenMgr()->queueScreen(m_trophy, 0.0f);
+    settle();
+    ASSERT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_trophy);
+    MapScreenPin* hovered = pin(m_trophy, 5);
+    const Pos at = m_trophy->getPosition() + hovered->getPosition();
+    mouse(SDL_MOUSEMOTION, static_cast<int>(at.x), static_cast<int>(at.y));
+    for (int i = 0; i < 15; ++i)
+        frame();
+    ASSERT_EQ(hovered->getCaptionState(), MapScreenPin::CAPTION_SHOWN);
+    keepPicture(drawFrame(), "trophy-map-hover");
+
+    // The pointer stays where it was, over no pin of the next chapter.
+    m_engine->m_keyDownSignal.emit(39);
+    ASSERT_EQ(levels(m_trophy), (std::vector<int> { 9, 10, 11 }));
+    for (int i = 0; i < 15; ++i)
+        frame();
+    const Picture turned = drawFrame();
+    keepPicture(turned, "trophy-map-turned");
+    m_trophy->getCaptionLayer()->setVisible(false);
+    const Picture withoutCaptions = drawFrame();
+    m_trophy->getCaptionLayer()->setVisible(true);
+    int changed = 0;
+    for (size_t i = 0; i < turned.pixels.size(); ++i)
+        changed += colourDistance(turned.pixels[i], withoutCaptions.pixels[i]) != 0;
+    EXPECT_EQ(changed, 0) << "a caption of the last chapter is still drawn";
+
+    // A pin of the new chapter still shows its own.
+    MapScreenPin* next = pin(m_trophy, 10);
+    const Pos nextAt = m_trophy->getPosition() + next->getPosition();
+    mouse(SDL_MOUSEMOTION, static_cast<int>(nextAt.x), static_cast<int>(nextAt.y));
+    for (int i = 0; i < 15; ++i)
+        frame();
+    EXPECT_EQ(next->getCaptionState(), MapScreenPin::CAPTION_SHOWN);
+}
+
 TEST_F(MapTest, TheMenuOpensTheTrophyMapOnTheSavedLevel)
 {
     // The menu reads the manifests from the archive.

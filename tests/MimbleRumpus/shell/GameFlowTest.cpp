@@ -8,9 +8,12 @@
 #include "Korvo/Container.h"
 #include "Korvo/Engine.h"
 #include "Korvo/Image.h"
+#include "Korvo/Rect.h"
 #include "KorvoShared/CheckBox.h"
 #include "KorvoShared/GenericScreen.h"
 #include "KorvoShared/ScreenMgr.h"
+#include "KorvoShared/Splat.h"
+#include "KorvoShared/SplatFactory.h"
 #include "KorvoShared/TextItem.h"
 #include "io/LevelManifest.h"
 #include "level/GameMgr.h"
@@ -491,14 +494,90 @@ TEST_F(GameFlowTest, TheTallyVeilsTheLevelAroundItsPanel)
     for (int i = 0; i < 40; ++i)
         step();
     const Picture tally = drawFrame();
+    keepPicture(level, "tally-level");
+    keepPicture(tally, "tally");
     // Right of the panel, and below it.
     const int strips[][4] = { { 604, 0, 640, 480 }, { 0, 444, 640, 480 } };
     for (const auto& r : strips) {
         SCOPED_TRACE(std::to_string(r[0]) + "," + std::to_string(r[1]));
         const double before = spread(level, r[0], r[1], r[2], r[3]);
         ASSERT_GT(before, 5.0) << "nothing to veil";
-        EXPECT_LT(spread(tally, r[0], r[1], r[2], r[3]), before * 0.5);
+        // Dimmed by half, or even by four fifths, the HUD's pieces still
+        // read as pieces: the veil leaves only a trace of them.
+        EXPECT_LT(spread(tally, r[0], r[1], r[2], r[3]), before * 0.1);
     }
+}
+
+// A run's points splats pop at its members' places, side by side; each
+// stands clear of the others, so "300" beside "300" never reads "300300".
+TEST_F(GameFlowTest, TheRunsPointsSplatsStandClearOfEachOther)
+{
+    startAdventure();
+    ASSERT_TRUE(runUntilGame<LevelStates::PlayState>());
+    GameMgr* mgr = m_app->getGameMgr();
+    SplatFactory* factory = mgr->getSplatFactory();
+    ASSERT_NE(factory, nullptr);
+    const engine::Vector2<float> at(200.0f, 200.0f);
+    for (int i = 0; i < 3; ++i)
+        mgr->showPointsSplat(300, engine::Vector2<float>(at.x + 20.0f * i, at.y), MC_GREEN);
+    // A jewel's points far away are not moved.
+    mgr->showPointsSplat(50, engine::Vector2<float>(at.x, at.y + 150.0f), MC_NONE);
+    step();
+    std::vector<Splat*> splats;
+    for (engine::Component* child : factory->getChildren()) {
+        if (auto* splat = dynamic_cast<Splat*>(child); splat && splat->hasDestination())
+            splats.push_back(splat);
+    }
+    ASSERT_EQ(splats.size(), 4u);
+    auto area = [](const Splat* s) {
+        const float w = s->getBounds().getWidth() * s->getScale().x / 2.0f;
+        const float h = s->getBounds().getHeight() * s->getScale().y / 2.0f;
+        return engine::Rect<float>(
+            s->getPosition().x - w, s->getPosition().y - h, s->getPosition().x + w, s->getPosition().y + h);
+    };
+    for (size_t i = 0; i < splats.size(); ++i) {
+        ASSERT_GT(splats[i]->getBounds().getWidth(), 0.0f) << "the splat shows its points";
+        for (size_t j = i + 1; j < splats.size(); ++j) {
+            const engine::Rect<float> a = area(splats[i]);
+            const engine::Rect<float> b = area(splats[j]);
+            EXPECT_FALSE(a.left < b.right && b.left < a.right && a.top < b.bottom && b.top < a.bottom)
+                << i << " and " << j << " overlap";
+        }
+    }
+    EXPECT_NEAR(splats[3]->getStartPosition().y, at.y + 150.0f, 0.01f);
+}
+
+// A help page covers the whole window, also after a story: where nothing
+// is drawn the display keeps the last frame it showed, and the story's last
+// picture stood around the page's panel.
+TEST_F(GameFlowTest, AHelpPageAfterAStoryCoversTheWindow)
+{
+    startAdventure();
+    const LevelManifest& manifest = m_app->getLevelManifest();
+    int story = -1;
+    for (int i = 0; i + 1 < manifest.getEntryCount() && story < 0; ++i) {
+        if (manifest.getEntryKind(i) == LevelManifestEntry::STORY
+            && manifest.getEntryKind(i + 1) == LevelManifestEntry::HELP_SCREEN)
+            story = i;
+    }
+    ASSERT_GE(story, 0) << "no story followed by a help page";
+    m_app->setManifestIndex(story);
+    m_app->getStateMgr().changeState(new LoadLevelState(m_app));
+    ASSERT_GE(runUntil<StoryScreenState>(), 0);
+    for (int i = 0; i < 90; ++i)
+        step();
+    keepPicture(drawFrame(), "story-last-picture");
+    ASSERT_TRUE(leaveStory(kFrame));
+    ASSERT_GE(runUntil<HelpScreenState>(), 0);
+    settle();
+    step();
+    const Picture overBlack = drawFrame(0.0f);
+    const Picture overWhite = drawFrame(1.0f);
+    keepPicture(overBlack, "story-then-help");
+    int undrawn = 0;
+    for (size_t i = 0; i < overBlack.pixels.size(); ++i)
+        undrawn += colourDistance(overBlack.pixels[i], overWhite.pixels[i]) != 0;
+    EXPECT_EQ(undrawn, 0) << "pixels no one draws keep the last frame";
 }
 
 TEST_F(GameFlowTest, TheTallyCreditsItsBonusOnceAndTheHelpPageLeadsToTheNextLevel)

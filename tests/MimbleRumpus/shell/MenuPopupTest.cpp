@@ -228,6 +228,45 @@ TEST_F(MenuTest, PopupsDimTheMainScreensUntilTheyAreBackInTheReturnState)
     EXPECT_EQ(layer->getParent(), nullptr);
 }
 
+// Every item of the main menu but the game link's badge in the corner lies
+// on the backdrop's panel; a dialog over the menu is drawn over all of them.
+TEST_F(MenuTest, TheMenuStaysOnItsPanelAndUnderItsDialogs)
+{
+    GenericScreen* menu = m_app->getMainMenu();
+    ASSERT_EQ(m_app->getScreenMgr()->getCurrentScreen(), menu);
+    frame();
+    const Picture shown = drawFrame();
+    keepPicture(shown, "main-menu");
+    menu->setVisible(false);
+    const Picture backdrop = drawFrame();
+    menu->setVisible(true);
+    std::vector<engine::Rect<int>> exempt;
+    if (engine::Component* link = menu->findItem("gameLinkBtn")) {
+        const engine::Vector2<float> at = menu->getPosition() + menu->findItem("gameLinkGrp")->getPosition();
+        const engine::Rect<float> b = link->getBounds();
+        exempt.emplace_back(static_cast<int>(at.x + b.left) - 2, static_cast<int>(at.y + b.top) - 2,
+            static_cast<int>(at.x + b.right) + 2, static_cast<int>(at.y + b.bottom) + 2);
+    }
+    EXPECT_EQ(changedOutside(shown, backdrop, kMenuPanel, exempt), 0) << "menu items off the panel";
+
+    for (const char* event : { "options", "quit" }) {
+        SCOPED_TRACE(event);
+        sendAndSettle(event);
+        ASSERT_NE(popup(), nullptr);
+        frame();
+        const Picture dialog = drawFrame();
+        keepPicture(dialog, std::string("main-menu-") + event);
+        // Nothing of the menu shows beside the dialog: with the menu gone
+        // the picture is the same.
+        menu->setVisible(false);
+        const Picture alone = drawFrame();
+        menu->setVisible(true);
+        EXPECT_EQ(changedOutside(dialog, alone, engine::Rect<int>()), 0) << "the menu shows by the dialog";
+        sendAndSettle(std::string(event) == "quit" ? "appQuitCancel" : "done");
+        ASSERT_TRUE(atMenu());
+    }
+}
+
 TEST_F(MenuTest, DialogsChainedFromThePauseMenuReturnToIt)
 {
     // A popup of the pause menu, as the game opens it, over the menu.

@@ -148,13 +148,13 @@ int colourDistance(const sdldriver::Pixel& a, const sdldriver::Pixel& b)
     return std::abs(a.r - b.r) + std::abs(a.g - b.g) + std::abs(a.b - b.b);
 }
 
-Picture ShellTest::drawFrame()
+Picture ShellTest::drawFrame(float ground)
 {
     Picture picture;
     picture.width = m_engine->getWidth();
     picture.height = m_engine->getHeight();
     RefPtr<engine::Surface> target = m_engine->createSurface(picture.width, picture.height);
-    target->fill(engine::Color(0.0f, 0.0f, 0.0f, 1.0f));
+    target->fill(engine::Color(ground, ground, ground, 1.0f));
     {
         RefPtr<engine::DrawContext> dc = m_engine->createDrawContext(target.get());
         m_engine->m_drawSignal.emit(dc.get());
@@ -167,6 +167,39 @@ Picture ShellTest::drawFrame()
             picture.pixels.push_back(lock->pixels[y * lock->pitch + x]);
     surface->Unlock();
     return picture;
+}
+
+int changedOutside(const Picture& a, const Picture& b, const engine::Rect<int>& inside,
+    const std::vector<engine::Rect<int>>& exempt)
+{
+    int changed = 0;
+    for (int y = 0; y < a.height; ++y) {
+        for (int x = 0; x < a.width; ++x) {
+            if (inside.contains(x, y) || colourDistance(a.at(x, y), b.at(x, y)) == 0)
+                continue;
+            bool skipped = false;
+            for (const engine::Rect<int>& r : exempt)
+                skipped = skipped || r.contains(x, y);
+            changed += !skipped;
+        }
+    }
+    return changed;
+}
+
+void ShellTest::keepPicture(const Picture& picture, const std::string& name)
+{
+    const char* folder = std::getenv("WOBBADOO_TEST_PICTURES");
+    if (!folder || !*folder)
+        return;
+    testsupport::PngImage png;
+    png.width = picture.width;
+    png.height = picture.height;
+    png.data.reserve(picture.pixels.size() * 4);
+    for (const sdldriver::Pixel& p : picture.pixels)
+        png.data.insert(png.data.end(), { p.r, p.g, p.b, 255 });
+    std::filesystem::create_directories(folder);
+    std::ofstream(std::filesystem::path(folder) / (name + ".png"), std::ios::binary)
+        << testsupport::encodePng(png);
 }
 
 } // namespace shelltest

@@ -7,6 +7,7 @@
 #include "shell/MimbleRumpusApp.h"
 #include "shell/UrlLauncher.h"
 
+#include "Korvo/Rect.h"
 #include "Korvo/sdldriver/EngineImpl.h"
 #include "Korvo/sdldriver/Pixel.h"
 
@@ -51,6 +52,15 @@ struct Picture {
 // The sum of the three colour channels' differences.
 int colourDistance(const sdldriver::Pixel& a, const sdldriver::Pixel& b);
 
+// The menu backdrop's panel, where every menu screen writes (its picture's
+// source draws it from (110, 24) to (530, 456)).
+const engine::Rect<int> kMenuPanel(110, 24, 530, 456);
+
+// How many pixels outside the rectangle differ between two pictures of the
+// same size, pixels inside any of the exempt rectangles not counted.
+int changedOutside(const Picture& a, const Picture& b, const engine::Rect<int>& inside,
+    const std::vector<engine::Rect<int>>& exempt = {});
+
 // A folder with the game's archive (and, when asked, splash files) as the
 // working directory, its own settings store, and the real application on a
 // headless engine, started but not yet run. Frames are handed out by hand.
@@ -82,8 +92,12 @@ protected:
     template <class T> T* currentStateAs() { return dynamic_cast<T*>(m_app->getCurrentState()); }
     GenericScreen* currentPopupScreen();
     // The scene as the software renderer draws a frame of the window, over
-    // black.
-    Picture drawFrame();
+    // black (or the grey level given: 1 is white). Where two grounds show
+    // through, nothing drew: the display would keep its last frame there.
+    Picture drawFrame(float ground = 0.0f);
+    // With WOBBADOO_TEST_PICTURES naming a folder, writes the picture there
+    // as NAME.png, to look at what a test saw; nothing otherwise.
+    static void keepPicture(const Picture& picture, const std::string& name);
 
     std::filesystem::path m_dir;
     std::filesystem::path m_cwd;

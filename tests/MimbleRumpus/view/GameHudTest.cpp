@@ -663,4 +663,26 @@ TEST_F(GameHudData, EverySplatTheGameNamesIsDefinedAndShows)
     EXPECT_EQ(engine.errors(), "");
 }
 
+// The combo text is read while it rises: solid for the first half of its
+// life, over a flash behind it that stays faint.
+TEST_F(GameHudData, TheComboTextStaysSolidWhileItIsRead)
+{
+    RefPtr<SplatFactory> factory = new SplatFactory;
+    ASSERT_TRUE(factory->load("res/splats/scoreSplats.xml"));
+    RefPtr<Splat> text = factory->spawn("comboText", 200.0f, 200.0f, nullptr, nullptr);
+    RefPtr<Splat> flash = factory->spawn("comboBg", 200.0f, 200.0f, nullptr, nullptr);
+    ASSERT_NE(text, nullptr);
+    ASSERT_NE(flash, nullptr);
+    EXPECT_EQ(text->getAlpha(), 1.0f) << "solid from the start, never brighter";
+    engine::UpdateContext context;
+    context.dt = 1.0f / 30.0f;
+    for (int frame = 1; frame <= 18; ++frame) {
+        SCOPED_TRACE(frame);
+        text->update(&context);
+        flash->update(&context);
+        EXPECT_GE(text->getAlpha(), 0.99f);
+        EXPECT_LE(flash->getAlpha(), 0.5f);
+    }
+}
+
 } // namespace

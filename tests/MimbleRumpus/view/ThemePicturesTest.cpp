@@ -12,6 +12,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
@@ -482,4 +483,116 @@ TEST(ThemePictures, EveryEffectTheCodeNamesShips)
     }
     EXPECT_GE(checked, 20);
     EXPECT_EQ(engine.errors(), "");
+}
+
+namespace {
+
+// Hue in degrees and saturation (0 to 1) of a pixel.
+struct Shade {
+    double hue;
+    double saturation;
+};
+
+Shade shadeOf(const sdldriver::Pixel& p)
+{
+    const double r = p.r / 255.0, g = p.g / 255.0, b = p.b / 255.0;
+    const double high = std::max({ r, g, b }), low = std::min({ r, g, b });
+    Shade s { 0.0, high > 0.0 ? (high - low) / high : 0.0 };
+    if (high == low)
+        return s;
+    if (high == r)
+        s.hue = 60.0 * std::fmod((g - b) / (high - low) + 6.0, 6.0);
+    else if (high == g)
+        s.hue = 60.0 * ((b - r) / (high - low) + 2.0);
+    else
+        s.hue = 60.0 * ((r - g) / (high - low) + 4.0);
+    return s;
+}
+
+double hueApart(double a, double b)
+{
+    const double d = std::fabs(a - b);
+    return std::min(d, 360.0 - d);
+}
+
+// What a picture is mostly made of: the commonest hue (in 10-degree steps)
+// among its clearly coloured pixels, the share of its solid pixels that are
+// pale grey, and the share in a red like Vurov's hat.
+struct Palette {
+    int hue = -1;
+    double grey = 0.0;
+    double red = 0.0;
+};
+
+Palette paletteOf(engine::Surface* picture)
+{
+    std::map<int, int> hues;
+    int solid = 0, grey = 0, red = 0;
+    for (int y = 0; y < picture->getHeight(); ++y) {
+        for (int x = 0; x < picture->getWidth(); ++x) {
+            const sdldriver::Pixel p = tooltest::DecodingEngine::pixel(picture, x, y);
+            const double value = std::max({ p.r, p.g, p.b }) / 255.0;
+            if (p.a < 200 || value < 0.3)
+                continue;
+            ++solid;
+            const Shade s = shadeOf(p);
+            if (s.saturation < 0.2) {
+                grey += value > 0.6;
+                continue;
+            }
+            if (s.saturation < 0.3)
+                continue;
+            ++hues[static_cast<int>(s.hue / 10.0) % 36];
+            red += s.saturation > 0.5 && hueApart(s.hue, 4.0) < 12.0;
+        }
+    }
+    Palette palette;
+    int best = 0;
+    for (const auto& [bin, count] : hues) {
+        if (count > best) {
+            best = count;
+            palette.hue = bin * 10 + 5;
+        }
+    }
+    palette.grey = solid ? static_cast<double>(grey) / solid : 0.0;
+    palette.red = solid ? static_cast<double>(red) / solid : 0.0;
+    return palette;
+}
+
+} // namespace
+
+// Each hero has one look wherever it is shown: the chooser's portrait, the
+// side panel's portrait, the hero walking on the board and the story's
+// portrait show the same coat, and Vurov his red hat, in each.
+TEST(ThemePictures, EachHeroLooksTheSameInTheChooserThePanelOnTheBoardAndInTheStory)
+{
+    tooltest::DecodingEngine engine;
+    ASSERT_TRUE(engine.addArchive(WOBBADOO_ARCHIVE)) << engine.errors();
+    const char* const places[] = { "res/menuAssets/hero%s.png", "res/hud/portraits/%sSouth.png",
+        "res/themes/mimbles/%sSouth0.jpg", "res/story/%s.jpg" };
+    for (const char* hero : { "Dorid", "Vurov", "Zuzar", "Rezu", "Vaz" }) {
+        SCOPED_TRACE(hero);
+        std::vector<Palette> looks;
+        for (const char* place : places) {
+            std::string path = place;
+            path.replace(path.find("%s"), 2, hero);
+            RefPtr<engine::Surface> picture;
+            ASSERT_NO_THROW(picture = engine.loadImage(path.c_str())) << path;
+            ASSERT_NE(picture, nullptr) << path;
+            looks.push_back(paletteOf(picture));
+        }
+        for (size_t i = 0; i < looks.size(); ++i) {
+            SCOPED_TRACE(places[i]);
+            if (std::string(hero) == "Vaz") {
+                // A pale grey coat.
+                EXPECT_GT(looks[i].grey, 0.25);
+            } else {
+                ASSERT_GE(looks[i].hue, 0);
+                EXPECT_LE(hueApart(looks[0].hue, looks[i].hue), 10.0) << "coat";
+            }
+            if (std::string(hero) == "Vurov") {
+                EXPECT_GT(looks[i].red, 0.04) << "hat";
+            }
+        }
+    }
 }
