@@ -4,11 +4,15 @@
 #include "Korvo/Exception.h"
 #include "Korvo/UpdateContext.h"
 #include "io/MonsterManifest.h"
+#include "level/BombBlast.h"
 #include "level/GameMgr.h"
 #include "level/LevelStates.h"
 #include "level/RetroGameMgr.h"
+#include "model/CollisionObj.h"
 #include "objects/board/MimbleHome.h"
 #include "objects/hero/HeroMimble.h"
+#include "objects/monsters/GenericZoog.h"
+#include "objects/monsters/ZoogBomb.h"
 #include "objects/tail/FollowMimble.h"
 #include "progress/GameStats.h"
 #include "support/ScriptedPlayer.h"
@@ -17,6 +21,7 @@
 #include "view/Theme.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <set>
@@ -241,6 +246,63 @@ ScriptedGame::Outcome ScriptedGame::play(int maxAttempts, float maxSeconds)
         }
     }
     return outcome;
+}
+
+std::string ScriptedGame::harshStart(float seconds, int seeds)
+{
+    std::string report;
+    for (int seed = 1; seed <= seeds; ++seed) {
+        std::srand(static_cast<unsigned>(seed));
+        if (!m_mgr->loadLevel(m_levelPath))
+            return "the level " + m_levelPath + " does not load\n";
+        m_mgr->getStats()->resetForLevel();
+        start();
+        // The count-in: the monsters wait for "GO!".
+        for (float time = 0.0f;
+             time < 30.0f && !dynamic_cast<LevelStates::PlayState*>(m_mgr->getCurrentState()); time += kFrame)
+            frame();
+        HeroMimble* hero = m_mgr->getHero();
+        if (!hero || !dynamic_cast<LevelStates::PlayState*>(m_mgr->getCurrentState()))
+            return "the level " + m_levelPath + " never comes to \"GO!\"\n";
+        const engine::Vector2<int> spawn = hero->getCellLoc();
+        std::set<const GameObj*> exploded;
+        std::string threat;
+        for (float time = 0.0f; time < seconds && threat.empty(); time += kFrame) {
+            frame();
+            hero = m_mgr->getHero();
+            CollisionObj* shape = hero ? hero->getCollisionObj() : nullptr;
+            if (!shape)
+                threat = "the hero is gone";
+            for (const RefPtr<GenericZoog>& monster : m_mgr->getMonsters())
+                if (threat.empty() && monster->isDeadly() && hero->collidesWith(monster.get()))
+                    threat = "a " + monster->getClassName() + " from " + cellText(monster->getCellLoc())
+                        + " reaches the hero";
+            for (const RefPtr<Projectile>& projectile : m_mgr->getProjectiles()) {
+                if (!threat.empty())
+                    break;
+                auto* bomb = dynamic_cast<ZoogBomb*>(projectile.get());
+                if (!bomb) {
+                    if (hero->collidesWith(projectile.get()))
+                        threat = "a " + projectile->getClassName() + " hits the hero";
+                    continue;
+                }
+                CollisionObj* at = bomb->getCollisionObj();
+                if (!at || !dynamic_cast<ZoogBomb::Exploding*>(bomb->getState())
+                    || !exploded.insert(bomb).second)
+                    continue;
+                const float dx = at->getPosition().x - shape->getPosition().x;
+                const float dy = at->getPosition().y - shape->getPosition().y;
+                if (std::sqrt(dx * dx + dy * dy) < BombBlast::kReach)
+                    threat = "a bomb goes off on the hero";
+            }
+            if (threat.empty() && dynamic_cast<LevelStates::KillHeroState*>(m_mgr->getCurrentState()))
+                threat = "the hero dies";
+            if (!threat.empty())
+                report += "seed " + std::to_string(seed) + ": " + threat + " at " + cellText(spawn) + " "
+                    + secondsText(time + kFrame) + " after \"GO!\"\n";
+        }
+    }
+    return report;
 }
 
 } // namespace testsupport

@@ -60,6 +60,14 @@ public:
     // level counts as cleared only when it is won before its clock runs out.
     Outcome play(int maxAttempts, float maxSeconds);
 
+    // Starts the loaded level again for each seed of rand() and leaves the
+    // hero standing on its spawner, no key pressed, for the first `seconds`
+    // of play after "GO!": what reaches it meanwhile (a deadly monster's
+    // touch, a shot, a bomb going off within its blast) is named, one line
+    // per seed where something does, whether or not the hero's blinking
+    // start saves it. Empty for a fair start.
+    std::string harshStart(float seconds, int seeds);
+
     GameMgr* getMgr() const { return m_mgr.get(); }
     GameScreen* getScreen() const { return m_screen.get(); }
     TestGameApp& getApp() { return m_app; }

@@ -203,8 +203,9 @@ TEST_F(GameDataTest, EffectsPeakUnderMinusOneDbfsWithoutClicks)
     Sound_Quit();
 }
 
-// Every song: 60 to 90 s, about 6 dB under the effects, and looping from its
-// end back to its start without a click.
+// Every song: 60 to 90 s, its peaks held by the limiter near 0.5 (the
+// encoding adds a little), and looping from its end back to its start
+// without a click.
 TEST_F(GameDataTest, MusicLoopsCleanlyUnderTheEffects)
 {
     ASSERT_NE(Sound_Init(), 0) << Sound_GetError();
@@ -221,8 +222,8 @@ TEST_F(GameDataTest, MusicLoopsCleanlyUnderTheEffects)
             EXPECT_LE(seconds, 90.0);
         }
         const int peak = peakOf(s, 0, s.size());
-        EXPECT_LE(peak, static_cast<int>(0.55 * 32767));
-        EXPECT_GE(peak, static_cast<int>(0.25 * 32767));
+        EXPECT_LE(peak, static_cast<int>(0.65 * 32767));
+        EXPECT_GE(peak, static_cast<int>(0.4 * 32767));
         // The seam's jump, each channel, against the song's own steps.
         for (int c = 0; c < channels; ++c)
             EXPECT_LE(std::abs(s[s.size() - static_cast<size_t>(channels - c)] - s[static_cast<size_t>(c)]),

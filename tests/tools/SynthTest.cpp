@@ -282,6 +282,64 @@ TEST(SynthScoreTest, NotesFallOnTheirStepsAndTailsWrapToTheLoop)
     EXPECT_GT(loudest(tail, 88200 - 100, 88200), 0.2f);
 }
 
+// The limiter holds a loud burst at its ceiling, gliding into it and out of
+// it, and leaves what lies well away from the burst as it was.
+TEST(SynthLimiterTest, HoldsAPeakAtTheCeilingWithoutAJump)
+{
+    const double pi = 3.14159265358979;
+    std::vector<float> tone(synth::kRate);
+    for (size_t i = 0; i < tone.size(); ++i) {
+        const bool burst = i >= 22050 && i < 22050 + 2205;
+        tone[i] = static_cast<float>((burst ? 0.9 : 0.2) * std::sin(2.0 * pi * 441.0 * i / synth::kRate));
+    }
+    std::vector<float> limited = tone;
+    synth::limit(limited, 1, 0.5, 0.005, 0.05);
+    float largest = 0.0f;
+    for (const float s : limited)
+        largest = std::max(largest, std::fabs(s));
+    EXPECT_LE(largest, 0.5f);
+    EXPECT_GT(largest, 0.45f) << "the burst is held at the ceiling, not far under it";
+    // Well before the burst nothing changed, and well after it the gain is
+    // back (the crests of the tone).
+    for (const size_t i : { size_t(1025), size_t(20025) })
+        EXPECT_FLOAT_EQ(limited[i], tone[i]) << i;
+    EXPECT_NEAR(limited[44025] / tone[44025], 1.0, 1e-3);
+    // The gain glides: from one cycle's crest to the next it moves little
+    // (a clipped crest would fall by almost half at once).
+    double previous = 1.0;
+    for (size_t crest = 25; crest < tone.size(); crest += 100) {
+        const double gain = limited[crest] / tone[crest];
+        EXPECT_LT(std::fabs(gain - previous), 0.25) << "at frame " << crest;
+        previous = gain;
+    }
+}
+
+// A song given a loudness is brought to that RMS level, its peaks held at
+// its volume; without one its peak is its volume.
+TEST(SynthScoreTest, ALoudnessSetsTheSongsLevelUnderItsPeak)
+{
+    const std::string song
+        = "tempo 120\n"
+          "instrument beep\n  wave square\n  freq 440\n  sustain 1\n  decay 0\n  release 0.01\n"
+          "instrument tick\n  wave noise\n  freq 3000\n  decay 0.03\n  sustain 0\n"
+          "pattern a\n  beep A4 - - . C5 - - .\n  tick x . x . x . x x\n"
+          "order a a\n";
+    size_t loopStart = 0;
+    const std::vector<float> loud
+        = synth::renderScore(synth::parseScore(song + "volume 0.4\nloudness -14\n"), loopStart);
+    EXPECT_NEAR(20.0 * std::log10(synth::rms(loud)), -14.0, 0.25);
+    float largest = 0.0f;
+    for (const float s : loud)
+        largest = std::max(largest, std::fabs(s));
+    EXPECT_LE(largest, 0.4f);
+    const std::vector<float> plain = synth::renderScore(synth::parseScore(song + "volume 0.4\n"), loopStart);
+    largest = 0.0f;
+    for (const float s : plain)
+        largest = std::max(largest, std::fabs(s));
+    EXPECT_NEAR(largest, 0.4f, 1e-6);
+    EXPECT_LT(synth::rms(plain), synth::rms(loud));
+}
+
 // Decodes a file with SDL_sound as the game does; answers sample frames.
 size_t decodedFrames(const fs::path& path, int channels)
 {

@@ -102,6 +102,8 @@ Score parseScore(const std::string& text)
             score.quality = one(-0.1, 1.0);
         } else if (key == "volume") {
             score.volume = one(0.0, 1.0);
+        } else if (key == "loudness") {
+            score.loudness = one(-60.0, -1.0);
         } else if (key == "instrument" || key == "pattern") {
             if (line.words.size() != 2)
                 throw ParseError(line.number, "expected '" + key + " NAME'");
@@ -189,7 +191,25 @@ std::vector<float> renderScore(const Score& score, size_t& loopStartFrame)
         out[into * channels + i % channels] += out[i];
     }
     out.resize(frames * channels);
-    normalize(out, score.volume);
+    if (score.loudness >= 0.0) {
+        normalize(out, score.volume);
+        return out;
+    }
+    // The limiter takes a little off the level it was given: a few rounds
+    // of gain and limiter settle on the target.
+    const double target = std::pow(10.0, score.loudness / 20.0);
+    const std::vector<float> raw = out;
+    double gain = rms(raw) > 0.0 ? target / rms(raw) : 1.0;
+    for (int round = 0; round < 4; ++round) {
+        out = raw;
+        for (float& s : out)
+            s = static_cast<float>(s * gain);
+        limit(out, channels, score.volume);
+        const double level = rms(out);
+        if (level <= 0.0)
+            break;
+        gain *= target / level;
+    }
     return out;
 }
 

@@ -31,6 +31,9 @@ struct Score {
     int channels = 1;
     double quality = 0.0; // Vorbis quality, -0.1 to 1
     double volume = 0.45; // the peak: about 6 dB under the effects
+    // When set (below 0): the song's RMS level in dBFS, reached by a gain
+    // and a limiter that hold the peaks at `volume`.
+    double loudness = 0.0;
     std::map<std::string, Voice> instruments;
     std::vector<Pattern> patterns;
     std::vector<size_t> order; // indices into patterns

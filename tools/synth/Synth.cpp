@@ -5,6 +5,7 @@
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <deque>
 #include <map>
 
 namespace synth {
@@ -320,6 +321,58 @@ void normalize(std::vector<float>& samples, double peak)
     const float scale = static_cast<float>(peak / largest);
     for (float& s : samples)
         s *= scale;
+}
+
+double rms(const std::vector<float>& samples)
+{
+    if (samples.empty())
+        return 0.0;
+    double sum = 0.0;
+    for (const float s : samples)
+        sum += static_cast<double>(s) * s;
+    return std::sqrt(sum / static_cast<double>(samples.size()));
+}
+
+void limit(std::vector<float>& samples, int channels, double ceiling, double attack, double release)
+{
+    const size_t frames = samples.size() / static_cast<size_t>(channels);
+    if (frames == 0 || ceiling <= 0.0)
+        return;
+    // The gain each frame needs on its own.
+    std::vector<double> need(frames, 1.0);
+    for (size_t i = 0; i < frames; ++i) {
+        double largest = 0.0;
+        for (int c = 0; c < channels; ++c)
+            largest = std::max(largest, static_cast<double>(std::fabs(samples[i * channels + c])));
+        if (largest > ceiling)
+            need[i] = ceiling / largest;
+    }
+    // The least need over the window ahead, then averaged over the window
+    // behind: every value averaged for a frame saw that frame's need, so the
+    // mean never exceeds it, and the gain slides down ahead of a peak.
+    const size_t window = std::max<size_t>(1, static_cast<size_t>(std::lround(attack * kRate)));
+    std::vector<double> ahead(frames);
+    std::deque<size_t> mins;
+    for (size_t k = frames; k-- > 0;) {
+        while (!mins.empty() && need[mins.back()] >= need[k])
+            mins.pop_back();
+        mins.push_back(k);
+        while (mins.front() >= k + window)
+            mins.pop_front();
+        ahead[k] = need[mins.front()];
+    }
+    const double recover = 1.0 - std::exp(-1.0 / (release * kRate));
+    double sum = 0.0;
+    double gain = 1.0;
+    for (size_t i = 0; i < frames; ++i) {
+        sum += ahead[i];
+        if (i >= window)
+            sum -= ahead[i - window];
+        const double smooth = sum / static_cast<double>(std::min(i + 1, window));
+        gain = std::min(smooth, gain + (1.0 - gain) * recover);
+        for (int c = 0; c < channels; ++c)
+            samples[i * channels + c] = static_cast<float>(samples[i * channels + c] * gain);
+    }
 }
 
 std::vector<float> renderSound(const Sound& sound)

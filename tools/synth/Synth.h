@@ -98,6 +98,15 @@ std::vector<float> renderSound(const Sound& sound);
 // Scales the samples so that the largest magnitude is `peak`; silence stays.
 void normalize(std::vector<float>& samples, double peak);
 
+// Root mean square of the samples (every channel), 0 for none.
+double rms(const std::vector<float>& samples);
+
+// Holds the peaks of interleaved samples at `ceiling` without clipping: a
+// gain that falls ahead of each peak over `attack` seconds (the look-ahead)
+// and recovers over about `release` seconds, the same for every channel.
+void limit(
+    std::vector<float>& samples, int channels, double ceiling, double attack = 0.005, double release = 0.15);
+
 // 16-bit PCM WAV at kRate.
 bool writeWav(const std::string& path, const std::vector<float>& samples, int channels);
 

@@ -10,6 +10,9 @@
 //   quality 0              # Vorbis quality, -0.1 to 1 (0 unless given)
 //   volume 0.45            # the song's peak (0.45 unless given: about 6 dB
 //                          # under the effects)
+//   loudness -15           # the song's RMS level in dBFS: a gain brings it
+//                          # there and a limiter holds the peaks at the
+//                          # volume (unless given: the peak is the volume)
 //   instrument lead        # a voice, set up with the settings of a sound
 //     wave square          # recipe (see sfxgen) but delay and hold: a
 //     duty 0.25            # note lasts its steps, then its release

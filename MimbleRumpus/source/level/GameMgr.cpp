@@ -28,6 +28,7 @@
 #include "view/Deco.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
+#include "view/MixGains.h"
 
 #include <algorithm>
 #include <cstdlib>
@@ -511,7 +512,8 @@ void GameMgr::onZoogZapped(GenericZoog* monster)
     m_banners.spawnScoreSplat("zoogZapSplat", points, shapePosition(monster), std::to_string(points));
     if (GameTheme* theme = getTheme()) {
         const int number = engine::randomInt(1, 3);
-        theme->playSound("zoogZapped" + std::to_string(number), 0.8f, engine::randomFloat(0.8f, 1.2f));
+        theme->playSound(
+            "zoogZapped" + std::to_string(number), kZappedCryGain, engine::randomFloat(0.8f, 1.2f));
     }
 }
 

@@ -23,6 +23,8 @@
 #include "objects/pickups/Powerup.h"
 #include "objects/tail/FollowMimble.h"
 #include "progress/GameStats.h"
+#include "view/GameTheme.h"
+#include "view/MixGains.h"
 #include "view/Theme.h"
 
 #include <algorithm>
@@ -184,7 +186,9 @@ void LevelClearState::enter()
     m_mgr->pauseMonsters();
     m_mgr->heroLevelFinished();
     m_mgr->stopShrinkEffects();
-    m_mgr->playLevelSound("levelClear");
+    // It starts as the last run is freed, over the run's voices.
+    if (GameTheme* theme = m_mgr->getTheme())
+        theme->playSound("levelClear", kLevelClearGain, 1.0f);
     m_mgr->sendAppEvent("levelClearPreNotify");
     m_burst = false;
     m_timeLeft = 2.5f;
@@ -200,7 +204,8 @@ void LevelClearState::update(engine::UpdateContext* context)
         if (m_timeLeft < 0.0f && (m_mgr->getFollowers().empty() || m_mgr->getType() == "bonus")) {
             if (Theme* creatures = m_mgr->getMimbleTheme())
                 for (int i = 0; i < 3; ++i)
-                    creatures->playSound("mimbleFreed" + std::to_string(engine::randomInt(1, 6)), 1.0f, 1.0f);
+                    creatures->playSound(
+                        "mimbleFreed" + std::to_string(engine::randomInt(1, 6)), kTitleBurstGain, 1.0f);
             m_title->burst();
             m_burst = true;
             m_timeLeft = 2.0f;
@@ -769,8 +774,10 @@ void KillHeroState::update(engine::UpdateContext* context)
         m_mgr->updateObjects(context);
         return;
     }
-    if (m_killedByMonster)
-        m_mgr->playLevelSound("zoogLaugh" + std::to_string(engine::randomInt(1, 4)));
+    if (m_killedByMonster) {
+        if (GameTheme* theme = m_mgr->getTheme())
+            theme->playSound("zoogLaugh" + std::to_string(engine::randomInt(1, 4)), kDeathLaughGain, 1.0f);
+    }
     if (m_mgr->getStats()->getLives() <= 0)
         m_mgr->getStateMgr().changeState(new GameOverState(m_mgr));
     else

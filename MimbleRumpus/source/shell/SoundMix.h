@@ -1,8 +1,9 @@
 #pragma once
 
-// The master volume the game gives the sound system. Each effect peaks at
-// -1 dBFS on its own and the music about 6 dB under them, so the loudest
-// moments (a long run freed at a home as the level clears, a death with the
-// zoog's laugh over the music) sum several voices at once: this headroom
-// keeps that sum under -1 dBFS too, and the relations between them as made.
-constexpr float kMasterMixGain = 0.3f;
+// The master volume the game gives the sound system. The songs are made to
+// about -20 dBFS RMS at this volume, their peaks held by a limiter at 0.5
+// (tools/synth), and each effect peaks at -1 dBFS on its own; where several
+// effects start together the game plays them lower (view/MixGains.h), so
+// that a moment sums to about one effect's peak. One effect's peak and the
+// music's together stay under -1 dBFS here.
+constexpr float kMasterMixGain = 0.55f;

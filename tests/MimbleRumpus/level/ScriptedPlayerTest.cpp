@@ -365,6 +365,30 @@ const char* const kShooterObjects = "<monsterSpawner cellLoc='3,3' type='Shooter
                                     "<cageSpawner cellLoc='5,3' color='Green'/>"
                                     "<mimbleHome cellLoc='0,3' color='Green'/>";
 
+// A zoog three cells from the hero's start; the same zoog walled off in the
+// board's other half; a bomb shooter in that half, whose bombs fly over
+// walls.
+const char* const kCloseZoogObjects = "<monsterSpawner cellLoc='3,0' type='SimpleZoog'/>"
+                                      "<cageSpawner cellLoc='5,3' color='Green'/>"
+                                      "<mimbleHome cellLoc='0,3' color='Green'/>";
+const std::vector<std::string> kWalledMaze {
+    "+-+-+-+-+-+-+",
+    "|P . .|. . .|",
+    "+ + + + + + +",
+    "|. . .|. . .|",
+    "+ + + + + + +",
+    "|. . .|. . .|",
+    "+ + + + + + +",
+    "|. . .|. . .|",
+    "+-+-+-+-+-+-+",
+};
+const char* const kWalledZoogObjects = "<monsterSpawner cellLoc='3,0' type='SimpleZoog'/>"
+                                       "<cageSpawner cellLoc='2,3' color='Green'/>"
+                                       "<mimbleHome cellLoc='0,3' color='Green'/>";
+const char* const kWalledShooterObjects = "<monsterSpawner cellLoc='4,2' type='BombShooterZoog'/>"
+                                          "<cageSpawner cellLoc='2,3' color='Green'/>"
+                                          "<mimbleHome cellLoc='0,3' color='Green'/>";
+
 class ScriptedPlayerGame : public ::testing::Test {
 protected:
     ScriptedPlayerGame()
@@ -382,6 +406,10 @@ protected:
             { "res/levels/watch.xml", levelFromDrawing("Watch", kWatchMaze, kWatchObjects, false) },
             { "res/levels/shooter.xml", levelFromDrawing("Shooter", kWatchMaze, kShooterObjects, false) },
             { "res/levels/trap.xml", levelFromDrawing("Trap", kWatchMaze, kShooterObjects) },
+            { "res/levels/close.xml", levelFromDrawing("Close", kWatchMaze, kCloseZoogObjects, false) },
+            { "res/levels/walled.xml", levelFromDrawing("Walled", kWalledMaze, kWalledZoogObjects, false) },
+            { "res/levels/bombed.xml",
+                levelFromDrawing("Bombed", kWalledMaze, kWalledShooterObjects, false) },
         });
         EXPECT_TRUE(m_engine.addArchive(m_levels.c_str()));
         m_game = std::make_unique<ScriptedGame>();
@@ -565,6 +593,25 @@ TEST_F(ScriptedPlayerGame, ClearsALevelWithAShooter)
     EXPECT_TRUE(outcome.cleared) << outcome.report;
     ASSERT_EQ(m_game->getMgr()->getMonsters().size(), 1u);
     EXPECT_EQ(m_game->getMgr()->getMonsters()[0]->getClassName(), "ShooterZoog");
+}
+
+// The fair-start check names what reaches a hero left standing where it
+// appeared, and passes a level where nothing can.
+TEST_F(ScriptedPlayerGame, NamesWhatReachesAnIdleHeroInItsFirstSeconds)
+{
+    ASSERT_TRUE(m_game->load("res/levels/close.xml")) << m_game->getError() << m_engine.errors();
+    const std::string close = m_game->harshStart(4.0f, 3);
+    EXPECT_NE(close.find("a SimpleZoog from"), std::string::npos) << close;
+    EXPECT_NE(close.find("reaches the hero at (0,0)"), std::string::npos) << close;
+
+    ASSERT_TRUE(m_game->load("res/levels/walled.xml")) << m_game->getError() << m_engine.errors();
+    EXPECT_EQ(m_game->harshStart(4.0f, 3), "");
+    // The wall keeps the zoog off, but not a bomb once the shooter has
+    // waited its delay and thrown.
+    ASSERT_TRUE(m_game->load("res/levels/bombed.xml")) << m_game->getError() << m_engine.errors();
+    EXPECT_EQ(m_game->harshStart(2.0f, 3), "");
+    const std::string bombed = m_game->harshStart(12.0f, 3);
+    EXPECT_NE(bombed.find("a bomb goes off on the hero"), std::string::npos) << bombed;
 }
 
 // A bubble caught the hero away from its spawner: the player brings the

@@ -2,6 +2,8 @@
 // archive, played from its start to "ALL CLEAR!" by the scripted player:
 // the proof that each can be won, and that nothing in a real level crashes or
 // hangs. One test per level, so that a level that cannot be won is named.
+// Each level must also give a hero that stands still a fair start: no
+// monster, shot or bomb reaches it in its first seconds of play.
 // Each writes its row of the difficulty report (game time, deaths, attempts)
 // to a file of its own; tools/levelreport.py puts the rows together once
 // every level has been played. Before the last chapter a level may cost the
@@ -44,6 +46,11 @@ const float kSecondsPerAttempt = 240.0f;
 const int kAttempts = 3;
 // Deaths a level before the last chapter may cost the scripted player.
 const int kEarlyDeaths = 1;
+// A fair start: for this long after "GO!" nothing reaches a hero left
+// standing where it appeared, in any of this many games (the monsters draw
+// from rand()).
+const float kFairStartSeconds = 4.0f;
+const int kFairStartGames = 8;
 
 struct ShippedLevel {
     std::string path;
@@ -247,6 +254,18 @@ TEST_P(ShippedLevelPlay, IsWonByTheScriptedPlayer)
             std::find(states.begin(), states.end(), typeid(LevelStates::GMZDeathState).name()), states.end())
             << level.path;
     }
+}
+
+TEST_P(ShippedLevelPlay, GivesAnIdleHeroAFairStart)
+{
+    const ShippedLevel& level = GetParam();
+    tooltest::DecodingEngine engine;
+    ASSERT_TRUE(engine.addArchive(WOBBADOO_ARCHIVE)) << engine.errors();
+    testsupport::ScriptedGame game(level.manifest == kManifests[1]);
+    game.getApp().levelNumber = level.number;
+    ASSERT_TRUE(game.load(level.path, level.theme)) << game.getError() << "\n" << engine.errors();
+    EXPECT_EQ(game.harshStart(kFairStartSeconds, kFairStartGames), "")
+        << "level '" << game.getMgr()->getName() << "' (" << level.path << ")";
 }
 
 // The adventure ends with the grand master: his scene, then his level, the

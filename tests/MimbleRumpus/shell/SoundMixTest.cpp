@@ -5,6 +5,7 @@
 
 #include "shell/SoundMix.h"
 #include "tools/DecodingEngine.h"
+#include "view/MixGains.h"
 
 #include "Korvo/ArchiveLoader.h"
 #include "Korvo/ArchiveToc.h"
@@ -18,6 +19,7 @@
 
 #include <algorithm>
 #include <cmath>
+#include <cstdio>
 #include <map>
 #include <string>
 #include <vector>
@@ -42,30 +44,42 @@ struct Moment {
 
 // A run of six freed at a home: each freed mimble's chime at half volume
 // (its pool holds two voices), the combo chime, and every other mimble's
-// freed blip at three quarters, the random picks landing twice on one.
+// freed call at three quarters, the random picks landing twice on one; every
+// voice at the run's gain.
 std::vector<Voice> freedRun()
 {
-    return { { "mimbles/comboChime", 1.2f, 0.0f }, { "mimbles/mimbleFreeChime", 0.5f, 0.0f },
-        { "mimbles/mimbleFreeChime", 0.5f, 0.0f }, { "mimbles/mimbleFreed6", 0.75f, 0.0f },
-        { "mimbles/mimbleFreed6", 0.75f, 0.0f }, { "mimbles/mimbleFreed5", 0.75f, 0.0f } };
+    const float gain = runFreedGain(6);
+    return { { "mimbles/comboChime", 1.2f * gain, 0.0f }, { "mimbles/mimbleFreeChime", 0.5f * gain, 0.0f },
+        { "mimbles/mimbleFreeChime", 0.5f * gain, 0.0f }, { "mimbles/mimbleFreed6", 0.75f * gain, 0.0f },
+        { "mimbles/mimbleFreed6", 0.75f * gain, 0.0f }, { "mimbles/mimbleFreed5", 0.75f * gain, 0.0f } };
 }
 
 std::vector<Moment> loudestMoments()
 {
     std::vector<Voice> clear = freedRun();
-    clear.push_back({ "game/levelClear", 1.0f, 0.0f });
+    clear.push_back({ "game/levelClear", kLevelClearGain, 0.0f });
     return {
         { "a run of six freed", freedRun() },
         { "the last run freed as the level clears", clear },
         { "the title's burst",
-            { { "mimbles/mimbleFreed6", 1.0f, 0.0f }, { "mimbles/mimbleFreed6", 1.0f, 0.0f },
-                { "mimbles/mimbleFreed5", 1.0f, 0.0f } } },
+            { { "mimbles/mimbleFreed6", kTitleBurstGain, 0.0f },
+                { "mimbles/mimbleFreed6", kTitleBurstGain, 0.0f },
+                { "mimbles/mimbleFreed5", kTitleBurstGain, 0.0f } } },
         // The zoog laughs once the hero has shrunk away.
-        { "a death", { { "hero/heroDie", 1.0f, 0.0f }, { "zoogs/zoogLaugh1", 1.0f, 0.5f } } },
+        { "a death", { { "hero/heroDie", 1.0f, 0.0f }, { "zoogs/zoogLaugh1", kDeathLaughGain, 0.5f } } },
+        // Two zoogs thrown.
         { "a zoog zapped as a bomb goes off",
-            { { "zoogs/zoogZapped1", 0.8f, 0.0f }, { "game/bombExplode", 1.0f, 0.0f },
-                { "zoogs/zoogBombed", 1.0f, 0.0f } } },
+            { { "zoogs/zoogZapped1", kZappedCryGain, 0.0f }, { "game/bombExplode", kBombBlastGain, 0.0f },
+                { "zoogs/zoogBombed", kBombedCryGain, 0.0f },
+                { "zoogs/zoogBombed", kBombedCryGain, 0.0f } } },
+        { "the grand master's fall",
+            { { "game/bombExplode", kBossBlastGain, 0.0f }, { "game/bombExplode", kBossBlastGain, 0.0f } } },
     };
+}
+
+double dbfs(double level)
+{
+    return 20.0 * std::log10(level);
 }
 
 class SoundMixTest : public ::testing::Test {
@@ -77,8 +91,9 @@ protected:
     }
     void TearDown() override { Sound_Quit(); }
 
-    // One channel of samples from -1 to 1, decoded as the sound system does.
-    std::vector<float> decode(const std::string& path)
+    // Samples from -1 to 1 (interleaved when there are two channels),
+    // decoded as the sound system does.
+    std::vector<float> decode(const std::string& path, int channels = 1)
     {
         RefPtr<engine::RandomAccessInputStream> stream = m_engine.openStream(path.c_str());
         std::string data;
@@ -92,7 +107,7 @@ protected:
             data.append(buffer, static_cast<size_t>(n));
         Sound_AudioInfo wanted;
         wanted.format = AUDIO_S16SYS;
-        wanted.channels = 1;
+        wanted.channels = static_cast<Uint8>(channels);
         wanted.rate = kRate;
         const std::string ext = path.substr(path.rfind('.') + 1);
         Sound_Sample* sample = Sound_NewSample(
@@ -127,22 +142,44 @@ protected:
         return largest;
     }
 
-    // The loudest song of the game; its peak may fall on any moment.
-    double loudestSong()
+    static double rms(const std::vector<float>& samples)
+    {
+        double sum = 0.0;
+        for (const float s : samples)
+            sum += static_cast<double>(s) * s;
+        return samples.empty() ? 0.0 : std::sqrt(sum / static_cast<double>(samples.size()));
+    }
+
+    struct Level {
+        std::string name;
+        double peak;
+        double rms;
+    };
+
+    // Every song of the game, both channels, with its peak and RMS level.
+    std::vector<Level> songs()
     {
         RefPtr<engine::ArchiveLoader> loader = new engine::ArchiveLoader;
         loader->openArchive(WOBBADOO_ARCHIVE);
-        double loudest = 0.0;
-        int songs = 0;
+        std::vector<Level> songs;
         for (const auto& item : loader->getToc()->getEntries()) {
             const std::string& name = item.second->name;
             if (name.compare(0, 10, "res/music/") != 0 || name == "res/music/test.ogg" || name.size() < 4
                 || name.compare(name.size() - 4, 4, ".ogg") != 0)
                 continue;
-            loudest = std::max(loudest, peak(decode(name)));
-            ++songs;
+            const std::vector<float> samples = decode(name, 2);
+            songs.push_back({ name, peak(samples), rms(samples) });
         }
-        EXPECT_GT(songs, 0);
+        EXPECT_FALSE(songs.empty());
+        return songs;
+    }
+
+    // The loudest song of the game; its peak may fall on any moment.
+    double loudestSong()
+    {
+        double loudest = 0.0;
+        for (const Level& song : songs())
+            loudest = std::max(loudest, song.peak);
         return loudest;
     }
 
@@ -180,10 +217,61 @@ TEST_F(SoundMixTest, TheLoudestMomentsOverTheMusicStayUnderMinusOneDbfs)
     for (const Moment& moment : loudestMoments()) {
         const double full = mixPeak(moment, 1.0f) + music;
         const double played = mixPeak(moment, kMasterMixGain) + music * kMasterMixGain;
-        EXPECT_LE(played, kMinusOneDbfs) << moment.what << ": " << 20.0 * std::log10(played) << " dBFS";
+        EXPECT_LE(played, kMinusOneDbfs) << moment.what << ": " << dbfs(played) << " dBFS";
         loudestAtFull = std::max(loudestAtFull, full);
     }
     EXPECT_GT(loudestAtFull, 1.0) << "the moments are no longer the loud ones";
+}
+
+// The music plays at about -20 dBFS RMS, each song, at the master volume.
+TEST_F(SoundMixTest, TheMusicPlaysAtAboutMinusTwentyDbfsRms)
+{
+    for (const Level& song : songs()) {
+        const double played = dbfs(song.rms * kMasterMixGain);
+        EXPECT_NEAR(played, -20.0, 1.5) << song.name << " plays at " << played << " dBFS RMS, peaks at "
+                                        << dbfs(song.peak * kMasterMixGain) << " dBFS";
+    }
+}
+
+// An effect on its own sounds a little over the music, not far over it: the
+// RMS of its sounding part (the 50 ms stretches within 20 dB of its peak),
+// the median over the game's effects, 1 to 8 dB over the songs' mean RMS.
+TEST_F(SoundMixTest, TheEffectsMatchTheMusicsLoudness)
+{
+    double music = 0.0;
+    const std::vector<Level> all = songs();
+    for (const Level& song : all)
+        music += dbfs(song.rms * kMasterMixGain) / static_cast<double>(all.size());
+    RefPtr<engine::ArchiveLoader> loader = new engine::ArchiveLoader;
+    loader->openArchive(WOBBADOO_ARCHIVE);
+    std::vector<double> effects;
+    const size_t window = kRate / 20;
+    for (const auto& item : loader->getToc()->getEntries()) {
+        const std::string& name = item.second->name;
+        if (name.compare(0, 11, "res/sounds/") != 0 || name.find("/test") != std::string::npos)
+            continue;
+        const std::vector<float> samples = decode(name);
+        const double top = peak(samples);
+        double sum = 0.0;
+        int stretches = 0;
+        for (size_t at = 0; at + window <= samples.size(); at += window) {
+            const double level = rms(std::vector<float>(
+                samples.begin() + static_cast<long>(at), samples.begin() + static_cast<long>(at + window)));
+            if (level > top * 0.1) {
+                sum += level * level;
+                ++stretches;
+            }
+        }
+        if (stretches > 0)
+            effects.push_back(dbfs(std::sqrt(sum / stretches) * kMasterMixGain));
+    }
+    ASSERT_GT(effects.size(), 20u);
+    std::sort(effects.begin(), effects.end());
+    const double median = effects[effects.size() / 2];
+    const std::string levels = "the effects play at " + std::to_string(median) + " dBFS RMS, the music at "
+        + std::to_string(music);
+    EXPECT_GE(median - music, 1.0) << levels;
+    EXPECT_LE(median - music, 8.0) << levels;
 }
 
 } // namespace

@@ -16,6 +16,7 @@
 #include "model/MoveHelperSimpleFlee.h"
 #include "objects/hero/HeroMimble.h"
 #include "view/GameScreen.h"
+#include "view/MixGains.h"
 
 #include <algorithm>
 #include <cmath>
@@ -395,7 +396,7 @@ void GenericZoog::ZappedState::enter()
 void GenericZoog::BombedState::enter()
 {
     m_zoog->showDazed();
-    m_zoog->playSound("zoogBombed", 1.0f, engine::randomFloat(0.8f, 1.0f));
+    m_zoog->playSound("zoogBombed", kBombedCryGain, engine::randomFloat(0.8f, 1.0f));
     if (m_data->m_blobs)
         m_data->m_blobs->setVisible(false);
     m_heroCharged = false;

@@ -12,6 +12,7 @@
 #include "model/GameDefs.h"
 #include "model/MoveHelper.h"
 #include "view/GameScreen.h"
+#include "view/MixGains.h"
 
 #include <algorithm>
 #include <string>
@@ -280,8 +281,9 @@ void GrandMasterZoog::TragicDeathState::enter()
     m_headOffset.reset();
     m_armOffset.reset();
     m_started = false;
-    m_boss->playSound("bombExplode", 1.8f, 1.0f);
-    m_boss->playSound("bombExplode", 1.8f, 0.5f);
+    // Two blasts at once, an octave apart.
+    m_boss->playSound("bombExplode", kBossBlastGain, 1.0f);
+    m_boss->playSound("bombExplode", kBossBlastGain, 0.5f);
 }
 
 void GrandMasterZoog::TragicDeathState::resort()

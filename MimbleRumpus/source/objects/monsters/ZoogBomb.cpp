@@ -10,6 +10,7 @@
 #include "model/GameGrid.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
+#include "view/MixGains.h"
 
 #include <cassert>
 
@@ -69,10 +70,10 @@ GameGrid* ZoogBomb::getGrid() const
     return mgr ? mgr->getGrid() : nullptr;
 }
 
-void ZoogBomb::playSound(const char* name) const
+void ZoogBomb::playSound(const char* name, float volume) const
 {
     if (Theme* t = theme())
-        t->playSound(name, 1.0f, 1.0f);
+        t->playSound(name, volume, 1.0f);
 }
 
 void ZoogBomb::attachGameDisplay(GameScreen* screen)
@@ -201,7 +202,7 @@ ZoogBomb::Exploding::Exploding(ZoogBomb* bomb)
 
 void ZoogBomb::Exploding::enter()
 {
-    m_bomb->playSound("bombExplode");
+    m_bomb->playSound("bombExplode", kBombBlastGain);
     if (engine::Container* container = m_bomb->getContainer())
         container->setVisible(false);
     if (ParticleSystem* fx = m_bomb->getExplosionFx())

@@ -94,7 +94,7 @@ public:
 
 private:
     Theme* theme() const;
-    void playSound(const char* name) const;
+    void playSound(const char* name, float volume = 1.0f) const;
     void changeState(ZoogBombState* state);
 
     RefPtr<engine::Container> m_container;

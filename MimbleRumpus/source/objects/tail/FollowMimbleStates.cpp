@@ -16,6 +16,7 @@
 #include "objects/hero/HeroMimble.h"
 #include "objects/tail/FollowMimble.h"
 #include "view/GameScreen.h"
+#include "view/MixGains.h"
 #include "view/Theme.h"
 
 #include <algorithm>
@@ -409,13 +410,16 @@ void FreeState::start()
         }
     }
     m_started = true;
-    playCreatureSound(mimble, "mimbleFreeChime", 0.5f, 1.5f);
+    // The run's voices start together: each plays lower in a longer run.
+    const float gain = runFreedGain(m_runLength);
+    playCreatureSound(mimble, "mimbleFreeChime", 0.5f * gain, 1.5f);
     if (m_indexInRun == 0 && m_runLength >= 2)
         playCreatureSound(
-            mimble, "comboChime", 1.2f, std::min(1.5f, 0.8f + 0.1f * static_cast<float>(m_runLength)));
+            mimble, "comboChime", 1.2f * gain, std::min(1.5f, 0.8f + 0.1f * static_cast<float>(m_runLength)));
     if (m_indexInRun % 2 == 0) {
         const float pitch = engine::randomFloat(1.0f, 1.3f);
-        playCreatureSound(mimble, "mimbleFreed" + std::to_string(engine::randomInt(1, 6)), 0.75f, pitch);
+        playCreatureSound(
+            mimble, "mimbleFreed" + std::to_string(engine::randomInt(1, 6)), 0.75f * gain, pitch);
     }
 }
 
