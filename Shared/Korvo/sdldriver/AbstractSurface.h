@@ -34,13 +34,26 @@ public:
     void fill(const engine::Color&) override { }
     void applyPixelFx(engine::PixelFx*) override { }
 
+    // A lock through which the pixels are only read: the content stamp
+    // stays. The same as Lock for a surface that keeps no stamp.
+    virtual LockInfo* LockForReading(const engine::Rect<int>& rect) { return Lock(rect); }
+    // A number that changes whenever the picture may have changed (pixels,
+    // pivot, alpha mode), so that a kept frame can tell a surface drawn again
+    // unchanged. Meaningful only where tracksContent answers true.
+    uint64_t getContentStamp() const { return m_contentStamp; }
+    virtual bool tracksContent() const { return false; }
+
     // The driver surface behind an engine surface, or null when it is not one.
     static AbstractSurface* fromSurface(engine::Surface* surface);
 
 protected:
+    // A fresh stamp, never given to any surface before.
+    void contentChanged();
+
     LockInfo m_lockInfo;
 
 private:
+    uint64_t m_contentStamp;
     int32_t m_alphaMode;
     uint8_t m_alphaThreshold;
     engine::Vector2<int> m_pivot;

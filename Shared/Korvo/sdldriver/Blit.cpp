@@ -945,7 +945,7 @@ void blitRotated(AbstractSurface* target, AbstractSurface* source, const Rect<in
 
     {
         Timing timing;
-        const LockInfo* sl = source->Lock(src);
+        const LockInfo* sl = source->LockForReading(src);
         const Region s = sl ? toRegion(*sl) : Region { nullptr, 0, 0, 0 };
         const LockInfo* tl = target->Lock();
         const Region t = tl ? toRegion(*tl) : Region { nullptr, 0, 0, 0 };
@@ -1099,7 +1099,7 @@ void blitWith(AbstractSurface* target, const Rect<int>& clip, AbstractSurface* s
 
     const LockInfo* tl = target->Lock(d);
     const Region t = tl ? toRegion(*tl) : Region { nullptr, 0, 0, 0 };
-    const LockInfo* sl = source->Lock(s);
+    const LockInfo* sl = source->LockForReading(s);
     const Region sr = sl ? toRegion(*sl) : Region { nullptr, 0, 0, 0 };
     if (t.pixels && sr.pixels) {
         Timing timing;

@@ -26,6 +26,7 @@ EngineSurface::~EngineSurface()
 void EngineSurface::allocate(int width, int height)
 {
     releaseTexture();
+    contentChanged();
     m_pixels.reset();
     m_width = width;
     m_height = height;
@@ -39,6 +40,7 @@ void EngineSurface::allocate(int width, int height)
 void EngineSurface::freePixels()
 {
     releaseTexture();
+    contentChanged();
     m_pixels.reset();
     m_width = 0;
     m_height = 0;
@@ -47,6 +49,7 @@ void EngineSurface::freePixels()
 LockInfo* EngineSurface::Lock()
 {
     releaseTexture();
+    contentChanged();
     m_lockInfo.width = m_width;
     m_lockInfo.height = m_height;
     m_lockInfo.pitch = m_width;
@@ -55,6 +58,12 @@ LockInfo* EngineSurface::Lock()
 }
 
 LockInfo* EngineSurface::Lock(const engine::Rect<int>& rect)
+{
+    contentChanged();
+    return LockForReading(rect);
+}
+
+LockInfo* EngineSurface::LockForReading(const engine::Rect<int>& rect)
 {
     releaseTexture();
     m_lockInfo.width = rect.getWidth();
@@ -73,6 +82,7 @@ void EngineSurface::Unlock()
 void EngineSurface::fill(const engine::Color& color)
 {
     releaseTexture();
+    contentChanged();
     if (!m_pixels)
         return;
     const Pixel p(color);
@@ -82,6 +92,7 @@ void EngineSurface::fill(const engine::Color& color)
 void EngineSurface::applyPixelFx(engine::PixelFx* fx)
 {
     releaseTexture();
+    contentChanged();
     if (!m_pixels || !fx)
         return;
     Pixel* p = m_pixels.get();

@@ -28,7 +28,9 @@ public:
 
     LockInfo* Lock() override;
     LockInfo* Lock(const engine::Rect<int>& rect) override;
+    LockInfo* LockForReading(const engine::Rect<int>& rect) override;
     void Unlock() override;
+    bool tracksContent() const override { return true; }
     void fill(const engine::Color& color) override;
     void applyPixelFx(engine::PixelFx* fx) override;
 
