@@ -63,9 +63,9 @@ bool sameState(const engine::DrawState& a, const engine::DrawState& b)
 {
     // The font is not compared: text reaches the list as images.
     return a.position.x == b.position.x && a.position.y == b.position.y && a.scale.x == b.scale.x
-        && a.scale.y == b.scale.y && a.rotation == b.rotation && a.alpha == b.alpha && a.color.red == b.color.red
-        && a.color.green == b.color.green && a.color.blue == b.color.blue && a.color.alpha == b.color.alpha
-        && sameRect(a.clip, b.clip) && a.flags == b.flags
+        && a.scale.y == b.scale.y && a.rotation == b.rotation && a.alpha == b.alpha
+        && a.color.red == b.color.red && a.color.green == b.color.green && a.color.blue == b.color.blue
+        && a.color.alpha == b.color.alpha && sameRect(a.clip, b.clip) && a.flags == b.flags
         && (a.bltFx ? a.bltFx->getType() : -1) == (b.bltFx ? b.bltFx->getType() : -1);
 }
 
@@ -180,8 +180,8 @@ void FrameRecorder::drawImage(engine::Surface* surface, const Rect<int>& source,
     // Unrotated, at its own size and on whole pixels, a picture is copied
     // pixel for pixel: a cut changes nothing but where it stops.
     constexpr float kExact = 4194304.0f;
-    op.exactCut = !rotated && !wave && sx == 1.0f && sy == 1.0f && px == std::trunc(px) && py == std::trunc(py)
-        && std::fabs(px) < kExact && std::fabs(py) < kExact;
+    op.exactCut = !rotated && !wave && sx == 1.0f && sy == 1.0f && px == std::trunc(px)
+        && py == std::trunc(py) && std::fabs(px) < kExact && std::fabs(py) < kExact;
     add(op);
 }
 
@@ -326,7 +326,8 @@ void FrameRecorder::replay(const Op& op, engine::DrawContext* dc, const Rect<int
         dc->fillRect(op.rect);
         break;
     case Kind::Line:
-        dc->drawLine(engine::Vector2<float>(op.args[0], op.args[1]), engine::Vector2<float>(op.args[2], op.args[3]));
+        dc->drawLine(
+            engine::Vector2<float>(op.args[0], op.args[1]), engine::Vector2<float>(op.args[2], op.args[3]));
         break;
     case Kind::Circle:
         dc->drawCircle(engine::Vector2<float>(op.args[0], op.args[1]), op.args[2]);
@@ -368,7 +369,8 @@ void FrameDamage::add(const Rect<int>& box)
     }
 }
 
-void FrameDamage::compare(const std::vector<FrameRecorder::Op>& before, const std::vector<FrameRecorder::Op>& now)
+void FrameDamage::compare(
+    const std::vector<FrameRecorder::Op>& before, const std::vector<FrameRecorder::Op>& now)
 {
     m_matched.assign(before.size(), 0);
     m_index.clear();
@@ -390,8 +392,8 @@ void FrameDamage::compare(const std::vector<FrameRecorder::Op>& before, const st
                 auto it = m_index.find(op.hash);
                 if (it != m_index.end()) {
                     const std::vector<uint32_t>& at = it->second;
-                    for (auto k = std::lower_bound(at.begin(), at.end(), static_cast<uint32_t>(next)); k != at.end();
-                         ++k) {
+                    for (auto k = std::lower_bound(at.begin(), at.end(), static_cast<uint32_t>(next));
+                         k != at.end(); ++k) {
                         if (sameOp(before[*k], op)) {
                             m_matched[*k] = 1;
                             next = *k + 1;
@@ -440,7 +442,8 @@ int64_t FrameDamage::build()
             const int bottom = std::min(top + kCell, m_height);
             while (scan < open.size() && m_rects[open[scan]].left < left)
                 ++scan;
-            if (scan < open.size() && m_rects[open[scan]].left == left && m_rects[open[scan]].right == right) {
+            if (scan < open.size() && m_rects[open[scan]].left == left
+                && m_rects[open[scan]].right == right) {
                 m_rects[open[scan]].bottom = bottom;
                 nextOpen.push_back(open[scan]);
             } else {

@@ -90,7 +90,8 @@ public:
 
     bool isMarked(int cellX, int cellY) const
     {
-        return m_cells[static_cast<size_t>(cellY) * static_cast<size_t>(m_cellsX) + static_cast<size_t>(cellX)]
+        return m_cells[static_cast<size_t>(cellY) * static_cast<size_t>(m_cellsX)
+                   + static_cast<size_t>(cellX)]
             != 0;
     }
     // True when the box touches a marked cell.
