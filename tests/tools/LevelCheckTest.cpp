@@ -315,6 +315,39 @@ TEST_F(LevelCheckTest, AMonsterTypeTheManifestLacksIsReportedAndALevelWithoutMon
         "manifest\n");
 }
 
+TEST_F(LevelCheckTest, TheEditorsThemeHasEveryDecorationOfTheLevelsItDraws)
+{
+    // The editor draws a level that names no theme of its own with its own
+    // theme; one fault per missing picture and level, however often placed.
+    const std::string decos = "<decoList><deco decoName='bushDeco' pos='20, 20'/>"
+                              "<deco decoName='bushDeco' pos='60, 20'/></decoList>";
+    const struct {
+        const char* name;
+        const char* editorEntries;
+        const char* levelTheme; // the level's own editor theme
+        std::string expected;
+    } cases[] = {
+        { "editor theme without the decoration", "<image name='flowerDeco' file='flower.png'/>", "",
+            "res/levels/set1/level1.xml: decoration \"bushDeco\": the editor's theme "
+            "res/Themes/editorTheme.xml lacks its picture: the level loaded in the editor shows it as "
+            "missing\n" },
+        { "editor theme with it", "<image name='bushDeco' fullPath='res/levels/set1/bush.png'/>", "", "" },
+        { "level drawn with a theme of its own", "", "res/levels/set1/theme.xml", "" },
+    };
+    for (const auto& c : cases) {
+        Files files = goodData();
+        files["res/Themes/editorTheme.xml"]
+            = std::string("<theme basePath='res/Themes/editorBoard'>") + c.editorEntries + "</theme>";
+        files["res/Themes/editorBoard/flower.png"] = files["res/levels/set1/bush.png"];
+        files["res/Themes/editorBoard/floorTile0.jpg"] = files["res/levels/set1/floorTile0.jpg"];
+        std::string text = level("", "", decos);
+        if (*c.levelTheme)
+            text = replaced(text, "<level ", std::string("<level editorTheme='") + c.levelTheme + "' ");
+        files["res/levels/set1/level1.xml"] = text;
+        EXPECT_EQ(joined(check(files)), c.expected) << c.name;
+    }
+}
+
 TEST_F(LevelCheckTest, AHomeOutOfReachIsNoFaultUnderRulesThatIgnoreHomes)
 {
     // The retro rules collect the caged mimbles by touch; their homes do

@@ -37,6 +37,7 @@ const char* const LevelChecker::kBaseTheme = "res/Themes/baseTheme.xml";
 const char* const LevelChecker::kMimbleTheme = "res/Themes/mimbleTheme.xml";
 const char* const LevelChecker::kMonsterManifest = "res/monsters/monsterManifest.xml";
 const char* const LevelChecker::kRetroManifest = "res/levels/levelManifestRetro.xml";
+const char* const LevelChecker::kEditorTheme = "res/Themes/editorTheme.xml";
 
 namespace {
 
@@ -368,6 +369,20 @@ void LevelChecker::checkAll(const std::vector<std::string>& entries)
 
     checkMonsterManifest(entries);
 
+    // Loaded the way the editor loads it, over the base theme; its own
+    // entries were checked with the other themes above.
+    if (has(kEditorTheme)) {
+        RefPtr<GameTheme> editorTheme = new GameTheme;
+        try {
+            editorTheme->load(kEditorTheme);
+            editorTheme->setParent(m_baseTheme.get());
+            m_editorTheme = editorTheme;
+        } catch (const engine::Exception&) {
+            // Reported as a theme that does not load.
+        }
+        m_engine.takeErrors();
+    }
+
     // The retro manifest last: a level it shares with the adventure is
     // checked by the adventure's rules, which ask more.
     for (int retro = 0; retro < 2; ++retro) {
@@ -685,6 +700,16 @@ void LevelChecker::checkLevel(const std::string& path, GameTheme* theme, bool ho
         std::ostringstream where;
         where << "decoration at (" << deco->getPosition().x << "," << deco->getPosition().y << ")";
         fault(path, where.str(), "the picture " + quoted(deco->getName()) + " is in no theme");
+    }
+    // The editor draws a level that names no theme of its own with the
+    // editor's theme: a decoration it lacks shows as the missing mark.
+    if (m_editorTheme && mgr->getEditorTheme().empty()) {
+        std::set<std::string> lacking;
+        for (const RefPtr<Deco>& deco : mgr->getDecos())
+            if (!m_editorTheme->getImage(deco->getName()) && lacking.insert(deco->getName()).second)
+                fault(path, "decoration " + quoted(deco->getName()),
+                    std::string("the editor's theme ") + kEditorTheme
+                        + " lacks its picture: the level loaded in the editor shows it as missing");
     }
 
     const std::string& music = mgr->getMusicOverload();

@@ -44,6 +44,9 @@ public:
     // In the retro mode the hero collects the caged mimbles by touch and the
     // homes do nothing: its levels need no home of a cage's colour.
     static const char* const kRetroManifest;
+    // The level editor draws with it every level that names no theme of its
+    // own: it needs every decoration such a level places.
+    static const char* const kEditorTheme;
 
     // The engine holds the data (an archive added) and stays the engine
     // instance while the checker lives.
@@ -94,6 +97,8 @@ private:
     CheckEngine& m_engine;
     RefPtr<GameTheme> m_baseTheme;
     RefPtr<Theme> m_mimbleTheme;
+    // Null when the data has no editor theme.
+    RefPtr<GameTheme> m_editorTheme;
     RefPtr<MonsterManifest> m_monsterManifest;
     bool m_hasMonsterManifest = false;
     std::map<std::string, RefPtr<GameTheme>> m_levelThemes;

@@ -245,6 +245,9 @@ void Editor::onScreenCommand(const std::string& command)
         break;
     case Command::EditColor:
         m_curEditColor = editorrules::editColorFromCommand(command);
+        // The cage preview shows the mimble of the colour.
+        if (m_editMode == "editModeCageSpawn")
+            showCagePalette();
         break;
     case Command::TypePickLeft:
         typePick(true);
@@ -295,6 +298,8 @@ void Editor::setEditMode(const std::string& mode)
     } else if (mode == "editModePowerup") {
         showPowerupPalette();
     } else if (mode == "editModeCageSpawn") {
+        // Opens on the ordinary cage; the bonus-only kinds are a step away.
+        m_cageType = CageSpawner::TYPE_FOLLOWER;
         showCagePalette();
     } else {
         m_screen->clearTypeImage();
@@ -386,8 +391,11 @@ void Editor::showPowerupPalette()
 void Editor::showCagePalette()
 {
     m_cageType = editorrules::wrapIndex(m_cageType, editorrules::kCageTypeCount);
-    m_screen->setTypeImage(
-        m_mimbleTheme ? m_mimbleTheme->getImage(editorrules::kCageImages[m_cageType]) : nullptr);
+    std::string picture = editorrules::kCageImages[m_cageType];
+    const size_t colour = picture.find("%s");
+    if (colour != std::string::npos)
+        picture.replace(colour, 2, mimbleColorName(m_curEditColor == MC_NONE ? MC_GREEN : m_curEditColor));
+    m_screen->setTypeImage(m_mimbleTheme ? m_mimbleTheme->getImage(picture) : nullptr);
     m_screen->setTypeText(editorrules::kCageTexts[m_cageType]);
 }
 

@@ -6,8 +6,10 @@ namespace editorrules {
 
 const std::vector<std::string> kPowerupPalette
     = { "ChainCounter", "WarpHole", "FreezePickup", "MimblePop", "ZoogZapper", "FallIn", "AutoSort" };
-const char* const kCageImages[kCageTypeCount] = { "followYellowS", "mimbleBomb", "DoridSouth0" };
-const char* const kCageTexts[kCageTypeCount] = { "Trapped Ubbra", "Bomb (Bonus Only)", "1-Up (Bonus Only)" };
+// The ordinary cage's picture is the caged mimble of the chosen colour, as
+// the cage shows on the board.
+const char* const kCageImages[kCageTypeCount] = { "trapped%s0", "mimbleBomb", "DoridSouth0" };
+const char* const kCageTexts[kCageTypeCount] = { "Caged mimble", "Bomb (Bonus Only)", "1-Up (Bonus Only)" };
 const engine::Vector2<int> kGridOffset(6, 6);
 
 namespace {
@@ -130,6 +132,19 @@ std::vector<SecretWallMarker> secretWallMarkers(const GameGrid& grid)
     return markers;
 }
 
+namespace {
+
+// The grid's own walkability keeps the movers out of a home's cell; the hero
+// walks into it, and the overlay shows where the hero cannot go.
+bool heroWalks(const GameGrid& grid, const engine::Vector2<int>& cell)
+{
+    if (grid.hasCellFlag(cell, CELL_FLAG_HOME))
+        return grid.getFloorTile(cell) <= 5 && !grid.isEnclosed(cell);
+    return grid.isWalkable(cell);
+}
+
+} // namespace
+
 std::vector<engine::Vector2<int>> voidCellCenters(const GameGrid& grid)
 {
     std::vector<engine::Vector2<int>> centers;
@@ -137,7 +152,7 @@ std::vector<engine::Vector2<int>> voidCellCenters(const GameGrid& grid)
     const engine::Vector2<int>& offset = grid.getGridOffset();
     for (int row = 0; row < grid.getNumRows(); ++row)
         for (int col = 0; col < grid.getNumCols(); ++col)
-            if (!grid.isWalkable(engine::Vector2<int>(col, row)))
+            if (!heroWalks(grid, engine::Vector2<int>(col, row)))
                 centers.emplace_back(col * size + offset.x + size / 2, row * size + offset.y + size / 2);
     return centers;
 }

@@ -16,13 +16,14 @@ namespace editorrules {
 // The power-up classes in palette order.
 extern const std::vector<std::string> kPowerupPalette;
 constexpr int kCageTypeCount = 3;
-// The creature theme's picture and the palette text of each cage type.
+// The creature theme's picture and the palette text of each cage type; a
+// "%s" in the picture's name stands for the colour's name.
 extern const char* const kCageImages[kCageTypeCount];
 extern const char* const kCageTexts[kCageTypeCount];
 // The grid of a new level: columns, rows, cell size and offset in pixels.
 constexpr int kNewLevelCols = 11;
 constexpr int kNewLevelRows = 10;
-constexpr int kNewLevelCellSize = 47;
+constexpr int kNewLevelCellSize = 40;
 extern const engine::Vector2<int> kGridOffset;
 
 enum class Command {

@@ -4,6 +4,7 @@
 #include "Korvo/Exception.h"
 #include "Korvo/Surface.h"
 #include "KorvoShared/RadioGroup.h"
+#include "KorvoShared/RectangleItem.h"
 #include "KorvoShared/TextItem.h"
 #include "editor/EditorRules.h"
 #include "editor/IEditorActions.h"
@@ -11,9 +12,16 @@
 #include "view/GameTheme.h"
 #include "view/SortedContainer.h"
 
+#include <algorithm>
+
 namespace {
 
 const char* const kVoidOverlayImage = "res/themes/Editor/editVoidOverlay.jpg";
+// The screen's ground under the board and the panel.
+const engine::Color kBackdropColour(0.11f, 0.13f, 0.11f, 1.0f);
+// The game's screen, for an engine that has no display yet.
+constexpr int kMinBackdropWidth = 640;
+constexpr int kMinBackdropHeight = 480;
 
 // A theme image with its pivot in the middle, as every editor piece is placed
 // by its centre.
@@ -168,6 +176,17 @@ EditorScreen::EditorScreen(const std::string& panelLayout)
     getSortLayer()->removeAllChildren();
     getLayer(0)->removeAllChildren();
     getLayer(kPanelLayer)->removeAllChildren();
+    // Neither renderer clears the screen between frames: each expects the
+    // screen shown to paint every pixel, as a game layout's backdrop does.
+    // Without this ground the panel, the margins and whatever a smaller
+    // board leaves free would keep the pictures of earlier frames (a dialog's
+    // title sliding in, an old palette label, a tried level's HUD).
+    engine::Engine* engine = engine::Engine::getInstance();
+    RefPtr<RectangleItem> backdrop = new RectangleItem(
+        engine::Rect<float>(0.0f, 0.0f, static_cast<float>(std::max(engine->getWidth(), kMinBackdropWidth)),
+            static_cast<float>(std::max(engine->getHeight(), kMinBackdropHeight))));
+    backdrop->setColor(kBackdropColour);
+    addToLayer(kBackdropLayer, backdrop.get());
     m_panel = new GenericScreen();
     addToLayer(kPanelLayer, m_panel.get());
     if (!m_panel->load(panelLayout))

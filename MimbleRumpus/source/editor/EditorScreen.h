@@ -16,9 +16,12 @@ class TextItem;
 // builder, with the control panel (layer 9), the palette preview, a layer of
 // clickable cells and one of clickable wall segments (both on layer 11),
 // a dark overlay over the cells the hero cannot walk (layer 3) and markers
-// over hidden secret walls (layer 12). Decorations go on layer 6.
+// over hidden secret walls (layer 12). Decorations go on layer 6. An opaque
+// ground on layer 0 covers the whole screen, so every frame paints every
+// pixel.
 class EditorScreen : public GameScreen {
 public:
+    static constexpr int kBackdropLayer = 0;
     static constexpr int kVoidLayer = 3;
     static constexpr int kDecoLayer = 6;
     static constexpr int kPanelLayer = 9;

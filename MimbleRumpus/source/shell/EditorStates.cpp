@@ -4,6 +4,7 @@
 #include "shell/MenuState.h"
 #include "shell/MimbleRumpusApp.h"
 
+#include "Korvo/Container.h"
 #include "Korvo/Engine.h"
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/ScreenMgr.h"
@@ -76,6 +77,11 @@ void EditorState::onEvent(const std::string& event)
             editor->saveLevel();
         if (editor->getLevelPath().empty())
             return;
+        // The dialog takes the editor's place and paints only its words:
+        // the menu's backdrop goes under it, as under every dialog of the
+        // menus, or each frame of its slide would stay on the screen.
+        if (engine::Container* background = app.getMenuBackground())
+            background->setVisible(true);
         app.getScreenMgr()->queueScreen(app.getEditModeChooser(), 0.0f);
     } else if (event == "editLevelParams") {
         app.openLevelParams();

@@ -22,6 +22,7 @@
 #include "Korvo/Scene.h"
 #include "Korvo/Surface.h"
 #include "Korvo/UpdateContext.h"
+#include "KorvoShared/BaseDocHandler.h"
 #include "KorvoShared/CheckBox.h"
 #include "KorvoShared/EditBox.h"
 #include "KorvoShared/FadeTransition.h"
@@ -571,6 +572,40 @@ void MimbleRumpusApp::failLevelLoad()
 
 namespace {
 
+// The name a level file gives itself (its root's "name"); empty when the
+// file does not read.
+class LevelNameReader : public BaseDocHandler {
+public:
+    void startElement(const std::string& tag, engine::Params& attributes) override
+    {
+        if (tag == "level" && !m_seen) {
+            m_name = attributes.getString("name", std::string());
+            m_seen = true;
+        }
+    }
+    const std::string& getName() const { return m_name; }
+
+private:
+    std::string m_name;
+    bool m_seen = false;
+};
+
+std::string levelName(const std::string& path)
+{
+    RefPtr<LevelNameReader> reader = new LevelNameReader;
+    try {
+        engine::Engine::getInstance()->parseXml(path, reader.get());
+    } catch (const engine::Exception& e) {
+        engine::Engine::getInstance()->errorPrintf("Level %s: %s\n", path.c_str(), e.what());
+        return std::string();
+    }
+    return reader->getName();
+}
+
+} // namespace
+
+namespace {
+
 // The running game's score; 0 without a game.
 int runningScore(GameMgrBase* game)
 {
@@ -644,6 +679,19 @@ void MimbleRumpusApp::checkMapConversion(int mode)
     const std::string text = entry >= 0 ? m_levelManifest.getEntryPath(entry) : std::string("bad entry");
     if (info)
         info->setString(text);
+    // The file alone says little: the level's number in its mode and its
+    // name go above it.
+    if (auto* named = dynamic_cast<TextItem*>(findShellItem(converter, "mapConvertLevel"))) {
+        const int kind = entry >= 0 ? m_levelManifest.getEntryKind(entry) : -1;
+        std::string title;
+        if (kind == LevelManifestEntry::LEVEL || kind == LevelManifestEntry::BONUS) {
+            title = std::string(mode != 0 ? "Retro" : "Adventure") + " level " + std::to_string(level);
+            const std::string name = levelName(text);
+            if (!name.empty())
+                title += ": " + name;
+        }
+        named->setString(title);
+    }
 }
 
 void MimbleRumpusApp::openMapConverter()

@@ -199,20 +199,21 @@ TEST(EditorRules, SecretWallMarkersStandOnInnerEdgesOnly)
 
 TEST(EditorRules, VoidOverlayCoversEveryCellTheHeroCannotWalk)
 {
-    // (0,0) enclosed by walls, (2,0) a floor tile above 5, (1,1) a home;
-    // every other cell is open.
+    // (0,0) enclosed by walls, (2,0) a floor tile above 5; (1,1) a home,
+    // which the hero walks into, and (3,1) a home walled in. Every other
+    // cell is open.
     RefPtr<GameGrid> grid = testsupport::buildGrid(
         {
-            "+-+-+-+",
-            "|.|. 6|",
-            "+-+ + +",
-            "|. H .|",
-            "+-+-+-+",
+            "+-+-+-+-+",
+            "|.|. 6 .|",
+            "+-+ + +-+",
+            "|. H .|H|",
+            "+-+-+-+-+",
         },
-        47, V2i(6, 6));
+        40, V2i(6, 6));
     EXPECT_EQ(editorrules::voidCellCenters(*grid),
         (std::vector<V2i> {
-            V2i(6 + 23, 6 + 23), V2i(6 + 2 * 47 + 23, 6 + 23), V2i(6 + 47 + 23, 6 + 47 + 23) }));
+            V2i(6 + 20, 6 + 20), V2i(6 + 2 * 40 + 20, 6 + 20), V2i(6 + 3 * 40 + 20, 6 + 40 + 20) }));
 
     // A board walled in on every cell is covered everywhere.
     RefPtr<GameGrid> closed = testsupport::buildGrid({

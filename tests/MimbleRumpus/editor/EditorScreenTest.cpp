@@ -213,9 +213,9 @@ TEST_F(EditorScreenTest, VoidOverlayCoversCellsThatCannotBeWalked)
         "|. H 7|",
         "+-+-+-+",
     });
+    // The home at (1,1) is no void: the hero walks into it.
     EXPECT_EQ(positionsOn(EditorScreen::kVoidLayer),
-        (std::vector<V2f> {
-            V2f(6 + 23, 6 + 23), V2f(6 + 47 + 23, 6 + 47 + 23), V2f(6 + 94 + 23, 6 + 47 + 23) }));
+        (std::vector<V2f> { V2f(6 + 23, 6 + 23), V2f(6 + 94 + 23, 6 + 47 + 23) }));
 
     useGrid({
         "+-+-+",

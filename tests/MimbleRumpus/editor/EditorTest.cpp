@@ -116,7 +116,7 @@ TEST_F(EditorTest, StartsWithoutALevelAndCanBeLeft)
     ASSERT_TRUE(editor->hasLevel());
     EXPECT_EQ(editor->getGrid()->getNumCols(), 11);
     EXPECT_EQ(editor->getGrid()->getNumRows(), 10);
-    EXPECT_EQ(editor->getGrid()->getCellSize(), 47);
+    EXPECT_EQ(editor->getGrid()->getCellSize(), 40);
     EXPECT_EQ(editor->getGrid()->getGridOffset(), V2i(6, 6));
     EXPECT_EQ(screen->getCellLayer()->getChildren().size(), 110u);
     EXPECT_FALSE(editor->isModified());
@@ -154,6 +154,43 @@ TEST_F(EditorTest, WallModeCyclesItsTypesByCommandAndArrowKeys)
     EXPECT_EQ(editor->getWallType(), 2);
 }
 
+TEST_F(EditorTest, TheCagesPaletteOpensOnAnOrdinaryCageInTheChosenColour)
+{
+    RefPtr<Theme> creatures = new Theme();
+    std::string xml = "<theme basePath='m'>";
+    for (const char* name : { "trappedGreen0", "trappedBlue0", "mimbleBomb" }) {
+        engine.addImage(std::string("m/") + name + ".png", 8, 8, 2);
+        engine.addFile(std::string("m/") + name + ".png", "img");
+        xml += std::string("<image name='") + name + "' file='" + name + ".png'/>";
+    }
+    engine.addFile("m/theme.xml", xml + "</theme>");
+    creatures->load("m/theme.xml");
+    editor->setMimbleTheme(creatures.get());
+    auto shown = [this] { return screen->getTypeImage() ? screen->getTypeImage()->getSurface() : nullptr; };
+
+    command("editModeCageSpawn");
+    command("typePickRight");
+    EXPECT_EQ(editor->getCageType(), 1);
+    EXPECT_EQ(shown(), creatures->getImage("mimbleBomb"));
+    command("editModeHome");
+    command("editModeCageSpawn");
+    EXPECT_EQ(editor->getCageType(), 0);
+    EXPECT_EQ(typeText(), "Caged mimble");
+    ASSERT_NE(creatures->getImage("trappedGreen0"), nullptr);
+    EXPECT_EQ(shown(), creatures->getImage("trappedGreen0"));
+    command("editColorBlue");
+    EXPECT_EQ(shown(), creatures->getImage("trappedBlue0"));
+
+    // What the preview shows is what a click places.
+    editor->newLevel();
+    editor->onCellLeftDown(V2i(1, 1));
+    ASSERT_EQ(editor->getObjects().size(), 1u);
+    auto* cage = dynamic_cast<CageSpawner*>(editor->getObjects()[0].get());
+    ASSERT_NE(cage, nullptr);
+    EXPECT_EQ(cage->getType(), CageSpawner::TYPE_FOLLOWER);
+    EXPECT_EQ(cage->getColor(), MC_BLUE);
+}
+
 TEST_F(EditorTest, PalettesWrapAndShowTheirEntries)
 {
     command("editModePowerup");
@@ -166,7 +203,7 @@ TEST_F(EditorTest, PalettesWrapAndShowTheirEntries)
     EXPECT_EQ(editor->getPowerup(), 0);
 
     command("editModeCageSpawn");
-    EXPECT_EQ(typeText(), "Trapped Ubbra");
+    EXPECT_EQ(typeText(), "Caged mimble");
     command("typePickLeft");
     EXPECT_EQ(editor->getCageType(), 2);
     EXPECT_EQ(typeText(), "1-Up (Bonus Only)");

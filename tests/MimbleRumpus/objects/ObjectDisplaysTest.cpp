@@ -161,7 +161,7 @@ TEST_F(ObjectDisplaysTest, AHomeShowsIdleOrActiveAndItsCountOnlyWhereItMeansSome
     home->setActive(false);
     EXPECT_EQ(selector->getSelectedIndex(), 0);
 
-    // The count: hidden at 0 in play, shown in the editor, with commas.
+    // The count: hidden at 0, in play and in the editor alike, with commas.
     EXPECT_EQ(home->getLabel()->getString(), "");
     engine::Params params;
     params.setInt("minCount", 1234);
@@ -170,7 +170,10 @@ TEST_F(ObjectDisplaysTest, AHomeShowsIdleOrActiveAndItsCountOnlyWhereItMeansSome
     home->setMinCount(0); // not refreshed
     EXPECT_EQ(home->getLabel()->getString(), "1,234");
     home->attachEditorDisplay(screen);
-    EXPECT_EQ(home->getLabel()->getString(), "0");
+    EXPECT_EQ(home->getLabel()->getString(), "");
+    params.setInt("minCount", 3);
+    home->setParams(params);
+    EXPECT_EQ(home->getLabel()->getString(), "3");
     EXPECT_EQ(home->getSelector()->getCount(), 1);
     update();
     EXPECT_EQ(layer(4)->getChildren().size(), 1u);

@@ -18,12 +18,15 @@
 #include "model/GameObj.h"
 #include "progress/GameStats.h"
 #include "progress/UserGameData.h"
+#include "view/Deco.h"
 #include "view/GameTheme.h"
 
 #include <gtest/gtest.h>
 
 #include <cstdlib>
 #include <filesystem>
+#include <set>
+#include <string>
 
 namespace shelltest {
 namespace {
@@ -105,6 +108,47 @@ TEST_F(EditorStatesTest, EditMakesTheEditorOnceAndShowsAnEmptyBoard)
     EXPECT_EQ(editor->getPlayerSpawner()->getCellLoc(), V2i(3, 3));
 }
 
+TEST_F(EditorStatesTest, EveryThemeTheEditorOffersTilesItsBoardWithoutGaps)
+{
+    enterEditor();
+    Editor* editor = m_app->getEditor();
+    const int cell = editor->getGrid()->getCellSize();
+    std::set<std::string> themes;
+    for (int step = 0; step < 8; ++step) {
+        GameTheme* theme = editor->getTheme();
+        ASSERT_NE(theme, nullptr);
+        SCOPED_TRACE("theme \"" + editor->getEditorThemePath() + "\"");
+        themes.insert(editor->getEditorThemePath());
+        ASSERT_GT(theme->getFloorTileCount(), 0);
+        for (int tile = 0; tile < theme->getFloorTileCount(); ++tile) {
+            ASSERT_NE(theme->getFloorTile(tile), nullptr);
+            EXPECT_EQ(theme->getFloorTile(tile)->getWidth(), cell) << "tile " << tile;
+            EXPECT_EQ(theme->getFloorTile(tile)->getHeight(), cell) << "tile " << tile;
+        }
+        editor->changeTheme();
+    }
+    // The editor's own and the four chapters'.
+    EXPECT_EQ(themes.size(), 5u);
+}
+
+TEST_F(EditorStatesTest, AShippedLevelLoadedInTheEditorShowsEveryDecoration)
+{
+    enterEditor();
+    Editor* editor = m_app->getEditor();
+    for (const char* level : { "res/levels/garden/level01.xml", "res/levels/ruins/level02.xml",
+             "res/levels/caves/level01.xml", "res/levels/castle/level01.xml" }) {
+        SCOPED_TRACE(level);
+        ASSERT_TRUE(editor->openLevel(level));
+        ASSERT_FALSE(editor->getDecos().empty());
+        engine::Surface* missing = editor->getTheme()->getImage("DecoMissingEditor");
+        ASSERT_NE(missing, nullptr);
+        for (const RefPtr<Deco>& deco : editor->getDecos()) {
+            EXPECT_NE(deco->getSurface(), nullptr) << deco->getName();
+            EXPECT_NE(deco->getSurface(), missing) << deco->getName();
+        }
+    }
+}
+
 TEST_F(EditorStatesTest, TheMapConverterNamesTheFileOfALevelAndKeepsTheWork)
 {
     enterEditor();
@@ -124,24 +168,30 @@ TEST_F(EditorStatesTest, TheMapConverterNamesTheFileOfALevelAndKeepsTheWork)
         const char* typed;
         const char* event;
         const char* shown;
+        const char* level; // the number in its mode and the level's name
     } cases[] = {
-        { "1", "mapConvertCheckNormal", "res/levels/garden/level01.xml" },
-        { "12", "mapConvertCheckNormal", "res/levels/ruins/level02.xml" },
-        { "3", "mapConvertCheckNormal", "res/levels/garden/level03.xml" },
-        { "3", "mapConvertCheckRetro", "res/levels/garden/level06.xml" },
-        { "999", "mapConvertCheckNormal", "bad entry" },
-        { "-3", "mapConvertCheckNormal", "bad entry" },
-        { "99999999999", "mapConvertCheckNormal", "bad entry" },
+        { "1", "mapConvertCheckNormal", "res/levels/garden/level01.xml", "Adventure level 1: First Steps" },
+        { "12", "mapConvertCheckNormal", "res/levels/ruins/level02.xml",
+            "Adventure level 12: Now You See Me" },
+        { "3", "mapConvertCheckNormal", "res/levels/garden/level03.xml", "Adventure level 3: One Way Round" },
+        { "3", "mapConvertCheckRetro", "res/levels/garden/level06.xml", "Retro level 3: Hidden Hedge" },
+        { "999", "mapConvertCheckNormal", "bad entry", "" },
+        { "-3", "mapConvertCheckNormal", "bad entry", "" },
+        { "99999999999", "mapConvertCheckNormal", "bad entry", "" },
         // No number reads as 0, which is no level.
-        { "", "mapConvertCheckNormal", "bad entry" },
-        { "abc", "mapConvertCheckRetro", "bad entry" },
-        { " 7 up", "mapConvertCheckNormal", "res/levels/garden/level07.xml" },
+        { "", "mapConvertCheckNormal", "bad entry", "" },
+        { "abc", "mapConvertCheckRetro", "bad entry", "" },
+        { " 7 up", "mapConvertCheckNormal", "res/levels/garden/level07.xml",
+            "Adventure level 7: A Zoog Appears" },
     };
+    auto* level = dynamic_cast<TextItem*>(m_app->getMapConverter()->findItem("mapConvertLevel"));
+    ASSERT_NE(level, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " " + c.event);
         box->setText(c.typed);
         send(c.event);
         EXPECT_EQ(converterInfo(), c.shown);
+        EXPECT_EQ(level->getString(), c.level);
         EXPECT_NE(currentStateAs<PopupState>(), nullptr);
     }
 

@@ -633,7 +633,7 @@ TEST(WobbadooEndToEnd, ALevelIsDrawnInTheEditorSavedReloadedAndTriedInBothModes)
                     [&] { p.click(panel("editModeWall")); },
                     [&] { p.click(rightEdge(4, 0)); },
                     [&] { p.click(panel("editModeDeco")); },
-                    [&] { p.clickAt(6 * 47 + 6 + 23, 5 * 47 + 6 + 23); },
+                    [&] { p.clickAt(6 * 40 + 6 + 20, 5 * 40 + 6 + 20); },
                     [&] { p.click(panel("editorSaveBtn")); },
                 };
                 if (drawn < drawing.size()) {

@@ -15,7 +15,6 @@ MimbleHome::MimbleHome(GameMgrBase* owner)
     : GameObj(owner)
     , m_color(MC_NONE)
     , m_active(false)
-    , m_editorDisplay(true)
     , m_minCount(0)
 {
     m_collisionObj = new CollisionSquare(kCollisionSide);
@@ -79,7 +78,9 @@ void MimbleHome::refreshLabel()
 {
     if (!m_label)
         return;
-    if (m_minCount != 0 || m_editorDisplay)
+    // A count of 0 asks for nothing: the editor shows it as play does,
+    // not as a mark that means nothing there.
+    if (m_minCount != 0)
         m_label->setNumber(m_minCount, std::string());
     else
         m_label->setString(std::string());
@@ -87,7 +88,6 @@ void MimbleHome::refreshLabel()
 
 void MimbleHome::attachEditorDisplay(GameScreen* screen)
 {
-    m_editorDisplay = true;
     detachEditorDisplay();
     buildDisplay(screen, false);
     GameObj::attachEditorDisplay(screen);
@@ -95,7 +95,6 @@ void MimbleHome::attachEditorDisplay(GameScreen* screen)
 
 void MimbleHome::attachGameDisplay(GameScreen* screen)
 {
-    m_editorDisplay = false;
     detachGameDisplay();
     buildDisplay(screen, true);
     GameObj::attachGameDisplay(screen);

@@ -72,7 +72,5 @@ private:
     RefPtr<TextItem> m_label;
     MimbleColor m_color;
     bool m_active;
-    // Decides whether a minimum count of 0 is shown.
-    bool m_editorDisplay;
     int m_minCount;
 };
