@@ -96,6 +96,11 @@ struct Result {
     int restarts = 0;
     size_t maxMonsters = 0;
     size_t maxTail = 0;
+    // Drawing only what changed: frames drawn whole, the damaged share of
+    // the screen and the operations a frame records, summed.
+    int wholeFrames = 0;
+    double damagedShare = 0;
+    double operations = 0;
 };
 
 // The game as the application runs it, as far as a level needs: the game
@@ -151,10 +156,24 @@ public:
     }
 
     // Called by the engine when a pass has drawn and presented.
-    void passEnded()
+    void passEnded(const sdldriver::EngineImpl& engine)
     {
-        if (m_counting)
-            m_result.passes.push_back(wallSeconds() - m_passStart);
+        if (!m_counting)
+            return;
+        m_result.passes.push_back(wallSeconds() - m_passStart);
+        const sdldriver::FrameRecorder* frame = engine.getLastFrame();
+        if (!frame)
+            return;
+        m_result.operations += static_cast<double>(frame->getOps().size());
+        if (engine.wasLastFrameFull()) {
+            ++m_result.wholeFrames;
+            m_result.damagedShare += 1.0;
+            return;
+        }
+        double area = 0;
+        for (const engine::Rect<int>& r : engine.getLastDamage().getRects())
+            area += static_cast<double>(r.getWidth()) * r.getHeight();
+        m_result.damagedShare += area / (static_cast<double>(frame->getWidth()) * frame->getHeight());
     }
 
 private:
@@ -250,7 +269,7 @@ public:
     {
         Base::draw();
         if (s_app && this->getApplication())
-            s_app->passEnded();
+            s_app->passEnded(*this);
     }
 };
 
@@ -307,6 +326,9 @@ double report(const Run& run, const Result& r)
         run.name.c_str(), r.frames, 1e3 * r.cpuSeconds / r.frames, 1e3 * mean,
         1e3 * percentile(r.passes, 0.5), 1e3 * percentile(r.passes, 0.95), r.frames / r.wallSeconds,
         r.maxMonsters, r.maxTail, r.restarts);
+    if (!run.whole)
+        std::printf("%-40s damage: %.1f %% of the screen a frame, %d of %d frames whole, %.0f operations\n",
+            "", 100.0 * r.damagedShare / r.frames, r.wholeFrames, r.frames, r.operations / r.frames);
     std::fflush(stdout);
     return 1e3 * r.cpuSeconds / r.frames;
 }
