@@ -568,6 +568,17 @@ void EngineImpl::draw()
     if (!m_display->beginFrame())
         return;
     m_drawSignal.emit(frame.get());
+    if (frame->isStale()) {
+        // A picture was drawn into after the scene drew it: only drawing
+        // the scene as it goes shows each state of it.
+        m_lastFrame = nullptr;
+        m_lastFrameFull = true;
+        RefPtr<SDLDrawContext> context = new SDLDrawContext(display);
+        m_drawSignal.emit(context.get());
+        display->present();
+        display->syncShown();
+        return;
+    }
 
     // The back buffer holds the last frame's picture unless something else
     // drew into it or it is new.

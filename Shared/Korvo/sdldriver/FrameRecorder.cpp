@@ -335,6 +335,14 @@ void FrameRecorder::replay(const Op& op, engine::DrawContext* dc, const Rect<int
     }
 }
 
+bool FrameRecorder::isStale() const
+{
+    for (const Op& op : m_ops)
+        if (op.surface && op.surface->tracksContent() && op.surface->getContentStamp() != op.stamp)
+            return true;
+    return false;
+}
+
 void FrameRecorder::dropReferences()
 {
     for (Op& op : m_ops) {

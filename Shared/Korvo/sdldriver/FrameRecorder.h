@@ -55,6 +55,9 @@ public:
     void drawCircle(const engine::Vector2<float>& center, float radius) override;
 
     const std::vector<Op>& getOps() const { return m_ops; }
+    // True when a picture changed after it was recorded (drawn into again in
+    // the same frame): the list no longer draws what the scene drew.
+    bool isStale() const;
     int getWidth() const { return m_width; }
     int getHeight() const { return m_height; }
 

@@ -134,6 +134,18 @@ void OpenGLImpl::draw()
     if (!m_display->beginFrame())
         return;
     m_drawSignal.emit(frame.get());
+    if (frame->isStale()) {
+        // A picture was drawn into after the scene drew it: only drawing
+        // the scene as it goes shows each state of it.
+        m_lastFrame = nullptr;
+        m_lastFrameFull = true;
+        {
+            RefPtr<OpenGLDrawContext> context = new OpenGLDrawContext(display);
+            m_drawSignal.emit(context.get());
+        }
+        m_display->present();
+        return;
+    }
     bool full = !m_lastFrame || m_lastFrame->getWidth() != width || m_lastFrame->getHeight() != height
         || m_keptContext != s_contextCount || display->takeExposed();
     m_damage.reset(width, height);
