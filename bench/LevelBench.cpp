@@ -81,6 +81,9 @@ struct Run {
     bool window = false;
     bool paced = false;
     int frames = 0;
+    // The old way for the comparison: every frame drawn whole, the display
+    // finding what changed.
+    bool whole = false;
 };
 
 // What one run measured.
@@ -93,6 +96,11 @@ struct Result {
     int restarts = 0;
     size_t maxMonsters = 0;
     size_t maxTail = 0;
+    // Drawing only what changed: frames drawn whole, the damaged share of
+    // the screen and the operations a frame records, summed.
+    int wholeFrames = 0;
+    double damagedShare = 0;
+    double operations = 0;
 };
 
 // The game as the application runs it, as far as a level needs: the game
@@ -148,10 +156,24 @@ public:
     }
 
     // Called by the engine when a pass has drawn and presented.
-    void passEnded()
+    void passEnded(const sdldriver::EngineImpl& engine)
     {
-        if (m_counting)
-            m_result.passes.push_back(wallSeconds() - m_passStart);
+        if (!m_counting)
+            return;
+        m_result.passes.push_back(wallSeconds() - m_passStart);
+        const sdldriver::FrameRecorder* frame = engine.getLastFrame();
+        if (!frame)
+            return;
+        m_result.operations += static_cast<double>(frame->getOps().size());
+        if (engine.wasLastFrameFull()) {
+            ++m_result.wholeFrames;
+            m_result.damagedShare += 1.0;
+            return;
+        }
+        double area = 0;
+        for (const engine::Rect<int>& r : engine.getLastDamage().getRects())
+            area += static_cast<double>(r.getWidth()) * r.getHeight();
+        m_result.damagedShare += area / (static_cast<double>(frame->getWidth()) * frame->getHeight());
     }
 
 private:
@@ -238,15 +260,16 @@ engine::Application* makeApplication()
 
 template <class Base> class LevelEngine : public Base {
 public:
-    explicit LevelEngine(std::unique_ptr<sdldriver::SystemPort> port)
+    LevelEngine(std::unique_ptr<sdldriver::SystemPort> port, bool whole)
         : Base(std::move(port))
     {
+        this->setDamageTracking(!whole);
     }
     void draw() override
     {
         Base::draw();
         if (s_app && this->getApplication())
-            s_app->passEnded();
+            s_app->passEnded(*this);
     }
 };
 
@@ -259,7 +282,7 @@ template <class Base> Result runLevel(const Run& run)
     if (!run.paced)
         port = std::make_unique<VirtualClockPort>();
     {
-        LevelEngine<Base> engine(std::move(port));
+        LevelEngine<Base> engine(std::move(port), run.whole);
         if (!engine.addArchive(WOBBADOO_ARCHIVE)) {
             result.error = "the data archive is missing: build the gamedata target";
             return result;
@@ -283,26 +306,31 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
 }
 
-void report(const Run& run, const Result& r)
+// CPU milliseconds per frame, or a negative number when the run gave none.
+double report(const Run& run, const Result& r)
 {
     if (!r.error.empty()) {
-        std::printf("%-28s skipped: %s\n", run.name.c_str(), r.error.c_str());
-        return;
+        std::printf("%-40s skipped: %s\n", run.name.c_str(), r.error.c_str());
+        return -1;
     }
     if (r.frames <= 0) {
-        std::printf("%-28s no frames counted\n", run.name.c_str());
-        return;
+        std::printf("%-40s no frames counted\n", run.name.c_str());
+        return -1;
     }
     double sum = 0;
     for (double p : r.passes)
         sum += p;
     const double mean = r.passes.empty() ? 0 : sum / static_cast<double>(r.passes.size());
-    std::printf("%-28s %5d frames  CPU %6.3f ms/frame  pass mean %6.3f  median %6.3f  p95 %6.3f ms"
+    std::printf("%-40s %5d frames  CPU %6.3f ms/frame  pass mean %6.3f  median %6.3f  p95 %6.3f ms"
                 "  (%.1f fps; %zu zoogs, tail %zu, %d restarts)\n",
         run.name.c_str(), r.frames, 1e3 * r.cpuSeconds / r.frames, 1e3 * mean,
         1e3 * percentile(r.passes, 0.5), 1e3 * percentile(r.passes, 0.95), r.frames / r.wallSeconds,
         r.maxMonsters, r.maxTail, r.restarts);
+    if (!run.whole)
+        std::printf("%-40s damage: %.1f %% of the screen a frame, %d of %d frames whole, %.0f operations\n",
+            "", 100.0 * r.damagedShare / r.frames, r.wholeFrames, r.frames, r.operations / r.frames);
     std::fflush(stdout);
+    return 1e3 * r.cpuSeconds / r.frames;
 }
 
 int parseCount(const char* arg, const char* option, int& value)
@@ -339,7 +367,7 @@ int main(int argc, char** argv)
     const char* display = std::getenv("DISPLAY");
     const bool haveDisplay = display && *display;
 
-    const std::vector<Run> runs = {
+    const std::vector<Run> base = {
         { "software memory flat-out", false, false, false, frames },
         { "software window flat-out", false, true, false, frames },
         { "opengl window flat-out", true, true, false, frames / 2 },
@@ -347,18 +375,49 @@ int main(int argc, char** argv)
         { "software window paced", false, true, true, paced },
         { "opengl window paced", true, true, true, paced },
     };
+    // Each run twice: drawing only what changed, then the old whole redraw
+    // of the same run for the ratio on this machine.
+    std::vector<Run> runs;
+    for (const Run& run : base) {
+        runs.push_back(run);
+        Run whole = run;
+        whole.name += " (whole redraw)";
+        whole.whole = true;
+        runs.push_back(whole);
+    }
+    // The goals: CPU per frame of the paced runs in a window.
+    struct Goal {
+        const char* run;
+        double most;
+        double now = -1;
+        double before = -1;
+    };
+    Goal goals[] = { { "software window paced", 0.7 }, { "opengl window paced", 4.0 } };
     std::printf("%s under %s, 640 x 480, 30 fps; CPU counts every thread of the process\n", kLevel, kTheme);
     for (const Run& run : runs) {
         if (run.frames <= 0 || (!only.empty() && run.name.find(only) == std::string::npos))
             continue;
         if (run.window && !haveDisplay) {
-            std::printf("%-28s skipped: no X display (run under xvfb-run)\n", run.name.c_str());
+            std::printf("%-40s skipped: no X display (run under xvfb-run)\n", run.name.c_str());
             continue;
         }
         setenv("SDL_VIDEODRIVER", run.window ? "x11" : "dummy", 1);
         const Result result
             = run.openGL ? runLevel<sdldriver::OpenGLImpl>(run) : runLevel<sdldriver::EngineImpl>(run);
-        report(run, result);
+        const double ms = report(run, result);
+        for (Goal& goal : goals) {
+            if (run.name.rfind(goal.run, 0) != 0)
+                continue;
+            (run.whole ? goal.before : goal.now) = ms;
+        }
+    }
+    for (const Goal& goal : goals) {
+        if (goal.now < 0)
+            continue;
+        std::printf(
+            "goal: level in play, %s <= %.1f ms CPU a frame: %.3f ms (whole redraw %.3f ms, %.1fx) %s\n",
+            goal.run, goal.most, goal.now, goal.before, goal.before > 0 ? goal.before / goal.now : 0.0,
+            goal.now <= goal.most ? "met" : "missed");
     }
     return 0;
 }

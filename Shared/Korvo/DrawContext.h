@@ -100,6 +100,8 @@ public:
     // The bottom state stays for the context's life; popping it is refused.
     void popState();
     const DrawState& currentState() const { return m_states.back(); }
+    // The top state replaced as a whole (an operation drawn again as it was).
+    void loadState(const DrawState& state) { top() = state; }
 
     void setPosition(float x, float y) { top().position.set(x, y); }
     void translate(float dx, float dy) { top().position.offset(dx, dy); }

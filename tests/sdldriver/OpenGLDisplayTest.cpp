@@ -173,6 +173,7 @@ TEST_F(OpenGLEngineTest, FactoriesGiveOpenGLOnTheDisplayAndSoftwareOffScreen)
 struct FrameProbe : sigslot::HasSlots {
     int frames = 0;
     bool openGLContext = false;
+    bool readNow = true;
     Pixel drawn;
     void onDraw(engine::DrawContext* context)
     {
@@ -180,23 +181,40 @@ struct FrameProbe : sigslot::HasSlots {
         openGLContext = dynamic_cast<OpenGLDrawContext*>(context) != nullptr;
         context->setColor(1, 0, 0, 1);
         context->fillRect(engine::Rect<int>(0, 0, 64, 48));
-        drawn = testgl::readFrame(64, 48).at(30, 30);
+        if (readNow)
+            drawn = testgl::readFrame(64, 48).at(30, 30);
     }
 };
 
+// Drawn whole, the frame draws through an OpenGL context as the scene
+// draws; with damage tracking the scene's operations are recorded and
+// drawn after it, and a frame in which nothing changed is not shown again.
 TEST_F(OpenGLEngineTest, AFrameDrawsThroughAnOpenGLContextAndPresents)
 {
     ASSERT_TRUE(engine->openDisplay(false));
-    FrameProbe probe;
-    engine->m_drawSignal.connect(&probe, &FrameProbe::onDraw);
-    testing::internal::CaptureStdout();
-    engine->draw();
-    engine->draw();
-    EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
-    EXPECT_EQ(probe.frames, 2);
-    EXPECT_TRUE(probe.openGLContext);
-    EXPECT_EQ(probe.drawn, red);
-    engine->m_drawSignal.disconnect(&probe);
+    for (bool tracking : { false, true }) {
+        SCOPED_TRACE(tracking ? "drawing what changed" : "drawing whole");
+        engine->setDamageTracking(tracking);
+        FrameProbe probe;
+        probe.readNow = !tracking;
+        engine->m_drawSignal.connect(&probe, &FrameProbe::onDraw);
+        testing::internal::CaptureStdout();
+        engine->draw();
+        const bool firstFull = engine->wasLastFrameFull();
+        engine->draw();
+        EXPECT_EQ(testing::internal::GetCapturedStdout(), "");
+        EXPECT_EQ(probe.frames, 2);
+        EXPECT_EQ(probe.openGLContext, !tracking);
+        EXPECT_TRUE(firstFull);
+        // The second frame drew the same: shown again only when drawn whole.
+        EXPECT_EQ(engine->wasLastFrameFull(), !tracking);
+        // What the recorded frame draws is held against the whole redraw
+        // by the game's damage test.
+        if (!tracking) {
+            EXPECT_EQ(probe.drawn, red);
+        }
+        engine->m_drawSignal.disconnect(&probe);
+    }
 }
 
 TEST_F(OpenGLEngineTest, AFrameWithAGLErrorWritesOneLine)

@@ -31,7 +31,9 @@ public:
     virtual LockInfo* Lock(const engine::Rect<int>& rect) = 0;
     virtual void Unlock() = 0;
     // A lock through which the pixels are only read (a blit's source): the
-    // same record, but the surface may keep what it derived from them.
+    // same record, but the surface may keep what it derived from them and
+    // its content stamp stays. The same as Lock for a surface that keeps
+    // neither.
     virtual LockInfo* LockForReading(const engine::Rect<int>& rect) { return Lock(rect); }
     // For a surface whose pixels are white wherever they are not wholly
     // clear (a glyph sheet), their alpha alone, one byte a pixel and the
@@ -42,13 +44,23 @@ public:
     void fill(const engine::Color&) override { }
     void applyPixelFx(engine::PixelFx*) override { }
 
+    // A number that changes whenever the picture may have changed (pixels,
+    // pivot, alpha mode), so that a kept frame can tell a surface drawn again
+    // unchanged. Meaningful only where tracksContent answers true.
+    uint64_t getContentStamp() const { return m_contentStamp; }
+    virtual bool tracksContent() const { return false; }
+
     // The driver surface behind an engine surface, or null when it is not one.
     static AbstractSurface* fromSurface(engine::Surface* surface);
 
 protected:
+    // A fresh stamp, never given to any surface before.
+    void contentChanged();
+
     LockInfo m_lockInfo;
 
 private:
+    uint64_t m_contentStamp;
     int32_t m_alphaMode;
     uint8_t m_alphaThreshold;
     engine::Vector2<int> m_pivot;

@@ -7,6 +7,7 @@
 #include "Korvo/RefPtr.h"
 #include "Korvo/RunningAverage.h"
 #include "Korvo/sdldriver/AbstractDisplay.h"
+#include "Korvo/sdldriver/FrameRecorder.h"
 #include "Korvo/sdldriver/SystemPort.h"
 #include "Korvo/sigslot.h"
 
@@ -107,8 +108,19 @@ public:
 
     // The display that openDisplay makes.
     virtual AbstractDisplay* createDisplay();
-    // Draws one frame into the display and presents it.
+    // Draws one frame into the display and presents it. With damage
+    // tracking the scene draws into a FrameRecorder and only what differs
+    // from the last frame is drawn again and presented; without it every
+    // frame is drawn whole and the display finds what changed.
     virtual void draw();
+    void setDamageTracking(bool on);
+    bool isDamageTracking() const { return m_damageTracking; }
+    // The operations of the last frame drawn with damage tracking (null
+    // before one), and what it drew again.
+    const FrameRecorder* getLastFrame() const { return m_lastFrame.get(); }
+    const FrameDamage& getLastDamage() const { return m_damage; }
+    // Whether the last frame was drawn whole.
+    bool wasLastFrameFull() const { return m_lastFrameFull; }
 
     void setApplicationFactory(ApplicationFactory factory) { m_applicationFactory = factory; }
     // The whole life of the application: configuration, SDL, the frame loop
@@ -142,6 +154,16 @@ public:
 
 protected:
     SystemPort& port() { return *m_port; }
+    // Damage worth drawing in parts: beyond this share of the target, or
+    // this many rectangles, the frame is drawn whole.
+    static bool worthParts(const FrameDamage& damage, int64_t area, int width, int height);
+
+    bool m_damageTracking = true;
+    RefPtr<FrameRecorder> m_lastFrame;
+    FrameDamage m_damage;
+    bool m_lastFrameFull = true;
+    // The display's change count after the last frame's present.
+    uint64_t m_keptChangeCount = 0;
 
     RefPtr<AbstractDisplay> m_display;
     engine::EngineConfig m_config;

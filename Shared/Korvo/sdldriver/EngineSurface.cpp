@@ -30,6 +30,7 @@ void EngineSurface::allocate(int width, int height)
 {
     releaseTexture();
     ++m_revision;
+    contentChanged();
     m_pixels.reset();
     m_width = width;
     m_height = height;
@@ -44,6 +45,7 @@ void EngineSurface::freePixels()
 {
     releaseTexture();
     ++m_revision;
+    contentChanged();
     m_pixels.reset();
     m_width = 0;
     m_height = 0;
@@ -53,6 +55,7 @@ LockInfo* EngineSurface::Lock()
 {
     releaseTexture();
     ++m_revision;
+    contentChanged();
     m_lockInfo.width = m_width;
     m_lockInfo.height = m_height;
     m_lockInfo.pitch = m_width;
@@ -63,6 +66,7 @@ LockInfo* EngineSurface::Lock()
 LockInfo* EngineSurface::Lock(const engine::Rect<int>& rect)
 {
     ++m_revision;
+    contentChanged();
     return LockForReading(rect);
 }
 
@@ -86,6 +90,7 @@ void EngineSurface::fill(const engine::Color& color)
 {
     releaseTexture();
     ++m_revision;
+    contentChanged();
     if (!m_pixels)
         return;
     const Pixel p(color);
@@ -96,6 +101,7 @@ void EngineSurface::applyPixelFx(engine::PixelFx* fx)
 {
     releaseTexture();
     ++m_revision;
+    contentChanged();
     if (!m_pixels || !fx)
         return;
     Pixel* p = m_pixels.get();

@@ -29,10 +29,11 @@ public:
 
     LockInfo* Lock() override;
     LockInfo* Lock(const engine::Rect<int>& rect) override;
-    void Unlock() override;
     LockInfo* LockForReading(const engine::Rect<int>& rect) override;
+    void Unlock() override;
     // Made on first use and kept until the pixels are written.
     const uint8_t* whiteCoverage() override;
+    bool tracksContent() const override { return true; }
     void fill(const engine::Color& color) override;
     void applyPixelFx(engine::PixelFx* fx) override;
 

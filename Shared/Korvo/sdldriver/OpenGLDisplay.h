@@ -38,6 +38,16 @@ public:
     // Writes kErrorLine once when GL recorded an error since the last
     // frame, then swaps the buffers.
     void present() override;
+    // The window lost its picture: the next frame is shown even when
+    // nothing in it changed.
+    void expose() override { m_exposed = true; }
+    // Whether an expose came since the last call.
+    bool takeExposed()
+    {
+        const bool exposed = m_exposed;
+        m_exposed = false;
+        return exposed;
+    }
     int getScreenWidth() override { return m_windowWidth; }
     int getScreenHeight() override { return m_windowHeight; }
     // Toggles the window in place when SDL can; otherwise re-starts video
@@ -75,6 +85,7 @@ private:
 
     OpenGLImpl* m_engine; // owns the display
     bool m_fullscreen = false;
+    bool m_exposed = false;
     int m_width = 0;
     int m_height = 0;
     int m_windowWidth = 0;

@@ -19,6 +19,7 @@ namespace sdldriver {
 
 OpenGLImpl* OpenGLImpl::s_glInstance = nullptr;
 bool OpenGLImpl::s_contextLive = false;
+uint64_t OpenGLImpl::s_contextCount = 0;
 
 namespace {
 
@@ -108,11 +109,62 @@ void OpenGLImpl::draw()
         return;
     // The blit timer is not reset here: it sums the software blits into
     // off-screen surfaces.
-    RefPtr<OpenGLDrawContext> context = new OpenGLDrawContext(m_display.get());
+    auto* display = dynamic_cast<OpenGLDisplay*>(m_display.get());
+    // A host that drives the frames owns the framebuffer: each frame is
+    // drawn into it as the scene draws.
+    if (!m_damageTracking || !display || s_externalMode) {
+        m_lastFrame = nullptr;
+        m_lastFrameFull = true;
+        RefPtr<OpenGLDrawContext> context = new OpenGLDrawContext(m_display.get());
+        if (!m_display->beginFrame())
+            return;
+        m_drawSignal.emit(context.get());
+        m_display->present();
+        return;
+    }
+
+    // A frame in which nothing changed is neither drawn nor shown: the
+    // screen keeps the last one. Any other is drawn whole. Drawing only the
+    // changed parts into a kept framebuffer was measured slower on llvmpipe
+    // than the whole frame (each part costs its draws again), so the back
+    // buffer is not kept.
+    const int width = display->getWidth();
+    const int height = display->getHeight();
+    RefPtr<FrameRecorder> frame = new FrameRecorder(width, height);
     if (!m_display->beginFrame())
         return;
-    m_drawSignal.emit(context.get());
-    m_display->present();
+    m_drawSignal.emit(frame.get());
+    if (frame->isStale()) {
+        // A picture was drawn into after the scene drew it: only drawing
+        // the scene as it goes shows each state of it.
+        m_lastFrame = nullptr;
+        m_lastFrameFull = true;
+        {
+            RefPtr<OpenGLDrawContext> context = new OpenGLDrawContext(display);
+            m_drawSignal.emit(context.get());
+        }
+        m_display->present();
+        return;
+    }
+    bool full = !m_lastFrame || m_lastFrame->getWidth() != width || m_lastFrame->getHeight() != height
+        || m_keptContext != s_contextCount || display->takeExposed();
+    m_damage.reset(width, height);
+    if (!full) {
+        m_damage.compare(m_lastFrame->getOps(), frame->getOps());
+        m_damage.build();
+        full = !m_damage.isEmpty();
+    }
+    if (full) {
+        {
+            RefPtr<OpenGLDrawContext> context = new OpenGLDrawContext(display);
+            for (const FrameRecorder::Op& op : frame->getOps())
+                FrameRecorder::replay(op, context.get(), nullptr);
+        }
+        m_display->present();
+    }
+    m_lastFrameFull = full;
+    m_keptContext = s_contextCount;
+    m_lastFrame = frame;
 }
 
 void OpenGLImpl::addSurface(OpenGLSurface* surface)
@@ -147,6 +199,8 @@ void OpenGLImpl::activeTexture(uint32_t unit)
 
 void OpenGLImpl::setupGLState(int width, int height)
 {
+    // A new context shows nothing of the last frame.
+    ++s_contextCount;
     loadEntryPoints();
     pinDrivers();
     s_contextLive = true;

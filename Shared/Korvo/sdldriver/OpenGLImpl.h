@@ -54,6 +54,9 @@ public:
 
 private:
     static bool s_contextLive;
+    // Counts contexts: a frame shown belongs to the one it was drawn in.
+    static uint64_t s_contextCount;
+    uint64_t m_keptContext = 0;
 
     // Live surfaces in creation order, not referenced: each adds itself
     // when made and removes itself when destroyed.

@@ -96,6 +96,7 @@ int SDLDisplay::open(int width, int height, int, int)
     m_touched.assign(static_cast<size_t>(m_tilesX) * static_cast<size_t>(m_tilesY), 0);
     m_shown.assign(static_cast<size_t>(width) * static_cast<size_t>(height), Pixel(0, 0, 0, 0));
     m_presentAll = false;
+    ++m_changeCount;
     return SDL_Flip(m_screen);
 }
 
@@ -158,6 +159,7 @@ LockInfo* SDLDisplay::Lock(const engine::Rect<int>& rect)
         return nullptr;
     }
     touch(rect);
+    ++m_changeCount;
     const int pitchBytes = m_backBuffer->pitch;
     m_lockInfo.width = rect.getWidth();
     m_lockInfo.height = rect.getHeight();
@@ -243,6 +245,76 @@ void SDLDisplay::sendUpdates()
     }
     if (!m_updates.empty())
         SDL_UpdateRects(m_screen, static_cast<int>(m_updates.size()), m_updates.data());
+}
+
+void SDLDisplay::copyRect(const engine::Rect<int>& rect, bool toShown)
+{
+    engine::Rect<int> r;
+    r.intersect(rect, engine::Rect<int>(0, 0, m_backBuffer->w, m_backBuffer->h));
+    if (r.isEmpty())
+        return;
+    const size_t bytes = static_cast<size_t>(r.getWidth()) * sizeof(Pixel);
+    for (int y = r.top; y < r.bottom; ++y) {
+        auto* drawn = static_cast<unsigned char*>(m_backBuffer->pixels)
+            + static_cast<ptrdiff_t>(y) * m_backBuffer->pitch + static_cast<ptrdiff_t>(r.left) * 4;
+        auto* shown = &m_shown[static_cast<size_t>(y) * static_cast<size_t>(m_backBuffer->w)
+            + static_cast<size_t>(r.left)];
+        if (toShown)
+            std::memcpy(shown, drawn, bytes);
+        else
+            std::memcpy(drawn, shown, bytes);
+    }
+}
+
+void SDLDisplay::presentDamage(
+    const std::vector<engine::Rect<int>>& damaged, const std::vector<engine::Rect<int>>& spoiled)
+{
+    m_updates.clear();
+    if (!m_screen || !m_backBuffer)
+        return;
+    Unlock();
+    if (mustLock() && SDL_LockSurface(m_backBuffer) < 0)
+        return;
+    for (const engine::Rect<int>& r : spoiled)
+        copyRect(r, false);
+    if (m_presentAll) {
+        copyRect(engine::Rect<int>(0, 0, m_backBuffer->w, m_backBuffer->h), true);
+        SDL_Rect all {};
+        all.w = static_cast<Uint16>(m_backBuffer->w);
+        all.h = static_cast<Uint16>(m_backBuffer->h);
+        m_updates.push_back(all);
+    } else {
+        for (const engine::Rect<int>& r : damaged) {
+            engine::Rect<int> c;
+            c.intersect(r, engine::Rect<int>(0, 0, m_backBuffer->w, m_backBuffer->h));
+            if (c.isEmpty())
+                continue;
+            copyRect(c, true);
+            SDL_Rect u {};
+            u.x = static_cast<Sint16>(c.left);
+            u.y = static_cast<Sint16>(c.top);
+            u.w = static_cast<Uint16>(c.getWidth());
+            u.h = static_cast<Uint16>(c.getHeight());
+            m_updates.push_back(u);
+        }
+    }
+    if (mustLock())
+        SDL_UnlockSurface(m_backBuffer);
+    std::fill(m_touched.begin(), m_touched.end(), uint8_t(0));
+    m_presentAll = false;
+    ++m_changeCount;
+    sendUpdates();
+}
+
+void SDLDisplay::syncShown()
+{
+    if (!m_backBuffer)
+        return;
+    if (mustLock() && SDL_LockSurface(m_backBuffer) < 0)
+        return;
+    copyRect(engine::Rect<int>(0, 0, m_backBuffer->w, m_backBuffer->h), true);
+    if (mustLock())
+        SDL_UnlockSurface(m_backBuffer);
 }
 
 void SDLDisplay::present()

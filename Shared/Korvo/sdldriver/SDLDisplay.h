@@ -61,6 +61,20 @@ public:
     // The rectangles the last present sent to the screen.
     const std::vector<SDL_Rect>& getLastUpdates() const { return m_updates; }
 
+    // Presents a frame whose changes are known: puts the picture shown back
+    // over the spoiled rectangles (drawn over outside the damage), then sends
+    // exactly the damaged ones, with no compare.
+    void presentDamage(
+        const std::vector<engine::Rect<int>>& damaged, const std::vector<engine::Rect<int>>& spoiled);
+    // Makes the copy of the shown picture the whole back buffer again, after
+    // a present that compared only the colours.
+    void syncShown();
+    // Changes with every lock and every new back buffer: a kept picture is
+    // still the one drawn when it has not changed since.
+    uint64_t getChangeCount() const { return m_changeCount; }
+    // The picture drawn; null while there is none.
+    const SDL_Surface* getBackBuffer() const { return m_backBuffer; }
+
 protected:
     // Where the display sets its modes; tests replace it to refuse some.
     virtual SDL_Surface* setMode(int width, int height, int bitsPerPixel, uint32_t flags);
@@ -73,6 +87,7 @@ private:
     // bounding box (empty when none changed).
     SDL_Rect compareTile(int tileX, int tileY);
     void sendUpdates();
+    void copyRect(const engine::Rect<int>& rect, bool toShown);
 
     engine::Engine* m_engine; // reports lock failures; owns the display
     SDL_Surface* m_screen = nullptr; // SDL's
@@ -87,6 +102,7 @@ private:
     // The next present sends the whole back buffer (a new mode, an expose).
     bool m_presentAll = true;
     bool m_fullscreen = false;
+    uint64_t m_changeCount = 0;
 };
 
 } // namespace sdldriver

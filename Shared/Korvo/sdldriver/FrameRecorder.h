@@ -1,0 +1,121 @@
+#pragma once
+
+#include "Korvo/DrawContext.h"
+#include "Korvo/Object.h"
+#include "Korvo/Rect.h"
+#include "Korvo/RefPtr.h"
+#include "Korvo/sdldriver/AbstractSurface.h"
+
+#include <cstdint>
+#include <unordered_map>
+#include <vector>
+
+namespace sdldriver {
+
+// A frame's drawing kept as a list of operations, each with the state it was
+// drawn in and the box of target pixels it may touch. The scene draws into
+// it as into any context; comparing the list with the last frame's tells
+// which boxes changed (an operation that appeared, went, or differs in any
+// argument, state or picture), and the display then draws again only there.
+// An operation the recorder cannot compare (a surface that keeps no content
+// stamp) counts as changed every frame, which is the full redraw of its box.
+class FrameRecorder : public engine::Object, public engine::DrawContext {
+public:
+    enum class Kind : uint8_t { Image, Outline, Fill, Line, Circle };
+
+    struct Op {
+        Kind kind = Kind::Image;
+        // Drawn clipped to a part of its box it puts the same pixels there as
+        // drawn whole: fills, and unrotated images at their own size on
+        // whole pixels. The others are drawn whole.
+        bool exactCut = false;
+        bool comparable = true;
+        RefPtr<AbstractSurface> surface;
+        uint64_t stamp = 0;
+        engine::Rect<int> rect; // the image's source, or an integer rectangle
+        float args[4] = { 0, 0, 0, 0 }; // x, y; w, h; from, to; centre, radius
+        engine::DrawState state;
+        float fx[3] = { 0, 0, 0 }; // the wave's phase, amplitude, frequency
+        engine::Rect<int> box;
+        uint64_t hash = 0;
+    };
+
+    // The bottom state's clip is the whole target.
+    FrameRecorder(int width, int height);
+    ~FrameRecorder() override;
+
+    void drawImage(engine::Surface* surface) override;
+    void drawImage(engine::Surface* surface, float x, float y) override;
+    void drawImage(engine::Surface* surface, const engine::Rect<int>& source, float x, float y) override;
+    void drawRect(float w, float h) override;
+    void drawRect(const engine::Rect<int>& rect) override;
+    void fillRect(float w, float h) override;
+    void fillRect(const engine::Rect<int>& rect) override;
+    void drawLine(const engine::Vector2<float>& from, const engine::Vector2<float>& to) override;
+    void drawCircle(const engine::Vector2<float>& center, float radius) override;
+
+    const std::vector<Op>& getOps() const { return m_ops; }
+    // True when a picture changed after it was recorded (drawn into again in
+    // the same frame): the list no longer draws what the scene drew.
+    bool isStale() const;
+    int getWidth() const { return m_width; }
+    int getHeight() const { return m_height; }
+
+    // Draws one operation into a context with its own state, the clip
+    // narrowed to limit where it cuts exactly.
+    static void replay(const Op& op, engine::DrawContext* dc, const engine::Rect<int>* limit);
+    // The pictures and blit effects go: the list stays only to be compared.
+    void dropReferences();
+
+private:
+    void add(Op& op);
+
+    int m_width;
+    int m_height;
+    std::vector<Op> m_ops;
+};
+
+// What changed between two frames' lists, as cells of a grid over the
+// target and as the disjoint rectangles that cover the marked cells.
+class FrameDamage {
+public:
+    static constexpr int kCell = 8;
+
+    // Starts the grid empty for a target of this size.
+    void reset(int width, int height);
+    // Marks every cell the box touches.
+    void add(const engine::Rect<int>& box);
+    // Marks the boxes of the operations of now that have no equal in before
+    // (in the same order) and of those of before that have none in now.
+    void compare(const std::vector<FrameRecorder::Op>& before, const std::vector<FrameRecorder::Op>& now);
+    // Builds the rectangles from the marked cells; answers their area.
+    int64_t build();
+
+    bool isMarked(int cellX, int cellY) const
+    {
+        return m_cells[static_cast<size_t>(cellY) * static_cast<size_t>(m_cellsX)
+                   + static_cast<size_t>(cellX)]
+            != 0;
+    }
+    // True when the box touches a marked cell.
+    bool touches(const engine::Rect<int>& box) const;
+    // The parts of the box in unmarked cells, as rectangles in target pixels.
+    void outside(const engine::Rect<int>& box, std::vector<engine::Rect<int>>& parts) const;
+    const std::vector<engine::Rect<int>>& getRects() const { return m_rects; }
+    const engine::Rect<int>& getBounds() const { return m_bounds; }
+    bool isEmpty() const { return m_rects.empty(); }
+
+private:
+    int m_width = 0;
+    int m_height = 0;
+    int m_cellsX = 0;
+    int m_cellsY = 0;
+    std::vector<uint8_t> m_cells;
+    std::vector<engine::Rect<int>> m_rects;
+    engine::Rect<int> m_bounds;
+    bool m_any = false;
+    std::unordered_map<uint64_t, std::vector<uint32_t>> m_index;
+    std::vector<uint8_t> m_matched;
+};
+
+} // namespace sdldriver

@@ -1,0 +1,121 @@
+// What the frame recorder tells apart between two frames: the boxes a
+// change damages, and a frame whose pictures changed after it drew them.
+
+#include "Korvo/sdldriver/FrameRecorder.h"
+
+#include "Korvo/Color.h"
+#include "Korvo/RefPtr.h"
+#include "Korvo/sdldriver/EngineSurface.h"
+
+#include <gtest/gtest.h>
+
+#include <functional>
+#include <string>
+
+using sdldriver::EngineSurface;
+using sdldriver::FrameDamage;
+using sdldriver::FrameRecorder;
+
+namespace {
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+
+struct Pictures {
+    RefPtr<EngineSurface> a = make(16, 16);
+    RefPtr<EngineSurface> b = make(24, 8);
+
+    static RefPtr<EngineSurface> make(int w, int h)
+    {
+        RefPtr<EngineSurface> s = new EngineSurface;
+        s->allocate(w, h);
+        s->fill(engine::Color(1.0f, 0.5f, 0.0f, 1.0f));
+        return s;
+    }
+};
+
+using Scene = std::function<void(FrameRecorder&, Pictures&)>;
+
+// The damage between a first and a second frame, as the set of marked cells
+// given by one pixel of each: "x,y" of the cells' corners.
+std::string damageBetween(Pictures& pictures, const Scene& first, const Scene& second)
+{
+    RefPtr<FrameRecorder> before = new FrameRecorder(kWidth, kHeight);
+    first(*before, pictures);
+    RefPtr<FrameRecorder> now = new FrameRecorder(kWidth, kHeight);
+    second(*now, pictures);
+    FrameDamage damage;
+    damage.reset(kWidth, kHeight);
+    damage.compare(before->getOps(), now->getOps());
+    damage.build();
+    std::string cells;
+    for (int cy = 0; cy * FrameDamage::kCell < kHeight; ++cy)
+        for (int cx = 0; cx * FrameDamage::kCell < kWidth; ++cx)
+            if (damage.isMarked(cx, cy))
+                cells += std::to_string(cx * FrameDamage::kCell) + ","
+                    + std::to_string(cy * FrameDamage::kCell) + " ";
+    return cells;
+}
+
+Scene at(float ax, float ay)
+{
+    return [ax, ay](FrameRecorder& dc, Pictures& p) {
+        dc.drawImage(p.b.get(), 100.0f, 100.0f);
+        dc.drawImage(p.a.get(), ax, ay);
+    };
+}
+
+TEST(FrameRecorder, AChangeDamagesItsOldAndNewBoxesAndNothingElse)
+{
+    Pictures p;
+    // Unchanged: nothing.
+    EXPECT_EQ(damageBetween(p, at(40, 40), at(40, 40)), "");
+    // Moved by 32 pixels: the old box (40..56 plus the margin) and the new
+    // one (72..88 plus the margin), rows 38..58; the other picture not.
+    const std::string moved = damageBetween(p, at(40, 40), at(72, 40));
+    EXPECT_EQ(moved,
+        "32,32 40,32 48,32 56,32 64,32 72,32 80,32 88,32 "
+        "32,40 40,40 48,40 56,40 64,40 72,40 80,40 88,40 "
+        "32,48 40,48 48,48 56,48 64,48 72,48 80,48 88,48 "
+        "32,56 40,56 48,56 56,56 64,56 72,56 80,56 88,56 ")
+        << "the boxes with their margins: 38..58 and 70..90";
+    // The same place with its pixels changed between the frames.
+    const std::string repainted = damageBetween(p, at(40, 40), [](FrameRecorder& dc, Pictures& q) {
+        q.a->fill(engine::Color(0.0f, 0.0f, 1.0f, 1.0f));
+        dc.drawImage(q.b.get(), 100.0f, 100.0f);
+        dc.drawImage(q.a.get(), 40.0f, 40.0f);
+    });
+    EXPECT_EQ(repainted,
+        "32,32 40,32 48,32 56,32 32,40 40,40 48,40 56,40 32,48 40,48 48,48 56,48 32,56 40,56 48,56 56,56 ");
+}
+
+TEST(FrameRecorder, TwoOverlappingPicturesSwappedInOrderDamageTheirOverlap)
+{
+    Pictures p;
+    auto order = [](bool aFirst) {
+        return [aFirst](FrameRecorder& dc, Pictures& q) {
+            if (aFirst)
+                dc.drawImage(q.a.get(), 10.0f, 10.0f);
+            dc.drawImage(q.b.get(), 14.0f, 12.0f);
+            if (!aFirst)
+                dc.drawImage(q.a.get(), 10.0f, 10.0f);
+        };
+    };
+    EXPECT_NE(damageBetween(p, order(true), order(false)).find("16,16"), std::string::npos);
+}
+
+TEST(FrameRecorder, APictureDrawnIntoAfterItWasRecordedMakesTheFrameStale)
+{
+    Pictures p;
+    RefPtr<FrameRecorder> frame = new FrameRecorder(kWidth, kHeight);
+    frame->drawImage(p.a.get(), 0.0f, 0.0f);
+    EXPECT_FALSE(frame->isStale());
+    // Read by a blit: still the same picture.
+    p.a->LockForReading(engine::Rect<int>(0, 0, 4, 4));
+    p.a->Unlock();
+    EXPECT_FALSE(frame->isStale());
+    p.a->fill(engine::Color(0.0f, 1.0f, 0.0f, 1.0f));
+    EXPECT_TRUE(frame->isStale());
+}
+
+} // namespace
