@@ -1,7 +1,8 @@
 // A user's stored progress from a hostile source: the input is the user's
 // values, one "name=value" a line. The record reads them (checking each
 // mode's signature), is used as the menus and a resumed game use it, and is
-// written back and read again, which must keep every saved game.
+// written back and read again, which must keep every saved game. No saved
+// score, forged or not, may take a resumed game past the greatest score.
 #include "FuzzEngine.h"
 #include "Korvo/RefPtr.h"
 #include "KorvoShared/UserInfo.h"
@@ -45,6 +46,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             progress->getMedal(mode, i);
         stats.loadFromSave(*progress, mode);
         progress->setLetterState(mode, stats);
+        // A resumed game scores on: no saved score may take it past the
+        // greatest one.
+        stats.addScore(100, true);
+        if (stats.getScore() > GameStats::MAX_SCORE || progress->getLastScore(mode) > GameStats::MAX_SCORE)
+            std::abort();
     }
 
     // Whatever was read is written with fresh signatures: read again, no

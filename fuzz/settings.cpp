@@ -245,6 +245,14 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             check(ScoreboardMgr::getInstance()->load(story.get()));
             check(records(story.get()) == records(scores->getScoreboard()));
         }
+        // Records are read whatever the count says, so an emptied table must
+        // read back empty: no earlier record may come back.
+        RefPtr<StoryModeScoreboard> emptied = new StoryModeScoreboard("storyModeScores", 25);
+        if (ScoreboardMgr::getInstance()->save(emptied.get())) {
+            RefPtr<StoryModeScoreboard> story = new StoryModeScoreboard("storyModeScores", 25);
+            check(ScoreboardMgr::getInstance()->load(story.get()));
+            check(story->isEmpty());
+        }
     }
     ScoreboardMgr::getInstance()->close();
     users->close();

@@ -1,6 +1,7 @@
 // A sound file from a hostile source: loaded through the engine into the
 // OpenAL sound system (a null output device), decoded and converted as the
-// game's sound sets and music are, then played and unloaded.
+// game's sound sets and music are, then played and unloaded. A file that is
+// refused must come with its reason.
 #include "FuzzEngine.h"
 #include "SimpleSound/SimpleSoundOpenAL/SimpleSoundOpenAL.h"
 #include "SimpleSound/SoundHandle.h"
@@ -40,7 +41,11 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     fuzz::FuzzEngine engine;
     engine.setSoundSystem(sound);
     engine.putFile("snd/s.wav", std::string(reinterpret_cast<const char*>(data), size));
-    if (engine.loadSound("s", "snd/s.wav")) {
+    const bool loaded = engine.loadSound("s", "snd/s.wav");
+    // Every refusal says why: the game names the file and the reason.
+    if (!loaded && sound->getLoadError().empty())
+        std::abort();
+    if (loaded) {
         simplesound::SoundHandle* handle = engine.createSound("s", false, 0);
         if (handle) {
             handle->play();

@@ -172,19 +172,16 @@ Font* Engine::getFontFromDisk(const char* path)
 
 bool Engine::loadSound(const std::string& name, const std::string& file)
 {
-    simplesound::SimpleSound* sound = getSoundSystem();
-    if (!sound)
-        return false;
-    if (sound->isLoaded(name.c_str()))
-        return true;
-    RandomAccessInputStream* stream = openStream(file.c_str());
-    if (!stream)
-        return false;
-    RefPtr<SoundInputStreamAdapter> adapter = new SoundInputStreamAdapter(stream);
-    return sound->loadSound(name.c_str(), adapter.get());
+    return loadSoundFile(name, file, &simplesound::SimpleSound::loadSound);
 }
 
 bool Engine::loadStream(const std::string& name, const std::string& file)
+{
+    return loadSoundFile(name, file, &simplesound::SimpleSound::loadStream);
+}
+
+bool Engine::loadSoundFile(const std::string& name, const std::string& file,
+    bool (simplesound::SimpleSound::*load)(const char*, simplesound::ISoundInputStream*))
 {
     simplesound::SimpleSound* sound = getSoundSystem();
     if (!sound)
@@ -195,7 +192,15 @@ bool Engine::loadStream(const std::string& name, const std::string& file)
     if (!stream)
         return false;
     RefPtr<SoundInputStreamAdapter> adapter = new SoundInputStreamAdapter(stream);
-    return sound->loadStream(name.c_str(), adapter.get());
+    if ((sound->*load)(name.c_str(), adapter.get()))
+        return true;
+    // Said once a file: a sound set asks again each time it is loaded.
+    if (m_refusedSounds.insert(file).second) {
+        const std::string why = sound->getLoadError();
+        errorPrintf(
+            "Sound %s refused: %s\n", file.c_str(), why.empty() ? "it cannot be decoded" : why.c_str());
+    }
+    return false;
 }
 
 simplesound::SoundHandle* Engine::createSound(const std::string& name, bool flag, int group)

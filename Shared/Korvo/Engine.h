@@ -9,9 +9,11 @@
 
 #include <cstdint>
 #include <map>
+#include <set>
 #include <string>
 
 namespace simplesound {
+class ISoundInputStream;
 class SimpleSound;
 class SoundHandle;
 } // namespace simplesound
@@ -101,6 +103,7 @@ public:
     virtual Font* getFontFromDisk(const char* path);
 
     // False (null) without a sound system or when the file cannot be opened.
+    // A file the sound system refuses is reported once, with its reason.
     virtual bool loadSound(const std::string& name, const std::string& file);
     virtual bool loadStream(const std::string& name, const std::string& file);
     virtual simplesound::SoundHandle* createSound(const std::string& name, bool flag, int group);
@@ -180,6 +183,8 @@ private:
     // Looks the name up in its cache and creates and caches it on a miss.
     Surface* cachedImage(const char* name, Surface* (Engine::*load)(const char*));
     Font* cachedFont(const char* name, Font* (Engine::*create)(const char*));
+    bool loadSoundFile(const std::string& name, const std::string& file,
+        bool (simplesound::SimpleSound::*load)(const char*, simplesound::ISoundInputStream*));
 
     static Engine* s_instance;
     static simplesound::SimpleSound* s_soundSystem;
@@ -188,6 +193,8 @@ private:
     std::map<std::string, RefPtr<Font>> m_fontCache;
     std::multimap<std::string, Component*> m_components;
     RefPtr<ResourceManager> m_resourceManager;
+    // The sound files reported as refused.
+    std::set<std::string> m_refusedSounds;
 };
 
 } // namespace engine

@@ -85,6 +85,12 @@ void ButtonBase::removeListener(IButtonListener* listener)
         m_listeners.end());
 }
 
+bool ButtonBase::sendsAction(const IButtonListener* listener, const std::string& action) const
+{
+    return std::any_of(m_listeners.begin(), m_listeners.end(),
+        [&](const ListenerRecord& r) { return r.listener == listener && r.action == action; });
+}
+
 void ButtonBase::setSounds(const std::string& overSound, const std::string& activeSound)
 {
     engine::Engine* engine = engine::Engine::getInstance();

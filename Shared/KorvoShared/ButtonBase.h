@@ -84,6 +84,8 @@ public:
     // Every registration of the listener; for listeners that go before the
     // button.
     void removeListener(IButtonListener* listener);
+    // Whether a click tells the listener the action.
+    bool sendsAction(const IButtonListener* listener, const std::string& action) const;
 
     ButtonState getState() const { return m_state; }
     bool isFlashing() const { return m_flashing; }

@@ -10,6 +10,7 @@
 #include "Korvo/UrlConnection.h"
 
 #include <algorithm>
+#include <set>
 #include <string>
 #include <utility>
 #include <vector>
@@ -60,6 +61,24 @@ uint32_t mix(uint32_t salt, uint32_t x, uint32_t key)
     return h;
 }
 
+// A stored count as the store writes it: decimal digits, nothing else.
+bool readCount(const std::string& text, int& count)
+{
+    if (text.empty() || text.size() > 9 || text.find_first_not_of("0123456789") != std::string::npos)
+        return false;
+    count = std::stoi(text);
+    return true;
+}
+
+// A stored text as it can be shown in one line of the error output.
+std::string printable(const std::string& text)
+{
+    std::string out;
+    for (const unsigned char c : text.substr(0, 32))
+        out += c >= 0x20 && c < 0x7f ? static_cast<char>(c) : '?';
+    return text.size() > 32 ? out + "..." : out;
+}
+
 int toSigned(uint32_t value)
 {
     return static_cast<int32_t>(value);
@@ -84,6 +103,7 @@ void ScoreboardMgr::setServerUrl(const std::string& url)
 
 bool ScoreboardMgr::open(const std::string& base, const std::string& game)
 {
+    m_where = base + "/" + game + "/scoreboards";
     m_key = engine::Engine::getInstance()->openPersistKey(1, base + "\\" + game + "\\scoreboards");
     return m_key != nullptr;
 }
@@ -115,6 +135,22 @@ bool ScoreboardMgr::save(Scoreboard* board)
         for (const auto& field : fields)
             values.emplace_back(valueName(i, field.first), field.second);
     }
+    // The records of an earlier, longer table are blanked: load reads every
+    // record it finds, whatever the count says, so a shorter table (an
+    // emptied one above all) must not bring old entries back.
+    std::vector<std::string> stored;
+    key->getValueNames(stored);
+    const std::set<std::string> storedNames(stored.begin(), stored.end());
+    RefPtr<Score> blank = board->createScore();
+    engine::Params fields;
+    blank->writeDefaults(fields);
+    for (int i = board->size(); i < board->getMaxEntries(); ++i) {
+        for (const auto& field : fields) {
+            const std::string name = valueName(i, field.first);
+            if (storedNames.count(name))
+                values.emplace_back(name, std::string());
+        }
+    }
     const bool ok = key->setStrings(values);
     key->close();
     return ok;
@@ -128,18 +164,42 @@ bool ScoreboardMgr::load(Scoreboard* board)
         = engine::Engine::getInstance()->openPersistSubKey(m_key, board->getName());
     if (!key)
         return false;
-    // The count comes from a file: no more records than the board can hold.
-    const int count = std::min(std::max(key->getInt("count", 0), 0), std::max(board->getMaxEntries(), 0));
     board->clear();
-    for (int i = 0; i < count; ++i) {
+    // Every record that is there, up to the board's length, is read whatever
+    // the count says: a damaged count must not cost the player the table. A
+    // record is there when any of its fields holds a value; a field that is
+    // missing takes its default.
+    int found = 0;
+    for (int i = 0; i < board->getMaxEntries(); ++i) {
         RefPtr<Score> score = board->createScore();
         engine::Params defaults;
         score->writeDefaults(defaults);
         engine::Params fields;
-        for (const auto& field : defaults)
-            fields.set(field.first, key->getString(valueName(i, field.first), field.second));
+        bool there = false;
+        for (const auto& field : defaults) {
+            const std::string value = key->getString(valueName(i, field.first), std::string());
+            there = there || !value.empty();
+            fields.set(field.first, value.empty() ? field.second : value);
+        }
+        if (!there)
+            continue;
+        ++found;
         score->read(fields);
         board->addScore(score);
+    }
+    const char* const kMissing = "\x01";
+    const std::string countText = key->getString("count", kMissing);
+    const bool missing = countText == kMissing;
+    int count = -1;
+    if ((missing && found > 0) || (!missing && (!readCount(countText, count) || count != found))) {
+        std::string why;
+        if (missing)
+            why = "its count is missing";
+        else
+            engine::stringPrintf(why, "its count \"%s\" is damaged", printable(countText).c_str());
+        engine::Engine::getInstance()->errorPrintf("Score table %s/%s: %s; the %d %s stored %s read\n",
+            m_where.c_str(), board->getName().c_str(), why.c_str(), found, found == 1 ? "entry" : "entries",
+            found == 1 ? "is" : "are");
     }
     board->clearHighlight();
     board->setStatus(SB_READY);

@@ -14,7 +14,8 @@ class Scoreboard;
 //
 // In the store every board is a sub-key of base\game\scoreboards named by
 // the board: "count" and, for record i and each of its fields, the value
-// "%03d<field>" (000player, 000points, ..., 012rank).
+// "%03d<field>" (000player, 000points, ..., 012rank). A record whose fields
+// are all empty or missing is not there.
 //
 // Online, a board is fetched with "globalhs.jsp?game=&mode=" and a score is
 // posted with "addglobalhs.jsp?game=&mode=&name=&score=&s=", both below the
@@ -45,9 +46,11 @@ public:
     bool close();
 
     // Both refuse a board that is loading. save answers whether every value
-    // was written. load replaces the board's entries with at most the
-    // board's length of stored records, ranked again by their values, and
-    // leaves it SB_READY without a highlight.
+    // was written; the records of an earlier, longer table are blanked.
+    // load replaces the board's entries with the stored records among the
+    // first board's length, whatever "count" says (a count that does not
+    // match them is reported), ranked again by their values, and leaves it
+    // SB_READY without a highlight.
     bool save(Scoreboard* board);
     bool load(Scoreboard* board);
 
@@ -69,6 +72,8 @@ private:
     bool startRequest(Scoreboard* board, const std::string& pathAndQuery);
 
     RefPtr<engine::PersistKey> m_key;
+    // The boards' key as the error output names it.
+    std::string m_where;
     std::string m_gameId;
     std::string m_serverUrl;
 };

@@ -110,6 +110,20 @@ void ScreenLayout::addButton(ButtonBase* button, const std::string&, const std::
     m_buttons.push_back(button);
 }
 
+bool ScreenLayout::showsButtonFor(const std::string& action) const
+{
+    for (const RefPtr<ButtonBase>& button : m_buttons) {
+        if (!button->sendsAction(this, action))
+            continue;
+        bool shown = true;
+        for (const engine::Component* c = button.get(); c && c != this && shown; c = c->getParent())
+            shown = c->isVisible();
+        if (shown)
+            return true;
+    }
+    return false;
+}
+
 void ScreenLayout::addRadioGroup(RadioGroup* group)
 {
     group->m_selectionSignal.connect(this, &ScreenLayout::onRadioSelection);

@@ -67,6 +67,9 @@ public:
     ILayoutActionListener* getListener() const { return m_listener; }
     // The component registered under exactly that name, or null.
     engine::Component* findItem(const std::string& name) const;
+    // Whether a button on show (it and every container it is in visible)
+    // sends this layout the action when clicked.
+    bool showsButtonFor(const std::string& action) const;
 
     const std::string& getDefaultAction() const { return m_defaultAction; }
     const std::string& getCancelAction() const { return m_cancelAction; }

@@ -33,4 +33,9 @@ void SimpleSound::setMuted(bool)
 {
 }
 
+std::string SimpleSound::getLoadError() const
+{
+    return std::string();
+}
+
 } // namespace simplesound

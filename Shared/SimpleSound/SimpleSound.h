@@ -1,5 +1,7 @@
 #pragma once
 
+#include <string>
+
 namespace simplesound {
 
 class ISoundInputStream;
@@ -27,6 +29,9 @@ public:
     // cannot be decoded.
     virtual bool loadSound(const char* name, ISoundInputStream* stream) = 0;
     virtual bool loadStream(const char* name, ISoundInputStream* stream) = 0;
+    // Why the last loadSound or loadStream that answered false refused the
+    // data; empty when the system gives no reason.
+    virtual std::string getLoadError() const;
     virtual int getSoundCount() = 0;
     virtual void unloadUnused() = 0; // every sound no handle uses
     virtual void unloadSound(const char* name) = 0; // only when no handle uses it

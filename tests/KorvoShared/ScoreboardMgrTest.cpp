@@ -10,6 +10,8 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
+#include <cstdio>
 #include <memory>
 #include <string>
 #include <vector>
@@ -89,39 +91,98 @@ TEST_F(ScoreboardStore, SaveAndLoadRoundTrip)
     ASSERT_TRUE(m_mgr.load(loaded));
     EXPECT_EQ(loaded->size(), 3);
 
-    // An empty board saves a count of 0 and leaves the old values alone.
+    // An empty board saves a count of 0 and blanks the old records, which
+    // would otherwise be read back.
     RefPtr<Board> empty = new Board("storyModeScores", 25);
     ASSERT_TRUE(m_mgr.save(empty));
     EXPECT_EQ(readFile(key / "count"), "0");
-    EXPECT_EQ(readFile(key / "000player"), "Bo");
+    EXPECT_EQ(readFile(key / "000player"), "");
+    EXPECT_EQ(readFile(key / "002points"), "");
+    EXPECT_FALSE(fs::exists(key / "003points")) << "only stored records are blanked";
+    testing::internal::CaptureStderr();
     ASSERT_TRUE(m_mgr.load(loaded));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
     EXPECT_TRUE(loaded->isEmpty());
     EXPECT_EQ(loaded->getStatus(), SB_READY);
 }
 
-TEST_F(ScoreboardStore, StoredCountIsCheckedAndMissingRecordsGetDefaults)
+// The player's own table with a damaged count: every stored entry is read
+// (never more than the table holds, never a blank row), and the count is
+// reported once.
+TEST_F(ScoreboardStore, EveryStoredEntryIsReadWhateverTheCountSays)
 {
-    const fs::path key = boardKey("retroModeScores");
+    const fs::path key = boardKey("storyModeScores");
     const struct {
-        const char* count;
+        const char* name;
+        const char* count; // null: no count stored
+        int records;
         int expectedSize;
-    } cases[] = { { "1000000000", 25 }, { "-4", 0 }, { "junk", 0 }, { "2", 2 } };
+        const char* report;
+    } cases[] = {
+        { "garbled", "j\x01nk", 20, 20, "its count \"j?nk\" is damaged; the 20 entries stored are read" },
+        { "missing", nullptr, 20, 20, "its count is missing; the 20 entries stored are read" },
+        { "zero", "0", 20, 20, "its count \"0\" is damaged" },
+        { "negative", "-1", 20, 20, "its count \"-1\" is damaged" },
+        { "huge", "2147483647", 20, 20, "its count \"2147483647\" is damaged" },
+        { "too short", "12", 20, 20, "its count \"12\" is damaged" },
+        { "more than the table holds", "30", 30, 25, "its count \"30\" is damaged; the 25 entries" },
+        { "right", "20", 20, 20, nullptr },
+        { "nothing stored", nullptr, 0, 0, nullptr },
+    };
     for (const auto& c : cases) {
-        SCOPED_TRACE(c.count);
-        writeFile(key / "count", c.count);
-        writeFile(key / "000player", "Ann");
-        writeFile(key / "000points", "40");
-        RefPtr<Board> board = new Board("retroModeScores", 25);
+        SCOPED_TRACE(c.name);
+        fs::remove_all(key);
+        if (c.count)
+            writeFile(key / "count", c.count);
+        for (int i = 0; i < c.records; ++i) {
+            char prefix[16];
+            std::snprintf(prefix, sizeof prefix, "%03d", i);
+            writeFile(key / (std::string(prefix) + "player"), "Ann" + std::to_string(i));
+            writeFile(key / (std::string(prefix) + "points"), std::to_string(10000 - 100 * i));
+            writeFile(key / (std::string(prefix) + "level"), "7");
+            writeFile(key / (std::string(prefix) + "rank"), std::to_string(i + 1));
+        }
+        RefPtr<Board> board = new Board("storyModeScores", 25);
+        testing::internal::CaptureStderr();
         ASSERT_TRUE(m_mgr.load(board));
-        EXPECT_EQ(board->size(), c.expectedSize);
-        if (board->size() > 1) {
-            // Record 1 has no stored values: an empty name and 0 points.
-            auto* second = static_cast<OnlineScore*>(board->getScore(1));
-            EXPECT_EQ(second->getPlayer(), "");
-            EXPECT_EQ(second->getPoints(), 0);
-            EXPECT_EQ(second->getRank(), 2);
+        const std::string errors = testing::internal::GetCapturedStderr();
+        ASSERT_EQ(board->size(), c.expectedSize);
+        for (int i = 0; i < board->size(); ++i) {
+            auto* score = static_cast<OnlineScore*>(board->getScore(i));
+            EXPECT_EQ(score->getPlayer(), "Ann" + std::to_string(i));
+            EXPECT_EQ(score->getPoints(), 10000 - 100 * i);
+            EXPECT_EQ(score->getRank(), i + 1);
+        }
+        if (c.report) {
+            EXPECT_EQ(errors.rfind("Score table Zentarium/Wobbadoo!/scoreboards/storyModeScores: ", 0), 0u)
+                << errors;
+            EXPECT_NE(errors.find(c.report), std::string::npos) << errors;
+            EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        } else {
+            EXPECT_EQ(errors, "");
         }
     }
+}
+
+// A record with some of its fields stored takes the defaults for the rest;
+// a record with none stored is not there.
+TEST_F(ScoreboardStore, MissingFieldsTakeTheirDefaults)
+{
+    const fs::path key = boardKey("retroModeScores");
+    writeFile(key / "count", "2");
+    writeFile(key / "000player", "Ann");
+    writeFile(key / "000points", "40");
+    writeFile(key / "002points", "30");
+    RefPtr<Board> board = new Board("retroModeScores", 25);
+    testing::internal::CaptureStderr();
+    ASSERT_TRUE(m_mgr.load(board));
+    EXPECT_EQ(testing::internal::GetCapturedStderr(), "");
+    ASSERT_EQ(board->size(), 2);
+    auto* second = static_cast<OnlineScore*>(board->getScore(1));
+    EXPECT_EQ(second->getPlayer(), "");
+    EXPECT_EQ(second->getPoints(), 30);
+    EXPECT_EQ(second->getLevel(), 0);
+    EXPECT_EQ(second->getRank(), 2);
 }
 
 TEST_F(ScoreboardStore, FailuresAreReported)

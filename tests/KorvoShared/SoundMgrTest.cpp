@@ -88,6 +88,24 @@ TEST_F(SoundMgrFixture, SoundThatCannotBeLoadedIsSkippedWithAWarning)
         engine.debug().find("Warning: sound file zap=sfx/zap.wav missing or invalid\n"), std::string::npos);
 }
 
+// A sound file the sound system refuses is named once, with the system's
+// reason, however often a sound set asks for it (each theme load does).
+TEST_F(SoundMgrFixture, ARefusedSoundFileIsNamedOnceWithTheReason)
+{
+    sound.refuse("boom", "channels outside 1 to 8");
+    sound.refuse("zap", "");
+    EXPECT_FALSE(add("boom"));
+    RefPtr<SoundMgr> again = new SoundMgr;
+    EXPECT_FALSE(again->addSound("boom", "sfx/boom.wav", 1, 1.0f, 1.0f, 0));
+    EXPECT_FALSE(engine.loadStream("boom", "sfx/boom.wav"));
+    EXPECT_FALSE(add("zap"));
+    EXPECT_TRUE(add("pop"));
+    EXPECT_EQ(engine.errors(),
+        "Sound sfx/boom.wav refused: channels outside 1 to 8\n"
+        "Sound sfx/zap.wav refused: it cannot be decoded\n");
+    EXPECT_EQ(mgr->findPool("boom"), nullptr);
+}
+
 TEST_F(SoundMgrFixture, VoiceCountFromDataIsBounded)
 {
     ASSERT_TRUE(add("boom", 1000000));

@@ -289,6 +289,9 @@ TEST_F(OpenALFixture, HostileHeadersAndUnknownFormatsAreRefused)
                 + std::to_string(h.rate) + " Hz";
             SoundStreamCounts counts;
             EXPECT_FALSE(load("bad", t.make(h.channels, 16, h.rate, 100), &counts)) << what;
+            EXPECT_EQ(sound->getLoadError(),
+                h.channels == 0 ? "channels outside 1 to 8" : "rate outside 1000 to 384000 Hz")
+                << what;
             EXPECT_EQ(counts.closes, 1) << what;
             EXPECT_TRUE(counts.deleted) << what;
         }
@@ -307,6 +310,7 @@ TEST_F(OpenALFixture, HostileHeadersAndUnknownFormatsAreRefused)
     for (const auto& bytes : { mp3, module }) {
         SoundStreamCounts counts;
         EXPECT_FALSE(load("other", bytes, &counts));
+        EXPECT_EQ(sound->getLoadError(), "not a sound format we play");
         EXPECT_EQ(counts.closes, 1);
     }
     EXPECT_EQ(sound->getSoundCount(), 0);
@@ -369,6 +373,7 @@ TEST_F(OpenALFixture, HeadersThatPromiseMoreThanTheFileAreRefusedBeforeAnyDecode
             c.problem);
         SoundStreamCounts counts;
         EXPECT_FALSE(load("lying", c.bytes, &counts));
+        EXPECT_EQ(sound->getLoadError(), c.problem);
         EXPECT_LE(counts.reads + counts.seeks, 16);
         EXPECT_EQ(counts.closes, 1);
         sound->unloadUnused();
@@ -386,6 +391,7 @@ TEST_F(OpenALFixture, HeadersThatPromiseMoreThanTheFileAreRefusedBeforeAnyDecode
         EXPECT_EQ(simplesoundopenal::soundHeaderProblem(type, static_cast<uint32_t>(bytes->size()), read), "")
             << type;
         EXPECT_TRUE(load(type, *bytes)) << type;
+        EXPECT_EQ(sound->getLoadError(), "") << type;
     }
     EXPECT_EQ(sound->getSoundCount(), 3);
 }

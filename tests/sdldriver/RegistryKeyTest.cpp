@@ -715,6 +715,34 @@ TEST_F(RegistryKeyTest, AWriteThatFailsKeepsTheStoredValuesAndSaysWhy)
     }
 }
 
+// A settings folder that cannot be made (a read-only disk, no permission):
+// the player is told the folder that could not take it and the error of
+// making it, not the "no such file" of the open that followed.
+TEST_F(RegistryKeyTest, AFolderThatCannotBeMadeIsToldWithTheRealReason)
+{
+    testsupport::TestEngine engine;
+    const auto failedOpen = [&engine](const char* path, int error) {
+        engine.clearOutput();
+        RegistryKey::failWritesForTesting(error);
+        RegistryKey key;
+        EXPECT_FALSE(key.open(1, path)) << path;
+        RegistryKey::failWritesForTesting(0);
+        return engine.errors();
+    };
+    // No store yet: the settings folder itself cannot be made.
+    EXPECT_EQ(failedOpen("Group", EROFS),
+        "Settings cannot be saved in " + m_dir.string() + ": " + std::strerror(EROFS) + "\n");
+    // A new key in a store that exists.
+    openUserKey("Made");
+    EXPECT_EQ(failedOpen("New\\Deeper", EACCES),
+        "Settings cannot be saved in " + userSoftware().string() + ": " + std::strerror(EACCES) + "\n");
+    // A key whose folders are all there opens as ever.
+    RegistryKey made;
+    RegistryKey::failWritesForTesting(EROFS);
+    EXPECT_TRUE(made.open(1, "Made"));
+    RegistryKey::failWritesForTesting(0);
+}
+
 // Past a file-size limit (as the game runs, with SIGXFSZ ignored) a write
 // fails like one on a full disk: the process goes on and the stored values
 // stay as they were.

@@ -66,13 +66,21 @@ bool RecordingSoundSystem::isLoaded(const char* name)
 bool RecordingSoundSystem::loadSound(const char* name, simplesound::ISoundInputStream*)
 {
     log.push_back(std::string("loadSound ") + name);
-    m_sounds.insert(name);
-    return true;
+    return take(name);
 }
 
 bool RecordingSoundSystem::loadStream(const char* name, simplesound::ISoundInputStream*)
 {
     log.push_back(std::string("loadStream ") + name);
+    return take(name);
+}
+
+bool RecordingSoundSystem::take(const std::string& name)
+{
+    const auto refused = m_refused.find(name);
+    m_loadError = refused == m_refused.end() ? std::string() : refused->second;
+    if (refused != m_refused.end())
+        return false;
     m_sounds.insert(name);
     return true;
 }

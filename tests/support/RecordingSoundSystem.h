@@ -3,6 +3,7 @@
 #include "SimpleSound/SimpleSound.h"
 #include "SimpleSound/SoundHandle.h"
 
+#include <map>
 #include <set>
 #include <string>
 #include <vector>
@@ -62,10 +63,13 @@ public:
 
     // Makes a name loadable without a stream.
     void addSound(const std::string& name) { m_sounds.insert(name); }
+    // Loads of the name fail from now on, for the reason given.
+    void refuse(const std::string& name, const std::string& reason) { m_refused[name] = reason; }
 
     bool isLoaded(const char* name) override;
     bool loadSound(const char* name, simplesound::ISoundInputStream* stream) override;
     bool loadStream(const char* name, simplesound::ISoundInputStream* stream) override;
+    std::string getLoadError() const override { return m_loadError; }
     int getSoundCount() override { return static_cast<int>(m_sounds.size()); }
     void unloadUnused() override;
     void unloadSound(const char* name) override;
@@ -88,7 +92,11 @@ private:
     void destroyHandle(RecordingSoundHandle* handle);
     bool inUse(const std::string& name) const;
 
+    bool take(const std::string& name);
+
     std::set<std::string> m_sounds;
+    std::map<std::string, std::string> m_refused;
+    std::string m_loadError;
     std::vector<RecordingSoundHandle*> m_handles;
     int m_created = 0;
     int m_destroyed = 0;

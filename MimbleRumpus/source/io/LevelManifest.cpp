@@ -117,6 +117,14 @@ engine::Vector2<float> LevelManifest::getEntryMapPos(int index) const
     return entry ? entry->mapPos : LevelManifestEntry().mapPos;
 }
 
+bool LevelManifest::hasPlayableEntry() const
+{
+    for (const LevelManifestEntry& entry : m_entries)
+        if (entry.kind == LevelManifestEntry::LEVEL || entry.kind == LevelManifestEntry::BONUS)
+            return true;
+    return false;
+}
+
 int LevelManifest::findLevelEntry(int level) const
 {
     int counted = 0;

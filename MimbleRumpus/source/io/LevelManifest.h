@@ -49,6 +49,9 @@ public:
     std::string getEntryStrParam(int index) const;
     engine::Vector2<float> getEntryMapPos(int index) const;
 
+    // Whether any entry is a level or a bonus level: a game of the manifest
+    // has something to play.
+    bool hasPlayableEntry() const;
     // Position of level n's entry, -1 when there are fewer than n levels.
     int findLevelEntry(int level) const;
     // (0, 0) for a level that does not exist.

@@ -3,6 +3,8 @@
 #include "level/IGameApp.h"
 #include "progress/UserGameData.h"
 
+#include <algorithm>
+
 GameStats::GameStats()
     : m_score(0)
     , m_levelStartScore(0)
@@ -21,11 +23,17 @@ GameStats::GameStats()
 
 GameStats::~GameStats() = default;
 
+int GameStats::addPoints(int score, int points)
+{
+    const int64_t sum = static_cast<int64_t>(score) + points;
+    return static_cast<int>(std::min<int64_t>(std::max<int64_t>(sum, 0), MAX_SCORE));
+}
+
 void GameStats::addScore(int points, bool levelPoints)
 {
-    m_score += points;
+    m_score = addPoints(m_score, points);
     if (levelPoints)
-        m_levelScore += points;
+        m_levelScore = addPoints(m_levelScore, points);
 }
 
 void GameStats::loseLife()
@@ -133,7 +141,7 @@ void GameStats::resetForLevel()
 void GameStats::loadFromSave(const UserGameData& save, int mode)
 {
     resetForGame();
-    m_score = save.getLastScore(mode);
+    m_score = addPoints(save.getLastScore(mode), 0);
     m_lives = save.getLastLifeCount(mode);
     m_levelStartScore = m_score;
     for (int i = 0; i < LETTER_COUNT; ++i)

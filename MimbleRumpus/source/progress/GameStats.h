@@ -16,11 +16,17 @@ class GameStats : public engine::Object {
 public:
     static constexpr int LETTER_COUNT = 5;
     static constexpr int START_LIVES = 3;
+    // The greatest score a game holds; the score stops there.
+    static constexpr int MAX_SCORE = 999999999;
+
+    // score + points held within 0..MAX_SCORE, whatever either is.
+    static int addPoints(int score, int points);
 
     GameStats();
     ~GameStats() override;
 
     // With levelPoints the points also count towards the level's medal.
+    // Both scores saturate at 0 and MAX_SCORE.
     void addScore(int points, bool levelPoints);
     int getScore() const { return m_score; }
     int getLevelStartScore() const { return m_levelStartScore; }
@@ -69,8 +75,8 @@ public:
     // previous medal is the one the user already holds for it (as the
     // application reports it; none without an application).
     void resetForLevel();
-    // A saved game resumed: a new game with the saved score, lives and
-    // letters of that mode.
+    // A saved game resumed: a new game with the saved score (held within
+    // 0..MAX_SCORE), lives and letters of that mode.
     void loadFromSave(const UserGameData& save, int mode);
 
 private:

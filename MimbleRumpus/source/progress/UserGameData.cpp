@@ -138,6 +138,16 @@ bool UserGameData::readFrom(UserInfo& user)
         resetSavedGame(p);
         reset = true;
     }
+    // A score no game reaches (a record forged with its signature) would
+    // overflow the running score: it is held at the greatest one.
+    for (int mode = 0; mode < MODE_COUNT; ++mode) {
+        ModeProgress& p = m_modes[mode];
+        if (p.lastScore <= GameStats::MAX_SCORE)
+            continue;
+        engine->errorPrintf("Progress of %s, mode %d: the saved score %d is above %d; %d is used\n",
+            m_userName.c_str(), mode, p.lastScore, GameStats::MAX_SCORE, GameStats::MAX_SCORE);
+        p.lastScore = GameStats::MAX_SCORE;
+    }
     return reset;
 }
 

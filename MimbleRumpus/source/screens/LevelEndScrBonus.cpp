@@ -123,7 +123,7 @@ void LevelEndScrBonus::BonusCountState::update(engine::UpdateContext* context)
 void LevelEndScrBonus::ScoreCountState::enter()
 {
     const int score = m_screen->m_stats ? m_screen->m_stats->getScore() : 0;
-    m_rollUp.begin(score, score + m_screen->m_bonus);
+    m_rollUp.begin(score, GameStats::addPoints(score, m_screen->m_bonus));
 }
 
 void LevelEndScrBonus::ScoreCountState::update(engine::UpdateContext* context)

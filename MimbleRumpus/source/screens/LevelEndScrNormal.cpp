@@ -209,7 +209,7 @@ void LevelEndScrNormal::BonusCountState::update(engine::UpdateContext* context)
 void LevelEndScrNormal::ScoreCountState::enter()
 {
     const int score = m_screen->m_stats ? m_screen->m_stats->getScore() : 0;
-    m_rollUp.begin(score, score + m_screen->m_bonus);
+    m_rollUp.begin(score, GameStats::addPoints(score, m_screen->m_bonus));
 }
 
 void LevelEndScrNormal::ScoreCountState::update(engine::UpdateContext* context)

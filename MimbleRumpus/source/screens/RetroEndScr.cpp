@@ -96,7 +96,7 @@ void RetroEndScr::CharBonusState::update(engine::UpdateContext* context)
 void RetroEndScr::ScoreCountState::enter()
 {
     const int score = m_screen->m_stats ? m_screen->m_stats->getScore() : 0;
-    m_rollUp.begin(score, score + m_screen->m_bonus);
+    m_rollUp.begin(score, GameStats::addPoints(score, m_screen->m_bonus));
 }
 
 void RetroEndScr::ScoreCountState::update(engine::UpdateContext* context)

@@ -219,6 +219,26 @@ engine::Container* StoryScr::findStoryPlace(const std::string& name)
     return nullptr;
 }
 
+std::string StoryScr::whyUnanswered(const std::string& action) const
+{
+    if (action.empty())
+        return "it waits for no action";
+    // Any key hurries the story; a button on show answers with its action
+    // (the more button, and a key while it is shown, with "dlgMoreClick").
+    if (action == "fastForwardStep" || showsButtonFor(action))
+        return std::string();
+    if (action == "dlgMoreClick")
+        return m_dlgMoreBtn ? "the more button is not shown" : "the story screen has no more button";
+    return "no key or button of the story screen sends \"" + action + "\"";
+}
+
+void StoryScr::reportStoryElement(const std::string& element, const std::string& why)
+{
+    if (m_reportedElements.insert(m_storyPath + "\n" + element).second && theEngine())
+        theEngine()->errorPrintf(
+            "Story %s: %s: %s; the story goes on\n", m_storyPath.c_str(), element.c_str(), why.c_str());
+}
+
 void StoryScr::emptyContainer(engine::Component* item)
 {
     if (auto* container = dynamic_cast<engine::Container*>(item))

@@ -83,6 +83,13 @@ public:
     // screen's own layout (emptying it would leave the layout's names
     // pointing at nothing), which is reported.
     engine::Container* findStoryPlace(const std::string& name);
+    // Why a story's wait for the action could never be answered here as the
+    // screen stands (after the wait's own post); empty when a key or a
+    // button on show sends it.
+    std::string whyUnanswered(const std::string& action) const;
+    // Says once per story file and element why the story cannot play that
+    // element as written.
+    void reportStoryElement(const std::string& element, const std::string& why);
     // The application's menu theme, which the story's sounds play on.
     Theme* getMenuTheme() const;
     TextTyper* getTyper() const { return m_typer.get(); }
@@ -122,4 +129,6 @@ private:
     RefPtr<NonUniformScaleInterpolator> m_heroScaleCurve;
     // The names of the items reported missing.
     std::set<std::string> m_reportedItems;
+    // The story files' elements reported, each as its file and element.
+    std::set<std::string> m_reportedElements;
 };

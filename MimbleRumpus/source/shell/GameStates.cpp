@@ -59,6 +59,13 @@ void NewGameState::enter()
     if (!app.getLevelManifest().load(manifest))
         engine->errorPrintf("Unable to load the level manifest %s\n", manifest);
     app.setGameMode(m_mode);
+    // Walking a manifest without a level would end the game before it
+    // began, and the player would be back at the menu without a word.
+    if (!app.getLevelManifest().hasPlayableEntry()) {
+        engine->errorPrintf("Level manifest %s has no level to play; back to the menu.\n", manifest);
+        app.failLevelLoad();
+        return;
+    }
 
     mgr->setMimbleTheme(app.getMimbleTheme());
     mgr->setMonsterManifest(monsters);

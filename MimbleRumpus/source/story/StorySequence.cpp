@@ -209,6 +209,17 @@ void StorySequence::showComponent(const std::string& dest, engine::Component* co
         container->addChild(component);
 }
 
+std::string StorySequence::whyUnanswered(const std::string& action) const
+{
+    return m_screen ? m_screen->whyUnanswered(action) : std::string();
+}
+
+void StorySequence::reportElement(const std::string& element, const std::string& why)
+{
+    if (m_screen)
+        m_screen->reportStoryElement(element, why);
+}
+
 Theme* StorySequence::getSoundTheme() const
 {
     return m_screen ? m_screen->getMenuTheme() : nullptr;

@@ -80,6 +80,12 @@ public:
     // shows the component; nothing when the screen has no such container or
     // it holds items of the screen's own layout.
     void showComponent(const std::string& dest, engine::Component* component);
+    // Why the screen could never answer a wait for the action; empty when
+    // it can, and without a screen.
+    std::string whyUnanswered(const std::string& action) const;
+    // Tells the screen, which says it once, that the element cannot be
+    // played as written.
+    void reportElement(const std::string& element, const std::string& why);
     // The theme whose sounds the story plays (the application's menu
     // theme); null without one.
     Theme* getSoundTheme() const;

@@ -12,7 +12,9 @@ class Params;
 
 // Posts an event to the story screen (with "showMoreButton" the more button
 // appears) and waits for an event of exactly the awaited name (for the more
-// button, "dlgMoreClick").
+// button, "dlgMoreClick"). A wait the screen could never answer (no name,
+// an action no key or shown button sends, the more button not shown) is
+// reported and played as answered.
 class WaitEventAction : public StoryAction {
 public:
     // "waitEvent": "preAction" and "waitAction".

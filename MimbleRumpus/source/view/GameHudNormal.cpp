@@ -179,7 +179,7 @@ void GameHudNormal::setScore(int score)
 
 void GameHudNormal::addScore(int points)
 {
-    m_targetScore += points;
+    m_targetScore = GameStats::addPoints(m_targetScore, points);
 }
 
 void GameHudNormal::showTimer(bool show)

@@ -47,7 +47,8 @@ constexpr char kJournalName[] = ".journal";
 // The largest journal we read: far more than a key of ours ever holds.
 constexpr std::size_t kMaxJournal = std::size_t(8) << 20;
 
-// Set by failWritesForTesting: the error every new file fails with.
+// Set by failWritesForTesting: the error every new file and folder fails
+// with.
 int s_failWrites = 0;
 
 bool isTemporaryName(const char* name)
@@ -128,24 +129,46 @@ std::string& rootStorage()
     return root;
 }
 
-// Creates every folder on the way to path, which ends in "/".
-void makeFolders(const std::string& path)
+// Makes the folder name below parentFd (AT_FDCWD for a full path) unless it
+// is there; answers 0, or the error that kept a missing folder from being
+// made (a read-only or full disk, no permission).
+int makeFolder(int parentFd, const char* name)
 {
-    for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1))
-        ::mkdir(path.substr(0, at).c_str(), 0700);
+    if (s_failWrites != 0) {
+        struct stat info;
+        return ::fstatat(parentFd, name, &info, AT_SYMLINK_NOFOLLOW) == 0 ? 0 : s_failWrites;
+    }
+    return ::mkdirat(parentFd, name, 0700) == 0 || errno == EEXIST ? 0 : errno;
+}
+
+// Creates every folder on the way to path, which ends in "/"; answers the
+// first error of a folder that could not be made, 0 when none.
+int makeFolders(const std::string& path)
+{
+    int error = 0;
+    for (std::size_t at = path.find('/', 1); at != std::string::npos; at = path.find('/', at + 1)) {
+        const int made = makeFolder(AT_FDCWD, path.substr(0, at).c_str());
+        error = error != 0 ? error : made;
+    }
+    return error;
 }
 
 // Opens the folder `relative` (levels separated by single "/") below the
 // store's root. The root is opened as the system finds it; every level below
 // it is opened one at a time without following links, so a link planted in
 // the store never leads a read or a write out of it. With create, missing
-// levels are made on the way. Answers the folder's descriptor or -1.
+// levels are made on the way. Answers the folder's descriptor, or -1 with
+// errno set; when a missing level could not be made, errno is the error
+// that kept it from being made, not the "no such file" of the open after.
 int openBelowRoot(const std::string& root, const std::string& relative, bool create)
 {
+    int madeError = 0;
     int fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    int openError = errno;
     if (fd < 0 && create) {
-        makeFolders(root);
+        madeError = makeFolders(root);
         fd = ::open(root.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+        openError = errno;
     }
     std::size_t start = 0;
     while (fd >= 0 && start < relative.size()) {
@@ -154,21 +177,27 @@ int openBelowRoot(const std::string& root, const std::string& relative, bool cre
             end = relative.size();
         if (end > start) {
             const std::string level = relative.substr(start, end - start);
-            if (create)
-                ::mkdirat(fd, level.c_str(), 0700);
+            if (create && madeError == 0)
+                madeError = makeFolder(fd, level.c_str());
             const int next = ::openat(fd, level.c_str(), O_RDONLY | O_DIRECTORY | O_NOFOLLOW | O_CLOEXEC);
+            openError = errno;
             ::close(fd);
             fd = next;
         }
         start = end + 1;
     }
+    if (fd < 0)
+        errno = openError == ENOENT && madeError != 0 ? madeError : openError;
     return fd;
 }
 
 // The first level of folder that is not a folder the store can use: up to
 // the root links are followed as the system follows them, below it none is.
 // Empty when every level is a folder.
-std::string firstUnusableLevel(const std::string& root, const std::string& folder, std::string& why)
+// A level that is missing because it could not be made (error) is told as
+// its folder, which could not take it, with that error.
+std::string firstUnusableLevel(
+    const std::string& root, const std::string& folder, int error, std::string& why)
 {
     for (std::size_t at = folder.find('/', 1);; at = folder.find('/', at + 1)) {
         const std::string level = folder.substr(0, at);
@@ -176,7 +205,13 @@ std::string firstUnusableLevel(const std::string& root, const std::string& folde
         struct stat info;
         const int result = belowRoot ? ::lstat(level.c_str(), &info) : ::stat(level.c_str(), &info);
         if (result != 0) {
-            why = std::strerror(errno);
+            const int missing = errno;
+            if (missing == ENOENT && error != 0 && error != ENOENT) {
+                why = std::strerror(error);
+                const std::size_t slash = level.rfind('/');
+                return slash == 0 ? std::string("/") : level.substr(0, slash);
+            }
+            why = std::strerror(missing);
             return level;
         }
         if (S_ISLNK(info.st_mode)) {
@@ -197,7 +232,7 @@ std::string firstUnusableLevel(const std::string& root, const std::string& folde
 void reportUnwritable(const std::string& root, const std::string& folder, int error)
 {
     std::string why;
-    std::string level = firstUnusableLevel(root, folder, why);
+    std::string level = firstUnusableLevel(root, folder, error, why);
     if (level.empty()) {
         level = folder;
         why = std::strerror(error);

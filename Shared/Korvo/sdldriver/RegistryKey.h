@@ -39,8 +39,9 @@ public:
     static const std::string& rootFolder();
     // Forgets the computed root so the next open reads the environment again.
     static void resetRootForTesting();
-    // Makes every later write fail with the error (0: none), as a full disk
-    // or a read-only folder would, for the tests of how the game goes on.
+    // Makes every later write, and the making of every missing folder, fail
+    // with the error (0: none), as a full disk or a read-only folder would,
+    // for the tests of how the game goes on.
     static void failWritesForTesting(int error);
 
 private:

@@ -9,6 +9,7 @@
 #include <chrono>
 #include <climits>
 #include <cstdio>
+#include <string>
 #include <utility>
 
 namespace simplesoundopenal {
@@ -98,6 +99,13 @@ int SDLCALL rwWrite(SDL_RWops*, const void*, int, int)
 {
     SOUND_ASSERT(0 && "Tried to write to an ISoundInputStream!");
     return -1;
+}
+
+// What SDL_sound says of its last failure, after the caller's words.
+std::string decoderError(const std::string& what)
+{
+    const char* said = Sound_GetError();
+    return said && *said ? what + " (" + said + ")" : what;
 }
 
 int SDLCALL rwClose(SDL_RWops* rw)
@@ -226,10 +234,14 @@ bool SimpleSoundOpenAL::isLoaded(const char* name)
 
 bool SimpleSoundOpenAL::loadSound(const char* name, simplesound::ISoundInputStream* stream)
 {
+    m_loadError.clear();
+    Sound_ClearError();
     if (isLoaded(name))
         return true;
-    if (!stream)
+    if (!stream) {
+        m_loadError = "no data";
         return false;
+    }
 
     // From here on the stream is ours to close and release, whatever happens.
     StreamAdapter adapter = { stream, false, 0, 0 };
@@ -238,6 +250,7 @@ bool SimpleSoundOpenAL::loadSound(const char* name, simplesound::ISoundInputStre
     if (!rw) {
         stream->close();
         stream->release();
+        m_loadError = "out of memory";
         return false;
     }
     rw->seek = rwSeek;
@@ -266,7 +279,13 @@ bool SimpleSoundOpenAL::loadSound(const char* name, simplesound::ISoundInputStre
         }
         return true;
     };
-    if (length < 0 || !soundHeaderProblem(type, static_cast<uint32_t>(length), readAt).empty())
+    if (!type)
+        m_loadError = soundHeaderProblem(nullptr, 0, readAt);
+    else if (length < 0)
+        m_loadError = "its length cannot be read";
+    else
+        m_loadError = soundHeaderProblem(type, static_cast<uint32_t>(length), readAt);
+    if (!m_loadError.empty())
         type = nullptr;
     adapter.setBudget(length < 0 ? 0u : static_cast<uint32_t>(length));
     Sound_Sample* sample = nullptr;
@@ -277,6 +296,8 @@ bool SimpleSoundOpenAL::loadSound(const char* name, simplesound::ISoundInputStre
         sample = Sound_NewSample(rw, type, nullptr, kDecodeBufferSize);
     }
     if (!sample) {
+        if (m_loadError.empty())
+            m_loadError = decoderError(std::string("the ") + type + " decoder refused it");
         // SDL_sound closes the adapter when no decoder takes the data, but
         // not on every early failure.
         if (!adapter.closed)
@@ -301,11 +322,18 @@ bool SimpleSoundOpenAL::decodeSample(const char* name, Sound_Sample* sample)
     }
     const Sound_AudioInfo from = sample->actual;
     std::vector<unsigned char> decoded;
-    bool ok = known && from.channels > 0 && from.rate >= kMinSoundRate && from.rate <= kMaxSoundRate;
+    if (!known)
+        m_loadError = "a decoder we do not trust took it";
+    else if (from.channels == 0)
+        m_loadError = "it has no channels";
+    else if (from.rate < kMinSoundRate || from.rate > kMaxSoundRate)
+        m_loadError = "rate outside 1000 to 384000 Hz";
+    bool ok = m_loadError.empty();
     // Decoded piece by piece, so a small compressed file cannot grow without bound.
     while (ok && !(sample->flags & (SOUND_SAMPLEFLAG_EOF | SOUND_SAMPLEFLAG_ERROR))) {
         const Uint32 bytes = Sound_Decode(sample);
         if (bytes > kMaxDecodedBytes - std::min<std::size_t>(decoded.size(), kMaxDecodedBytes)) {
+            m_loadError = "longer than the game plays";
             ok = false;
             break;
         }
@@ -314,25 +342,34 @@ bool SimpleSoundOpenAL::decodeSample(const char* name, Sound_Sample* sample)
         if (bytes == 0 && !(sample->flags & SOUND_SAMPLEFLAG_EOF))
             break; // a decoder that makes no progress and says nothing
     }
-    ok = ok && !(sample->flags & SOUND_SAMPLEFLAG_ERROR);
+    if (ok && (sample->flags & SOUND_SAMPLEFLAG_ERROR)) {
+        m_loadError = decoderError("it does not decode to its end");
+        ok = false;
+    }
     Sound_FreeSample(sample);
 
     std::vector<int16_t> samples;
-    if (!ok
-        || !convertToMono16(
-            decoded.data(), decoded.size(), from, static_cast<uint32_t>(kRate), kMaxFrames, samples))
+    if (!ok)
         return false;
+    if (!convertToMono16(
+            decoded.data(), decoded.size(), from, static_cast<uint32_t>(kRate), kMaxFrames, samples)) {
+        m_loadError = "samples the game cannot convert, or longer than the game plays";
+        return false;
+    }
     decoded = std::vector<unsigned char>();
 
     alGetError();
     ALuint buffer = 0;
     alGenBuffers(1, &buffer);
-    if (alGetError() != AL_NO_ERROR)
+    if (alGetError() != AL_NO_ERROR) {
+        m_loadError = "the sound device has no room for it";
         return false;
+    }
     alBufferData(buffer, AL_FORMAT_MONO16, samples.data(),
         static_cast<ALsizei>(samples.size() * sizeof(int16_t)), kRate);
     if (alGetError() != AL_NO_ERROR) {
         alDeleteBuffers(1, &buffer);
+        m_loadError = "the sound device refused it";
         return false;
     }
     m_sounds[name] = std::make_unique<SoundResource>(buffer);

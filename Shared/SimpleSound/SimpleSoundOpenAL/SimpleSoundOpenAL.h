@@ -59,6 +59,7 @@ public:
     bool loadSound(const char* name, simplesound::ISoundInputStream* stream) override;
     // Music is decoded whole like any other sound.
     bool loadStream(const char* name, simplesound::ISoundInputStream* stream) override;
+    std::string getLoadError() const override { return m_loadError; }
     int getSoundCount() override;
     void unloadUnused() override;
     void unloadSound(const char* name) override;
@@ -112,6 +113,8 @@ private:
     int32_t m_peakUsed = 0;
     Clock m_clock;
     bool m_soundInitialised = false;
+    // Why the last load refused its data.
+    std::string m_loadError;
 
     static SimpleSoundOpenAL* s_instance;
 };

@@ -78,6 +78,37 @@ TEST(GameStats, ScoreLivesRunsAndTime)
     EXPECT_EQ(stats.getThreshold(5), 0);
 }
 
+TEST(GameStats, ScoreArithmeticSaturates)
+{
+    const int max = GameStats::MAX_SCORE;
+    const int intMax = std::numeric_limits<int>::max();
+    const int intMin = std::numeric_limits<int>::min();
+    const struct {
+        int score, points, expected;
+    } cases[] = {
+        { 0, 100, 100 },
+        { max - 50, 100, max },
+        { intMax, 100, max },
+        { 100, intMax, max },
+        { max, intMax, max },
+        { 800, -500, 300 },
+        { 100, -500, 0 },
+        { intMin, -1, 0 },
+        { 0, intMin, 0 },
+    };
+    for (const auto& c : cases)
+        EXPECT_EQ(GameStats::addPoints(c.score, c.points), c.expected) << c.score << " + " << c.points;
+
+    GameStats stats;
+    stats.addScore(intMax, true);
+    stats.addScore(intMax, true);
+    EXPECT_EQ(stats.getScore(), max);
+    EXPECT_EQ(stats.getLevelScore(), max);
+    stats.addScore(intMin, false);
+    EXPECT_EQ(stats.getScore(), 0);
+    EXPECT_EQ(stats.getLevelScore(), max);
+}
+
 TEST(GameStats, ResetsKeepWhatTheyShould)
 {
     RefPtr<GameStats> stats = new GameStats;

@@ -221,6 +221,34 @@ TEST_F(Progress, ASignatureStoredEarlierIsStillAccepted)
     EXPECT_EQ(data->getLastScore(GAME_MODE_NORMAL), 4500);
 }
 
+// A record forged with its signature and a score no game reaches: the
+// score is held at the greatest one and said once, and the resumed game
+// scores on from there without overflowing.
+TEST_F(Progress, AForgedScoreIsBoundedWhereItIsRead)
+{
+    saveGame(GAME_MODE_NORMAL, 3, 2147483647, 2, 0);
+    ASSERT_TRUE(data->save());
+    ASSERT_EQ(readFile(value("mode0LastScore")), "2147483647");
+    testing::internal::CaptureStderr();
+    reload();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(data->hasSavedGame(GAME_MODE_NORMAL));
+    EXPECT_EQ(data->getLastScore(GAME_MODE_NORMAL), GameStats::MAX_SCORE);
+    EXPECT_EQ(errors,
+        "Progress of Ann, mode 0: the saved score 2147483647 is above 999999999; 999999999 is used\n");
+
+    GameStats stats;
+    stats.loadFromSave(*data, GAME_MODE_NORMAL);
+    stats.addScore(100, true);
+    EXPECT_EQ(stats.getScore(), GameStats::MAX_SCORE);
+    EXPECT_EQ(stats.getLevelScore(), 100);
+
+    // A score set after reading is held as well when a game resumes it.
+    data->setLastScore(GAME_MODE_NORMAL, 2147483647);
+    stats.loadFromSave(*data, GAME_MODE_NORMAL);
+    EXPECT_EQ(stats.getScore(), GameStats::MAX_SCORE);
+}
+
 TEST_F(Progress, BadOrMissingSignaturesAreMismatchesAtEveryLevel)
 {
     for (const char* sign : { "", "not base64 at all!!!!!!", "AAAA", "AAAAAAAAAAAAAAAAAAAAAA==" }) {

@@ -20,6 +20,8 @@
 
 #include <algorithm>
 #include <chrono>
+#include <filesystem>
+#include <fstream>
 #include <map>
 #include <thread>
 #include <vector>
@@ -200,6 +202,35 @@ TEST_F(HighScoreTest, AFullTableRefusesALowScoreAndTheStoreStaysAsItWas)
     EXPECT_FALSE(m_screen->addLocalScore(0, -50, 3));
     EXPECT_FALSE(m_screen->addLocalScore(2, 50000, 3));
     EXPECT_EQ(stored<StoryModeScoreboard>("storyModeScores"), before);
+}
+
+// The player's own story table with its count damaged: a new start shows
+// the player's entries, not the default table, and leaves them stored.
+TEST_F(HighScoreTest, ADamagedCountNeverCostsThePlayerTheTable)
+{
+    for (int i = 0; i < 20; ++i)
+        ASSERT_TRUE(m_screen->addLocalScore(0, 20000 + 100 * i, 4));
+    const std::vector<Row> own = rows(m_screen->getBoard(0, false));
+    ASSERT_EQ(own.size(), 25u);
+    const std::filesystem::path count = m_dir
+        / "config/Wobbadoo/Registry/HKEY_CURRENT_USER/Software/Zentarium/Wobbadoo!/scoreboards/"
+          "storyModeScores/count";
+    ASSERT_TRUE(std::filesystem::exists(count));
+    for (const char* damaged : std::vector<const char*> { "garbled", "", "0", "-1", "2147483647", nullptr }) {
+        SCOPED_TRACE(damaged ? damaged : "(missing)");
+        if (damaged)
+            std::ofstream(count, std::ios::trunc) << damaged;
+        else
+            std::filesystem::remove(count);
+        testing::internal::CaptureStderr();
+        RefPtr<HighScoreScreen> again = new HighScoreScreen(m_app);
+        again->addDefaultScores();
+        const std::string errors = testing::internal::GetCapturedStderr();
+        EXPECT_EQ(rows(again->getBoard(0, false)), own);
+        EXPECT_EQ(stored<StoryModeScoreboard>("storyModeScores"), own);
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 1) << errors;
+        EXPECT_NE(errors.find("scoreboards/storyModeScores: its count"), std::string::npos) << errors;
+    }
 }
 
 TEST_F(HighScoreTest, ResetBringsBackTheDefaultsInBothTables)

@@ -157,27 +157,20 @@ TEST_F(StoryScrTest, TheExitPlaysTheEntranceBackwardsAndSaysDoneOnce)
 
 TEST_F(StoryScrTest, KeysHurryTheStoryAndAnswerTheMoreButton)
 {
-    // A wait for the more button without showing it: a key only hurries.
-    writeStory("<story><sequence><waitEvent waitAction='dlgMoreClick'/>"
-               "<waitEvent preAction='showMoreButton' waitAction='dlgMoreClick'/>"
+    writeStory("<story><sequence><waitEvent preAction='showMoreButton' waitAction='dlgMoreClick'/>"
                "<waitEvent preAction='showMoreButton' waitAction='dlgMoreClick'/>"
                "<waitEvent waitAction='fastForwardStep'/><pause time='60'/></sequence></story>");
     runIntro();
     StorySequence* story = screen->getSequence();
     ASSERT_NE(story, nullptr);
-    screen->onKey('a');
-    frame(kFrame);
-    EXPECT_EQ(story->getIndex(), 0) << "no click without the button";
     // The button shown: a key is a click too, and hides the button. Keys are
     // not sent on to the application.
-    screen->onLayoutAction("dlgMoreClick");
-    frame(kFrame);
-    ASSERT_EQ(story->getIndex(), 1);
+    ASSERT_EQ(story->getIndex(), 0);
     EXPECT_TRUE(item("dlgMoreBtn")->isVisible());
     screen->onKey(' ');
     EXPECT_FALSE(item("dlgMoreBtn")->isVisible());
     frame(kFrame);
-    ASSERT_EQ(story->getIndex(), 2);
+    ASSERT_EQ(story->getIndex(), 1);
     // A click on the button reaches the story and the application.
     host.events.clear();
     ASSERT_TRUE(item("dlgMoreBtn")->isVisible());
@@ -185,16 +178,71 @@ TEST_F(StoryScrTest, KeysHurryTheStoryAndAnswerTheMoreButton)
     EXPECT_FALSE(item("dlgMoreBtn")->isVisible());
     EXPECT_EQ(host.events, (std::vector<std::string> { "dlgMoreClick" }));
     frame(kFrame);
-    ASSERT_EQ(story->getIndex(), 3);
+    ASSERT_EQ(story->getIndex(), 2);
+    // With the button hidden a key only hurries.
     screen->onKey('a');
     frame(kFrame);
-    ASSERT_EQ(story->getIndex(), 4);
+    ASSERT_EQ(story->getIndex(), 3);
     // The pause of a minute ends at the frame after a key.
     screen->onKey('a');
     frame(kFrame);
     EXPECT_TRUE(story->isDone());
     EXPECT_EQ(screen->getState(), StoryScr::OUTRO);
     EXPECT_EQ(host.events, (std::vector<std::string> { "dlgMoreClick" }));
+    EXPECT_EQ(engine.errors(), "");
+}
+
+// A wait that nothing on the screen can answer would hold the story until
+// Escape: it is reported once with the file and the element, and the story
+// goes on as if it had been answered.
+TEST_F(StoryScrTest, AWaitNothingCanAnswerIsReportedAndPlayedAsAnswered)
+{
+    const struct {
+        const char* name;
+        const char* wait;
+        const char* report;
+    } cases[] = {
+        { "an unknown action", "<waitEvent preAction='showMoreButton' waitAction='dlgMoreClik'/>",
+            "action 2, <waitEvent preAction=\"showMoreButton\" waitAction=\"dlgMoreClik\"/>: no key or "
+            "button "
+            "of the story screen sends \"dlgMoreClik\"; the story goes on\n" },
+        { "the more button never shown", "<waitEvent waitAction='dlgMoreClick'/>",
+            "action 2, <waitEvent preAction=\"\" waitAction=\"dlgMoreClick\"/>: the more button is not "
+            "shown; "
+            "the story goes on\n" },
+        { "an empty wait", "<waitEvent/>",
+            "action 2, <waitEvent preAction=\"\" waitAction=\"\"/>: it waits for no action; the story goes "
+            "on\n" },
+        { "the end of the story", "<waitEvent waitAction='storyDone'/>",
+            "no key or button of the story screen sends \"storyDone\"" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        engine.clearOutput();
+        host.events.clear();
+        writeStory(std::string("<story><sequence><event action='x'/>") + c.wait + "<event action='y'/>"
+            + c.wait + "</sequence></story>");
+        runIntro();
+        StorySequence* story = screen->getSequence();
+        ASSERT_NE(story, nullptr);
+        // Each wait lasts the one frame an answered wait lasts.
+        frames(4);
+        EXPECT_TRUE(story->isDone());
+        EXPECT_EQ(screen->getState(), StoryScr::OUTRO);
+        const std::string errors = engine.errors();
+        EXPECT_EQ(errors.rfind("Story res/story/Dorid/test.xml: ", 0), 0u) << errors;
+        EXPECT_NE(errors.find(c.report), std::string::npos) << errors;
+        // The second wait is another element (action 4); played again, the
+        // story says nothing more.
+        EXPECT_EQ(std::count(errors.begin(), errors.end(), '\n'), 2) << errors;
+        frames(kClockFrames);
+        EXPECT_EQ(host.events, (std::vector<std::string> { "storyDone" }));
+        screen->clearStory();
+        screen->startIntro();
+        frames(2 * kClockFrames + 4);
+        EXPECT_EQ(engine.errors(), errors);
+        EXPECT_EQ(count("storyDone"), 2);
+    }
 }
 
 TEST_F(StoryScrTest, EscapeLeavesFromEveryStateAtOnce)

@@ -285,6 +285,62 @@ INSTANTIATE_TEST_SUITE_P(Hostile, DamagedLevelData,
             [](GameMgr& mgr) { EXPECT_EQ(countOf(mgr, CAT_MONSTER_SPAWNER), 16u); } }),
     caseName<LevelCase>);
 
+// A level manifest with nothing to play: "New game" says which manifest it
+// is and leaves the player at the menu, where a game can be started again.
+struct ManifestCase {
+    const char* name;
+    const char* text;
+};
+
+std::ostream& operator<<(std::ostream& out, const ManifestCase& c)
+{
+    return out << c.name;
+}
+
+class ManifestWithoutLevels : public RepackedGameTest, public testing::WithParamInterface<ManifestCase> { };
+
+TEST_P(ManifestWithoutLevels, NewGameSaysWhichManifestAndStaysAtTheMenu)
+{
+    const ManifestCase& c = GetParam();
+    repack(kManifest, c.text);
+    start();
+    addUser("Ann");
+    ASSERT_TRUE(runToMenu());
+    testing::internal::CaptureStderr();
+    send("newGame");
+    send("heroChooseDorid");
+    bool menu = false;
+    bool played = false;
+    for (int i = 0; i < 120 && !menu; ++i) {
+        frame();
+        played = played || state<GameplayState>() || state<StoryScreenState>() || state<HelpScreenState>();
+        menu = i > 0 && state<MenuState>() && !m_app->getScreenMgr()->isBusy();
+    }
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(menu) << errors;
+    EXPECT_FALSE(played) << errors;
+    EXPECT_EQ(occurrences(errors,
+                  "Level manifest res/levels/levelManifestNormal.xml has no level to play; back "
+                  "to the menu.\n"),
+        1u)
+        << errors;
+    // Asked again, it says so again: each "New game" is the player's.
+    testing::internal::CaptureStderr();
+    send("newGame");
+    send("heroChooseDorid");
+    frame();
+    EXPECT_EQ(occurrences(testing::internal::GetCapturedStderr(), "has no level to play"), 1u);
+}
+
+INSTANTIATE_TEST_SUITE_P(Hostile, ManifestWithoutLevels,
+    testing::Values(ManifestCase { "Empty", "<levelManifest/>" },
+        ManifestCase { "OnlyThemeStoryAndHelp",
+            "<levelManifest><theme path=\"res/levels/gardenTheme.xml\" strParam=\"The Garden\"/>"
+            "<story path=\"intro.xml\"/><helpScreen path=\"res/helpScreens/helpMimbles.xml\"/>"
+            "<levl path=\"res/levels/garden/level01.xml\"/></levelManifest>" },
+        ManifestCase { "NotAManifest", "<levelManifest><level path=" }),
+    caseName<ManifestCase>);
+
 // A player popup's layout damaged, and a game without players: the popup
 // says once that it stands in and is worked by keyboard alone.
 struct PopupCase {
@@ -462,6 +518,39 @@ TEST_P(UnwritableStore, ThePlayerIsToldOnceAndPlaysOn)
 INSTANTIATE_TEST_SUITE_P(Hostile, UnwritableStore,
     testing::Values(WriteFailureCase { "DiskFull", ENOSPC }, WriteFailureCase { "ReadOnlyFolder", EROFS }),
     caseName<WriteFailureCase>);
+
+// A settings folder the game cannot make its store in (a read-only disk) at
+// the very first start: the player is told the folder and the real reason
+// once, and plays without saving.
+class ReadOnlySettingsFolder : public RepackedGameTest {
+protected:
+    void TearDown() override
+    {
+        sdldriver::RegistryKey::failWritesForTesting(0);
+        RepackedGameTest::TearDown();
+    }
+};
+
+TEST_F(ReadOnlySettingsFolder, ThePlayerIsToldTheRealReasonOnceAndPlays)
+{
+    sdldriver::RegistryKey::failWritesForTesting(EROFS);
+    testing::internal::CaptureStderr();
+    start();
+    makePlayerByKeyboard("Bo");
+    send("newGame");
+    send("heroChooseDorid");
+    leaveStory();
+    const bool played = runUntilGame<LevelStates::PlayState>();
+    const std::string errors = testing::internal::GetCapturedStderr();
+    EXPECT_TRUE(played) << errors;
+    EXPECT_EQ(occurrences(errors, "Settings cannot be saved in "), 1u) << errors;
+    EXPECT_NE(errors.find("Settings cannot be saved in " + (m_dir / "config").string() + ": "
+                  + std::strerror(EROFS) + "\n"),
+        std::string::npos)
+        << errors;
+    EXPECT_EQ(errors.find(std::strerror(ENOENT)), std::string::npos) << errors;
+    EXPECT_TRUE(UserMgr::getInstance()->getActiveUser()->isUnsaved());
+}
 
 } // namespace
 } // namespace shelltest

@@ -326,7 +326,7 @@ TEST_F(StorySequenceTest, FastForwardActsOnEachKindAsItShould)
 {
     const std::string line(200, 'x');
     RefPtr<StorySequence> sequence = play("<story><sequence><dialog text='" + line
-        + "'/><pause time='60'/><waitEvent waitAction='dlgMoreClick'/><waitEvent "
+        + "'/><pause time='60'/><waitEvent preAction='showMoreButton' waitAction='dlgMoreClick'/><waitEvent "
           "waitAction='fastForwardStep'/>"
           "</sequence></story>");
     m_played.push_back(sequence);
@@ -395,7 +395,7 @@ TEST_F(StorySequenceTest, AWaitEndsOnlyOnItsExactName)
 {
     RefPtr<StorySequence> sequence
         = play("<story><sequence><waitEvent preAction='showMoreButton' waitAction='dlgMoreClick'/>"
-               "<waitEvent/></sequence></story>");
+               "<waitEvent waitAction='fastForwardStep'/></sequence></story>");
     m_played.push_back(sequence);
     EXPECT_TRUE(item("dlgMoreBtn")->isVisible()) << "the wait posted its event";
     for (const char* other : { "DlgMoreClick", "dlgmoreclick", "dlgMoreClick ", "" }) {
@@ -406,11 +406,13 @@ TEST_F(StorySequenceTest, AWaitEndsOnlyOnItsExactName)
     sequence->onEvent("dlgMoreClick");
     update(sequence.get());
     ASSERT_EQ(sequence->getIndex(), 1);
-    // Without a name to wait for, only an event without a name ends it.
-    sequence->onEvent("dlgMoreClick");
-    update(sequence.get());
-    EXPECT_EQ(sequence->getIndex(), 1);
-    sequence->onEvent("");
+    // Another name does not end the next wait either.
+    for (const char* other : { "dlgMoreClick", "", "fastforwardstep" }) {
+        sequence->onEvent(other);
+        update(sequence.get());
+        EXPECT_EQ(sequence->getIndex(), 1) << other;
+    }
+    sequence->onEvent("fastForwardStep");
     update(sequence.get());
     EXPECT_TRUE(sequence->isDone());
 }
