@@ -59,13 +59,22 @@ void ButtonBase::setBaseScale(const engine::Vector2<float>& scale)
 void ButtonBase::setUpScale(const engine::Vector2<float>& scale)
 {
     m_upScale = scale;
-    m_scaleEnabled = m_upScale != m_overScale;
+    enableScaling();
 }
 
 void ButtonBase::setOverScale(const engine::Vector2<float>& scale)
 {
     m_overScale = scale;
+    enableScaling();
+}
+
+void ButtonBase::enableScaling()
+{
     m_scaleEnabled = m_upScale != m_overScale;
+    // Drawn at another size than its own as it grows and shrinks: filtered,
+    // or the software renderer draws it jagged.
+    if (m_scaleEnabled)
+        setSmoothing(1);
 }
 
 void ButtonBase::setScaleTime(float seconds)

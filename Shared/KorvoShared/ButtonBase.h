@@ -101,6 +101,9 @@ protected:
     // The scale change turns to the other direction from where it stands.
     void startScale(ScalePhase phase);
     void restartFlash();
+    // Scales only when the up and over scales differ, and then asks for
+    // smoothing.
+    void enableScaling();
 
     std::vector<ListenerRecord> m_listeners;
     // Both made by the sound system and handed back to it with destroy().

@@ -79,6 +79,10 @@ void Splat::setScaleRange(float startScale, float endScale, float scaleStart, fl
     m_endScale = endScale;
     m_scaleStart = scaleStart;
     m_scaleEnd = scaleEnd;
+    // Drawn at another size than its own: filtered, or the software
+    // renderer draws it jagged.
+    if (startScale != 1.0f || endScale != 1.0f)
+        setSmoothing(1);
 }
 
 void Splat::setOpacityRange(float startOpacity, float endOpacity)

@@ -215,6 +215,8 @@ TEST_F(ButtonTest, ScaleGrowsAndShrinksBetweenUpAndOverTimesBase)
     step(button, 0.5f);
     step(button, 0.5f);
     EXPECT_FLOAT_EQ(button->getScale().x, 2.4f);
+    // Drawn at another size than its own, it asks to be filtered.
+    EXPECT_NE(button->getSmoothing(), 0);
 
     // Equal scales: the update never touches the scale.
     RefPtr<ImageButton> plain = new ImageButton;
@@ -222,6 +224,7 @@ TEST_F(ButtonTest, ScaleGrowsAndShrinksBetweenUpAndOverTimesBase)
     plain->onMouseEnter(engine::MouseEvent());
     step(plain, 0.25f);
     EXPECT_EQ(plain->getScale(), Vector2<float>(3, 3));
+    EXPECT_EQ(plain->getSmoothing(), 0);
 }
 
 TEST_F(ButtonTest, FlashCyclesAndRestartsFadingOutWhenTheMouseLeaves)

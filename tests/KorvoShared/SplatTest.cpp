@@ -150,6 +150,11 @@ TEST_F(SplatFixture, ScaleChangesOnlyInsideItsWindow)
         EXPECT_NEAR(splat->getScale().x, s.scale, 1e-5f);
         EXPECT_EQ(splat->getScale().x, splat->getScale().y);
     }
+    // Drawn at other sizes than its own, it asks to be filtered; one that
+    // keeps its size keeps whole pixels.
+    EXPECT_NE(splat->getSmoothing(), 0);
+    factory->addDefinition("still", still());
+    EXPECT_EQ(spawnLive("still", 100.0f, 100.0f)->getSmoothing(), 0);
 
     // An empty window (the default) or a life of 0 never yields NaN.
     RefPtr<SplatDef> flat = still();

@@ -1,6 +1,7 @@
 #include "support/RecordingDrawContext.h"
 
 #include <climits>
+#include <cmath>
 
 namespace testsupport {
 
@@ -31,6 +32,33 @@ engine::Rect<int> wholeSurface(engine::Surface* surface)
 RecordingDrawContext::RecordingDrawContext(int width, int height)
 {
     setClipRect(engine::Rect<int>(0, 0, width, height));
+}
+
+void RecordingDrawContext::drawComponent(engine::Component* component)
+{
+    pushState();
+    component->applyDrawState(this);
+    component->draw(this);
+    popState();
+}
+
+std::vector<RecordingDrawContext::Call> RecordingDrawContext::stretchedImages() const
+{
+    std::vector<Call> stretched;
+    for (const Call& call : m_calls)
+        if (call.op == Op::Image
+            && (std::fabs(call.state.scale.x) != 1.0f || std::fabs(call.state.scale.y) != 1.0f))
+            stretched.push_back(call);
+    return stretched;
+}
+
+std::vector<RecordingDrawContext::Call> RecordingDrawContext::jaggedStretches() const
+{
+    std::vector<Call> jagged;
+    for (const Call& call : stretchedImages())
+        if (!call.state.getField(engine::DrawState::SMOOTHING_MASK, engine::DrawState::SMOOTHING_SHIFT))
+            jagged.push_back(call);
+    return jagged;
 }
 
 RecordingDrawContext::Call& RecordingDrawContext::log(Op op)

@@ -1,5 +1,6 @@
 #pragma once
 
+#include "Korvo/Component.h"
 #include "Korvo/DrawContext.h"
 #include "Korvo/Object.h"
 #include "Korvo/Surface.h"
@@ -39,6 +40,15 @@ public:
     void drawCircle(const engine::Vector2<float>& center, float radius) override;
 
     const std::vector<Call>& calls() const { return m_calls; }
+    // Draws a component in its own draw state, as its parent would, shown
+    // or not.
+    void drawComponent(engine::Component* component);
+    // The pictures drawn at another size than their own (mirrored ones
+    // count as their own size), and those of them drawn without smoothing:
+    // the software renderer samples their nearest texels, jagged where
+    // OpenGL filters.
+    std::vector<Call> stretchedImages() const;
+    std::vector<Call> jaggedStretches() const;
     void clear() { m_calls.clear(); }
 
 private:

@@ -317,10 +317,12 @@ TEST_F(LevelCheckTest, AMonsterTypeTheManifestLacksIsReportedAndALevelWithoutMon
 
 TEST_F(LevelCheckTest, TheEditorsThemeHasEveryDecorationOfTheLevelsItDraws)
 {
-    // The editor draws a level that names no theme of its own with its own
-    // theme; one fault per missing picture and level, however often placed.
+    // The editor draws a level with the theme it names over the base theme,
+    // or with its own theme when it names none or one that does not load;
+    // one fault per missing picture and level, however often placed.
     const std::string decos = "<decoList><deco decoName='bushDeco' pos='20, 20'/>"
                               "<deco decoName='bushDeco' pos='60, 20'/></decoList>";
+    const std::string lacking = ": the level loaded in the editor shows it as missing\n";
     const struct {
         const char* name;
         const char* editorEntries;
@@ -329,15 +331,27 @@ TEST_F(LevelCheckTest, TheEditorsThemeHasEveryDecorationOfTheLevelsItDraws)
     } cases[] = {
         { "editor theme without the decoration", "<image name='flowerDeco' file='flower.png'/>", "",
             "res/levels/set1/level1.xml: decoration \"bushDeco\": the editor's theme "
-            "res/Themes/editorTheme.xml lacks its picture: the level loaded in the editor shows it as "
-            "missing\n" },
+            "res/Themes/editorTheme.xml lacks its picture"
+                + lacking },
         { "editor theme with it", "<image name='bushDeco' fullPath='res/levels/set1/bush.png'/>", "", "" },
         { "level drawn with a theme of its own", "", "res/levels/set1/theme.xml", "" },
+        { "level drawn with a theme of its own that lacks it",
+            "<image name='bushDeco' fullPath='res/levels/set1/bush.png'/>", "res/Themes/caveTheme.xml",
+            "res/levels/set1/level1.xml: decoration \"bushDeco\": the level's editor theme "
+            "res/Themes/caveTheme.xml lacks its picture"
+                + lacking },
+        { "level naming a theme that is not there", "<image name='flowerDeco' file='flower.png'/>",
+            "res/Themes/goneTheme.xml",
+            "res/levels/set1/level1.xml: decoration \"bushDeco\": the editor's theme "
+            "res/Themes/editorTheme.xml lacks its picture"
+                + lacking },
     };
     for (const auto& c : cases) {
         Files files = goodData();
         files["res/Themes/editorTheme.xml"]
             = std::string("<theme basePath='res/Themes/editorBoard'>") + c.editorEntries + "</theme>";
+        files["res/Themes/caveTheme.xml"]
+            = "<theme basePath='res/Themes/editorBoard'><image name='flowerDeco' file='flower.png'/></theme>";
         files["res/Themes/editorBoard/flower.png"] = files["res/levels/set1/bush.png"];
         files["res/Themes/editorBoard/floorTile0.jpg"] = files["res/levels/set1/floorTile0.jpg"];
         std::string text = level("", "", decos);

@@ -524,6 +524,29 @@ GameTheme* LevelChecker::levelTheme(const std::string& path)
     return theme.get();
 }
 
+GameTheme* LevelChecker::namedEditorTheme(const std::string& path)
+{
+    auto found = m_namedEditorThemes.find(path);
+    if (found != m_namedEditorThemes.end())
+        return found->second.get();
+    // Loaded as the editor loads it; its own entries are checked with the
+    // themes or the level themes.
+    RefPtr<GameTheme> theme;
+    if (m_engine.exists(path.c_str())) {
+        try {
+            RefPtr<GameTheme> loaded = new GameTheme;
+            loaded->load(path);
+            loaded->setParent(m_baseTheme.get());
+            theme = loaded;
+        } catch (const engine::Exception&) {
+            // The editor goes back to its own theme.
+        }
+        m_engine.takeErrors();
+    }
+    m_namedEditorThemes[path] = theme;
+    return theme.get();
+}
+
 void LevelChecker::checkLevelManifest(const std::string& path)
 {
     LevelManifest manifest;
@@ -701,14 +724,22 @@ void LevelChecker::checkLevel(const std::string& path, GameTheme* theme, bool ho
         where << "decoration at (" << deco->getPosition().x << "," << deco->getPosition().y << ")";
         fault(path, where.str(), "the picture " + quoted(deco->getName()) + " is in no theme");
     }
-    // The editor draws a level that names no theme of its own with the
-    // editor's theme: a decoration it lacks shows as the missing mark.
-    if (m_editorTheme && mgr->getEditorTheme().empty()) {
+    // The editor draws a level with the theme it names over the base theme,
+    // or with its own theme when it names none or one that does not load: a
+    // decoration that theme lacks shows as the missing mark.
+    std::string drawnWith = mgr->getEditorTheme();
+    GameTheme* editorTheme = drawnWith.empty() ? nullptr : namedEditorTheme(drawnWith);
+    if (!editorTheme) {
+        editorTheme = m_editorTheme.get();
+        drawnWith = kEditorTheme;
+    }
+    if (editorTheme) {
         std::set<std::string> lacking;
         for (const RefPtr<Deco>& deco : mgr->getDecos())
-            if (!m_editorTheme->getImage(deco->getName()) && lacking.insert(deco->getName()).second)
+            if (!editorTheme->getImage(deco->getName()) && lacking.insert(deco->getName()).second)
                 fault(path, "decoration " + quoted(deco->getName()),
-                    std::string("the editor's theme ") + kEditorTheme
+                    (drawnWith == kEditorTheme ? "the editor's theme " : "the level's editor theme ")
+                        + drawnWith
                         + " lacks its picture: the level loaded in the editor shows it as missing");
     }
 

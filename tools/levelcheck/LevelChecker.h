@@ -82,6 +82,9 @@ private:
     void checkAskedEntries();
     void checkLevelManifest(const std::string& path);
     GameTheme* levelTheme(const std::string& path);
+    // The theme a level names for the editor, over the base theme; null when
+    // it does not load.
+    GameTheme* namedEditorTheme(const std::string& path);
     void checkMapPicture(const std::string& manifest, const std::string& where, const std::string& theme);
     void checkLevel(const std::string& path, GameTheme* theme, bool homesMatter);
     // What the monster's class takes from the level's theme and the archive.
@@ -102,6 +105,9 @@ private:
     RefPtr<MonsterManifest> m_monsterManifest;
     bool m_hasMonsterManifest = false;
     std::map<std::string, RefPtr<GameTheme>> m_levelThemes;
+    // Themes levels name for the editor, by path; null for one that does
+    // not load.
+    std::map<std::string, RefPtr<GameTheme>> m_namedEditorThemes;
     std::set<std::string> m_levelsChecked;
     std::set<std::string> m_notedMapless;
     std::vector<Fault> m_faults;

@@ -415,6 +415,7 @@ void Editor::setEditMode(const std::string& mode)
     m_screen->showWallSegments(false);
     m_screen->showCells(true);
     disconnectDecoMouse();
+    const bool entered = mode != m_editMode;
     m_editMode = mode;
     setStatus(editorrules::toolHelp(mode));
     m_screen->setLayersAlpha(kFirstBoardLayer, kLastBoardLayer, 1.0f);
@@ -433,7 +434,9 @@ void Editor::setEditMode(const std::string& mode)
         showPowerupPalette();
     } else if (mode == "editModeCageSpawn") {
         // Opens on the ordinary cage; the bonus-only kinds are a step away.
-        m_cageType = CageSpawner::TYPE_FOLLOWER;
+        // A refresh of the palette (a new theme) keeps the kind chosen.
+        if (entered)
+            m_cageType = CageSpawner::TYPE_FOLLOWER;
         showCagePalette();
     } else {
         m_screen->clearTypeImage();

@@ -35,6 +35,9 @@ void LevelEndScrBonus::start(GameMgr* mgr)
     m_timeLeftText = find<TextItem>("timeLeftText");
     m_timeBonusText = find<TextItem>("timeBonusText");
     m_heroMedalGroup = findItem("heroMedalGroup");
+    // The medal pops in from nothing: filtered while it grows.
+    if (m_heroMedalGroup)
+        m_heroMedalGroup->setSmoothing(1);
     m_heroMedalHeader = findItem("heroMedalHeader");
     m_totalScoreText = find<TextItem>("totalScoreText");
 

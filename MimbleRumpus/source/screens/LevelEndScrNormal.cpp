@@ -55,6 +55,11 @@ void LevelEndScrNormal::start(GameMgr* mgr)
     m_heroMedalHeader = findItem("heroMedalHeader");
     m_newRecordTag = findItem("newRecordTag");
     m_perfectScoreTag = findItem("perfectScoreTag");
+    // The bonus and the medal pop in from nothing: filtered while they grow.
+    if (m_longChainBonusText)
+        m_longChainBonusText->setSmoothing(1);
+    if (m_heroMedalGroup)
+        m_heroMedalGroup->setSmoothing(1);
 
     const int score = m_stats ? m_stats->getScore() : 0;
     showNumber(m_longChainCountText, 0);

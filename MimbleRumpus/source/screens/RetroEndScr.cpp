@@ -23,6 +23,9 @@ void RetroEndScr::start(GameMgr* mgr)
     holdGame(mgr);
     m_heroPortraitGrp = find<engine::Container>("heroPortraitGrp");
     m_charBonusText = find<TextItem>("charBonusText");
+    // The bonus pops in from nothing: filtered while it grows.
+    if (m_charBonusText)
+        m_charBonusText->setSmoothing(1);
     m_totalScoreText = find<TextItem>("totalScoreText");
 
     if (m_heroPortraitGrp) {

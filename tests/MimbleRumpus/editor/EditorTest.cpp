@@ -692,6 +692,18 @@ TEST_F(EditorTest, ThemeChangesStepThroughTheChaptersAndTheLevelNamesItsTheme)
     EXPECT_EQ(screen->getCellLayer()->getChildren().size(), 110u);
     EXPECT_FALSE(editor->useTheme("gone/theme.xml"));
     EXPECT_EQ(editor->getEditorThemePath(), "c/theme.xml");
+
+    // A new theme refreshes the cage palette but keeps the kind chosen.
+    command("editModeCageSpawn");
+    command("typePickRight");
+    ASSERT_EQ(editor->getCageType(), 1);
+    const std::string bomb = typeText();
+    command("editChangeTheme");
+    EXPECT_EQ(editor->getEditorThemePath(), "t/theme.xml");
+    EXPECT_EQ(editor->getCageType(), 1);
+    EXPECT_EQ(typeText(), bomb);
+    ASSERT_TRUE(editor->useTheme("c/theme.xml"));
+    EXPECT_EQ(editor->getCageType(), 1);
 }
 
 } // namespace

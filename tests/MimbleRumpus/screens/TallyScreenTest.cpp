@@ -252,6 +252,8 @@ TEST_F(TallyTest, NormalTallyCountsTheRunThenTheBonusThenRollsTheTotal)
     EXPECT_TRUE(visible(screen, "longChainBonusText"));
     EXPECT_EQ(textOf(screen, "longChainBonusText"), "2,400");
     EXPECT_EQ(text(screen, "longChainBonusText")->getScale().x, 0.0f);
+    // Popping in from nothing it is filtered, not nearest-sampled.
+    EXPECT_NE(text(screen, "longChainBonusText")->getSmoothing(), 0);
     ASSERT_GT(runUntil<LevelEndScrNormal::ScoreCountState>(screen), 0);
     EXPECT_EQ(plays("mimbleFreed3"), 1);
     EXPECT_FLOAT_EQ(text(screen, "longChainBonusText")->getScale().x, 1.0f);
@@ -411,6 +413,7 @@ TEST_F(TallyTest, MedalTagsAndSoundsFollowTheRecord)
         EXPECT_TRUE(visible(screen, "heroMedalHeader"));
         EXPECT_EQ(textOf(screen, "medalPersonalBestText"), medalName(app.bestMedal) + ")");
         EXPECT_EQ(screen->findItem("heroMedalGroup")->getScale().x, 0.0f);
+        EXPECT_NE(screen->findItem("heroMedalGroup")->getSmoothing(), 0);
         EXPECT_FALSE(visible(screen, "bestMedalGroup"));
         for (int i = 0; i < 30; ++i)
             frame(screen);
@@ -526,6 +529,8 @@ TEST_F(TallyTest, BonusClockOfSixtyFiveSecondsPaysThirtyTwoThousandFiveHundred)
     EXPECT_EQ(textOf(screen, "totalScoreText"), "33,500");
     EXPECT_EQ(textOf(screen, "heroRankText"), "Gold");
     EXPECT_EQ(group(screen, "medalImageGroup")->getChildren().size(), 1u);
+    // The medal pops in from nothing: filtered, not nearest-sampled.
+    EXPECT_NE(screen->findItem("heroMedalGroup")->getSmoothing(), 0);
     for (int i = 0; i < 30; ++i)
         frame(screen);
     EXPECT_FLOAT_EQ(screen->findItem("heroMedalGroup")->getScale().x, 1.0f);
@@ -589,6 +594,7 @@ TEST_F(TallyTest, RetroEndPopsTheHeroBonusThenRollsUp)
     // Shown at once, but at scale 0 until the pause is over.
     EXPECT_TRUE(visible(screen, "charBonusText"));
     EXPECT_EQ(text(screen, "charBonusText")->getScale().x, 0.0f);
+    EXPECT_NE(text(screen, "charBonusText")->getSmoothing(), 0);
     frame(screen);
     // Two seconds' pause, then the pop over 0.25 s, without a sound.
     ASSERT_EQ(runUntil<RetroEndScr::ScoreCountState>(screen), 63 + 8);

@@ -232,7 +232,7 @@ TEST_P(EditorRepaintTest, EveryFrameRepaintsWhatTheOverlaysAndThePanelLeave)
     editor->placePlayerSpawner(V2i(10, 9));
     editor->placeMonsterSpawner(V2i(9, 9));
     shownFrames(3);
-    m_engine->m_keyDownSignal.emit(67);
+    m_engine->m_keyDownSignal.emit('C');
     settleShown();
     ASSERT_NE(currentStateAs<PopupState>(), nullptr);
     auto* box = dynamic_cast<EditBox*>(m_app->getMapConverter()->findItem("editBox"));

@@ -132,6 +132,8 @@ void GenericZoog::addBlobs(const std::string& prefix)
         { -6.0f, 5.0f, 1.0f, 1.1f, 1.7f, 2.0f, 0.6f },
         { 6.0f, 5.0f, 1.0f, 1.3f, 1.8f, 2.0f, 0.9f },
     };
+    // Shrunk and waving: filtered, or their edges shimmer.
+    m_data->m_blobs->setSmoothing(1);
     for (int i = 0; i < 3; ++i) {
         const Blob& blob = kBlobs[i];
         RefPtr<engine::Image> image = makeImage(prefix + std::to_string(i));

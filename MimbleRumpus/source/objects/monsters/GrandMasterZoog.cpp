@@ -110,6 +110,8 @@ void GrandMasterZoog::attachGameDisplay(GameScreen* screen)
     data.m_blobs = new engine::Container();
     data.m_body->addChild(data.m_blobs.get());
     m_directionSelector = new Selector();
+    // His parts wave and shrink as he dies: filtered, they stay smooth.
+    m_directionSelector->setSmoothing(1);
     data.m_body->addChild(m_directionSelector.get());
     RefPtr<engine::Container> facings[4];
     for (RefPtr<engine::Container>& facing : facings)

@@ -69,6 +69,8 @@ void JewelPickup::buildDisplay(GameScreen* screen, bool game)
     if (m_collisionObj)
         m_display->setPosition(m_collisionObj->getPosition());
     m_display->setVisible(true);
+    // It grows out of its spawner and its glow pulses: filtered, not jagged.
+    m_display->setSmoothing(1);
     addToLayer(screen, 7, m_display.get());
     m_display->setName("backgroundCharacter");
 }

@@ -97,6 +97,8 @@ void LetterPickup::buildDisplay(GameScreen* screen, bool game)
         addToLayer(screen, 15, m_display.get());
         m_display->setVisible(false);
         m_display->setScale(0.75f, 0.75f);
+        // Shrunk: filtered, or the bubble's rim comes out jagged.
+        m_display->setSmoothing(1);
     } else {
         addToLayer(screen, 7, m_display.get());
         m_display->setVisible(false);

@@ -85,6 +85,7 @@ void BombMimble::createFreeDisplay(GameScreen* screen)
     m_freeIndex = m_lookSelector->getCount() - 1;
     RefPtr<engine::Image> face = new engine::Image(creatures ? creatures->getImage("mimbleBomb") : nullptr);
     face->setScale(0.8f);
+    face->setSmoothing(1);
     m_freeDisplay->addChild(face.get());
     m_fuseFx = level ? level->createParticleEffect("bombFuse") : nullptr;
     if (m_fuseFx) {

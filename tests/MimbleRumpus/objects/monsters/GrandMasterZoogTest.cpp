@@ -8,6 +8,7 @@
 #include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/Selector.h"
 #include "objects/monsters/SimpleZoog.h"
+#include "support/RecordingDrawContext.h"
 
 #include <gtest/gtest.h>
 
@@ -208,6 +209,13 @@ TEST_F(BossTest, ItsDeathStandsTwoSecondsThenTheHeadRisesTheArmsFlyAndItIsDefeat
     EXPECT_NEAR(zoog->getHead()->getAlpha(), 1.0f, 0.02f);
     EXPECT_NEAR(zoog->getHead()->getScale().x, 1.5f, 0.01f);
     EXPECT_FALSE(zoog->isDefeated());
+    // The grown and shrinking parts are filtered, not nearest-sampled.
+    {
+        RefPtr<testsupport::RecordingDrawContext> dc = new testsupport::RecordingDrawContext();
+        dc->drawComponent(zoog->getDirectionSelector());
+        EXPECT_GE(dc->stretchedImages().size(), 3u);
+        EXPECT_TRUE(dc->jaggedStretches().empty());
+    }
 
     // Defeated 3.3 s after it started to fall.
     const float fall = 1.5f + until([zoog] { return zoog->isDefeated(); }, 5.0f, kDt);

@@ -24,6 +24,7 @@
 #include "objects/monsters/FireZoog.h"
 #include "objects/monsters/SimpleZoog.h"
 #include "support/GridFixture.h"
+#include "support/RecordingDrawContext.h"
 #include "support/RecordingGameMgr.h"
 #include "support/RecordingSoundSystem.h"
 #include "support/TestGameApp.h"
@@ -229,6 +230,14 @@ TEST_F(ZoogTest, TheEyesFollowTheFacing)
     make("GenericZoog", entry({ { "Wander", 1.0f, "" } }).get());
     GenericZoog::ZoogStateData* data = m_zoog->getData();
     ASSERT_NE(data->m_eyes, nullptr);
+    // The blobs, shrunk and waving, are filtered: nearest-sampled they
+    // shimmer in the software renderer.
+    {
+        RefPtr<testsupport::RecordingDrawContext> dc = new testsupport::RecordingDrawContext();
+        dc->drawComponent(data->m_blobs.get());
+        EXPECT_GE(dc->stretchedImages().size(), 3u);
+        EXPECT_TRUE(dc->jaggedStretches().empty());
+    }
     // North shows the front eyes and no side eyes; none looks ahead.
     const int eyes[5] = { -1, 0, 1, 2, 3 };
     for (int dir = DIR_NORTH; dir <= DIR_NONE; ++dir) {

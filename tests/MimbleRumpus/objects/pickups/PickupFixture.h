@@ -301,6 +301,16 @@ struct PickupFixture : ::testing::Test {
 
     engine::Container* layer(int index) const { return screen->getLayer(index); }
 
+    // A display drawn at another size than its own is filtered: the
+    // software renderer draws it jagged without smoothing.
+    void expectSmoothWhenStretched(engine::Component* display)
+    {
+        RefPtr<testsupport::RecordingDrawContext> dc = new testsupport::RecordingDrawContext();
+        dc->drawComponent(display);
+        EXPECT_FALSE(dc->stretchedImages().empty());
+        EXPECT_TRUE(dc->jaggedStretches().empty());
+    }
+
     PickupEngine engine;
     testsupport::RecordingSoundSystem sound;
     testsupport::TestGameApp app;

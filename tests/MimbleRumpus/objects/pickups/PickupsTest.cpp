@@ -454,6 +454,7 @@ TEST_F(Pickups, AJewelFliesInLivesAndBlinksOutItsLife)
     run(jewel.get(), 0.15f);
     // Halfway it is swollen to about twice its size.
     EXPECT_NEAR(jewel->getDisplay()->getScale().x, 2.0f, 1e-4f);
+    expectSmoothWhenStretched(jewel->getDisplay());
     EXPECT_NEAR(jewel->getCollisionObj()->getPosition().x, centre(V2i(1, 1)).x + 60.0f, 1e-3f);
     // In flight it cannot be taken.
     jewel->onPickup(hero);
@@ -709,6 +710,7 @@ TEST_F(Letters, ABubblePopsInThenWandersAndBlinksOutFourteenSeconds)
     auto* active = dynamic_cast<LetterPickup::Active*>(letter->getState());
     ASSERT_NE(active, nullptr);
     EXPECT_FLOAT_EQ(letter->getDisplay()->getScale().x, 0.9f);
+    expectSmoothWhenStretched(letter->getDisplay());
     // A cell a second at speed factor 1.
     EXPECT_FLOAT_EQ(active->getMover()->getRate(), 1.0f);
 

@@ -10,6 +10,7 @@
 #include "objects/hero/HeroMimble.h"
 #include "objects/tail/SpecialMimbleStates.h"
 #include "support/GridFixture.h"
+#include "support/RecordingDrawContext.h"
 #include "support/RecordingLevel.h"
 #include "support/RecordingSoundSystem.h"
 #include "support/TestEngine.h"
@@ -247,6 +248,23 @@ TEST_F(SpecialFixture, BombAndOneUpPopInThenBlinkNineTimesIntoTheirCage)
 }
 
 // The face peeks out for half a second every 3.5 to 6 s while caged.
+TEST_F(SpecialFixture, TheBombsFaceIsFilteredAtEverySize)
+{
+    // Shrunk in its cage and three times its size as it pops in: without
+    // smoothing the software renderer draws it jagged.
+    engine.addImage("c/mimbleBomb.png", 30, 30, 2);
+    engine.addFile("c/mimbleBomb.png", "img");
+    creatures->addImage("mimbleBomb", "c/mimbleBomb.png", true);
+    BombMimble* bomb = make<BombMimble>(CageSpawner::TYPE_BOMB, V2i(1, 1));
+    step(bomb, 0.0f);
+    ASSERT_EQ(look(bomb), bomb->getFreeIndex());
+    RefPtr<testsupport::RecordingDrawContext> dc = new testsupport::RecordingDrawContext();
+    dc->drawComponent(bomb->getDisplay());
+    ASSERT_EQ(dc->stretchedImages().size(), 1u);
+    EXPECT_EQ(dc->stretchedImages()[0].surface, creatures->getImage("mimbleBomb"));
+    EXPECT_TRUE(dc->jaggedStretches().empty());
+}
+
 TEST_F(SpecialFixture, ACagedSpecialShowsItsFaceForHalfASecondEveryThreeAndAHalfToSixSeconds)
 {
     std::srand(7);
