@@ -353,7 +353,7 @@ TEST_P(EditorRepaintTest, ALevelSavedWithTheFormerCellsPlaysFullyVisible)
 </level>
 )";
     press("editorLoad");
-    ASSERT_EQ(m_app->getEditor()->getGrid()->getCellSize(), 40);
+    EXPECT_EQ(m_app->getEditor()->getGrid()->getCellSize(), 40);
     tryAndExpectInView({ V2i(10, 0), V2i(10, 9) }, "tried-former");
 }
 
