@@ -25,6 +25,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <filesystem>
+#include <string>
 #include <system_error>
 
 namespace {
@@ -171,14 +172,43 @@ bool Editor::openLevel(const std::string& path)
     if (saveTarget)
         m_fileUnread = false;
     m_levelPath = path;
+    // The editor's own level from before its cells took the game's size
+    // would play partly under the HUD: resized here, written on the next
+    // save, the file itself untouched until then.
+    const bool resized = saveTarget && m_grid->getCellSize() == editorrules::kFormerCellSize;
+    if (resized)
+        resizeCells(editorrules::kNewLevelCellSize);
     const std::string named = getEditorTheme();
     if (named != m_editorThemePath && !useTheme(named))
         useTheme(std::string());
     m_screen->rebuildGrid();
     refreshDecoImages();
-    m_modified = false;
-    setStatus("Loaded " + path);
+    m_modified = resized;
+    if (resized)
+        setStatus("Loaded " + path + " (cells resized to " + std::to_string(editorrules::kNewLevelCellSize)
+            + " px to fit the game)");
+    else
+        setStatus("Loaded " + path);
     return true;
+}
+
+void Editor::resizeCells(int cellSize)
+{
+    const int from = m_grid->getCellSize();
+    if (from <= 0 || cellSize == from)
+        return;
+    m_grid->setCellSize(cellSize);
+    const float scale = static_cast<float>(cellSize) / static_cast<float>(from);
+    const engine::Vector2<float> offset(
+        static_cast<float>(m_grid->getGridOffset().x), static_cast<float>(m_grid->getGridOffset().y));
+    for (const RefPtr<Deco>& deco : m_decos) {
+        const engine::Vector2<float> at = deco->getPosition();
+        deco->setPosition(offset.x + (at.x - offset.x) * scale, offset.y + (at.y - offset.y) * scale);
+    }
+    for (const RefPtr<GameObj>& obj : m_objects) {
+        obj->detachEditorDisplay();
+        obj->attachEditorDisplay(m_screen.get());
+    }
 }
 
 void Editor::clearObjects()

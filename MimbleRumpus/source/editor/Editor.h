@@ -130,6 +130,9 @@ public:
     // Each decoration's picture from the level theme again, or the
     // placeholder where the theme has none of that name.
     void refreshDecoImages();
+    // Redraws the level at cells of the given size: decorations keep their
+    // place relative to the cells, objects are placed again by cell.
+    void resizeCells(int cellSize);
 
     void setTheme(GameTheme* theme) override;
     void addObject(GameObj* obj) override;

@@ -24,6 +24,9 @@ extern const char* const kCageTexts[kCageTypeCount];
 constexpr int kNewLevelCols = 11;
 constexpr int kNewLevelRows = 10;
 constexpr int kNewLevelCellSize = 40;
+// The cell size the editor once gave its boards, which ran past the play
+// area; its own saved level is brought to kNewLevelCellSize on load.
+constexpr int kFormerCellSize = 47;
 extern const engine::Vector2<int> kGridOffset;
 
 enum class Command {

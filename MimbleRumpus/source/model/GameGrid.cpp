@@ -100,6 +100,14 @@ bool GameGrid::init(int numCols, int numRows, int cellSize, const engine::Vector
     return valid;
 }
 
+void GameGrid::setCellSize(int cellSize)
+{
+    if (cellSize < 0 || cellSize == m_cellSize)
+        return;
+    ++m_revision;
+    m_cellSize = cellSize;
+}
+
 engine::Vector2<float> GameGrid::getHalfBoardSize() const
 {
     return engine::Vector2<float>(static_cast<float>(m_numCols) * static_cast<float>(m_cellSize) * 0.5f,

@@ -85,6 +85,9 @@ public:
     int getNumRows() const { return m_numRows; }
     int getNumCols() const { return m_numCols; }
     int getCellSize() const { return m_cellSize; }
+    // Draws the same cells, edges and flags at another size (a negative size
+    // is ignored).
+    void setCellSize(int cellSize);
     const engine::Vector2<int>& getGridOffset() const { return m_gridOffset; }
     engine::Vector2<float> getHalfBoardSize() const;
     // Whether the board lies where it can be drawn: an offset of at least 0

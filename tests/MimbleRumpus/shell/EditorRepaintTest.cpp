@@ -30,6 +30,7 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <vector>
 
 namespace shelltest {
 namespace {
@@ -118,6 +119,7 @@ protected:
     }
 
     void send(const std::string& event) { m_app->onScreenEvent(event); }
+    void tryAndExpectInView(const std::vector<V2i>& cells, const char* dumpName);
     // A command of the editor's panel, as its buttons send it: the editor
     // hears it first, then the application.
     void press(const std::string& command) { m_app->getEditorScreen()->handleCommand(command); }
@@ -277,21 +279,10 @@ TEST_P(EditorRepaintTest, EveryFrameRepaintsWhatTheOverlaysAndThePanelLeave)
     expectRepainted("after-try");
 }
 
-// A cage and a home in the last column of the editor's new board, tried:
-// both lie inside the screen and nothing of the HUD covers them.
-TEST_P(EditorRepaintTest, ALevelMadeOnTheNewBoardPlaysFullyVisible)
+// Tries the editor's level under the normal rules and expects each cell
+// inside the screen with nothing of the HUD over it.
+void EditorRepaintTest::tryAndExpectInView(const std::vector<V2i>& cells, const char* dumpName)
 {
-    send("edit");
-    settleShown();
-    Editor* editor = m_app->getEditor();
-    ASSERT_NE(editor, nullptr);
-    const int lastColumn = editor->getGrid()->getNumCols() - 1;
-    const int lastRow = editor->getGrid()->getNumRows() - 1;
-    EXPECT_EQ(lastColumn, 10);
-    EXPECT_EQ(lastRow, 9);
-    editor->placePlayerSpawner(V2i(0, 0));
-    editor->placeCageSpawner(V2i(lastColumn, 0));
-    editor->placeHome(V2i(lastColumn, lastRow));
     press("editorPlay");
     settleShown();
     send("editTryModeNormal");
@@ -309,7 +300,7 @@ TEST_P(EditorRepaintTest, ALevelMadeOnTheNewBoardPlaysFullyVisible)
     screen->getLayer(9)->setVisible(false);
     const Picture withoutHud = freshPicture();
     screen->getLayer(9)->setVisible(true);
-    for (const V2i& cell : { V2i(lastColumn, 0), V2i(lastColumn, lastRow) }) {
+    for (const V2i& cell : cells) {
         const int left = offset.x + cell.x * size;
         const int top = offset.y + cell.y * size;
         SCOPED_TRACE("cell " + std::to_string(cell.x) + "," + std::to_string(cell.y));
@@ -322,7 +313,48 @@ TEST_P(EditorRepaintTest, ALevelMadeOnTheNewBoardPlaysFullyVisible)
         EXPECT_EQ(covered, 0) << "pixels of the cell at " << left << "," << top << " lie under the HUD";
     }
     if (const char* dir = std::getenv("WOBBADOO_REPAINT_DUMP"))
-        writePpm(std::string(dir) + "/tried" + (openGL() ? "-gl" : "-sw") + ".ppm", withHud);
+        writePpm(std::string(dir) + "/" + dumpName + (openGL() ? "-gl" : "-sw") + ".ppm", withHud);
+}
+
+// A cage and a home in the last column of the editor's new board, tried:
+// both lie inside the screen and nothing of the HUD covers them.
+TEST_P(EditorRepaintTest, ALevelMadeOnTheNewBoardPlaysFullyVisible)
+{
+    send("edit");
+    settleShown();
+    Editor* editor = m_app->getEditor();
+    ASSERT_NE(editor, nullptr);
+    const int lastColumn = editor->getGrid()->getNumCols() - 1;
+    const int lastRow = editor->getGrid()->getNumRows() - 1;
+    EXPECT_EQ(lastColumn, 10);
+    EXPECT_EQ(lastRow, 9);
+    editor->placePlayerSpawner(V2i(0, 0));
+    editor->placeCageSpawner(V2i(lastColumn, 0));
+    editor->placeHome(V2i(lastColumn, lastRow));
+    tryAndExpectInView({ V2i(lastColumn, 0), V2i(lastColumn, lastRow) }, "tried");
+}
+
+// The editor's level saved with its former 47-pixel cells, a cage and a
+// home in the last column: loaded, it is tried fully in view too.
+TEST_P(EditorRepaintTest, ALevelSavedWithTheFormerCellsPlaysFullyVisible)
+{
+    send("edit");
+    settleShown();
+    ASSERT_NE(m_app->getEditor(), nullptr);
+    const std::string saved = Editor::savedLevelPath();
+    std::filesystem::create_directories(std::filesystem::path(saved).parent_path());
+    std::ofstream(saved) << R"(<level name='Old' type='normal' time='120'>
+  <maze gridSize='11,10' cellSize='47' gridOffset='6,6'/>
+  <objectList>
+    <playerSpawner cellLoc='0,0'/>
+    <cageSpawner cellLoc='10,0' color='Green'/>
+    <mimbleHome cellLoc='10,9' color='Green'/>
+  </objectList>
+</level>
+)";
+    press("editorLoad");
+    EXPECT_EQ(m_app->getEditor()->getGrid()->getCellSize(), 40);
+    tryAndExpectInView({ V2i(10, 0), V2i(10, 9) }, "tried-former");
 }
 
 INSTANTIATE_TEST_SUITE_P(Renderers, EditorRepaintTest, testing::Values(false, true),

@@ -226,6 +226,70 @@ TEST_F(EditorStatesTest, TheMapConverterNamesTheFileOfALevelAndKeepsTheWork)
     EXPECT_EQ(editor->getWallType(), 4);
 }
 
+// A level the editor saved with its former 47-pixel cells, its cage and
+// home in the last column.
+const char* const kFormerCellsLevel = R"(<level name='Old' type='normal' time='120'>
+  <maze gridSize='11,10' cellSize='47' gridOffset='6,6'>
+    <floor cell='3,2' tile='2'/>
+    <edge dir='v' edgeIndex='4,5' edgeType='0'/>
+  </maze>
+  <objectList>
+    <playerSpawner cellLoc='0,0'/>
+    <cageSpawner cellLoc='10,0' color='Green'/>
+    <mimbleHome cellLoc='10,9' color='Green'/>
+  </objectList>
+  <decoList><deco decoName='brickwall2' pos='100,53'/></decoList>
+</level>
+)";
+
+// Load brings the editor's own file to the game's cells, keeping the maze
+// and the decorations' places on it, and leaves the file as it is until a
+// save; the same level at another path keeps its cells.
+TEST_F(EditorStatesTest, TheEditorsLevelWithTheFormerCellsLoadsAtTheGamesSize)
+{
+    enterEditor();
+    Editor* editor = m_app->getEditor();
+    EditorScreen* editorScreen = m_app->getEditorScreen();
+    std::filesystem::create_directories(m_dir / "data/Wobbadoo/levels");
+    const std::string other = (m_dir / "other.xml").string();
+    for (const std::string& path : { saved(), other })
+        std::ofstream(path) << kFormerCellsLevel;
+
+    ASSERT_TRUE(editor->openLevel(other));
+    EXPECT_EQ(editor->getGrid()->getCellSize(), 47);
+    EXPECT_FALSE(editor->isModified());
+    EXPECT_EQ(editor->getStatus(), "Loaded " + other);
+
+    editorScreen->handleCommand("editorLoad");
+    GameGrid* grid = editor->getGrid();
+    EXPECT_EQ(grid->getCellSize(), 40);
+    EXPECT_EQ(grid->getNumCols(), 11);
+    EXPECT_EQ(grid->getNumRows(), 10);
+    EXPECT_EQ(grid->getGridOffset(), V2i(6, 6));
+    EXPECT_EQ(grid->getFloorTile(V2i(3, 2)), 2);
+    EXPECT_EQ(grid->getEdgeType(V2i(4, 5), V2i(5, 5)), EDGE_WALL);
+    EXPECT_EQ(grid->getEdgeType(V2i(4, 4), V2i(5, 4)), EDGE_OPEN);
+    EXPECT_EQ(editor->getObjects().size(), 3u);
+    ASSERT_EQ(editor->getDecos().size(), 1u);
+    // (100,53) is (94,47) from the offset: 80,40 at the new size.
+    EXPECT_FLOAT_EQ(editor->getDecos()[0]->getX(), 86.0f);
+    EXPECT_FLOAT_EQ(editor->getDecos()[0]->getY(), 46.0f);
+    EXPECT_TRUE(editor->isModified());
+    EXPECT_EQ(editor->getStatus(), "Loaded " + saved() + " (cells resized to 40 px to fit the game)");
+    EXPECT_EQ(readFile(saved()), kFormerCellsLevel);
+
+    editorScreen->handleCommand("editorSave");
+    EXPECT_FALSE(editor->isModified());
+    EXPECT_NE(readFile(saved()).find("cellSize=\"40\""), std::string::npos) << readFile(saved());
+    // Loaded again, it is as saved.
+    editorScreen->handleCommand("editorLoad");
+    EXPECT_EQ(editor->getGrid()->getCellSize(), 40);
+    EXPECT_FALSE(editor->isModified());
+    EXPECT_EQ(editor->getStatus(), "Loaded " + saved());
+    ASSERT_EQ(editor->getDecos().size(), 1u);
+    EXPECT_FLOAT_EQ(editor->getDecos()[0]->getX(), 86.0f);
+}
+
 TEST_F(EditorStatesTest, TryingALevelThatCannotBePlayedComesBackToTheEditorWithTheReason)
 {
     enterEditor();
