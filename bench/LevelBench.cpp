@@ -16,6 +16,16 @@
 // xvfb-run); OpenGL needs the window. Without an X display the window runs
 // are reported as skipped.
 //
+// The idle main menu: the real application started in a fresh folder (its
+// own settings, one user), brought to its main menu and left there with the
+// pointer at rest; CPU per frame and the share of a core it keeps busy.
+//
+// Sound plays as for a player: the OpenAL sound system, on its null device
+// (ALSOFT_DRIVERS=null) so that a machine without audio measures the same.
+//
+// Every run is made twice: drawing only what changed, and the old whole
+// redraw of every frame for the ratio on this machine.
+//
 // Options: --frames=N (flat-out frames, default 600), --paced=N (paced
 // frames, default 150; 0 skips the paced runs), --only=TEXT or
 // --filter=TEXT (runs whose name holds TEXT); --reps and --time, which
@@ -28,9 +38,17 @@
 #include "Korvo/UpdateContext.h"
 #include "Korvo/sdldriver/EngineImpl.h"
 #include "Korvo/sdldriver/OpenGLImpl.h"
+#include "Korvo/sdldriver/RegistryKey.h"
 #include "Korvo/sdldriver/SystemPort.h"
+#include "KorvoShared/ScreenMgr.h"
+#include "KorvoShared/UserInfo.h"
+#include "KorvoShared/UserMgr.h"
+#include "SimpleSound/SimpleSoundOpenAL/SimpleSoundOpenAL.h"
 #include "level/GameMgr.h"
 #include "objects/hero/HeroMimble.h"
+#include "shell/CreateApplication.h"
+#include "shell/MenuState.h"
+#include "shell/MimbleRumpusApp.h"
 #include "support/ScriptedGame.h"
 #include "support/ScriptedPlayer.h"
 #include "view/GameScreen.h"
@@ -41,6 +59,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <ctime>
+#include <filesystem>
 #include <memory>
 #include <set>
 #include <string>
@@ -77,6 +96,8 @@ private:
 
 struct Run {
     std::string name;
+    // The idle main menu of the real application instead of a level.
+    bool menu = false;
     bool openGL = false;
     bool window = false;
     bool paced = false;
@@ -94,6 +115,7 @@ struct Result {
     double wallSeconds = 0;
     std::vector<double> passes; // seconds per update-draw-present pass
     int restarts = 0;
+    bool sound = false;
     size_t maxMonsters = 0;
     size_t maxTail = 0;
     // Drawing only what changed: frames drawn whole, the damaged share of
@@ -133,6 +155,10 @@ public:
             return;
         }
         std::srand(1);
+        // Before the themes load, so that their sounds load and play.
+        simplesoundopenal::SimpleSoundOpenAL* sound = simplesoundopenal::SimpleSoundOpenAL::getInstance();
+        engine->setSoundSystem(sound);
+        m_result.sound = sound != nullptr;
         m_game = std::make_unique<testsupport::ScriptedGame>();
         if (!m_game->load(kLevel, kTheme)) {
             m_result.error = m_game->getError();
@@ -153,6 +179,11 @@ public:
         }
         m_player.reset();
         m_game.reset();
+        if (simplesoundopenal::SimpleSoundOpenAL::hasInstance()) {
+            if (m_engine)
+                m_engine->setSoundSystem(nullptr);
+            simplesoundopenal::SimpleSoundOpenAL::destroyInstance();
+        }
     }
 
     // Called by the engine when a pass has drawn and presented.
@@ -298,6 +329,115 @@ template <class Base> Result runLevel(const Run& run)
     return result;
 }
 
+// The real application on the engine, driven only by the engine's loop. At
+// the first pass a user is made (a first start would ask for a name); once
+// the main menu is at rest, kSettle passes let its music and effects start,
+// then run.frames passes are counted.
+template <class Base> class MenuEngine : public Base {
+public:
+    static constexpr int kSettle = 60;
+    static constexpr int kMostToMenu = 1800;
+
+    MenuEngine(std::unique_ptr<sdldriver::SystemPort> port, const Run& run, Result& result)
+        : Base(std::move(port))
+        , m_run(run)
+        , m_result(result)
+    {
+        this->setDamageTracking(!run.whole);
+    }
+    void draw() override
+    {
+        Base::draw();
+        auto* app = dynamic_cast<MimbleRumpusApp*>(this->getApplication());
+        if (!app || m_done)
+            return;
+        if (m_passes++ == 0) {
+            m_result.sound = engine::Engine::getSoundSystem() != nullptr;
+            if (UserMgr::getInstance()->getUserCount() == 0) {
+                RefPtr<UserInfo> user = new UserInfo;
+                user->setName("Ann");
+                UserMgr::getInstance()->addUser(user);
+            }
+        }
+        if (m_settled < kSettle) {
+            const bool atRest
+                = dynamic_cast<MenuState*>(app->getCurrentState()) && !app->getScreenMgr()->isBusy();
+            m_settled = atRest ? m_settled + 1 : 0;
+            if (m_settled == kSettle) {
+                m_cpuStart = processCpuSeconds();
+                m_wallStart = wallSeconds();
+            } else if (m_passes > kMostToMenu) {
+                m_result.error = "the main menu did not come to rest";
+                finish();
+            }
+            return;
+        }
+        if (++m_result.frames >= m_run.frames) {
+            m_result.cpuSeconds = processCpuSeconds() - m_cpuStart;
+            m_result.wallSeconds = wallSeconds() - m_wallStart;
+            finish();
+        }
+    }
+
+private:
+    void finish()
+    {
+        m_done = true;
+        this->quit(0);
+    }
+
+    const Run& m_run;
+    Result& m_result;
+    int m_passes = 0;
+    int m_settled = 0;
+    bool m_done = false;
+    double m_cpuStart = 0;
+    double m_wallStart = 0;
+};
+
+template <class Base> Result runMenu(const Run& run)
+{
+    namespace fs = std::filesystem;
+    Result result;
+    const fs::path cwd = fs::current_path();
+    std::string folder = (fs::temp_directory_path() / "bench-menu-XXXXXX").string();
+    if (!mkdtemp(folder.data())) {
+        result.error = "no temporary folder";
+        return result;
+    }
+    std::error_code error;
+    fs::copy_file(WOBBADOO_ARCHIVE, fs::path(folder) / "Wobbadoo.rzq", error);
+    if (error) {
+        result.error = "the data archive is missing: build the gamedata target";
+        fs::remove_all(folder, error);
+        return result;
+    }
+    // The splash files lie beside the archive, as the game is laid out.
+    const fs::path splash = fs::path(WOBBADOO_ARCHIVE).parent_path() / "splash";
+    if (fs::is_directory(splash, error))
+        fs::copy(splash, fs::path(folder) / "splash", fs::copy_options::recursive, error);
+    // A first start: no settings, users or progress from an earlier run.
+    fs::create_directories(fs::path(folder) / "config", error);
+    setenv("XDG_CONFIG_HOME", (fs::path(folder) / "config").c_str(), 1);
+    sdldriver::RegistryKey::resetRootForTesting();
+    fs::current_path(folder, error);
+    std::unique_ptr<sdldriver::SystemPort> port;
+    if (!run.paced)
+        port = std::make_unique<VirtualClockPort>();
+    {
+        MenuEngine<Base> engine(std::move(port), run, result);
+        engine.setApplicationFactory(createApplication);
+        char name[] = "bench_level";
+        char* argv[] = { name, nullptr };
+        if (engine.run(1, argv) != 0 && result.error.empty())
+            result.error = "the application did not start";
+    }
+    SDL_Quit();
+    fs::current_path(cwd, error);
+    fs::remove_all(folder, error);
+    return result;
+}
+
 double percentile(std::vector<double> v, double p)
 {
     if (v.empty())
@@ -306,31 +446,47 @@ double percentile(std::vector<double> v, double p)
     return v[std::min(v.size() - 1, static_cast<size_t>(p * static_cast<double>(v.size())))];
 }
 
-// CPU milliseconds per frame, or a negative number when the run gave none.
-double report(const Run& run, const Result& r)
+// What a run's goal is measured on: CPU milliseconds per frame and the share
+// of a core in per cent; negative when the run gave none.
+struct Figures {
+    double ms = -1;
+    double core = -1;
+};
+
+Figures report(const Run& run, const Result& r)
 {
     if (!r.error.empty()) {
         std::printf("%-40s skipped: %s\n", run.name.c_str(), r.error.c_str());
-        return -1;
+        return {};
     }
     if (r.frames <= 0) {
         std::printf("%-40s no frames counted\n", run.name.c_str());
-        return -1;
+        return {};
+    }
+    Figures figures;
+    figures.ms = 1e3 * r.cpuSeconds / r.frames;
+    figures.core = r.wallSeconds > 0 ? 100.0 * r.cpuSeconds / r.wallSeconds : 0.0;
+    const char* sound = r.sound ? "sound on" : "no sound";
+    if (run.menu) {
+        std::printf("%-40s %5d frames  CPU %6.3f ms/frame  %5.2f %% of a core  (%.1f fps; %s)\n",
+            run.name.c_str(), r.frames, figures.ms, figures.core, r.frames / r.wallSeconds, sound);
+        std::fflush(stdout);
+        return figures;
     }
     double sum = 0;
     for (double p : r.passes)
         sum += p;
     const double mean = r.passes.empty() ? 0 : sum / static_cast<double>(r.passes.size());
-    std::printf("%-40s %5d frames  CPU %6.3f ms/frame  pass mean %6.3f  median %6.3f  p95 %6.3f ms"
-                "  (%.1f fps; %zu zoogs, tail %zu, %d restarts)\n",
-        run.name.c_str(), r.frames, 1e3 * r.cpuSeconds / r.frames, 1e3 * mean,
-        1e3 * percentile(r.passes, 0.5), 1e3 * percentile(r.passes, 0.95), r.frames / r.wallSeconds,
-        r.maxMonsters, r.maxTail, r.restarts);
+    std::printf("%-40s %5d frames  CPU %6.3f ms/frame  %5.2f %% of a core  pass mean %6.3f  median %6.3f"
+                "  p95 %6.3f ms  (%.1f fps; %zu zoogs, tail %zu, %d restarts; %s)\n",
+        run.name.c_str(), r.frames, figures.ms, figures.core, 1e3 * mean, 1e3 * percentile(r.passes, 0.5),
+        1e3 * percentile(r.passes, 0.95), r.frames / r.wallSeconds, r.maxMonsters, r.maxTail, r.restarts,
+        sound);
     if (!run.whole)
         std::printf("%-40s damage: %.1f %% of the screen a frame, %d of %d frames whole, %.0f operations\n",
             "", 100.0 * r.damagedShare / r.frames, r.wholeFrames, r.frames, r.operations / r.frames);
     std::fflush(stdout);
-    return 1e3 * r.cpuSeconds / r.frames;
+    return figures;
 }
 
 int parseCount(const char* arg, const char* option, int& value)
@@ -364,16 +520,21 @@ int main(int argc, char** argv)
         return 2;
     }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
+    setenv("ALSOFT_DRIVERS", "null", 1);
     const char* display = std::getenv("DISPLAY");
     const bool haveDisplay = display && *display;
 
     const std::vector<Run> base = {
-        { "software memory flat-out", false, false, false, frames },
-        { "software window flat-out", false, true, false, frames },
-        { "opengl window flat-out", true, true, false, frames / 2 },
-        { "software memory paced", false, false, true, paced },
-        { "software window paced", false, true, true, paced },
-        { "opengl window paced", true, true, true, paced },
+        { "software memory flat-out", false, false, false, false, frames },
+        { "software window flat-out", false, false, true, false, frames },
+        { "opengl window flat-out", false, true, true, false, frames / 2 },
+        { "software memory paced", false, false, false, true, paced },
+        { "software window paced", false, false, true, true, paced },
+        { "opengl window paced", false, true, true, true, paced },
+        { "menu software window flat-out", true, false, true, false, frames },
+        { "menu opengl window flat-out", true, true, true, false, frames / 2 },
+        { "menu software window paced", true, false, true, true, paced },
+        { "menu opengl window paced", true, true, true, true, paced },
     };
     // Each run twice: drawing only what changed, then the old whole redraw
     // of the same run for the ratio on this machine.
@@ -385,15 +546,25 @@ int main(int argc, char** argv)
         whole.whole = true;
         runs.push_back(whole);
     }
-    // The goals: CPU per frame of the paced runs in a window.
+    // The goals, on the paced runs in a window: CPU per frame of a level in
+    // play, the share of a core of the idle menu.
     struct Goal {
         const char* run;
+        const char* what;
+        bool share;
         double most;
-        double now = -1;
-        double before = -1;
+        Figures now;
+        Figures before;
     };
-    Goal goals[] = { { "software window paced", 0.7 }, { "opengl window paced", 4.0 } };
-    std::printf("%s under %s, 640 x 480, 30 fps; CPU counts every thread of the process\n", kLevel, kTheme);
+    Goal goals[] = {
+        { "software window paced", "level in play, software", false, 0.7, {}, {} },
+        { "opengl window paced", "level in play, OpenGL", false, 4.0, {}, {} },
+        { "menu software window paced", "idle main menu, software", true, 1.0, {}, {} },
+        { "menu opengl window paced", "idle main menu, OpenGL", true, 3.0, {}, {} },
+    };
+    std::printf("level: %s under %s; menu: the application's main menu at rest; 640 x 480, 30 fps;\n"
+                "CPU counts every thread of the process; sound on OpenAL's null device\n",
+        kLevel, kTheme);
     for (const Run& run : runs) {
         if (run.frames <= 0 || (!only.empty() && run.name.find(only) == std::string::npos))
             continue;
@@ -402,22 +573,26 @@ int main(int argc, char** argv)
             continue;
         }
         setenv("SDL_VIDEODRIVER", run.window ? "x11" : "dummy", 1);
-        const Result result
-            = run.openGL ? runLevel<sdldriver::OpenGLImpl>(run) : runLevel<sdldriver::EngineImpl>(run);
-        const double ms = report(run, result);
+        Result result;
+        if (run.menu)
+            result = run.openGL ? runMenu<sdldriver::OpenGLImpl>(run) : runMenu<sdldriver::EngineImpl>(run);
+        else
+            result = run.openGL ? runLevel<sdldriver::OpenGLImpl>(run) : runLevel<sdldriver::EngineImpl>(run);
+        const Figures figures = report(run, result);
         for (Goal& goal : goals) {
             if (run.name.rfind(goal.run, 0) != 0)
                 continue;
-            (run.whole ? goal.before : goal.now) = ms;
+            (run.whole ? goal.before : goal.now) = figures;
         }
     }
     for (const Goal& goal : goals) {
-        if (goal.now < 0)
+        if (goal.now.ms < 0)
             continue;
-        std::printf(
-            "goal: level in play, %s <= %.1f ms CPU a frame: %.3f ms (whole redraw %.3f ms, %.1fx) %s\n",
-            goal.run, goal.most, goal.now, goal.before, goal.before > 0 ? goal.before / goal.now : 0.0,
-            goal.now <= goal.most ? "met" : "missed");
+        const double now = goal.share ? goal.now.core : goal.now.ms;
+        const double before = goal.share ? goal.before.core : goal.before.ms;
+        std::printf("goal: %-26s <= %.1f %s: %6.3f (whole redraw %6.3f, %.1fx) %s\n", goal.what, goal.most,
+            goal.share ? "% of a core" : "ms CPU a frame", now, before,
+            before > 0 && now > 0 ? before / now : 0.0, now <= goal.most ? "met" : "missed");
     }
     return 0;
 }
