@@ -21,7 +21,8 @@
 // pointer at rest; CPU per frame and the share of a core it keeps busy.
 //
 // Sound plays as for a player: the OpenAL sound system, on its null device
-// (ALSOFT_DRIVERS=null) so that a machine without audio measures the same.
+// (ALSOFT_DRIVERS=null) so that a machine without audio measures the same;
+// an ALSOFT_DRIVERS already set is kept ("none": no sound, for its share).
 //
 // Every run is made twice: drawing only what changed, and the old whole
 // redraw of every frame for the ratio on this machine.
@@ -520,7 +521,7 @@ int main(int argc, char** argv)
         return 2;
     }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
-    setenv("ALSOFT_DRIVERS", "null", 1);
+    setenv("ALSOFT_DRIVERS", "null", 0);
     const char* display = std::getenv("DISPLAY");
     const bool haveDisplay = display && *display;
 
@@ -563,8 +564,8 @@ int main(int argc, char** argv)
         { "menu opengl window paced", "idle main menu, OpenGL", true, 3.0, {}, {} },
     };
     std::printf("level: %s under %s; menu: the application's main menu at rest; 640 x 480, 30 fps;\n"
-                "CPU counts every thread of the process; sound on OpenAL's null device\n",
-        kLevel, kTheme);
+                "CPU counts every thread of the process; sound on OpenAL, ALSOFT_DRIVERS=%s\n",
+        kLevel, kTheme, std::getenv("ALSOFT_DRIVERS"));
     for (const Run& run : runs) {
         if (run.frames <= 0 || (!only.empty() && run.name.find(only) == std::string::npos))
             continue;
