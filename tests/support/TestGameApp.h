@@ -1,6 +1,6 @@
 #pragma once
 
-#include "level/IGameApp.h"
+#include "model/IGameApp.h"
 
 #include <map>
 #include <string>

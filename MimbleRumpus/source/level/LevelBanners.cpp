@@ -16,7 +16,7 @@
 #include "fx/BurstingStringFx.h"
 #include "fx/InOutFx.h"
 #include "level/GameMgr.h"
-#include "level/IGameApp.h"
+#include "model/IGameApp.h"
 #include "view/GameHudNormal.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"

@@ -3,7 +3,7 @@
 #include "Korvo/Container.h"
 #include "Korvo/Engine.h"
 #include "Korvo/Image.h"
-#include "level/IGameApp.h"
+#include "model/IGameApp.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
 

@@ -5,8 +5,8 @@
 #include "Korvo/Params.h"
 #include "Korvo/StringUtil.h"
 #include "level/GameMgrBase.h"
-#include "level/IGameApp.h"
 #include "model/CollisionObj.h"
+#include "model/IGameApp.h"
 #include "objects/GameObjKind.h"
 #include "view/GameScreen.h"
 

@@ -1,6 +1,6 @@
 #include "progress/GameStats.h"
 
-#include "level/IGameApp.h"
+#include "model/IGameApp.h"
 #include "progress/UserGameData.h"
 
 #include <algorithm>

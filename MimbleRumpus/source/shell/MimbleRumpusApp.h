@@ -6,7 +6,7 @@
 #include "KorvoShared/AbstractStateMgr.h"
 #include "KorvoShared/GenericApplication.h"
 #include "io/LevelManifest.h"
-#include "level/IGameApp.h"
+#include "model/IGameApp.h"
 #include "progress/UserGameData.h"
 #include "screens/IScreenHost.h"
 #include "shell/MimbleRumpusAppState.h"

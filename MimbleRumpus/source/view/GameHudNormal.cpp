@@ -2,7 +2,7 @@
 
 #include "io/TextFormat.h"
 #include "level/GameMgr.h"
-#include "level/IGameApp.h"
+#include "model/IGameApp.h"
 #include "progress/GameStats.h"
 #include "view/GameTheme.h"
 #include "view/Theme.h"

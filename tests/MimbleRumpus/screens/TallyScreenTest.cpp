@@ -7,7 +7,7 @@
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/TextItem.h"
 #include "level/GameMgr.h"
-#include "level/IGameApp.h"
+#include "model/IGameApp.h"
 #include "progress/GameStats.h"
 #include "support/RecordingSoundSystem.h"
 #include "support/TestEngine.h"

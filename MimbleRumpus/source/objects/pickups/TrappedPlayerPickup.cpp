@@ -3,10 +3,10 @@
 #include "Korvo/Random.h"
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/WaveModifier.h"
-#include "level/IGameApp.h"
 #include "level/IRunningLevel.h"
 #include "model/CollisionObj.h"
 #include "model/CollisionSquare.h"
+#include "model/IGameApp.h"
 #include "view/GameHudNormal.h"
 #include "view/Theme.h"
 

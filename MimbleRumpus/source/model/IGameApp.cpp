@@ -1,4 +1,4 @@
-#include "level/IGameApp.h"
+#include "model/IGameApp.h"
 
 namespace {
 IGameApp* s_instance = nullptr; // owned by whoever installed it
