@@ -3,6 +3,7 @@
 #include "Korvo/Container.h"
 #include "Korvo/Font.h"
 #include "Korvo/Image.h"
+#include "Korvo/Keys.h"
 #include "Korvo/RefPtr.h"
 #include "Korvo/Vector2.h"
 #include "Korvo/sigslot.h"
@@ -21,13 +22,13 @@ class EditBox : public engine::Container, public sigslot::HasSlots {
 public:
     // Engine key codes the box handles.
     enum : int {
-        KEY_BACKSPACE = 8,
+        KEY_BACKSPACE = engine::KEY_BACKSPACE,
         KEY_END = 35,
         KEY_HOME = 36,
-        KEY_LEFT = 37,
-        KEY_RIGHT = 39,
+        KEY_LEFT = engine::KEY_LEFT,
+        KEY_RIGHT = engine::KEY_RIGHT,
         KEY_DELETE = 46,
-        KEY_V = 86,
+        KEY_V = engine::KEY_V,
     };
 
     EditBox();

@@ -2,6 +2,7 @@
 
 #include "Korvo/Engine.h"
 #include "Korvo/Exception.h"
+#include "Korvo/Keys.h"
 #include "Korvo/RefPtr.h"
 #include "KorvoShared/ButtonBase.h"
 #include "KorvoShared/ILayoutActionListener.h"
@@ -16,9 +17,6 @@ namespace {
 // the right one.
 const char* const kMisspeltHelpPath = "res/screenLayotus/helpScreens/overMapScr.xml";
 const char* const kHelpPath = "res/screenLayouts/helpScreens/overMapScr.xml";
-
-const int kKeyEnter = 13;
-const int kKeyEscape = 27;
 
 } // namespace
 
@@ -169,11 +167,11 @@ void ScreenLayout::onKey(int code)
 {
     if (!m_listener)
         return;
-    if (code == kKeyEnter && !m_defaultAction.empty()) {
+    if (code == engine::KEY_ENTER && !m_defaultAction.empty()) {
         sendAction(m_defaultAction);
         return;
     }
-    if (code == kKeyEscape && !m_cancelAction.empty()) {
+    if (code == engine::KEY_ESCAPE && !m_cancelAction.empty()) {
         sendAction(m_cancelAction);
         return;
     }

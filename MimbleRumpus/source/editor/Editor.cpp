@@ -2,6 +2,7 @@
 
 #include "Korvo/Engine.h"
 #include "Korvo/Exception.h"
+#include "Korvo/Keys.h"
 #include "Korvo/MouseEvent.h"
 #include "Korvo/Params.h"
 #include "Korvo/PersistKey.h"
@@ -30,8 +31,6 @@
 
 namespace {
 
-constexpr int kKeyLeft = 37;
-constexpr int kKeyRight = 39;
 constexpr int kFirstBoardLayer = 4;
 constexpr int kLastBoardLayer = 13;
 const char* const kSettingsKey = "VantorTools\\WobbadooEditor";
@@ -427,9 +426,9 @@ void Editor::onKey(int keyCode)
 {
     if (!m_keysEnabled)
         return;
-    if (keyCode == kKeyLeft)
+    if (keyCode == engine::KEY_LEFT)
         typePick(true);
-    else if (keyCode == kKeyRight)
+    else if (keyCode == engine::KEY_RIGHT)
         typePick(false);
 }
 

@@ -1,5 +1,6 @@
 #include "level/BonusStates.h"
 
+#include "Korvo/Keys.h"
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/GenericScreen.h"
 #include "fx/InOutFx.h"
@@ -130,7 +131,7 @@ void SpawnBonusCages::update(engine::UpdateContext* context)
 void SpawnBonusCages::onKeyDown(int key)
 {
     m_mgr->pressDirectionKey(key);
-    if (key == 32 || key == 13)
+    if (key == engine::KEY_SPACE || key == engine::KEY_ENTER)
         m_skip = true;
 }
 

@@ -2,6 +2,7 @@
 
 #include "Korvo/Container.h"
 #include "Korvo/Engine.h"
+#include "Korvo/Keys.h"
 #include "Korvo/Random.h"
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/ParticleSystem.h"
@@ -34,9 +35,6 @@
 #include <cstdlib>
 
 namespace {
-
-constexpr int KEY_ESCAPE = 27;
-constexpr int KEY_P = 80;
 
 engine::Vector2<float> shapePosition(GameObj* obj)
 {
@@ -406,7 +404,7 @@ void GameMgr::onKeyDown(int key)
     RefPtr<GameState> state = m_stateMgr.getCurrentState();
     if (!state)
         return;
-    if (state->acceptsGameKeys() && (key == KEY_ESCAPE || key == KEY_P)) {
+    if (state->acceptsGameKeys() && (key == engine::KEY_ESCAPE || key == engine::KEY_P)) {
         handlePauseKey();
         return;
     }

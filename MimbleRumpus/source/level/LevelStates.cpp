@@ -3,6 +3,7 @@
 #include "Korvo/Color.h"
 #include "Korvo/Engine.h"
 #include "Korvo/Exception.h"
+#include "Korvo/Keys.h"
 #include "Korvo/Random.h"
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/GenericScreen.h"
@@ -449,7 +450,7 @@ bool MonsterParade::step(GameMgr* mgr, engine::UpdateContext* context, bool boss
 void SetupBoardState::onKeyDown(int key)
 {
     m_mgr->pressDirectionKey(key);
-    if (key == 32 || key == 13)
+    if (key == engine::KEY_SPACE || key == engine::KEY_ENTER)
         m_skip = true;
 }
 
@@ -713,7 +714,7 @@ void PlayState::onEvent(const std::string& event)
 void PlayState::onKeyDown(int key)
 {
     m_mgr->pressDirectionKey(key);
-    if (key == 32)
+    if (key == engine::KEY_SPACE)
         m_mgr->useHeroAbility();
 }
 

@@ -3,6 +3,7 @@
 #include "Korvo/Container.h"
 #include "Korvo/Engine.h"
 #include "Korvo/Image.h"
+#include "Korvo/Keys.h"
 #include "model/IGameApp.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
@@ -16,13 +17,13 @@ namespace {
 int directionOfKey(int key)
 {
     switch (key) {
-    case 38:
+    case engine::KEY_UP:
         return 0;
-    case 39:
+    case engine::KEY_RIGHT:
         return 1;
-    case 40:
+    case engine::KEY_DOWN:
         return 2;
-    case 37:
+    case engine::KEY_LEFT:
         return 3;
     default:
         return -1;

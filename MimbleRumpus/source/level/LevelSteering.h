@@ -30,7 +30,7 @@ public:
     LevelSteering(const LevelSteering&) = delete;
     LevelSteering& operator=(const LevelSteering&) = delete;
 
-    // The arrow keys 38, 39, 40, 37 are North, East, South, West; other keys
+    // The arrow keys Up, Right, Down, Left are North, East, South, West; other keys
     // are ignored.
     void pressDirectionKey(int key);
     // A key pressed and released before a frame ran stays queued through

@@ -1,5 +1,7 @@
 #include "objects/MimbleBase.h"
 
+#include "Korvo/Color.h"
+#include "Korvo/DrawContext.h"
 #include "level/GameMgrBase.h"
 #include "model/CollisionObj.h"
 
@@ -110,4 +112,25 @@ void MimbleBase::trimTrail(float maxLength)
         m_trail.erase(std::next(it), m_trail.end());
         return;
     }
+}
+
+void MimbleBase::drawTrail(engine::DrawContext* context, const engine::Color& color) const
+{
+    context->pushState();
+    context->setColor(color.red, color.green, color.blue);
+    context->setAlpha(1.0f);
+    for (auto it = m_trail.begin(); it != m_trail.end(); ++it) {
+        context->setPosition(it->x, it->y);
+        context->drawRect(3.0f, 3.0f);
+        const auto next = std::next(it);
+        if (next == m_trail.end())
+            continue;
+        const float dx = next->x - it->x;
+        const float dy = next->y - it->y;
+        if (dx * dx + dy * dy > 1.0f) {
+            context->setPosition(0.0f, 0.0f);
+            context->drawLine(*it, *next);
+        }
+    }
+    context->popState();
 }

@@ -8,8 +8,10 @@
 #include <list>
 
 namespace engine {
+class Color;
+class DrawContext;
 struct UpdateContext;
-}
+} // namespace engine
 
 class GameMgrBase;
 
@@ -64,6 +66,10 @@ public:
     const Trail& getTrail() const { return m_trail; }
 
 protected:
+    // Debug view: each trail point as a small square, joined to the next by
+    // a line, in the given colour at full opacity.
+    void drawTrail(engine::DrawContext* context, const engine::Color& color) const;
+
     Trail m_trail;
     RefPtr<MimbleBase> m_child;
     RefPtr<MimbleBase> m_parent;

@@ -4,6 +4,7 @@
 
 #include "Korvo/Component.h"
 #include "Korvo/Engine.h"
+#include "Korvo/Keys.h"
 #include "Korvo/MouseEvent.h"
 #include "KorvoShared/ButtonBase.h"
 #include "KorvoShared/TextItem.h"
@@ -17,10 +18,6 @@ namespace {
 const char* const kChoosePrefix = "heroChoose";
 const char* const kCancelAction = "heroChooseCancel";
 const size_t kChoosePrefixLength = 10;
-
-const int kKeyEnter = 13;
-const int kKeyLeft = 37;
-const int kKeyRight = 39;
 
 // The heroes' places from left to right, as the keys step through them.
 const char* const kHeroOrder[] = { "Dorid", "Vurov", "Zuzar", "Rezu", "Vaz" };
@@ -155,12 +152,12 @@ void HeroChooserScr::onKey(int code)
 {
     if (!getListener())
         return;
-    if (code == kKeyEnter) {
+    if (code == engine::KEY_ENTER) {
         if (!m_enterAction.empty())
             getListener()->onLayoutAction(m_enterAction);
-    } else if (code == kKeyLeft) {
+    } else if (code == engine::KEY_LEFT) {
         moveChoice(-1);
-    } else if (code == kKeyRight) {
+    } else if (code == engine::KEY_RIGHT) {
         moveChoice(1);
     } else {
         GenericScreen::onKey(code);

@@ -7,6 +7,7 @@
 #include "Korvo/Container.h"
 #include "Korvo/Engine.h"
 #include "Korvo/Image.h"
+#include "Korvo/Keys.h"
 #include "Korvo/MouseEvent.h"
 #include "Korvo/Scene.h"
 #include "Korvo/Surface.h"
@@ -20,9 +21,6 @@
 
 namespace {
 
-const int kKeyEscape = 27;
-const int kKeyLeft = 37;
-const int kKeyRight = 39;
 // The highest level number paging asks for.
 const int kLastLevel = 101;
 
@@ -252,13 +250,13 @@ void MapScreen::onKey(int code)
 {
     if (!m_editMode)
         return;
-    if (code == kKeyEscape) {
+    if (code == engine::KEY_ESCAPE) {
         if (m_host)
             m_host->onScreenEvent("mapEditClose");
         disconnectKeys();
-    } else if (code == kKeyLeft) {
+    } else if (code == engine::KEY_LEFT) {
         turnChapter(-1);
-    } else if (code == kKeyRight) {
+    } else if (code == engine::KEY_RIGHT) {
         turnChapter(1);
     }
 }

@@ -7,6 +7,7 @@
 #include "Korvo/Engine.h"
 #include "Korvo/Exception.h"
 #include "Korvo/Image.h"
+#include "Korvo/Keys.h"
 #include "Korvo/StringUtil.h"
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/MasterDocHandler.h"
@@ -20,8 +21,6 @@
 #include "view/Theme.h"
 
 namespace {
-
-const int kKeyEscape = 27;
 
 using Vec = engine::Vector2<float>;
 
@@ -410,7 +409,7 @@ void StoryScr::onLayoutAction(std::string action)
 
 void StoryScr::onKey(int code)
 {
-    if (code == kKeyEscape) {
+    if (code == engine::KEY_ESCAPE) {
         onLayoutAction("storyDone");
         m_state = IDLE;
         beginIn();

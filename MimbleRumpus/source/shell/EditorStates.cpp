@@ -6,6 +6,7 @@
 
 #include "Korvo/Container.h"
 #include "Korvo/Engine.h"
+#include "Korvo/Keys.h"
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/ScreenMgr.h"
 #include "editor/Editor.h"
@@ -17,7 +18,6 @@
 
 namespace {
 
-constexpr int kKeyC = 67;
 const char* const kMonsterManifest = "res/monsters/monsterManifest.xml";
 
 } // namespace
@@ -50,7 +50,7 @@ void EditorState::exit()
 
 void EditorState::onKeyDown(int key)
 {
-    if (key == kKeyC)
+    if (key == engine::KEY_C)
         m_app->openMapConverter();
 }
 

@@ -1,4 +1,5 @@
 #include "Korvo/sdldriver/EngineImpl.h"
+#include "Korvo/Keys.h"
 
 #include "Korvo/Exception.h"
 #include "Korvo/Font.h"
@@ -38,27 +39,27 @@ const int64_t kTimerFrequency = 1000;
 // The longest time step a frame hands out, in seconds.
 const float kMaxTimeStep = 0.33f;
 
-// Windows-style virtual key codes: Enter 13, arrows 37 to 40, letters as
-// capitals; every other key keeps its SDL symbol.
+// The engine's key codes (Korvo/Keys.h): Enter, Backspace and the arrows by
+// name, letters as capitals; every other key keeps its SDL symbol.
 int translateKey(SDLKey key)
 {
     switch (key) {
     case SDLK_RETURN:
     case SDLK_KP_ENTER:
-        return 13;
+        return engine::KEY_ENTER;
     case SDLK_BACKSPACE:
-        return 8;
+        return engine::KEY_BACKSPACE;
     case SDLK_LEFT:
-        return 37;
+        return engine::KEY_LEFT;
     case SDLK_UP:
-        return 38;
+        return engine::KEY_UP;
     case SDLK_RIGHT:
-        return 39;
+        return engine::KEY_RIGHT;
     case SDLK_DOWN:
-        return 40;
+        return engine::KEY_DOWN;
     default:
         if (key >= SDLK_a && key <= SDLK_z)
-            return key - SDLK_a + 'A';
+            return key - SDLK_a + engine::KEY_A;
         return key;
     }
 }

@@ -194,23 +194,7 @@ void HeroMimble::setCellLoc(const engine::Vector2<int>& cell)
 
 void HeroMimble::debugDraw(engine::DrawContext* context)
 {
-    context->pushState();
-    context->setColor(1.0f, 1.0f, 1.0f);
-    context->setAlpha(1.0f);
-    for (auto it = m_trail.begin(); it != m_trail.end(); ++it) {
-        context->setPosition(it->x, it->y);
-        context->drawRect(3.0f, 3.0f);
-        const auto next = std::next(it);
-        if (next == m_trail.end())
-            continue;
-        const float dx = next->x - it->x;
-        const float dy = next->y - it->y;
-        if (dx * dx + dy * dy > 1.0f) {
-            context->setPosition(0.0f, 0.0f);
-            context->drawLine(*it, *next);
-        }
-    }
-    context->popState();
+    drawTrail(context, engine::Color(1.0f, 1.0f, 1.0f));
     GameObj::debugDraw(context);
 }
 

@@ -422,24 +422,7 @@ void FollowMimble::detachGameDisplay()
 
 void FollowMimble::debugDraw(engine::DrawContext* context)
 {
-    const engine::Color& tint = mimbleColorTint(m_color);
-    context->pushState();
-    context->setColor(tint.red, tint.green, tint.blue);
-    context->setAlpha(1.0f);
-    for (auto it = m_trail.begin(); it != m_trail.end(); ++it) {
-        context->setPosition(it->x, it->y);
-        context->drawRect(3.0f, 3.0f);
-        const auto next = std::next(it);
-        if (next == m_trail.end())
-            continue;
-        const float dx = next->x - it->x;
-        const float dy = next->y - it->y;
-        if (dx * dx + dy * dy > 1.0f) {
-            context->setPosition(0.0f, 0.0f);
-            context->drawLine(*it, *next);
-        }
-    }
-    context->popState();
+    drawTrail(context, mimbleColorTint(m_color));
     GameObj::debugDraw(context);
 }
 
