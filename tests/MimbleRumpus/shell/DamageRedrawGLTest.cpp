@@ -89,23 +89,6 @@ protected:
             unsetenv("ALSOFT_DRIVERS");
     }
 
-    void send(Uint8 type, SDLKey key)
-    {
-        SDL_Event e {};
-        e.type = type;
-        e.key.keysym.sym = key;
-        m_engine->handleEvent(e);
-    }
-
-    void movePointer(int x, int y)
-    {
-        SDL_Event e {};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = static_cast<Uint16>(x);
-        e.motion.y = static_cast<Uint16>(y);
-        m_engine->handleEvent(e);
-    }
-
     // One frame through the engine, then the scene drawn whole into the
     // test's framebuffer; answers the pixels beyond the tolerance.
     int frameAndCompare(const std::string& where, int index)
@@ -177,8 +160,8 @@ TEST_F(DamageRedrawGLTest, EveryFrameOfAMenuAndALevelMatchesAWholeRedraw)
     for (int f = 0; f < 180; ++f) {
         if (f % 30 == 0) {
             if (f > 0)
-                send(SDL_KEYUP, keys[(f / 30 - 1) % 4]);
-            send(SDL_KEYDOWN, keys[(f / 30) % 4]);
+                sendKey(SDL_KEYUP, keys[(f / 30 - 1) % 4]);
+            sendKey(SDL_KEYDOWN, keys[(f / 30) % 4]);
         }
         ASSERT_EQ(frameAndCompare("level", f), 0);
     }

@@ -34,23 +34,6 @@ protected:
         m_whole = m_engine->createSurface(m_display->getWidth(), m_display->getHeight());
     }
 
-    void send(Uint8 type, SDLKey key)
-    {
-        SDL_Event e {};
-        e.type = type;
-        e.key.keysym.sym = key;
-        m_engine->handleEvent(e);
-    }
-
-    void movePointer(int x, int y)
-    {
-        SDL_Event e {};
-        e.type = SDL_MOUSEMOTION;
-        e.motion.x = static_cast<Uint16>(x);
-        e.motion.y = static_cast<Uint16>(y);
-        m_engine->handleEvent(e);
-    }
-
     // One frame: the update, the engine's own draw and present, then the
     // whole redraw into the kept picture and the compare. Answers the number
     // of differing pixels (0 expected).
@@ -113,8 +96,8 @@ TEST_F(DamageRedrawTest, EveryFrameOfAMenuAndALevelEqualsAWholeRedraw)
     for (int f = 0; f < 240; ++f) {
         if (f % 30 == 0) {
             if (f > 0)
-                send(SDL_KEYUP, keys[(f / 30 - 1) % 4]);
-            send(SDL_KEYDOWN, keys[(f / 30) % 4]);
+                sendKey(SDL_KEYUP, keys[(f / 30 - 1) % 4]);
+            sendKey(SDL_KEYDOWN, keys[(f / 30) % 4]);
         }
         ASSERT_EQ(frameAndCompare("level", f), 0);
     }

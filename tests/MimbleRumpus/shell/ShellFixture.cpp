@@ -93,6 +93,23 @@ void ShellTest::frame(float dt)
     m_engine->m_updateSignal.emit(&context);
 }
 
+void ShellTest::sendKey(int type, int sdlKey)
+{
+    SDL_Event e {};
+    e.type = static_cast<Uint8>(type);
+    e.key.keysym.sym = static_cast<SDLKey>(sdlKey);
+    m_engine->handleEvent(e);
+}
+
+void ShellTest::movePointer(int x, int y)
+{
+    SDL_Event e {};
+    e.type = SDL_MOUSEMOTION;
+    e.motion.x = static_cast<Uint16>(x);
+    e.motion.y = static_cast<Uint16>(y);
+    m_engine->handleEvent(e);
+}
+
 bool ShellTest::runToMenu()
 {
     for (int i = 0; i < 1800; ++i) {

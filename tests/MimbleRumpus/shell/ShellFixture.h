@@ -83,6 +83,10 @@ protected:
     bool runToMenu();
     // Frames until neither screen manager is busy.
     void settle();
+    // A key event (SDL_KEYDOWN or SDL_KEYUP of an SDL key) and a pointer
+    // move, through the engine's own event translation.
+    void sendKey(int type, int sdlKey);
+    void movePointer(int x, int y);
     // Waits for the story the manifest walk has reached to come in, then
     // leaves it with Escape, as a player would; false when no story comes
     // in within a minute of frames of dt seconds.
