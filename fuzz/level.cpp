@@ -41,7 +41,7 @@ void removeDir()
 }
 
 // The manager as a level document, written by the editor's level writer.
-std::string writeLevel(GameMgrBase* mgr)
+std::string writeLevel(Level* mgr)
 {
     if (g_dir.empty()) {
         char tmpl[] = "/tmp/fuzz-level-XXXXXX";
@@ -89,7 +89,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     theme->load("t/theme.xml");
 
     engine.putFile("levels/fuzz.xml", std::string(reinterpret_cast<const char*>(data), size));
-    RefPtr<GameMgrBase> mgr = new testsupport::TestGameMgr();
+    RefPtr<Level> mgr = new testsupport::TestGameMgr();
     mgr->setMonsterManifest(manifest);
     mgr->setTheme(theme);
     if (!mgr->loadLevel("levels/fuzz.xml"))
@@ -146,7 +146,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     if (mgr->getGrid()->getNumCols() == 0 || mgr->getGrid()->getNumRows() == 0)
         return 0;
     const std::string first = writeLevel(mgr);
-    RefPtr<GameMgrBase> again = new testsupport::TestGameMgr();
+    RefPtr<Level> again = new testsupport::TestGameMgr();
     again->setMonsterManifest(manifest);
     engine.putFile("levels/again.xml", first);
     if (!again->loadLevel("levels/again.xml"))

@@ -51,7 +51,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
         "<level><maze gridSize='3,3'/><objectList><playerSpawner/>"
         "<monsterSpawner cellLoc='1,1' type='Blob'/>"
             + spawners + "</objectList></level>");
-    RefPtr<GameMgrBase> mgr = new testsupport::TestGameMgr();
+    RefPtr<Level> mgr = new testsupport::TestGameMgr();
     mgr->setMonsterManifest(manifest);
     mgr->loadLevel("levels/l.xml");
     return 0;

@@ -1,7 +1,7 @@
 #pragma once
 
-#include "level/IRunningLevel.h"
 #include "support/TestGameMgr.h"
+#include "world/IRunningLevel.h"
 
 #include "Korvo/RefPtr.h"
 

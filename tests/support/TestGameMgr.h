@@ -1,12 +1,12 @@
 #pragma once
 
-#include "level/GameMgrBase.h"
+#include "world/Level.h"
 
 namespace testsupport {
 
 // The smallest concrete level holder: a manager base with its own empty grid
 // and a plain deco list, for tests of objects and readers that need an owner.
-class TestGameMgr : public GameMgrBase {
+class TestGameMgr : public Level {
 public:
     TestGameMgr();
 

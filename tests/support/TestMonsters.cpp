@@ -8,12 +8,12 @@ const char* const kTestZoogClass = "TestZoog";
 
 const GameObjClassInfo TestZoog::s_classInfo = { kTestZoogClass, &TestZoog::create, CAT_MONSTER };
 
-TestZoog::TestZoog(GameMgrBase* owner)
+TestZoog::TestZoog(Level* owner)
     : GenericZoog(owner)
 {
 }
 
-void TestZoog::spawn(GameMgrBase* mgr, MonsterSpawner* spawner, bool startPaused)
+void TestZoog::spawn(Level* mgr, MonsterSpawner* spawner, bool startPaused)
 {
     m_data->m_gameMgr = mgr;
     m_data->m_spawner = spawner;
@@ -33,7 +33,7 @@ const GameObjClassInfo& TestZoog::getClassInfo() const
     return s_classInfo;
 }
 
-GameObj* TestZoog::create(GameMgrBase* owner)
+GameObj* TestZoog::create(Level* owner)
 {
     return new TestZoog(owner);
 }

@@ -11,14 +11,14 @@ namespace testsupport {
 // once and never moves, so a test needs no grid or theme for it.
 class TestZoog : public GenericZoog {
 public:
-    explicit TestZoog(GameMgrBase* owner);
+    explicit TestZoog(Level* owner);
 
-    void spawn(GameMgrBase* mgr, MonsterSpawner* spawner, bool startPaused) override;
+    void spawn(Level* mgr, MonsterSpawner* spawner, bool startPaused) override;
 
     const std::string& getClassName() const override;
     const GameObjClassInfo& getClassInfo() const override;
 
-    static GameObj* create(GameMgrBase* owner);
+    static GameObj* create(Level* owner);
     static const GameObjClassInfo s_classInfo;
 };
 

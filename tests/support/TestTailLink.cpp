@@ -6,7 +6,7 @@ namespace testsupport {
 
 const GameObjClassInfo TestTailLink::s_classInfo = { "TestTailLink", nullptr, CAT_FOLLOWER };
 
-TestTailLink::TestTailLink(MimbleColor color, GameMgrBase* owner)
+TestTailLink::TestTailLink(MimbleColor color, Level* owner)
     : MimbleBase(owner)
     , m_color(color)
 {

@@ -8,7 +8,7 @@ namespace testsupport {
 // for tests of the chain and of the hero.
 class TestTailLink : public MimbleBase {
 public:
-    explicit TestTailLink(MimbleColor color = MC_GREEN, GameMgrBase* owner = nullptr);
+    explicit TestTailLink(MimbleColor color = MC_GREEN, Level* owner = nullptr);
 
     const std::string& getClassName() const override;
     const GameObjClassInfo& getClassInfo() const override;

@@ -12,7 +12,6 @@
 #include "io/LevelManifest.h"
 #include "io/MonsterManifest.h"
 #include "io/MonsterManifestEntry.h"
-#include "level/GameMgrBase.h"
 #include "level/LevelBanners.h"
 #include "level/LevelSteering.h"
 #include "model/GameDefs.h"
@@ -24,6 +23,7 @@
 #include "view/Deco.h"
 #include "view/GameTheme.h"
 #include "view/Theme.h"
+#include "world/Level.h"
 
 #include <algorithm>
 #include <deque>
@@ -137,14 +137,14 @@ private:
 
 // The smallest owner of a level: the game's level holder with its own grid
 // and a plain decoration list.
-class CheckGameMgr : public GameMgrBase {
+class CheckGameMgr : public Level {
 public:
     CheckGameMgr() { m_grid = new GameGrid(); }
 
     // The player spawner is filed as the game's manager files it.
     void addObject(GameObj* obj) override
     {
-        GameMgrBase::addObject(obj);
+        Level::addObject(obj);
         if (obj && obj->getClassInfo().category == CAT_PLAYER_SPAWNER)
             setPlayerSpawner(obj);
     }

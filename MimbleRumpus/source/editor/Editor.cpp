@@ -152,7 +152,7 @@ bool Editor::openLevel(const std::string& path)
     // Only the file a save writes needs guarding against being saved over.
     const bool saveTarget = path == savedLevelPath();
     // The base's loader: the editor's own loadLevel refuses every file.
-    if (!GameMgrBase::loadLevel(path)) {
+    if (!Level::loadLevel(path)) {
         // Reported by the loader, which left no maze behind.
         newLevel();
         std::error_code error;
@@ -714,13 +714,13 @@ void Editor::refreshDecoImages()
 
 void Editor::setTheme(GameTheme* theme)
 {
-    GameMgrBase::setTheme(theme);
+    Level::setTheme(theme);
     m_screen->setTheme(theme);
 }
 
 void Editor::addObject(GameObj* obj)
 {
-    GameMgrBase::addObject(obj);
+    Level::addObject(obj);
     obj->attachEditorDisplay(m_screen.get());
     if (obj->getClassName() == "PlayerSpawner")
         setPlayerSpawner(obj);

@@ -4,9 +4,9 @@
 #include "Korvo/RefPtr.h"
 #include "Korvo/Vector2.h"
 #include "editor/IEditorActions.h"
-#include "level/GameMgrBase.h"
 #include "model/GameDefs.h"
 #include "view/Deco.h"
+#include "world/Level.h"
 
 #include <string>
 
@@ -20,7 +20,7 @@ class EditorScreen;
 // The level editor: holds a level under construction (the same data as a
 // level being played) and turns the commands of its screen, the clicks on
 // its cells and wall segments and the left and right arrow keys into edits.
-class Editor : public GameMgrBase, public IEditorActions, public IDecoListener {
+class Editor : public Level, public IEditorActions, public IDecoListener {
 public:
     explicit Editor(EditorScreen* screen);
     ~Editor() override;

@@ -3,10 +3,10 @@
 #include "Korvo/Engine.h"
 #include "Korvo/Exception.h"
 #include "KorvoShared/XMLWriter.h"
-#include "level/GameMgrBase.h"
 #include "model/GameGrid.h"
 #include "model/GameObj.h"
 #include "view/Deco.h"
+#include "world/Level.h"
 
 #include <cstdlib>
 #include <filesystem>
@@ -34,7 +34,7 @@ std::string absoluteEnv(const char* name)
 
 } // namespace
 
-bool writeLevel(GameMgrBase& level, const std::string& path, std::string* why)
+bool writeLevel(Level& level, const std::string& path, std::string* why)
 {
     GameGrid* grid = level.getGrid();
     if (!grid || grid->getNumCols() == 0 || grid->getNumRows() == 0)

@@ -2,7 +2,7 @@
 
 #include <string>
 
-class GameMgrBase;
+class Level;
 
 // The level file the editor saves: the level's settings, its maze, its
 // objects in list order and its decorations, in the form the game's level
@@ -13,7 +13,7 @@ namespace levelwriter {
 // leaves the earlier file as it was. A file that cannot be written is
 // reported with its path and answers false; why, when asked for, gets the
 // reason.
-bool writeLevel(GameMgrBase& level, const std::string& path, std::string* why = nullptr);
+bool writeLevel(Level& level, const std::string& path, std::string* why = nullptr);
 
 // The user's own folder for levels made in the editor:
 // $XDG_DATA_HOME/Wobbadoo/levels, or ~/.local/share/Wobbadoo/levels when

@@ -3,16 +3,16 @@
 #include "Korvo/Engine.h"
 #include "Korvo/Params.h"
 #include "Korvo/Surface.h"
-#include "level/GameMgrBase.h"
 #include "view/Deco.h"
 #include "view/GameTheme.h"
+#include "world/Level.h"
 
 #include <cmath>
 
 namespace {
 
 // The level theme's picture of the name; none without a theme.
-engine::Surface* themeImage(GameMgrBase* gameMgr, const std::string& name)
+engine::Surface* themeImage(Level* gameMgr, const std::string& name)
 {
     GameTheme* theme = gameMgr->getTheme();
     return theme ? theme->getImage(name) : nullptr;
@@ -22,8 +22,7 @@ engine::Surface* themeImage(GameMgrBase* gameMgr, const std::string& name)
 
 const char* const DecoListDocHandler::kMissingPicture = "DecoMissingEditor";
 
-DecoListDocHandler::DecoListDocHandler(
-    const std::string& tagName, MasterDocHandler* master, GameMgrBase* gameMgr)
+DecoListDocHandler::DecoListDocHandler(const std::string& tagName, MasterDocHandler* master, Level* gameMgr)
     : SubDocHandler(tagName, master)
     , m_gameMgr(gameMgr)
 {

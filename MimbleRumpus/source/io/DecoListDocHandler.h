@@ -6,7 +6,7 @@ namespace engine {
 class Params;
 }
 
-class GameMgrBase;
+class Level;
 
 // Reads a "decoList" element: one decoration per "deco" child, its picture
 // from the level theme, or the placeholder picture when the theme lacks it.
@@ -19,12 +19,12 @@ public:
     static const char* const kMissingPicture;
     static constexpr int kMaxDecos = 256;
 
-    DecoListDocHandler(const std::string& tagName, MasterDocHandler* master, GameMgrBase* gameMgr);
+    DecoListDocHandler(const std::string& tagName, MasterDocHandler* master, Level* gameMgr);
 
     void startElement(const std::string& tag, engine::Params& attributes) override;
 
 private:
     // The manager being loaded outlives the parse.
-    GameMgrBase* m_gameMgr;
+    Level* m_gameMgr;
     bool m_reportedLimit = false;
 };

@@ -5,9 +5,9 @@
 #include "io/DecoListDocHandler.h"
 #include "io/MazeDocHandler.h"
 #include "io/ObjectListDocHandler.h"
-#include "level/GameMgrBase.h"
+#include "world/Level.h"
 
-LevelDocHandler::LevelDocHandler(const std::string& tagName, MasterDocHandler* master, GameMgrBase* gameMgr)
+LevelDocHandler::LevelDocHandler(const std::string& tagName, MasterDocHandler* master, Level* gameMgr)
     : SubDocHandler(tagName, master)
     , m_gameMgr(gameMgr)
 {

@@ -3,11 +3,11 @@
 #include "Korvo/Engine.h"
 #include "Korvo/Params.h"
 #include "KorvoShared/MasterDocHandler.h"
-#include "level/GameMgrBase.h"
 #include "objects/GameObjKind.h"
+#include "world/Level.h"
 
 ObjectListDocHandler::ObjectListDocHandler(
-    const std::string& tagName, MasterDocHandler* master, GameMgrBase* gameMgr)
+    const std::string& tagName, MasterDocHandler* master, Level* gameMgr)
     : SubDocHandler(tagName, master)
     , m_gameMgr(gameMgr)
 {

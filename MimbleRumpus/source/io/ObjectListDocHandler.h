@@ -8,7 +8,7 @@ namespace engine {
 class Params;
 }
 
-class GameMgrBase;
+class Level;
 
 // Reads an "objectList" element: a child named by a kind's level element is
 // read by that kind's reader (objects/GameObjKind.h), which creates the
@@ -25,7 +25,7 @@ public:
     static constexpr int kMaxMonsterSpawners = 16;
     static constexpr int kMaxObjects = 256;
 
-    ObjectListDocHandler(const std::string& tagName, MasterDocHandler* master, GameMgrBase* gameMgr);
+    ObjectListDocHandler(const std::string& tagName, MasterDocHandler* master, Level* gameMgr);
 
     void startElement(const std::string& tag, engine::Params& attributes) override;
 
@@ -35,7 +35,7 @@ private:
     bool hasRoomFor(int category, const engine::Params& attributes);
 
     // The manager being loaded outlives the parse.
-    GameMgrBase* m_gameMgr;
+    Level* m_gameMgr;
     // The limits already reported, by category (-1 for the total).
     std::set<int> m_reported;
 };

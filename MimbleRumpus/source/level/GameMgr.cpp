@@ -92,7 +92,7 @@ HeroMimble* GameMgr::createHero()
 
 void GameMgr::setTheme(GameTheme* theme)
 {
-    GameMgrBase::setTheme(theme);
+    Level::setTheme(theme);
     if (m_screen)
         m_screen->setTheme(theme);
 }
@@ -101,7 +101,7 @@ void GameMgr::addObject(GameObj* obj)
 {
     if (!obj)
         return;
-    GameMgrBase::addObject(obj);
+    Level::addObject(obj);
     obj->attachGameDisplay(m_screen.get());
     // The hero is kept by its own member.
     if (obj->getClassInfo().category == CAT_PLAYER_SPAWNER)
@@ -141,7 +141,7 @@ void GameMgr::clearLevel()
     drop(m_themeFx);
     drop(m_underFx);
     m_banners.dropCountInText();
-    GameMgrBase::clearLevel();
+    Level::clearLevel();
 }
 
 void GameMgr::addDeco(Deco* deco)
@@ -171,7 +171,7 @@ bool GameMgr::loadLevel(const std::string& path)
     }
     if (engine::Engine* engine = engine::Engine::getInstance())
         engine->clearImageCache();
-    if (!GameMgrBase::loadLevel(path))
+    if (!Level::loadLevel(path))
         return false;
     if (m_screen)
         m_screen->buildBoard(getDecos());

@@ -3,14 +3,14 @@
 #include "level/BombBlast.h"
 #include "level/BonusLetters.h"
 #include "level/FallInPhase.h"
-#include "level/GameMgrBase.h"
 #include "level/GameState.h"
-#include "level/IRunningLevel.h"
 #include "level/LevelBanners.h"
 #include "level/LevelChaseTargets.h"
 #include "level/LevelObjects.h"
 #include "level/LevelSteering.h"
 #include "model/GameDefs.h"
+#include "world/IRunningLevel.h"
+#include "world/Level.h"
 
 #include "Korvo/RefPtr.h"
 #include "Korvo/Vector2.h"
@@ -57,7 +57,7 @@ class ZoogBomb;
 //
 // The rules are virtual so that the retro and colour-match managers can
 // change them, and tests can watch them through a small double.
-class GameMgr : public GameMgrBase, public IRunningLevel {
+class GameMgr : public Level, public IRunningLevel {
 public:
     using GameState = LevelStates::GameState;
     using GameMgrStateMgr = LevelStates::GameMgrStateMgr;

@@ -4,11 +4,11 @@
 #include "Korvo/Exception.h"
 #include "Korvo/Params.h"
 #include "Korvo/StringUtil.h"
-#include "level/GameMgrBase.h"
 #include "model/CollisionObj.h"
 #include "model/IGameApp.h"
 #include "objects/GameObjKind.h"
 #include "view/GameScreen.h"
+#include "world/Level.h"
 
 #include <map>
 
@@ -31,7 +31,7 @@ bool debugSwitch()
 
 } // namespace
 
-GameObj::GameObj(GameMgrBase* owner)
+GameObj::GameObj(Level* owner)
     : m_cellLoc(-1, -1)
     , m_owner(owner)
     , m_gameMgr(nullptr)
@@ -111,7 +111,7 @@ void GameObj::setParams(const engine::Params&)
 {
 }
 
-void GameObj::setGameMgr(GameMgrBase* gameMgr)
+void GameObj::setGameMgr(Level* gameMgr)
 {
     m_gameMgr = gameMgr;
 }
@@ -158,7 +158,7 @@ const GameObjClassInfo& GameObj::findClassInfo(const std::string& name)
     throw engine::Exception(message);
 }
 
-GameObj* GameObj::create(const std::string& name, GameMgrBase* owner)
+GameObj* GameObj::create(const std::string& name, Level* owner)
 {
     return findClassInfo(name).create(owner);
 }

@@ -15,7 +15,7 @@ struct UpdateContext;
 } // namespace engine
 
 class CollisionObj;
-class GameMgrBase;
+class Level;
 class GameObj;
 class GameScreen;
 class XMLWriter;
@@ -42,7 +42,7 @@ enum : int {
 // class (count 0, the caller takes the first reference) owned by the manager.
 struct GameObjClassInfo {
     std::string name;
-    GameObj* (*create)(GameMgrBase* owner);
+    GameObj* (*create)(Level* owner);
     GameObjCategory category;
 };
 
@@ -51,7 +51,7 @@ struct GameObjClassInfo {
 // editor); the game manager is the running game's, set once play starts.
 class GameObj : public engine::Object, public IGameScreenDebugDraw {
 public:
-    explicit GameObj(GameMgrBase* owner);
+    explicit GameObj(Level* owner);
     ~GameObj() override;
 
     GameObj(const GameObj&) = delete;
@@ -77,14 +77,14 @@ public:
     // A new set of the editable values (the caller takes it), or null.
     virtual engine::Params* getParams();
     virtual void setParams(const engine::Params& params);
-    virtual void setGameMgr(GameMgrBase* gameMgr);
+    virtual void setGameMgr(Level* gameMgr);
     virtual bool isFinished() const;
     // The collision shape's outline, when there is one.
     virtual void debugDraw(engine::DrawContext* context) override;
 
-    GameMgrBase* getOwner() const { return m_owner; }
+    Level* getOwner() const { return m_owner; }
     GameScreen* getGameScreen() const { return m_gameScreen.get(); }
-    GameMgrBase* getGameMgr() const { return m_gameMgr; }
+    Level* getGameMgr() const { return m_gameMgr; }
 
     // The registry of the classes that can be made by name.
     // Replaces any earlier record of the name.
@@ -94,7 +94,7 @@ public:
     // Fills the registry on first use. Throws engine::Exception
     // "Construction Error (<name>)" for a name it does not hold.
     static const GameObjClassInfo& findClassInfo(const std::string& name);
-    static GameObj* create(const std::string& name, GameMgrBase* owner);
+    static GameObj* create(const std::string& name, Level* owner);
     static bool areClassesRegistered();
 
 protected:
@@ -112,10 +112,10 @@ protected:
     // Back-links, not references: the manager holds its objects and releases
     // them when it clears its level or goes, so holding it back would make a
     // cycle that keeps both alive.
-    GameMgrBase* m_owner;
+    Level* m_owner;
     RefPtr<CollisionObj> m_collisionObj;
     RefPtr<GameScreen> m_gameScreen;
-    GameMgrBase* m_gameMgr;
+    Level* m_gameMgr;
     bool m_finished;
 
 private:

@@ -10,7 +10,7 @@ class Params;
 
 // Reads a level element of one kind: makes the object, files it with the
 // manager and sets it up from the element's attributes.
-using GameObjReader = void (*)(const engine::Params& attributes, GameMgrBase* gameMgr);
+using GameObjReader = void (*)(const engine::Params& attributes, Level* gameMgr);
 
 // One kind of level object, registered once, as a row of its family's table
 // (objects/pickups/PickupKinds.cpp, objects/monsters/MonsterKinds.cpp,
@@ -35,7 +35,7 @@ const std::vector<const GameObjKind*>& gameObjKinds();
 // The row whose element is tag, or null.
 const GameObjKind* findKindByElement(const std::string& tag);
 // The row made by create; every kind declared with the macros below has one.
-const GameObjKind& findKind(GameObj* (*create)(GameMgrBase* owner));
+const GameObjKind& findKind(GameObj* (*create)(Level* owner));
 
 // The family tables, each beside its kinds; only the registry calls these.
 void addPickupKinds(std::vector<const GameObjKind*>& kinds);
@@ -58,7 +58,7 @@ void addBoardKinds(std::vector<const GameObjKind*>& kinds);
 // The class-record members of a kind, in the public part of its class:
 // create makes a new T (count 0, the caller takes the first reference).
 #define GAME_OBJ_KIND(T)                                                                                     \
-    static GameObj* create(GameMgrBase* owner)                                                               \
+    static GameObj* create(Level* owner)                                                                     \
     {                                                                                                        \
         return new T(owner);                                                                                 \
     }                                                                                                        \

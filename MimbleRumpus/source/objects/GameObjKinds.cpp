@@ -49,7 +49,7 @@ const GameObjKind* findKindByElement(const std::string& tag)
     return nullptr;
 }
 
-const GameObjKind& findKind(GameObj* (*create)(GameMgrBase* owner))
+const GameObjKind& findKind(GameObj* (*create)(Level* owner))
 {
     for (const GameObjKind* kind : gameObjKinds())
         if (kind->create == create)

@@ -2,8 +2,8 @@
 
 #include "Korvo/Color.h"
 #include "Korvo/DrawContext.h"
-#include "level/GameMgrBase.h"
 #include "model/CollisionObj.h"
+#include "world/Level.h"
 
 #include <cmath>
 
@@ -16,7 +16,7 @@ float segmentLength(const engine::Vector2<float>& a, const engine::Vector2<float
 
 } // namespace
 
-MimbleBase::MimbleBase(GameMgrBase* owner)
+MimbleBase::MimbleBase(Level* owner)
     : GameObj(owner)
 {
 }

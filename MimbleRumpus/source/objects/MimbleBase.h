@@ -13,7 +13,7 @@ class DrawContext;
 struct UpdateContext;
 } // namespace engine
 
-class GameMgrBase;
+class Level;
 
 // One link of the tail: the hero at its head, then the freed mimbles behind
 // it. Each link knows the link in front (its parent) and the one behind (its
@@ -30,7 +30,7 @@ class MimbleBase : public GameObj {
 public:
     using Trail = std::list<engine::Vector2<float>>;
 
-    explicit MimbleBase(GameMgrBase* owner);
+    explicit MimbleBase(Level* owner);
     ~MimbleBase() override;
 
     // Links the given link behind the last link of this chain.

@@ -40,7 +40,6 @@
 #include "io/MonsterManifest.h"
 #include "io/StringTable.h"
 #include "level/GameMgr.h"
-#include "level/GameMgrBase.h"
 #include "level/RetroGameMgr.h"
 #include "progress/GameStats.h"
 #include "progress/MimbleRumpusGameOptions.h"
@@ -53,6 +52,7 @@
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
 #include "view/Theme.h"
+#include "world/Level.h"
 
 #include "SimpleSound/SimpleSound.h"
 
@@ -608,7 +608,7 @@ std::string levelName(const std::string& path)
 namespace {
 
 // The running game's score; 0 without a game.
-int runningScore(GameMgrBase* game)
+int runningScore(Level* game)
 {
     auto* manager = dynamic_cast<GameMgr*>(game);
     GameStats* stats = manager ? manager->getStats() : nullptr;

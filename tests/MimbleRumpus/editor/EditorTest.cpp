@@ -377,7 +377,7 @@ TEST_F(EditorFileTest, LoadReadsOnlyAPlainFileOfALevelsSize)
         { "a file over 1 MiB",
             [&] {
                 std::ofstream(saved, std::ios::binary)
-                    << level << std::string(static_cast<size_t>(GameMgrBase::kMaxDiskLevelBytes), ' ');
+                    << level << std::string(static_cast<size_t>(Level::kMaxDiskLevelBytes), ' ');
             },
             "the file is larger than a level can be (1 MiB)" },
     };
@@ -587,7 +587,7 @@ TEST_F(EditorTest, DrawnLevelIsSavedIntoTheUsersFolderAndReadsBack)
     const std::string saved = tmpl + "/Wobbadoo/levels/editorLevel.xml";
     EXPECT_EQ(editor->getLevelPath(), saved);
     EXPECT_FALSE(editor->isModified());
-    RefPtr<GameMgrBase> copy = new testsupport::TestGameMgr();
+    RefPtr<Level> copy = new testsupport::TestGameMgr();
     copy->setMonsterManifest(manifest.get());
     ASSERT_TRUE(copy->loadLevel(saved)) << engine.errors();
     ASSERT_EQ(copy->getObjects().size(), 3u);

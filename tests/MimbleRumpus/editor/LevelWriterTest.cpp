@@ -1,7 +1,6 @@
 #include "editor/LevelWriter.h"
 
 #include "io/MonsterManifest.h"
-#include "level/GameMgrBase.h"
 #include "model/GameGrid.h"
 #include "model/GameObj.h"
 #include "objects/board/CageSpawner.h"
@@ -12,6 +11,7 @@
 #include "support/TestMonsters.h"
 #include "view/Deco.h"
 #include "view/GameTheme.h"
+#include "world/Level.h"
 
 #include <gtest/gtest.h>
 
@@ -96,18 +96,18 @@ public:
 
     void TearDown() override { fs::remove_all(folder); }
 
-    RefPtr<GameMgrBase> makeMgr()
+    RefPtr<Level> makeMgr()
     {
-        RefPtr<GameMgrBase> mgr = new testsupport::TestGameMgr();
+        RefPtr<Level> mgr = new testsupport::TestGameMgr();
         mgr->setMonsterManifest(manifest);
         mgr->setTheme(theme);
         return mgr;
     }
 
     // Reads a level text through the game's own reader.
-    RefPtr<GameMgrBase> read(const std::string& text, const std::string& name)
+    RefPtr<Level> read(const std::string& text, const std::string& name)
     {
-        RefPtr<GameMgrBase> mgr = makeMgr();
+        RefPtr<Level> mgr = makeMgr();
         engine.addFile(name, text);
         engine.clearOutput();
         EXPECT_TRUE(mgr->loadLevel(name)) << engine.errors() << text;
@@ -121,7 +121,7 @@ public:
     fs::path folder;
 };
 
-void expectSameLevel(GameMgrBase& a, GameMgrBase& b)
+void expectSameLevel(Level& a, Level& b)
 {
     EXPECT_EQ(b.getName(), a.getName());
     EXPECT_EQ(b.getType(), a.getType());
@@ -156,7 +156,7 @@ void expectSameLevel(GameMgrBase& a, GameMgrBase& b)
 
 TEST_F(LevelWriterTest, WrittenLevelReadsBackEqualThroughTheGamesReader)
 {
-    RefPtr<GameMgrBase> drawn = read(kLevel, "levels/drawn.xml");
+    RefPtr<Level> drawn = read(kLevel, "levels/drawn.xml");
     // Edits as the editor makes them, so the file holds more than it was read from.
     drawn->setName("Drawn <&> 'quoted'");
     drawn->setTime(61);
@@ -171,7 +171,7 @@ TEST_F(LevelWriterTest, WrittenLevelReadsBackEqualThroughTheGamesReader)
     EXPECT_FALSE(fs::exists(path.string() + ".tmp"));
 
     const std::string written = readAll(path);
-    RefPtr<GameMgrBase> copy = read(written, "levels/written.xml");
+    RefPtr<Level> copy = read(written, "levels/written.xml");
     expectSameLevel(*drawn, *copy);
     auto* cage = dynamic_cast<CageSpawner*>(copy->getObjects()[1].get());
     ASSERT_NE(cage, nullptr);
@@ -186,7 +186,7 @@ TEST_F(LevelWriterTest, WrittenLevelReadsBackEqualThroughTheGamesReader)
 
 TEST_F(LevelWriterTest, AFailedSaveLeavesTheEarlierFileAndIsReported)
 {
-    RefPtr<GameMgrBase> drawn = read(kLevel, "levels/drawn.xml");
+    RefPtr<Level> drawn = read(kLevel, "levels/drawn.xml");
 
     // No folder to write into.
     const fs::path nowhere = folder / "absent" / "level.xml";
@@ -198,7 +198,7 @@ TEST_F(LevelWriterTest, AFailedSaveLeavesTheEarlierFileAndIsReported)
     // A level without a maze is refused and the file keeps its content.
     const fs::path earlier = folder / "earlier.xml";
     std::ofstream(earlier) << "earlier";
-    RefPtr<GameMgrBase> empty = makeMgr();
+    RefPtr<Level> empty = makeMgr();
     engine.clearOutput();
     EXPECT_FALSE(levelwriter::writeLevel(*empty, earlier.string()));
     EXPECT_NE(engine.errors().find("no maze"), std::string::npos) << engine.errors();

@@ -1,4 +1,4 @@
-#include "level/GameMgrBase.h"
+#include "world/Level.h"
 
 #include "KorvoShared/XMLWriter.h"
 #include "io/MonsterManifest.h"
@@ -97,7 +97,7 @@ public:
     testsupport::TestGameApp app;
     RefPtr<MonsterManifest> manifest = new MonsterManifest();
     RefPtr<GameTheme> theme = new GameTheme();
-    RefPtr<GameMgrBase> mgr = new testsupport::TestGameMgr();
+    RefPtr<Level> mgr = new testsupport::TestGameMgr();
 };
 
 // A level wrapped around a maze and an object list, with a player spawner.
@@ -558,7 +558,7 @@ TEST_F(LevelLoadTest, WrittenLevelReadsBackEqual)
     const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     fs::remove_all(tmpl);
 
-    RefPtr<GameMgrBase> copy = new testsupport::TestGameMgr();
+    RefPtr<Level> copy = new testsupport::TestGameMgr();
     copy->setMonsterManifest(manifest);
     copy->setTheme(theme);
     engine.addFile("levels/written.xml", written);

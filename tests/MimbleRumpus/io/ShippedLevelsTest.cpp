@@ -1,4 +1,4 @@
-#include "level/GameMgrBase.h"
+#include "world/Level.h"
 
 #include "Korvo/RandomAccessInputStream.h"
 #include "io/LevelManifest.h"
@@ -103,7 +103,7 @@ protected:
     testsupport::TestGameApp m_app;
     RefPtr<GameTheme> m_base = new GameTheme;
     RefPtr<MonsterManifest> m_monsters = new MonsterManifest;
-    RefPtr<GameMgrBase> m_mgr = new testsupport::TestGameMgr;
+    RefPtr<Level> m_mgr = new testsupport::TestGameMgr;
     std::set<std::string> m_checkedLevels;
 };
 
@@ -375,7 +375,7 @@ std::set<std::string> everyIdea(const MonsterManifest& monsters)
 }
 
 // The ideas of the level the manager holds.
-std::set<std::string> ideasOf(GameMgrBase* mgr)
+std::set<std::string> ideasOf(Level* mgr)
 {
     std::set<std::string> ideas;
     for (const RefPtr<GameObj>& obj : mgr->getObjects()) {

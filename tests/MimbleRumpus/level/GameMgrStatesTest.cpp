@@ -55,7 +55,7 @@ public:
     }
 
     void update(engine::UpdateContext*) override { }
-    void spawn(GameMgrBase*, const engine::Vector2<int>& cell) override
+    void spawn(Level*, const engine::Vector2<int>& cell) override
     {
         m_log->push_back("hero spawn " + std::to_string(cell.x) + "," + std::to_string(cell.y));
         spawnDone = false;
@@ -150,7 +150,7 @@ private:
 
 class Journaled : public GameObj {
 public:
-    Journaled(GameMgrBase* owner, Touches* touches, int category)
+    Journaled(Level* owner, Touches* touches, int category)
         : GameObj(owner)
         , m_touches(touches)
         , m_info { "Journaled", nullptr, category }
@@ -167,7 +167,7 @@ private:
 
 class LoggedPickup : public Powerup {
 public:
-    LoggedPickup(GameMgrBase* owner, Log* log, std::function<void()> effect = nullptr)
+    LoggedPickup(Level* owner, Log* log, std::function<void()> effect = nullptr)
         : Powerup(owner)
         , m_log(log)
         , m_effect(std::move(effect))
@@ -191,7 +191,7 @@ const GameObjClassInfo LoggedPickup::s_info = { "LoggedPickup", nullptr, CAT_PIC
 
 class LoggedProjectile : public Projectile {
 public:
-    LoggedProjectile(GameMgrBase* owner, Log* log, Touches* touches)
+    LoggedProjectile(Level* owner, Log* log, Touches* touches)
         : Projectile(owner)
         , m_log(log)
         , m_touches(touches)
@@ -212,7 +212,7 @@ const GameObjClassInfo LoggedProjectile::s_info = { "LoggedProjectile", nullptr,
 
 class DeadlyZoog : public testsupport::TestZoog {
 public:
-    DeadlyZoog(GameMgrBase* owner, Touches* touches)
+    DeadlyZoog(Level* owner, Touches* touches)
         : TestZoog(owner)
         , m_touches(touches)
     {

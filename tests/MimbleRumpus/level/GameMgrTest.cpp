@@ -40,7 +40,7 @@ struct Probe {
 // counting its updates and finished on request.
 template <class Kind> class Filed : public Kind, public Probe {
 public:
-    Filed(GameMgrBase* owner, int category)
+    Filed(Level* owner, int category)
         : Kind(owner)
         , m_info { "Filed", nullptr, category }
     {
@@ -131,7 +131,7 @@ protected:
 
     GameObj* make(int category)
     {
-        GameMgrBase* owner = m_mgr.get();
+        Level* owner = m_mgr.get();
         switch (category) {
         case CAT_FOLLOWER:
         case CAT_SPECIAL_FOLLOWER:

@@ -23,7 +23,7 @@ using testsupport::buildGrid;
 
 class Thing : public GameObj {
 public:
-    explicit Thing(GameMgrBase* owner)
+    explicit Thing(Level* owner)
         : GameObj(owner)
     {
     }
@@ -311,7 +311,7 @@ TEST(GameGrid, ClampAndContains)
 
 TEST(GameGrid, CellContentsAndCellsOutside)
 {
-    RefPtr<GameMgrBase> mgr = new testsupport::TestGameMgr();
+    RefPtr<Level> mgr = new testsupport::TestGameMgr();
     RefPtr<GameGrid> grid(new GameGrid());
     ASSERT_TRUE(grid->init(3, 3, 40, V(6, 6)));
     RefPtr<Thing> thing(new Thing(mgr));
@@ -354,7 +354,7 @@ TEST(GameGrid, CellContentsAndCellsOutside)
 
 TEST(GameGrid, FreeCellNear)
 {
-    RefPtr<GameMgrBase> mgr = new testsupport::TestGameMgr();
+    RefPtr<Level> mgr = new testsupport::TestGameMgr();
     RefPtr<GameGrid> grid = buildGrid({
         "+-+-+-+-+",
         "|. . . .|",
@@ -387,7 +387,7 @@ TEST(GameGrid, FreeCellNear)
 
 TEST(GameGrid, RandomFreeCellAlwaysEnds)
 {
-    RefPtr<GameMgrBase> mgr = new testsupport::TestGameMgr();
+    RefPtr<Level> mgr = new testsupport::TestGameMgr();
     RefPtr<Thing> thing(new Thing(mgr));
     srand(11);
 

@@ -19,7 +19,7 @@ namespace {
 // A placeable object whose shape the test chooses.
 class ProbeObj : public GameObj {
 public:
-    explicit ProbeObj(GameMgrBase* owner)
+    explicit ProbeObj(Level* owner)
         : GameObj(owner)
     {
     }
@@ -30,7 +30,7 @@ public:
     void setShape(CollisionObj* shape) { m_collisionObj = shape; }
     void finish() { m_finished = true; }
 
-    static GameObj* create(GameMgrBase* owner) { return new ProbeObj(owner); }
+    static GameObj* create(Level* owner) { return new ProbeObj(owner); }
     static const GameObjClassInfo s_classInfo;
 };
 
@@ -40,7 +40,7 @@ class GameObjTest : public ::testing::Test {
 protected:
     testsupport::TestEngine engine;
     testsupport::TestGameApp app;
-    RefPtr<GameMgrBase> mgr = new testsupport::TestGameMgr();
+    RefPtr<Level> mgr = new testsupport::TestGameMgr();
 };
 
 TEST_F(GameObjTest, FreshObject)

@@ -41,9 +41,9 @@ protected:
 
     // A fresh level holder with a small board, the objects of the list read
     // into it.
-    RefPtr<GameMgrBase> readObjectList(const std::string& path, const std::string& xml)
+    RefPtr<Level> readObjectList(const std::string& path, const std::string& xml)
     {
-        RefPtr<GameMgrBase> mgr = new testsupport::TestGameMgr();
+        RefPtr<Level> mgr = new testsupport::TestGameMgr();
         mgr->setMonsterManifest(manifest);
         EXPECT_TRUE(mgr->getGrid()->init(5, 4, 40, V2i(6, 6)));
         engine.addFile(path, xml);
@@ -67,7 +67,7 @@ TEST_F(GameObjKindsTest, EveryKindIsRegisteredOnceAndRoundTrips)
     ASSERT_FALSE(gameObjKinds().empty());
     std::set<std::string> names;
     std::set<std::string> elements;
-    RefPtr<GameMgrBase> player = new testsupport::RecordingGameMgr();
+    RefPtr<Level> player = new testsupport::RecordingGameMgr();
     const std::string dir = [] {
         std::string tmpl = (std::filesystem::temp_directory_path() / "kindsXXXXXX").string();
         return std::string(mkdtemp(tmpl.data()));
@@ -103,7 +103,7 @@ TEST_F(GameObjKindsTest, EveryKindIsRegisteredOnceAndRoundTrips)
         // is not read.
         const std::string element = kind->element;
         engine.clearOutput();
-        RefPtr<GameMgrBase> read = readObjectList("levels/" + element + ".xml",
+        RefPtr<Level> read = readObjectList("levels/" + element + ".xml",
             "<objectList><" + element + " cellLoc='2,1' type='0' color='green' id='4'>"
                 + "<inner><playerSpawner cellLoc='3,3'/></inner></" + element + "></objectList>");
         EXPECT_EQ(engine.errors(), "");
@@ -122,7 +122,7 @@ TEST_F(GameObjKindsTest, EveryKindIsRegisteredOnceAndRoundTrips)
         }
         std::ifstream in(path, std::ios::binary);
         const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-        RefPtr<GameMgrBase> again = readObjectList("levels/again-" + element + ".xml", written);
+        RefPtr<Level> again = readObjectList("levels/again-" + element + ".xml", written);
         ASSERT_EQ(again->getObjects().size(), 1u) << written;
         EXPECT_EQ(&again->getObjects()[0]->getClassInfo(), kind);
         EXPECT_EQ(again->getObjects()[0]->getCellLoc(), V2i(2, 1));

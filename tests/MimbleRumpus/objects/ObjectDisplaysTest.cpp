@@ -74,7 +74,7 @@ struct ObjectDisplaysTest : ::testing::Test {
     testsupport::TestGameApp app;
     RefPtr<Theme> creatureTheme = new Theme();
     RefPtr<GameTheme> levelTheme = new GameTheme();
-    RefPtr<GameMgrBase> mgr = new testsupport::TestGameMgr();
+    RefPtr<Level> mgr = new testsupport::TestGameMgr();
     RefPtr<GameScreen> screen = new GameScreen();
 };
 

@@ -4,13 +4,13 @@
 #include "Korvo/Params.h"
 #include "Korvo/StringUtil.h"
 #include "KorvoShared/XMLWriter.h"
-#include "io/LevelColorCheck.h"
-#include "level/GameMgrBase.h"
 #include "model/GameGrid.h"
 #include "view/GameScreen.h"
 #include "view/Theme.h"
+#include "world/Level.h"
+#include "world/LevelColorCheck.h"
 
-CageSpawner::CageSpawner(GameMgrBase* owner)
+CageSpawner::CageSpawner(Level* owner)
     : GameObj(owner)
     , m_color(MC_NONE)
     , m_type(TYPE_FOLLOWER)
@@ -98,7 +98,7 @@ int CageSpawner::getType() const
     return m_type == TYPE_BOMB || m_type == TYPE_ONE_UP ? m_type : TYPE_FOLLOWER;
 }
 
-void CageSpawner::readElement(const engine::Params& attributes, GameMgrBase* gameMgr)
+void CageSpawner::readElement(const engine::Params& attributes, Level* gameMgr)
 {
     const std::string colorName = attributes.getString("color", "none");
     RefPtr<CageSpawner> cage = new CageSpawner(gameMgr);

@@ -21,7 +21,7 @@ public:
         TYPE_ONE_UP = 2, // bonus levels only
     };
 
-    explicit CageSpawner(GameMgrBase* owner);
+    explicit CageSpawner(Level* owner);
     ~CageSpawner() override;
 
     GAME_OBJ_KIND(CageSpawner)
@@ -52,7 +52,7 @@ public:
     engine::Image* getImage() const { return m_image.get(); }
 
     // Reads a "cageSpawner" element of a level.
-    static void readElement(const engine::Params& attributes, GameMgrBase* gameMgr);
+    static void readElement(const engine::Params& attributes, Level* gameMgr);
 
 private:
     // A new picture of the creature theme's image (empty when it lacks the

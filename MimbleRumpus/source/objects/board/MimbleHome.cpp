@@ -4,14 +4,14 @@
 #include "KorvoShared/Selector.h"
 #include "KorvoShared/TextItem.h"
 #include "KorvoShared/XMLWriter.h"
-#include "io/LevelColorCheck.h"
-#include "level/GameMgrBase.h"
 #include "model/CollisionSquare.h"
 #include "model/GameGrid.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
+#include "world/Level.h"
+#include "world/LevelColorCheck.h"
 
-MimbleHome::MimbleHome(GameMgrBase* owner)
+MimbleHome::MimbleHome(Level* owner)
     : GameObj(owner)
     , m_color(MC_NONE)
     , m_active(false)
@@ -173,7 +173,7 @@ void MimbleHome::setMinCount(int count)
     m_minCount = count;
 }
 
-void MimbleHome::readElement(const engine::Params& attributes, GameMgrBase* gameMgr)
+void MimbleHome::readElement(const engine::Params& attributes, Level* gameMgr)
 {
     const std::string colorName = attributes.getString("color", "none");
     RefPtr<MimbleHome> home = new MimbleHome(gameMgr);

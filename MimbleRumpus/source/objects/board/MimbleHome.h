@@ -22,7 +22,7 @@ public:
     // Side of the collision square in pixels.
     static constexpr float kCollisionSide = 15.0f;
 
-    explicit MimbleHome(GameMgrBase* owner);
+    explicit MimbleHome(Level* owner);
     ~MimbleHome() override;
 
     GAME_OBJ_KIND(MimbleHome)
@@ -55,7 +55,7 @@ public:
     TextItem* getLabel() const { return m_label.get(); }
 
     // Reads a "mimbleHome" element of a level.
-    static void readElement(const engine::Params& attributes, GameMgrBase* gameMgr);
+    static void readElement(const engine::Params& attributes, Level* gameMgr);
 
 private:
     // The root, the selector with the idle picture (and the active one in

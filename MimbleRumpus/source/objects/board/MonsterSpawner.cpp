@@ -4,14 +4,14 @@
 #include "Korvo/Params.h"
 #include "KorvoShared/XMLWriter.h"
 #include "io/MonsterManifest.h"
-#include "level/GameMgrBase.h"
 #include "model/GameGrid.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
+#include "world/Level.h"
 
 #include <cassert>
 
-MonsterSpawner::MonsterSpawner(GameMgrBase* owner)
+MonsterSpawner::MonsterSpawner(Level* owner)
     : GameObj(owner)
 {
 }
@@ -100,7 +100,7 @@ void MonsterSpawner::setManifestEntry(MonsterManifestEntry* entry)
     m_manifestEntry = entry;
 }
 
-void MonsterSpawner::readElement(const engine::Params& attributes, GameMgrBase* gameMgr)
+void MonsterSpawner::readElement(const engine::Params& attributes, Level* gameMgr)
 {
     const std::string typeName = attributes.getString("type", "");
     MonsterManifest* manifest = gameMgr->getMonsterManifest();

@@ -18,7 +18,7 @@ class MonsterManifestEntry;
 // patrol path).
 class MonsterSpawner : public GameObj {
 public:
-    explicit MonsterSpawner(GameMgrBase* owner);
+    explicit MonsterSpawner(Level* owner);
     ~MonsterSpawner() override;
 
     GAME_OBJ_KIND(MonsterSpawner)
@@ -44,7 +44,7 @@ public:
 
     // Reads a "monsterSpawner" element of a level; a type the manager's
     // monster manifest lacks creates nothing.
-    static void readElement(const engine::Params& attributes, GameMgrBase* gameMgr);
+    static void readElement(const engine::Params& attributes, Level* gameMgr);
 
 private:
     void makeImage();

@@ -2,12 +2,12 @@
 
 #include "Korvo/Params.h"
 #include "KorvoShared/XMLWriter.h"
-#include "level/GameMgrBase.h"
 #include "model/GameGrid.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
+#include "world/Level.h"
 
-PlayerSpawner::PlayerSpawner(GameMgrBase* owner)
+PlayerSpawner::PlayerSpawner(Level* owner)
     : GameObj(owner)
 {
 }
@@ -73,7 +73,7 @@ void PlayerSpawner::writeXml(XMLWriter* writer)
     writer->closeTag();
 }
 
-void PlayerSpawner::readElement(const engine::Params& attributes, GameMgrBase* gameMgr)
+void PlayerSpawner::readElement(const engine::Params& attributes, Level* gameMgr)
 {
     RefPtr<PlayerSpawner> spawner = new PlayerSpawner(gameMgr);
     const engine::Vector2<int> cell = attributes.getIntPair("cellLoc", engine::Vector2<int>(0, 0));

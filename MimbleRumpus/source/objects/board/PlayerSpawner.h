@@ -13,7 +13,7 @@ class Params;
 // sliding monsters keep out of.
 class PlayerSpawner : public GameObj {
 public:
-    explicit PlayerSpawner(GameMgrBase* owner);
+    explicit PlayerSpawner(Level* owner);
     ~PlayerSpawner() override;
 
     GAME_OBJ_KIND(PlayerSpawner)
@@ -32,7 +32,7 @@ public:
     engine::Image* getImage() const { return m_image.get(); }
 
     // Reads a "playerSpawner" element of a level.
-    static void readElement(const engine::Params& attributes, GameMgrBase* gameMgr);
+    static void readElement(const engine::Params& attributes, Level* gameMgr);
 
 private:
     void makeImage();

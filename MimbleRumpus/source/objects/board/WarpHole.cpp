@@ -5,13 +5,13 @@
 #include "Korvo/StringUtil.h"
 #include "KorvoShared/TextItem.h"
 #include "KorvoShared/XMLWriter.h"
-#include "level/GameMgrBase.h"
 #include "model/CollisionCircle.h"
 #include "model/GameGrid.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
+#include "world/Level.h"
 
-WarpHole::WarpHole(GameMgrBase* owner)
+WarpHole::WarpHole(Level* owner)
     : GameObj(owner)
     , m_id(0)
     , m_placed(false)
@@ -131,7 +131,7 @@ void WarpHole::setParams(const engine::Params& params)
     refreshLabel();
 }
 
-void WarpHole::setGameMgr(GameMgrBase* gameMgr)
+void WarpHole::setGameMgr(Level* gameMgr)
 {
     GameObj::setGameMgr(gameMgr);
     m_partner = gameMgr ? findPartner(this, gameMgr->getObjects()) : nullptr;
@@ -162,7 +162,7 @@ WarpHole* WarpHole::findPartner(const WarpHole* hole, const std::vector<RefPtr<G
     return nullptr;
 }
 
-void WarpHole::readElement(const engine::Params& attributes, GameMgrBase* gameMgr)
+void WarpHole::readElement(const engine::Params& attributes, Level* gameMgr)
 {
     RefPtr<WarpHole> hole = new WarpHole(gameMgr);
     const engine::Vector2<int> cell = attributes.getIntPair("cellLoc", engine::Vector2<int>(0, 0));

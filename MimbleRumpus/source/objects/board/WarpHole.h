@@ -20,7 +20,7 @@ class WarpHole : public GameObj {
 public:
     static constexpr float kCollisionRadius = 4.0f;
 
-    explicit WarpHole(GameMgrBase* owner);
+    explicit WarpHole(Level* owner);
     ~WarpHole() override;
 
     GAME_OBJ_KIND(WarpHole)
@@ -42,7 +42,7 @@ public:
     // follows.
     void setParams(const engine::Params& params) override;
     // Finds the partner among the manager's objects.
-    void setGameMgr(GameMgrBase* gameMgr) override;
+    void setGameMgr(Level* gameMgr) override;
     virtual int getId() const;
     virtual Direction getEmergeDir() const;
     // The first other hole of the same id in the level's reading order; null
@@ -57,7 +57,7 @@ public:
     static WarpHole* findPartner(const WarpHole* hole, const std::vector<RefPtr<GameObj>>& objects);
 
     // Reads a "warpHole" element of a level.
-    static void readElement(const engine::Params& attributes, GameMgrBase* gameMgr);
+    static void readElement(const engine::Params& attributes, Level* gameMgr);
 
 private:
     void buildDisplay(GameScreen* screen, bool withLabel);

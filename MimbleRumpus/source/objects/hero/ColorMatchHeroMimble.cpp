@@ -38,12 +38,12 @@ ColourShift shiftFor(MimbleColor color)
 
 } // namespace
 
-GameObj* ColorMatchHeroMimble::create(GameMgrBase* owner)
+GameObj* ColorMatchHeroMimble::create(Level* owner)
 {
     return new ColorMatchHeroMimble(owner);
 }
 
-ColorMatchHeroMimble::ColorMatchHeroMimble(GameMgrBase* owner)
+ColorMatchHeroMimble::ColorMatchHeroMimble(Level* owner)
     : HeroMimble(owner)
     , m_color(MC_GREEN)
 {

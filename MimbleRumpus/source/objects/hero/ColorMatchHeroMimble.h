@@ -9,9 +9,9 @@
 // manager makes it.
 class ColorMatchHeroMimble : public HeroMimble {
 public:
-    explicit ColorMatchHeroMimble(GameMgrBase* owner);
+    explicit ColorMatchHeroMimble(Level* owner);
 
-    static GameObj* create(GameMgrBase* owner);
+    static GameObj* create(Level* owner);
 
     GAME_OBJ_CLASS_RECORD(ColorMatchHeroMimble)
     void attachGameDisplay(GameScreen* screen) override;

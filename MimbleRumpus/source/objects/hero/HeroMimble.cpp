@@ -11,8 +11,6 @@
 #include "KorvoShared/AnimImage.h"
 #include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/Selector.h"
-#include "level/GameMgrBase.h"
-#include "level/IRunningLevel.h"
 #include "model/CollisionCircle.h"
 #include "model/GameGrid.h"
 #include "model/IGameApp.h"
@@ -20,6 +18,8 @@
 #include "objects/hero/HeroSpeedBurst.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
+#include "world/IRunningLevel.h"
+#include "world/Level.h"
 
 #include <algorithm>
 #include <cassert>
@@ -49,12 +49,12 @@ bool isHeading(int dir)
 
 } // namespace
 
-GameObj* HeroMimble::create(GameMgrBase* owner)
+GameObj* HeroMimble::create(Level* owner)
 {
     return new HeroMimble(owner);
 }
 
-HeroMimble::HeroMimble(GameMgrBase* owner)
+HeroMimble::HeroMimble(Level* owner)
     : MimbleBase(owner)
     , m_progress(0.0f)
     , m_targetCell(-1, -1)
@@ -226,7 +226,7 @@ bool HeroMimble::requestFree(float, int, int)
 
 // --- operations for the game manager --------------------------------------
 
-void HeroMimble::spawn(GameMgrBase* gameMgr, const engine::Vector2<int>& cell)
+void HeroMimble::spawn(Level* gameMgr, const engine::Vector2<int>& cell)
 {
     if (gameMgr)
         m_manager = gameMgr;

@@ -21,7 +21,7 @@ namespace simplesound {
 class SoundHandle;
 }
 
-class GameMgrBase;
+class Level;
 class IRunningLevel;
 class HeroAbility;
 class ParticleSystem;
@@ -213,10 +213,10 @@ public:
         void levelFinished() override { }
     };
 
-    explicit HeroMimble(GameMgrBase* owner);
+    explicit HeroMimble(Level* owner);
     ~HeroMimble() override;
 
-    static GameObj* create(GameMgrBase* owner);
+    static GameObj* create(Level* owner);
 
     GAME_OBJ_CLASS_RECORD(HeroMimble)
     void update(engine::UpdateContext* context) override;
@@ -234,7 +234,7 @@ public:
     // The hero is never freed like a follower.
     bool requestFree(float delay, int indexInRun, int runLength) override;
 
-    virtual void spawn(GameMgrBase* gameMgr, const engine::Vector2<int>& cell);
+    virtual void spawn(Level* gameMgr, const engine::Vector2<int>& cell);
     virtual bool isSpawnDone() const;
     virtual void makeInvincible();
     virtual bool hasColour(MimbleColor color) const;
@@ -281,7 +281,7 @@ public:
     const std::list<engine::Vector2<float>>& getPendingPoints() const { return m_pendingPoints; }
     HeroAbility* getAbility() const { return m_ability.get(); }
     HeroMimbleState* getState() { return m_stateMgr->getCurrentState(); }
-    GameMgrBase* getHeroGameMgr() const { return m_manager; }
+    Level* getHeroGameMgr() const { return m_manager; }
     // The level the hero plays in; null outside play.
     IRunningLevel* level() const;
     engine::Container* getRoot() const { return m_root.get(); }
@@ -338,7 +338,7 @@ protected:
     RefPtr<HeroAbility> m_ability;
     // Not held: the manager holds the hero among its objects, and a
     // reference back would keep both alive.
-    GameMgrBase* m_manager;
+    Level* m_manager;
     RefPtr<SpawnState> m_spawnState;
     RefPtr<PlayState> m_playState;
     RefPtr<AbstractStateMgr<HeroMimbleState>> m_stateMgr;

@@ -6,8 +6,6 @@
 #include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/Selector.h"
 #include "SimpleSound/SoundHandle.h"
-#include "level/GameMgrBase.h"
-#include "level/IRunningLevel.h"
 #include "model/CollisionCircle.h"
 #include "model/GameGrid.h"
 #include "objects/board/WarpHole.h"
@@ -15,6 +13,8 @@
 #include "objects/pickups/TrappedPlayerPickup.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
+#include "world/IRunningLevel.h"
+#include "world/Level.h"
 
 #include <algorithm>
 
@@ -493,7 +493,7 @@ void HeroMimble::TrappedState::enter()
         running->onHeroTrapped();
     // The bubble that holds the trapped hero stays where it was caught, a
     // free life for whoever collects it.
-    if (GameMgrBase* mgr = hero->m_manager) {
+    if (Level* mgr = hero->m_manager) {
         const engine::Vector2<float> at
             = hero->m_collisionObj ? hero->m_collisionObj->getPosition() : hero->getPixelPosition();
         RefPtr<TrappedPlayerPickup> bubble = new TrappedPlayerPickup(mgr);

@@ -7,7 +7,7 @@
 
 #include <string>
 
-ArmorZoog::ArmorZoog(GameMgrBase* owner)
+ArmorZoog::ArmorZoog(Level* owner)
     : SimpleZoog(owner)
     , m_laughTimer(10.0f)
 {

@@ -13,7 +13,7 @@ class ArmorZoog : public SimpleZoog {
 public:
     static constexpr float kLaughCoolDown = 2.0f;
 
-    explicit ArmorZoog(GameMgrBase* owner);
+    explicit ArmorZoog(Level* owner);
     ~ArmorZoog() override;
 
     GAME_OBJ_KIND(ArmorZoog)

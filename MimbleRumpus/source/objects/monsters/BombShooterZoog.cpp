@@ -5,12 +5,12 @@
 #include "KorvoShared/AnimImage.h"
 #include "KorvoShared/ParticleSystem.h"
 #include "io/MonsterManifestEntry.h"
-#include "level/GameMgrBase.h"
-#include "level/IRunningLevel.h"
 #include "model/GameGrid.h"
 #include "objects/hero/HeroMimble.h"
 #include "objects/monsters/ZoogBomb.h"
 #include "view/GameScreen.h"
+#include "world/IRunningLevel.h"
+#include "world/Level.h"
 
 namespace {
 
@@ -46,7 +46,7 @@ float BombShooterZoog::flightTime(float accuracy)
     return accuracy > 1.0f ? 1.5f : 2.5f;
 }
 
-BombShooterZoog::BombShooterZoog(GameMgrBase* owner)
+BombShooterZoog::BombShooterZoog(Level* owner)
     : SimpleZoog(owner)
     , m_delayRange(1.0f, 1.0f)
     , m_accuracy(0.0f)
@@ -62,7 +62,7 @@ BombShooterZoog::~BombShooterZoog()
     m_hatch = nullptr;
 }
 
-void BombShooterZoog::setDefinition(MonsterManifestEntry* entry, GameMgrBase* mgr)
+void BombShooterZoog::setDefinition(MonsterManifestEntry* entry, Level* mgr)
 {
     GenericZoog::setDefinition(entry, mgr);
     if (!entry)
@@ -256,7 +256,7 @@ void BombShooterZoog::FireBombState::freeze()
 
 void BombShooterZoog::FireBombState::fireBomb()
 {
-    GameMgrBase* mgr = m_data->m_gameMgr;
+    Level* mgr = m_data->m_gameMgr;
     IRunningLevel* level = m_shooter->getZoogMgr();
     GameGrid* grid = mgr ? mgr->getGrid() : nullptr;
     HeroMimble* hero = level ? level->getHero() : nullptr;

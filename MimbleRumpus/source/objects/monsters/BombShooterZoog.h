@@ -68,13 +68,13 @@ public:
     static int aimRadius(float accuracy);
     static float flightTime(float accuracy);
 
-    explicit BombShooterZoog(GameMgrBase* owner);
+    explicit BombShooterZoog(Level* owner);
     ~BombShooterZoog() override;
 
     GAME_OBJ_KIND(BombShooterZoog)
     void attachGameDisplay(GameScreen* screen) override;
     void detachGameDisplay() override;
-    void setDefinition(MonsterManifestEntry* entry, GameMgrBase* mgr) override;
+    void setDefinition(MonsterManifestEntry* entry, Level* mgr) override;
     bool isDeadly() override;
     void zap() override;
     void bomb() override;

@@ -3,8 +3,6 @@
 #include "Korvo/Container.h"
 #include "Korvo/Image.h"
 #include "Korvo/UpdateContext.h"
-#include "level/GameMgrBase.h"
-#include "level/IRunningLevel.h"
 #include "model/CollisionSquare.h"
 #include "model/GameGrid.h"
 #include "model/MoveHelperProjectile.h"
@@ -12,10 +10,12 @@
 #include "objects/tail/FollowMimble.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
+#include "world/IRunningLevel.h"
+#include "world/Level.h"
 
 #include <cassert>
 
-BubbleProjectile::BubbleProjectile(GameMgrBase* owner)
+BubbleProjectile::BubbleProjectile(Level* owner)
     : Projectile(owner)
 {
     m_collisionObj = new CollisionSquare(kCollisionSide);
@@ -36,7 +36,7 @@ void BubbleProjectile::update(engine::UpdateContext* context)
 void BubbleProjectile::attachGameDisplay(GameScreen* screen)
 {
     detachGameDisplay();
-    GameMgrBase* mgr = m_gameMgr ? m_gameMgr : m_owner;
+    Level* mgr = m_gameMgr ? m_gameMgr : m_owner;
     GameTheme* theme = mgr ? mgr->getTheme() : nullptr;
     m_container = new engine::Container();
     RefPtr<engine::Image> image = new engine::Image(theme ? theme->getImage("bubbleProjectile") : nullptr);
@@ -50,7 +50,7 @@ void BubbleProjectile::attachGameDisplay(GameScreen* screen)
 void BubbleProjectile::attachEditorDisplay(GameScreen* screen)
 {
     detachEditorDisplay();
-    GameMgrBase* mgr = m_gameMgr ? m_gameMgr : m_owner;
+    Level* mgr = m_gameMgr ? m_gameMgr : m_owner;
     GameTheme* theme = mgr ? mgr->getTheme() : nullptr;
     m_container = new engine::Container();
     RefPtr<engine::Image> image = new engine::Image(theme ? theme->getImage("bubbleProjectile") : nullptr);
@@ -86,7 +86,7 @@ void BubbleProjectile::writeXml(XMLWriter*)
     assert(false);
 }
 
-void BubbleProjectile::setGameMgr(GameMgrBase* gameMgr)
+void BubbleProjectile::setGameMgr(Level* gameMgr)
 {
     GameObj::setGameMgr(gameMgr);
     if (m_container)
@@ -130,13 +130,13 @@ void BubbleProjectile::vanish()
 
 GameGrid* BubbleProjectile::grid() const
 {
-    GameMgrBase* mgr = m_gameMgr ? m_gameMgr : m_owner;
+    Level* mgr = m_gameMgr ? m_gameMgr : m_owner;
     return mgr ? mgr->getGrid() : nullptr;
 }
 
 float BubbleProjectile::speedFactor() const
 {
-    GameMgrBase* mgr = m_gameMgr ? m_gameMgr : m_owner;
+    Level* mgr = m_gameMgr ? m_gameMgr : m_owner;
     IRunningLevel* level = mgr ? mgr->getRunningLevel() : nullptr;
     return level ? level->getSpeedFactor() : 1.0f;
 }
@@ -226,7 +226,7 @@ void BubbleProjectile::Moving::hitHero(HeroMimble* hero)
 
 void BubbleProjectile::Moving::hitMimble(FollowMimble* mimble)
 {
-    GameMgrBase* mgr = m_bubble->m_gameMgr ? m_bubble->m_gameMgr : m_bubble->m_owner;
+    Level* mgr = m_bubble->m_gameMgr ? m_bubble->m_gameMgr : m_bubble->m_owner;
     IRunningLevel* level = mgr ? mgr->getRunningLevel() : nullptr;
     if (level && mimble)
         level->recageFollower(mimble);

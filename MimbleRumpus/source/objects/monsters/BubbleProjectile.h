@@ -73,7 +73,7 @@ public:
         RefPtr<MoveHelperProjectile> m_mover;
     };
 
-    explicit BubbleProjectile(GameMgrBase* owner);
+    explicit BubbleProjectile(Level* owner);
     ~BubbleProjectile() override;
 
     GAME_OBJ_KIND(BubbleProjectile)
@@ -87,7 +87,7 @@ public:
     // A bubble never belongs to a level file.
     void writeXml(XMLWriter* writer) override;
     // Hidden until launched.
-    void setGameMgr(GameMgrBase* gameMgr) override;
+    void setGameMgr(Level* gameMgr) override;
     void hitHero(HeroMimble* hero) override;
     void hitMimble(FollowMimble* mimble) override;
 

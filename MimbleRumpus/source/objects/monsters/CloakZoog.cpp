@@ -3,7 +3,7 @@
 #include "KorvoShared/Selector.h"
 #include "model/GameDefs.h"
 
-CloakZoog::CloakZoog(GameMgrBase* owner)
+CloakZoog::CloakZoog(Level* owner)
     : SimpleZoog(owner)
 {
 }

@@ -9,7 +9,7 @@ class Selector;
 // A simple monster in a cloak: only its pictures differ.
 class CloakZoog : public SimpleZoog {
 public:
-    explicit CloakZoog(GameMgrBase* owner);
+    explicit CloakZoog(Level* owner);
     ~CloakZoog() override;
 
     GAME_OBJ_KIND(CloakZoog)

@@ -6,7 +6,7 @@
 #include "KorvoShared/Selector.h"
 #include "model/GameDefs.h"
 
-FireZoog::FireZoog(GameMgrBase* owner)
+FireZoog::FireZoog(Level* owner)
     : SimpleZoog(owner)
 {
     m_data->m_freezeTime = engine::Range<float>(kFreezeTime, kFreezeTime);
@@ -36,7 +36,7 @@ void FireZoog::attachGameDisplay(GameScreen* screen)
     finishDisplay(screen);
 }
 
-void FireZoog::spawn(GameMgrBase* mgr, MonsterSpawner* spawner, bool startPaused)
+void FireZoog::spawn(Level* mgr, MonsterSpawner* spawner, bool startPaused)
 {
     SimpleZoog::spawn(mgr, spawner, startPaused);
 }

@@ -15,12 +15,12 @@ class FireZoog : public SimpleZoog {
 public:
     static constexpr float kFreezeTime = 0.5f;
 
-    explicit FireZoog(GameMgrBase* owner);
+    explicit FireZoog(Level* owner);
     ~FireZoog() override;
 
     GAME_OBJ_KIND(FireZoog)
     void attachGameDisplay(GameScreen* screen) override;
-    void spawn(GameMgrBase* mgr, MonsterSpawner* spawner, bool startPaused) override;
+    void spawn(Level* mgr, MonsterSpawner* spawner, bool startPaused) override;
     void onUnfreeze() override;
     void showFacing(int dir) override;
     void showDazed() override;

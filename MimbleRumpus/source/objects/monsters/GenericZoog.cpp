@@ -8,8 +8,6 @@
 #include "KorvoShared/Selector.h"
 #include "KorvoShared/WaveModifier.h"
 #include "io/MonsterManifestEntry.h"
-#include "level/GameMgrBase.h"
-#include "level/IRunningLevel.h"
 #include "model/CollisionCircle.h"
 #include "model/GameGrid.h"
 #include "model/IChaseTargets.h"
@@ -20,6 +18,8 @@
 #include "objects/board/MonsterSpawner.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
+#include "world/IRunningLevel.h"
+#include "world/Level.h"
 
 #include <cassert>
 
@@ -49,7 +49,7 @@ GenericZoog::ZoogStateData::~ZoogStateData() = default;
 
 // --- the monster ------------------------------------------------------------
 
-GenericZoog::GenericZoog(GameMgrBase* owner)
+GenericZoog::GenericZoog(Level* owner)
     : GameObj(owner)
     , m_data(new ZoogStateData())
 {
@@ -221,13 +221,13 @@ void GenericZoog::setCellLoc(const engine::Vector2<int>& cell)
         setPosition(grid->getCellCenter(cell));
 }
 
-void GenericZoog::setDefinition(MonsterManifestEntry* entry, GameMgrBase* mgr)
+void GenericZoog::setDefinition(MonsterManifestEntry* entry, Level* mgr)
 {
     m_data->m_definition = entry;
     m_data->m_gameMgr = mgr;
 }
 
-void GenericZoog::spawn(GameMgrBase* mgr, MonsterSpawner* spawner, bool startPaused)
+void GenericZoog::spawn(Level* mgr, MonsterSpawner* spawner, bool startPaused)
 {
     ZoogStateData& data = *m_data;
     const engine::Vector2<int> cell = spawner ? spawner->getCellLoc() : data.m_spawnCell;

@@ -18,7 +18,7 @@ class Container;
 class Image;
 } // namespace engine
 
-class GameMgrBase;
+class Level;
 class IRunningLevel;
 class MonsterManifestEntry;
 class MonsterMoveParams;
@@ -224,7 +224,7 @@ public:
         MonsterSpawner* m_spawner;
         bool m_spawned;
         bool m_startPaused;
-        GameMgrBase* m_gameMgr;
+        Level* m_gameMgr;
         AbstractStateMgr<ZoogState> m_stateMgr;
         bool m_paused;
         RefPtr<ZoogState> m_playState;
@@ -239,7 +239,7 @@ public:
         engine::Range<float> m_freezeTime;
     };
 
-    explicit GenericZoog(GameMgrBase* owner);
+    explicit GenericZoog(Level* owner);
     ~GenericZoog() override;
 
     GAME_OBJ_KIND(GenericZoog)
@@ -253,10 +253,10 @@ public:
     // Also puts the monster on the cell's centre.
     void setCellLoc(const engine::Vector2<int>& cell) override;
 
-    virtual void setDefinition(MonsterManifestEntry* entry, GameMgrBase* mgr);
+    virtual void setDefinition(MonsterManifestEntry* entry, Level* mgr);
     // Comes out at the spawner's cell; at board set-up it stays paused
     // once it has popped in.
-    virtual void spawn(GameMgrBase* mgr, MonsterSpawner* spawner, bool startPaused);
+    virtual void spawn(Level* mgr, MonsterSpawner* spawner, bool startPaused);
     // The pop-in has finished.
     virtual bool isSpawned();
     virtual void pause();

@@ -8,8 +8,6 @@
 #include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/Selector.h"
 #include "io/MonsterManifestEntry.h"
-#include "level/GameMgrBase.h"
-#include "level/IRunningLevel.h"
 #include "model/CollisionObj.h"
 #include "model/GameGrid.h"
 #include "model/IChaseTargets.h"
@@ -17,6 +15,8 @@
 #include "objects/hero/HeroMimble.h"
 #include "view/GameScreen.h"
 #include "view/MixGains.h"
+#include "world/IRunningLevel.h"
+#include "world/Level.h"
 
 #include <algorithm>
 #include <cmath>

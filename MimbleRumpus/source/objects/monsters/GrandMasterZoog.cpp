@@ -79,7 +79,7 @@ engine::Image* partImage(const char* file)
 
 } // namespace
 
-GrandMasterZoog::GrandMasterZoog(GameMgrBase* owner)
+GrandMasterZoog::GrandMasterZoog(Level* owner)
     : SimpleZoog(owner)
     , m_hitCount(0)
     , m_speedFactor(1.0f)
@@ -147,7 +147,7 @@ void GrandMasterZoog::attachGameDisplay(GameScreen* screen)
     finishDisplay(screen);
 }
 
-void GrandMasterZoog::spawn(GameMgrBase* mgr, MonsterSpawner* spawner, bool startPaused)
+void GrandMasterZoog::spawn(Level* mgr, MonsterSpawner* spawner, bool startPaused)
 {
     SimpleZoog::spawn(mgr, spawner, startPaused);
     playSound("gmzLaugh", 1.0f, 1.0f);

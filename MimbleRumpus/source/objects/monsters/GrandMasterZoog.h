@@ -75,13 +75,13 @@ public:
         TimedInterpolator<float> m_bodyScale;
     };
 
-    explicit GrandMasterZoog(GameMgrBase* owner);
+    explicit GrandMasterZoog(Level* owner);
     ~GrandMasterZoog() override;
 
     GAME_OBJ_KIND(GrandMasterZoog)
     void attachGameDisplay(GameScreen* screen) override;
     // Laughs as it comes out.
-    void spawn(GameMgrBase* mgr, MonsterSpawner* spawner, bool startPaused) override;
+    void spawn(Level* mgr, MonsterSpawner* spawner, bool startPaused) override;
     void showFacing(int dir) override;
     // The definition's mover, sped up by the hits taken so far.
     MoveHelper* createMoveHelper(const MonsterMoveParams& params) override;

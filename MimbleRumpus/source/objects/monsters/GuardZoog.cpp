@@ -4,13 +4,13 @@
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/Selector.h"
 #include "io/MonsterManifestEntry.h"
-#include "level/GameMgrBase.h"
-#include "level/IRunningLevel.h"
 #include "model/CollisionCircle.h"
 #include "model/GameDefs.h"
 #include "model/GameGrid.h"
 #include "model/MoveHelperSlider.h"
 #include "objects/board/MonsterSpawner.h"
+#include "world/IRunningLevel.h"
+#include "world/Level.h"
 
 #include <algorithm>
 #include <cctype>
@@ -45,7 +45,7 @@ int letterDir(char c)
 
 } // namespace
 
-GuardZoog::GuardZoog(GameMgrBase* owner)
+GuardZoog::GuardZoog(Level* owner)
     : GenericZoog(owner)
 {
     m_collisionObj = new CollisionCircle(kCollisionRadius);
@@ -84,7 +84,7 @@ void GuardZoog::createStates()
     data.m_fleeState = nullptr;
 }
 
-void GuardZoog::spawn(GameMgrBase* mgr, MonsterSpawner* spawner, bool startPaused)
+void GuardZoog::spawn(Level* mgr, MonsterSpawner* spawner, bool startPaused)
 {
     GenericZoog::spawn(mgr, spawner, startPaused);
     // The first spawn of a level leaves the start to the play state.

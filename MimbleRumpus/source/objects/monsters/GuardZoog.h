@@ -72,7 +72,7 @@ public:
         int m_backwards;
     };
 
-    explicit GuardZoog(GameMgrBase* owner);
+    explicit GuardZoog(Level* owner);
     ~GuardZoog() override;
 
     GAME_OBJ_KIND(GuardZoog)
@@ -83,7 +83,7 @@ public:
     // No flee state: the guard keeps its patrol while the hero is charged.
     void createStates() override;
     // After a knock-out the route starts over from the spawn cell.
-    void spawn(GameMgrBase* mgr, MonsterSpawner* spawner, bool startPaused) override;
+    void spawn(Level* mgr, MonsterSpawner* spawner, bool startPaused) override;
 
     Selector* getSprites() const { return m_sprites.get(); }
     PlayState* getPlayState() const;

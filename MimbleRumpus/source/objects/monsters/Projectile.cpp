@@ -1,6 +1,6 @@
 #include "objects/monsters/Projectile.h"
 
-Projectile::Projectile(GameMgrBase* owner)
+Projectile::Projectile(Level* owner)
     : GameObj(owner)
 {
 }

@@ -11,7 +11,7 @@ class HeroMimble;
 // uncaged follower, and removes it once it reports itself finished.
 class Projectile : public GameObj {
 public:
-    explicit Projectile(GameMgrBase* owner);
+    explicit Projectile(Level* owner);
     ~Projectile() override;
 
     virtual void hitHero(HeroMimble* hero) = 0;

@@ -6,13 +6,13 @@
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/Selector.h"
 #include "io/MonsterManifestEntry.h"
-#include "level/GameMgrBase.h"
-#include "level/IRunningLevel.h"
 #include "model/GameDefs.h"
 #include "model/GameGrid.h"
 #include "objects/monsters/BubbleProjectile.h"
+#include "world/IRunningLevel.h"
+#include "world/Level.h"
 
-ShooterZoog::ShooterZoog(GameMgrBase* owner)
+ShooterZoog::ShooterZoog(Level* owner)
     : GenericZoog(owner)
     , m_facing(DIR_NONE)
 {
@@ -83,7 +83,7 @@ void ShooterZoog::createStates()
 
 void ShooterZoog::shootBubble()
 {
-    GameMgrBase* mgr = m_data->m_gameMgr ? m_data->m_gameMgr : m_owner;
+    Level* mgr = m_data->m_gameMgr ? m_data->m_gameMgr : m_owner;
     if (!mgr)
         return;
     RefPtr<BubbleProjectile> bubble = new BubbleProjectile(mgr);

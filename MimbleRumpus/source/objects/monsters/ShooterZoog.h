@@ -84,7 +84,7 @@ public:
         bool m_heroCharged;
     };
 
-    explicit ShooterZoog(GameMgrBase* owner);
+    explicit ShooterZoog(Level* owner);
     ~ShooterZoog() override;
 
     GAME_OBJ_KIND(ShooterZoog)

@@ -4,7 +4,7 @@
 #include "Korvo/UpdateContext.h"
 #include "io/MonsterManifestEntry.h"
 
-SimpleZoog::SimpleZoog(GameMgrBase* owner)
+SimpleZoog::SimpleZoog(Level* owner)
     : GenericZoog(owner)
 {
 }

@@ -17,7 +17,7 @@ public:
         void update(engine::UpdateContext* context) override;
     };
 
-    explicit SimpleZoog(GameMgrBase* owner);
+    explicit SimpleZoog(Level* owner);
     ~SimpleZoog() override;
 
     GAME_OBJ_KIND(SimpleZoog)

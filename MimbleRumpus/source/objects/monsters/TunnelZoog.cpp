@@ -7,11 +7,11 @@
 #include "KorvoShared/AnimImage.h"
 #include "KorvoShared/ParticleSystem.h"
 #include "io/MonsterManifestEntry.h"
-#include "level/GameMgrBase.h"
-#include "level/IRunningLevel.h"
 #include "model/GameDefs.h"
 #include "model/GameGrid.h"
 #include "view/GameScreen.h"
+#include "world/IRunningLevel.h"
+#include "world/Level.h"
 
 #include <cmath>
 
@@ -100,7 +100,7 @@ void TunnelZoogVisGroup::showDirection(int dir)
 
 // --- the monster ------------------------------------------------------------
 
-TunnelZoog::TunnelZoog(GameMgrBase* owner)
+TunnelZoog::TunnelZoog(Level* owner)
     : SimpleZoog(owner)
     , m_exposed(false)
 {
@@ -332,7 +332,7 @@ void TunnelZoog::EmergeState::enter()
     engine::Container* body = m_data->m_body.get();
     if (body)
         body->setVisible(true);
-    GameMgrBase* owner = m_zoog->getOwner();
+    Level* owner = m_zoog->getOwner();
     if (GameGrid* grid = owner ? owner->getGrid() : nullptr) {
         const engine::Vector2<int> cell
             = grid->findFreeCellNear(m_zoog->getCellLoc(), kEmergeReach, kEmergeReach);

@@ -123,7 +123,7 @@ public:
         bool m_outSoundPlayed;
     };
 
-    explicit TunnelZoog(GameMgrBase* owner);
+    explicit TunnelZoog(Level* owner);
     ~TunnelZoog() override;
 
     GAME_OBJ_KIND(TunnelZoog)

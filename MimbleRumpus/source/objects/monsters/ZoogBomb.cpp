@@ -4,13 +4,13 @@
 #include "Korvo/Image.h"
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/ParticleSystem.h"
-#include "level/GameMgrBase.h"
-#include "level/IRunningLevel.h"
 #include "model/CollisionSquare.h"
 #include "model/GameGrid.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
 #include "view/MixGains.h"
+#include "world/IRunningLevel.h"
+#include "world/Level.h"
 
 #include <cassert>
 
@@ -27,7 +27,7 @@ bool effectDone(const ParticleSystem* effect)
 
 } // namespace
 
-ZoogBomb::ZoogBomb(GameMgrBase* owner)
+ZoogBomb::ZoogBomb(Level* owner)
     : Projectile(owner)
     , m_flightTime(kDefaultFlightTime)
 {
@@ -60,13 +60,13 @@ void ZoogBomb::writeXml(XMLWriter*)
 
 Theme* ZoogBomb::theme() const
 {
-    GameMgrBase* mgr = m_gameMgr ? m_gameMgr : m_owner;
+    Level* mgr = m_gameMgr ? m_gameMgr : m_owner;
     return mgr ? mgr->getTheme() : nullptr;
 }
 
 GameGrid* ZoogBomb::getGrid() const
 {
-    GameMgrBase* mgr = m_gameMgr ? m_gameMgr : m_owner;
+    Level* mgr = m_gameMgr ? m_gameMgr : m_owner;
     return mgr ? mgr->getGrid() : nullptr;
 }
 
@@ -123,7 +123,7 @@ void ZoogBomb::setCellLoc(const engine::Vector2<int>& cell)
         setPosition(grid->getCellCenter(cell));
 }
 
-void ZoogBomb::setGameMgr(GameMgrBase* gameMgr)
+void ZoogBomb::setGameMgr(Level* gameMgr)
 {
     GameObj::setGameMgr(gameMgr);
     if (m_container)
@@ -207,7 +207,7 @@ void ZoogBomb::Exploding::enter()
         container->setVisible(false);
     if (ParticleSystem* fx = m_bomb->getExplosionFx())
         fx->start();
-    GameMgrBase* mgr = m_bomb->getGameMgr();
+    Level* mgr = m_bomb->getGameMgr();
     if (IRunningLevel* level = mgr ? mgr->getRunningLevel() : nullptr)
         level->onBombExploded(m_bomb);
 }

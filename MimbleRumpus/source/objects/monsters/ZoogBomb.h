@@ -60,7 +60,7 @@ public:
         ZoogBomb* m_bomb;
     };
 
-    explicit ZoogBomb(GameMgrBase* owner);
+    explicit ZoogBomb(Level* owner);
     ~ZoogBomb() override;
 
     GAME_OBJ_KIND(ZoogBomb)
@@ -77,7 +77,7 @@ public:
     void setCellLoc(const engine::Vector2<int>& cell) override;
     void writeXml(XMLWriter* writer) override;
     // Hides the bomb until it is launched.
-    void setGameMgr(GameMgrBase* gameMgr) override;
+    void setGameMgr(Level* gameMgr) override;
 
     // Container, shape and explosion at a pixel position.
     virtual void setPosition(const engine::Vector2<float>& position);

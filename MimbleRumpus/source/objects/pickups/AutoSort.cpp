@@ -4,7 +4,6 @@
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/XMLWriter.h"
-#include "level/IRunningLevel.h"
 #include "model/CollisionCircle.h"
 #include "model/CollisionObj.h"
 #include "model/GameGrid.h"
@@ -12,6 +11,7 @@
 #include "objects/tail/FollowMimble.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
+#include "world/IRunningLevel.h"
 
 #include <algorithm>
 
@@ -25,7 +25,7 @@ engine::Vector2<float> shapePosition(GameObj* obj)
 
 } // namespace
 
-AutoSort::AutoSort(GameMgrBase* owner)
+AutoSort::AutoSort(Level* owner)
     : Powerup(owner)
     , m_done(false)
 {
@@ -57,7 +57,7 @@ void AutoSort::writeXml(XMLWriter* writer)
     writer->closeTag();
 }
 
-void AutoSort::setGameMgr(GameMgrBase* gameMgr)
+void AutoSort::setGameMgr(Level* gameMgr)
 {
     GameObj::setGameMgr(gameMgr);
     m_stateMgr.changeState(new WaitingState(this));

@@ -69,7 +69,7 @@ public:
         RefPtr<MimbleBase> m_currentLink;
     };
 
-    explicit AutoSort(GameMgrBase* owner);
+    explicit AutoSort(Level* owner);
     ~AutoSort() override;
 
     GAME_OBJ_KIND(AutoSort)
@@ -78,7 +78,7 @@ public:
     void update(engine::UpdateContext* context) override;
     void writeXml(XMLWriter* writer) override;
     // Waits for a touch from now on.
-    void setGameMgr(GameMgrBase* gameMgr) override;
+    void setGameMgr(Level* gameMgr) override;
     void onPickup(HeroMimble* hero) override;
 
     // The sort has passed the last link.

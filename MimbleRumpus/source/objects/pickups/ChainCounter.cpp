@@ -6,16 +6,16 @@
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/TextItem.h"
 #include "KorvoShared/XMLWriter.h"
-#include "level/IRunningLevel.h"
 #include "model/CollisionSquare.h"
 #include "model/GameGrid.h"
 #include "objects/hero/HeroMimble.h"
 #include "objects/pickups/JewelPickup.h"
 #include "view/GameTheme.h"
+#include "world/IRunningLevel.h"
 
 #include <algorithm>
 
-ChainCounter::ChainCounter(GameMgrBase* owner)
+ChainCounter::ChainCounter(Level* owner)
     : Powerup(owner)
     , m_mimbleCount(5)
     , m_jewelPointRange(3, 5)
@@ -103,7 +103,7 @@ void ChainCounter::setParams(const engine::Params& params)
         m_label->setNumber(m_mimbleCount, "");
 }
 
-void ChainCounter::setGameMgr(GameMgrBase* gameMgr)
+void ChainCounter::setGameMgr(Level* gameMgr)
 {
     GameObj::setGameMgr(gameMgr);
     m_stateMgr.changeState(new Active(this));
@@ -124,7 +124,7 @@ void ChainCounter::refreshLabel()
 
 void ChainCounter::playSound(const char* name, float pitch)
 {
-    GameMgrBase* mgr = m_gameMgr ? m_gameMgr : m_owner;
+    Level* mgr = m_gameMgr ? m_gameMgr : m_owner;
     if (Theme* creatures = mgr ? mgr->getMimbleTheme() : nullptr)
         creatures->playSound(name, 1.0f, pitch);
 }
@@ -201,7 +201,7 @@ void ChainCounter::Accepted::enter()
 {
     m_bonusTimer = kBonusDelay;
     ChainCounter* counter = m_counter;
-    GameMgrBase* mgr = counter->getGameMgr();
+    Level* mgr = counter->getGameMgr();
     if (!mgr || !counter->playMgr())
         return;
     const int count = std::max(1, counter->m_jewelCountRange.random());

@@ -86,7 +86,7 @@ public:
         float m_bonusTimer = 0.0f;
     };
 
-    explicit ChainCounter(GameMgrBase* owner);
+    explicit ChainCounter(Level* owner);
     ~ChainCounter() override;
 
     GAME_OBJ_KIND(ChainCounter)
@@ -98,7 +98,7 @@ public:
     // bounds.
     void setParams(const engine::Params& params) override;
     // Armed from now on.
-    void setGameMgr(GameMgrBase* gameMgr) override;
+    void setGameMgr(Level* gameMgr) override;
     void onPickup(HeroMimble* hero) override;
 
     int getMimbleCount() const { return m_mimbleCount; }

@@ -3,12 +3,12 @@
 #include "Korvo/DrawContext.h"
 #include "Korvo/Image.h"
 #include "KorvoShared/XMLWriter.h"
-#include "level/IRunningLevel.h"
 #include "model/CollisionCircle.h"
 #include "model/GameGrid.h"
 #include "view/GameTheme.h"
+#include "world/IRunningLevel.h"
 
-ColorChanger::ColorChanger(GameMgrBase* owner)
+ColorChanger::ColorChanger(Level* owner)
     : Powerup(owner)
     , m_color(MC_GREEN)
 {

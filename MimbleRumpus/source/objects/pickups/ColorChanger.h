@@ -10,7 +10,7 @@ class ColorChanger : public Powerup {
 public:
     static constexpr float kCollisionRadius = 10.0f;
 
-    explicit ColorChanger(GameMgrBase* owner);
+    explicit ColorChanger(Level* owner);
     ~ColorChanger() override;
 
     GAME_OBJ_KIND(ColorChanger)

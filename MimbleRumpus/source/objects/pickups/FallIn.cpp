@@ -2,12 +2,12 @@
 
 #include "Korvo/Image.h"
 #include "KorvoShared/XMLWriter.h"
-#include "level/IRunningLevel.h"
 #include "model/CollisionCircle.h"
 #include "model/GameGrid.h"
 #include "view/GameTheme.h"
+#include "world/IRunningLevel.h"
 
-FallIn::FallIn(GameMgrBase* owner)
+FallIn::FallIn(Level* owner)
     : Powerup(owner)
 {
     m_collisionObj = new CollisionCircle(kCollisionRadius);

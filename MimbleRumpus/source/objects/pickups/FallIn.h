@@ -9,7 +9,7 @@ class FallIn : public Powerup {
 public:
     static constexpr float kCollisionRadius = 14.0f;
 
-    explicit FallIn(GameMgrBase* owner);
+    explicit FallIn(Level* owner);
     ~FallIn() override;
 
     GAME_OBJ_KIND(FallIn)

@@ -5,12 +5,12 @@
 #include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/WaveModifier.h"
 #include "KorvoShared/XMLWriter.h"
-#include "level/IRunningLevel.h"
 #include "model/CollisionCircle.h"
 #include "model/GameGrid.h"
 #include "view/GameTheme.h"
+#include "world/IRunningLevel.h"
 
-FreezePickup::FreezePickup(GameMgrBase* owner)
+FreezePickup::FreezePickup(Level* owner)
     : Powerup(owner)
 {
     m_collisionObj = new CollisionCircle(kCollisionRadius);

@@ -12,7 +12,7 @@ class FreezePickup : public Powerup {
 public:
     static constexpr float kCollisionRadius = 10.0f;
 
-    explicit FreezePickup(GameMgrBase* owner);
+    explicit FreezePickup(Level* owner);
     ~FreezePickup() override;
 
     GAME_OBJ_KIND(FreezePickup)

@@ -6,11 +6,11 @@
 #include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/ScaleModifier.h"
 #include "KorvoShared/WaveModifier.h"
-#include "level/IRunningLevel.h"
 #include "model/CollisionObj.h"
 #include "model/CollisionSquare.h"
 #include "model/GameGrid.h"
 #include "view/GameTheme.h"
+#include "world/IRunningLevel.h"
 
 #include <algorithm>
 #include <cmath>
@@ -24,7 +24,7 @@ float frameTime(const engine::UpdateContext* context)
 
 } // namespace
 
-JewelPickup::JewelPickup(GameMgrBase* owner)
+JewelPickup::JewelPickup(Level* owner)
     : Powerup(owner)
     , m_points(100)
     , m_lifeTime(12.0f)
@@ -75,7 +75,7 @@ void JewelPickup::buildDisplay(GameScreen* screen, bool game)
     m_display->setName("backgroundCharacter");
 }
 
-void JewelPickup::setGameMgr(GameMgrBase* gameMgr)
+void JewelPickup::setGameMgr(Level* gameMgr)
 {
     GameObj::setGameMgr(gameMgr);
     if (m_display)
@@ -127,7 +127,7 @@ JewelPickup::Spawning::Spawning(
 
 void JewelPickup::Spawning::enter()
 {
-    GameMgrBase* mgr = m_jewel->getGameMgr();
+    Level* mgr = m_jewel->getGameMgr();
     GameGrid* grid = mgr ? mgr->getGrid() : nullptr;
     if (grid) {
         m_fromPoint = grid->getCellCenter(m_fromCell);

@@ -86,13 +86,13 @@ public:
         float m_speed = 0.0f;
     };
 
-    explicit JewelPickup(GameMgrBase* owner);
+    explicit JewelPickup(Level* owner);
     ~JewelPickup() override;
 
     GAME_OBJ_KIND(JewelPickup)
     void update(engine::UpdateContext* context) override;
     // Hides the display until the jewel is launched.
-    void setGameMgr(GameMgrBase* gameMgr) override;
+    void setGameMgr(Level* gameMgr) override;
     void onPickup(HeroMimble* hero) override;
 
     // Moves the display and the collision square.

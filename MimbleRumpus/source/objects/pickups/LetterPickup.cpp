@@ -6,13 +6,13 @@
 #include "Korvo/Surface.h"
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/WaveModifier.h"
-#include "level/IRunningLevel.h"
 #include "model/CollisionCircle.h"
 #include "model/CollisionObj.h"
 #include "model/GameGrid.h"
 #include "model/MoveHelperWander.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
+#include "world/IRunningLevel.h"
 
 #include <cassert>
 
@@ -27,7 +27,7 @@ float frameTime(const engine::UpdateContext* context)
 
 } // namespace
 
-LetterPickup::LetterPickup(GameMgrBase* owner)
+LetterPickup::LetterPickup(Level* owner)
     : Powerup(owner)
     , m_letter('?')
 {
@@ -145,7 +145,7 @@ void LetterPickup::writeXml(XMLWriter*)
     assert(!"a letter bubble is never written to a level");
 }
 
-void LetterPickup::setGameMgr(GameMgrBase* gameMgr)
+void LetterPickup::setGameMgr(Level* gameMgr)
 {
     GameObj::setGameMgr(gameMgr);
     if (m_display)
@@ -212,7 +212,7 @@ void LetterPickup::Active::enter()
             engine::randomFloat(2.0f, 4.0f), engine::randomFloat(2.0f, 4.0f), 3.0f, 3.0f, 0.0f);
         inner->addModifier(bob.get());
     }
-    GameMgrBase* mgr = m_letter->getGameMgr();
+    Level* mgr = m_letter->getGameMgr();
     m_mover = new MoveHelperWander(mgr ? mgr->getGrid() : m_letter->m_owner->getGrid());
     m_mover->setCell(m_letter->getCellLoc());
     IRunningLevel* play = m_letter->playMgr();

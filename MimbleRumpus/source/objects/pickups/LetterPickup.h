@@ -83,7 +83,7 @@ public:
         TimedInterpolator<float> m_scale;
     };
 
-    explicit LetterPickup(GameMgrBase* owner);
+    explicit LetterPickup(Level* owner);
     ~LetterPickup() override;
 
     GAME_OBJ_KIND(LetterPickup)
@@ -98,7 +98,7 @@ public:
     // A letter bubble is no level element: never written.
     void writeXml(XMLWriter* writer) override;
     // Hidden until spawned.
-    void setGameMgr(GameMgrBase* gameMgr) override;
+    void setGameMgr(Level* gameMgr) override;
     void onPickup(HeroMimble* hero) override;
 
     // Moves the display and the collision circle, keeping the sort order.

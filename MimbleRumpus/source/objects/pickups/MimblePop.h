@@ -10,7 +10,7 @@ class MimblePop : public Powerup {
 public:
     static constexpr float kCollisionRadius = 10.0f;
 
-    explicit MimblePop(GameMgrBase* owner);
+    explicit MimblePop(Level* owner);
     ~MimblePop() override;
 
     GAME_OBJ_KIND(MimblePop)

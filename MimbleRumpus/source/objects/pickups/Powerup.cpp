@@ -1,12 +1,12 @@
 #include "objects/pickups/Powerup.h"
 
 #include "Korvo/Container.h"
-#include "level/IRunningLevel.h"
 #include "model/CollisionObj.h"
 #include "model/GameGrid.h"
 #include "view/GameScreen.h"
+#include "world/IRunningLevel.h"
 
-Powerup::Powerup(GameMgrBase* owner)
+Powerup::Powerup(Level* owner)
     : GameObj(owner)
     , m_displayLayer(-1)
 {

@@ -4,8 +4,8 @@
 #include "Korvo/Params.h"
 #include "Korvo/RefPtr.h"
 #include "Korvo/Vector2.h"
-#include "level/GameMgrBase.h"
 #include "model/GameObj.h"
+#include "world/Level.h"
 
 namespace engine {
 class Component;
@@ -19,7 +19,7 @@ class HeroMimble;
 // and calls onPickup for each one touched.
 class Powerup : public GameObj {
 public:
-    explicit Powerup(GameMgrBase* owner);
+    explicit Powerup(Level* owner);
     // Drops the display.
     ~Powerup() override;
 
@@ -41,7 +41,7 @@ public:
     // Reads a pickup element the way every pickup's reader does: a new
     // object, its cell ("cellLoc", (0, 0) when absent), filed with the owner,
     // its attributes, then its cell.
-    template <class T> static void readElement(const engine::Params& attributes, GameMgrBase* owner)
+    template <class T> static void readElement(const engine::Params& attributes, Level* owner)
     {
         RefPtr<T> pickup = new T(owner);
         const engine::Vector2<int> cell = attributes.getIntPair("cellLoc", engine::Vector2<int>(0, 0));

@@ -3,16 +3,16 @@
 #include "Korvo/Random.h"
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/WaveModifier.h"
-#include "level/IRunningLevel.h"
 #include "model/CollisionObj.h"
 #include "model/CollisionSquare.h"
 #include "model/IGameApp.h"
 #include "view/GameHudNormal.h"
 #include "view/Theme.h"
+#include "world/IRunningLevel.h"
 
 #include <cassert>
 
-TrappedPlayerPickup::TrappedPlayerPickup(GameMgrBase* owner)
+TrappedPlayerPickup::TrappedPlayerPickup(Level* owner)
     : Powerup(owner)
 {
     m_collisionObj = new CollisionSquare(kCollisionSide);
@@ -70,7 +70,7 @@ void TrappedPlayerPickup::writeXml(XMLWriter*)
     assert(!"the trapped hero's bubble is never written to a level");
 }
 
-void TrappedPlayerPickup::setGameMgr(GameMgrBase* gameMgr)
+void TrappedPlayerPickup::setGameMgr(Level* gameMgr)
 {
     GameObj::setGameMgr(gameMgr);
     if (m_display)

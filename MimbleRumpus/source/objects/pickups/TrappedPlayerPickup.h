@@ -52,7 +52,7 @@ public:
         TimedInterpolator<float> m_scale;
     };
 
-    explicit TrappedPlayerPickup(GameMgrBase* owner);
+    explicit TrappedPlayerPickup(Level* owner);
     ~TrappedPlayerPickup() override;
 
     GAME_OBJ_KIND(TrappedPlayerPickup)
@@ -66,7 +66,7 @@ public:
     void setCellLoc(const engine::Vector2<int>& cell) override;
     void writeXml(XMLWriter* writer) override;
     // Hidden until spawned.
-    void setGameMgr(GameMgrBase* gameMgr) override;
+    void setGameMgr(Level* gameMgr) override;
     void onPickup(HeroMimble* hero) override;
 
     // Moves the display and the collision square.

@@ -4,12 +4,12 @@
 #include "Korvo/Random.h"
 #include "KorvoShared/WaveModifier.h"
 #include "KorvoShared/XMLWriter.h"
-#include "level/IRunningLevel.h"
 #include "model/CollisionCircle.h"
 #include "model/GameGrid.h"
 #include "view/GameTheme.h"
+#include "world/IRunningLevel.h"
 
-ZoogZapper::ZoogZapper(GameMgrBase* owner)
+ZoogZapper::ZoogZapper(Level* owner)
     : Powerup(owner)
 {
     m_collisionObj = new CollisionCircle(kCollisionRadius);

@@ -9,7 +9,7 @@ class ZoogZapper : public Powerup {
 public:
     static constexpr float kCollisionRadius = 10.0f;
 
-    explicit ZoogZapper(GameMgrBase* owner);
+    explicit ZoogZapper(Level* owner);
     ~ZoogZapper() override;
 
     GAME_OBJ_KIND(ZoogZapper)

@@ -4,12 +4,12 @@
 #include "Korvo/Image.h"
 #include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/Selector.h"
-#include "level/GameMgrBase.h"
 #include "objects/tail/SpecialMimbleStates.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
+#include "world/Level.h"
 
-BombMimble::BombMimble(GameMgrBase* owner)
+BombMimble::BombMimble(Level* owner)
     : FollowMimble(owner)
     , m_fusePeriod(kFusePeriod)
     , m_fuseTicks(kIgniteTicks)
@@ -36,7 +36,7 @@ void BombMimble::setPosition(const engine::Vector2<float>& position)
         m_explodeFx->setPosition(position);
 }
 
-void BombMimble::spawnHidden(GameMgrBase* mgr)
+void BombMimble::spawnHidden(Level* mgr)
 {
     spawnAt(mgr, 1.0f, 0.15f);
     showLook(-1);
@@ -77,7 +77,7 @@ void BombMimble::startExplosion()
 
 void BombMimble::createFreeDisplay(GameScreen* screen)
 {
-    GameMgrBase* mgr = getPlayingMgr();
+    Level* mgr = getPlayingMgr();
     Theme* creatures = getCreatureTheme();
     GameTheme* level = mgr ? mgr->getTheme() : nullptr;
     m_freeDisplay = new engine::Container();

@@ -19,7 +19,7 @@ public:
     static constexpr int kIgniteTicks = 3;
     static constexpr int kReleaseTicks = 5;
 
-    explicit BombMimble(GameMgrBase* owner);
+    explicit BombMimble(Level* owner);
     ~BombMimble() override;
 
     GAME_OBJ_KIND(BombMimble)
@@ -34,7 +34,7 @@ public:
 
     // Pops in like spawnAt with its own delay, showing nothing until its
     // spawn state shows a look.
-    virtual void spawnHidden(GameMgrBase* mgr);
+    virtual void spawnHidden(Level* mgr);
     // Lights the fuse; a lit fuse burns on unchanged.
     virtual void ignite();
     virtual bool isIgnited() const;

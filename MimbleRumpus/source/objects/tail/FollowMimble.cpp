@@ -8,20 +8,20 @@
 #include "KorvoShared/AnimImage.h"
 #include "KorvoShared/Selector.h"
 #include "KorvoShared/WaveModifier.h"
-#include "level/GameMgrBase.h"
-#include "level/IRunningLevel.h"
 #include "model/CollisionCircle.h"
 #include "model/GameGrid.h"
 #include "objects/board/CageSpawner.h"
 #include "objects/hero/HeroMimble.h"
 #include "view/GameScreen.h"
 #include "view/Theme.h"
+#include "world/IRunningLevel.h"
+#include "world/Level.h"
 
 #include <cassert>
 #include <cmath>
 #include <string>
 
-FollowMimble::FollowMimble(GameMgrBase* owner)
+FollowMimble::FollowMimble(Level* owner)
     : MimbleBase(owner)
     , m_cagedIndex(-1)
     , m_freeIndex(-1)
@@ -43,12 +43,12 @@ FollowMimble::~FollowMimble()
     detachGameDisplay();
 }
 
-GameObj* FollowMimble::create(GameMgrBase* owner)
+GameObj* FollowMimble::create(Level* owner)
 {
     return new FollowMimble(owner);
 }
 
-GameMgrBase* FollowMimble::getPlayingMgr() const
+Level* FollowMimble::getPlayingMgr() const
 {
     if (m_gameMgr && m_gameMgr->getRunningLevel())
         return m_gameMgr;
@@ -57,19 +57,19 @@ GameMgrBase* FollowMimble::getPlayingMgr() const
 
 IRunningLevel* FollowMimble::getFollowMgr() const
 {
-    GameMgrBase* mgr = getPlayingMgr();
+    Level* mgr = getPlayingMgr();
     return mgr ? mgr->getRunningLevel() : nullptr;
 }
 
 GameGrid* FollowMimble::getGrid() const
 {
-    GameMgrBase* mgr = getPlayingMgr();
+    Level* mgr = getPlayingMgr();
     return mgr ? mgr->getGrid() : nullptr;
 }
 
 Theme* FollowMimble::getCreatureTheme() const
 {
-    GameMgrBase* mgr = getPlayingMgr();
+    Level* mgr = getPlayingMgr();
     return mgr ? mgr->getMimbleTheme() : nullptr;
 }
 
@@ -228,7 +228,7 @@ void FollowMimble::setSpawner(CageSpawner* spawner)
     buildStates();
 }
 
-void FollowMimble::spawnAt(GameMgrBase* mgr, float scale, float spawnDelay)
+void FollowMimble::spawnAt(Level* mgr, float scale, float spawnDelay)
 {
     if (mgr)
         setGameMgr(mgr);

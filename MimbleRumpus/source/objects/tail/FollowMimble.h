@@ -12,7 +12,7 @@ class Container;
 }
 class AnimImage;
 class CageSpawner;
-class GameMgrBase;
+class Level;
 class GameScreen;
 class HeroMimble;
 class IRunningLevel;
@@ -41,7 +41,7 @@ public:
     // spacing.
     static constexpr float kHeadSpacing = 23.0f;
 
-    explicit FollowMimble(GameMgrBase* owner);
+    explicit FollowMimble(Level* owner);
     ~FollowMimble() override;
 
     GAME_OBJ_CLASS_RECORD(FollowMimble)
@@ -70,7 +70,7 @@ public:
     // the links around it close up and it plays its free sequence.
     virtual bool freeFromChain(float delay, int indexInRun, int runLength);
     // Pops in at the spawner's cell after the delay.
-    virtual void spawnAt(GameMgrBase* mgr, float scale, float spawnDelay);
+    virtual void spawnAt(Level* mgr, float scale, float spawnDelay);
     virtual bool isSpawned();
     virtual bool isCaged();
     virtual bool isFreed();
@@ -113,7 +113,7 @@ public:
     // else its owner's; null outside play.
     IRunningLevel* getFollowMgr() const;
     // The manager of that level.
-    GameMgrBase* getPlayingMgr() const;
+    Level* getPlayingMgr() const;
     GameGrid* getGrid() const;
     Theme* getCreatureTheme() const;
     engine::Vector2<float> getPosition() const;
@@ -150,7 +150,7 @@ public:
     void setSwapping(bool swapping) { m_swapping = swapping; }
     void setFinished() { m_finished = true; }
 
-    static GameObj* create(GameMgrBase* owner);
+    static GameObj* create(Level* owner);
 
 protected:
     RefPtr<engine::Container> m_displayContainer;

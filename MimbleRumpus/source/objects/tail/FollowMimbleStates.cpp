@@ -6,7 +6,6 @@
 #include "KorvoShared/AnimImage.h"
 #include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/Selector.h"
-#include "level/IRunningLevel.h"
 #include "model/CollisionObj.h"
 #include "model/GameGrid.h"
 #include "model/MoveHelperPathFinder.h"
@@ -18,6 +17,7 @@
 #include "view/GameScreen.h"
 #include "view/MixGains.h"
 #include "view/Theme.h"
+#include "world/IRunningLevel.h"
 
 #include <algorithm>
 #include <cmath>

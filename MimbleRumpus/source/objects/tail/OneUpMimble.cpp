@@ -3,11 +3,11 @@
 #include "Korvo/Container.h"
 #include "Korvo/Image.h"
 #include "KorvoShared/Selector.h"
-#include "level/GameMgrBase.h"
 #include "objects/tail/SpecialMimbleStates.h"
 #include "view/GameTheme.h"
+#include "world/Level.h"
 
-OneUpMimble::OneUpMimble(GameMgrBase* owner)
+OneUpMimble::OneUpMimble(Level* owner)
     : FollowMimble(owner)
     , m_released(false)
 {
@@ -22,7 +22,7 @@ void OneUpMimble::buildStates()
     m_freeState = new FollowMimbleStates::OneUpFreeState(this);
 }
 
-void OneUpMimble::spawnHidden(GameMgrBase* mgr)
+void OneUpMimble::spawnHidden(Level* mgr)
 {
     spawnAt(mgr, 1.0f, 0.15f);
     showLook(-1);
@@ -55,7 +55,7 @@ bool OneUpMimble::isReleased() const
 
 void OneUpMimble::createFreeDisplay(GameScreen*)
 {
-    GameMgrBase* mgr = getPlayingMgr();
+    Level* mgr = getPlayingMgr();
     GameTheme* level = mgr ? mgr->getTheme() : nullptr;
     Theme* creatures = getCreatureTheme();
     m_freeDisplay = new engine::Container();

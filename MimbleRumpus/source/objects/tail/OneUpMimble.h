@@ -10,7 +10,7 @@
 // without giving one. It never joins the tail.
 class OneUpMimble : public FollowMimble {
 public:
-    explicit OneUpMimble(GameMgrBase* owner);
+    explicit OneUpMimble(Level* owner);
     ~OneUpMimble() override;
 
     GAME_OBJ_KIND(OneUpMimble)
@@ -20,7 +20,7 @@ public:
     // The one-up face in a bubble.
     void createFreeDisplay(GameScreen* screen) override;
 
-    virtual void spawnHidden(GameMgrBase* mgr);
+    virtual void spawnHidden(Level* mgr);
     // Lets the one-up go without a life; once gone, nothing more happens.
     // (Named apart from the reference count's release.)
     virtual void letGo();

@@ -7,12 +7,12 @@
 #include "KorvoShared/ScaleModifier.h"
 #include "KorvoShared/Selector.h"
 #include "SimpleSound/SoundHandle.h"
-#include "level/GameMgrBase.h"
-#include "level/IRunningLevel.h"
 #include "model/GameGrid.h"
 #include "objects/tail/BombMimble.h"
 #include "objects/tail/OneUpMimble.h"
 #include "view/GameTheme.h"
+#include "world/IRunningLevel.h"
+#include "world/Level.h"
 
 #include <algorithm>
 
@@ -27,7 +27,7 @@ float frameTime(const engine::UpdateContext* context)
 
 GameTheme* levelTheme(FollowMimble* mimble)
 {
-    GameMgrBase* mgr = mimble->getPlayingMgr();
+    Level* mgr = mimble->getPlayingMgr();
     return mgr ? mgr->getTheme() : nullptr;
 }
 

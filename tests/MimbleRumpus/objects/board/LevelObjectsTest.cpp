@@ -30,13 +30,13 @@ protected:
 
     testsupport::TestEngine engine;
     testsupport::TestGameApp app;
-    RefPtr<GameMgrBase> mgr = new testsupport::TestGameMgr();
+    RefPtr<Level> mgr = new testsupport::TestGameMgr();
 };
 
 TEST_F(LevelObjectsTest, ClassRecords)
 {
     struct Case {
-        GameObj* (*create)(GameMgrBase*);
+        GameObj* (*create)(Level*);
         const char* name;
         int category;
     };

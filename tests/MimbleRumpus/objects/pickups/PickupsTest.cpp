@@ -28,7 +28,7 @@ namespace {
 
 namespace fs = std::filesystem;
 
-template <class T> std::vector<T*> objectsOf(GameMgrBase* mgr)
+template <class T> std::vector<T*> objectsOf(Level* mgr)
 {
     std::vector<T*> found;
     for (const RefPtr<GameObj>& obj : mgr->getObjects())
@@ -69,7 +69,7 @@ struct Pickups : PickupFixture {
 TEST_F(Pickups, ClassRecordsAndWhichCanBeMadeByName)
 {
     struct Case {
-        GameObj* (*create)(GameMgrBase*);
+        GameObj* (*create)(Level*);
         const char* name;
         int category;
         bool byName;
@@ -125,12 +125,12 @@ TEST_F(Pickups, LevelElementsAreReadAndWrittenBack)
         <chainCounter cellLoc='6,2'/>
       </objectList>
     </level>)";
-    RefPtr<GameMgrBase> base = new testsupport::TestGameMgr();
+    RefPtr<Level> base = new testsupport::TestGameMgr();
     base->setTheme(level.get());
     engine.addFile("levels/pickups.xml", levelXml);
     ASSERT_TRUE(base->loadLevel("levels/pickups.xml")) << engine.errors();
 
-    auto checkLevel = [](GameMgrBase* holder) {
+    auto checkLevel = [](Level* holder) {
         ASSERT_EQ(objectsOf<FallIn>(holder).size(), 1u);
         EXPECT_EQ(objectsOf<FallIn>(holder)[0]->getCellLoc(), V2i(1, 0));
         ASSERT_EQ(objectsOf<FreezePickup>(holder).size(), 1u);
@@ -190,7 +190,7 @@ TEST_F(Pickups, LevelElementsAreReadAndWrittenBack)
     std::ifstream in(path, std::ios::binary);
     const std::string written((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     fs::remove_all(dir);
-    RefPtr<GameMgrBase> copy = new testsupport::TestGameMgr();
+    RefPtr<Level> copy = new testsupport::TestGameMgr();
     engine.addFile("levels/written.xml", written);
     ASSERT_TRUE(copy->loadLevel("levels/written.xml")) << engine.errors() << written;
     checkLevel(copy.get());

@@ -703,7 +703,7 @@ TEST_F(TailFixture, TheMedalIsTheLevelScoreAgainstParAndItsShares)
 // A deadly monster standing where the test puts it, counting its bombings.
 class StandingZoog : public testsupport::TestZoog {
 public:
-    StandingZoog(GameMgrBase* owner, const V& at)
+    StandingZoog(Level* owner, const V& at)
         : TestZoog(owner)
     {
         m_collisionObj = new CollisionCircle(12.0f);

@@ -25,13 +25,13 @@ class Theme;
 // the level's settings; it loads a level file into itself. The running
 // game's manager and the level editor derive from it; the derived manager
 // creates the grid and keeps the deco list.
-class GameMgrBase : public engine::Object, public sigslot::HasSlots {
+class Level : public engine::Object, public sigslot::HasSlots {
 public:
-    GameMgrBase();
-    ~GameMgrBase() override;
+    Level();
+    ~Level() override;
 
-    GameMgrBase(const GameMgrBase&) = delete;
-    GameMgrBase& operator=(const GameMgrBase&) = delete;
+    Level(const Level&) = delete;
+    Level& operator=(const Level&) = delete;
 
     // The level theme: the board's floor, decorations and object pictures.
     virtual void setTheme(GameTheme* theme);

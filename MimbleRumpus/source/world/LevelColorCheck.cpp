@@ -1,14 +1,14 @@
-#include "io/LevelColorCheck.h"
+#include "world/LevelColorCheck.h"
 
 #include "Korvo/Engine.h"
 #include "Korvo/Params.h"
-#include "level/GameMgrBase.h"
 #include "model/GameDefs.h"
+#include "world/Level.h"
 
 #include <string>
 
 void reportLevelColor(const engine::Params& attributes, const char* what, const engine::Vector2<int>& cell,
-    GameMgrBase* gameMgr, bool colorNeeded)
+    Level* gameMgr, bool colorNeeded)
 {
     const std::string* text = nullptr;
     for (const auto& attribute : attributes)

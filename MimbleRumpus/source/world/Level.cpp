@@ -1,4 +1,4 @@
-#include "level/GameMgrBase.h"
+#include "world/Level.h"
 
 #include "Korvo/Engine.h"
 #include "Korvo/Exception.h"
@@ -36,14 +36,14 @@ std::string diskLevelProblem(const std::string& path)
     ::close(fd);
     if (!known || !S_ISREG(info.st_mode))
         return "it is not a plain file";
-    if (info.st_size > GameMgrBase::kMaxDiskLevelBytes)
+    if (info.st_size > Level::kMaxDiskLevelBytes)
         return "the file is larger than a level can be (1 MiB)";
     return std::string();
 }
 
 } // namespace
 
-GameMgrBase::GameMgrBase()
+Level::Level()
     : m_type("normal")
     , m_time(0)
     , m_maxLetterCount(1)
@@ -51,7 +51,7 @@ GameMgrBase::GameMgrBase()
 {
 }
 
-GameMgrBase::~GameMgrBase()
+Level::~Level()
 {
     m_theme = nullptr;
     m_grid = nullptr;
@@ -62,52 +62,52 @@ GameMgrBase::~GameMgrBase()
     m_objects.clear();
 }
 
-void GameMgrBase::setTheme(GameTheme* theme)
+void Level::setTheme(GameTheme* theme)
 {
     m_theme = theme;
 }
 
-GameTheme* GameMgrBase::getTheme() const
+GameTheme* Level::getTheme() const
 {
     return m_theme.get();
 }
 
-void GameMgrBase::setMimbleTheme(Theme* theme)
+void Level::setMimbleTheme(Theme* theme)
 {
     m_mimbleTheme = theme;
 }
 
-Theme* GameMgrBase::getMimbleTheme() const
+Theme* Level::getMimbleTheme() const
 {
     return m_mimbleTheme.get();
 }
 
-void GameMgrBase::setMonsterManifest(MonsterManifest* manifest)
+void Level::setMonsterManifest(MonsterManifest* manifest)
 {
     m_monsterManifest = manifest;
 }
 
-MonsterManifest* GameMgrBase::getMonsterManifest() const
+MonsterManifest* Level::getMonsterManifest() const
 {
     return m_monsterManifest.get();
 }
 
-GameGrid* GameMgrBase::getGrid()
+GameGrid* Level::getGrid()
 {
     return m_grid.get();
 }
 
-IRunningLevel* GameMgrBase::getRunningLevel()
+IRunningLevel* Level::getRunningLevel()
 {
     return nullptr;
 }
 
-void GameMgrBase::addObject(GameObj* obj)
+void Level::addObject(GameObj* obj)
 {
     m_objects.emplace_back(obj);
 }
 
-void GameMgrBase::removeObject(GameObj* obj)
+void Level::removeObject(GameObj* obj)
 {
     // Hold the object while its entries go: the list may hold its last reference.
     RefPtr<GameObj> keep(obj);
@@ -124,7 +124,7 @@ void GameMgrBase::removeObject(GameObj* obj)
         m_playerSpawner = nullptr;
 }
 
-void GameMgrBase::clearLevel()
+void Level::clearLevel()
 {
     m_playerSpawner = nullptr;
     while (!m_objects.empty()) {
@@ -137,7 +137,7 @@ void GameMgrBase::clearLevel()
         m_grid->clearCellObjects();
 }
 
-void GameMgrBase::clearDecos()
+void Level::clearDecos()
 {
     // Bounded by the list's size: a derived removeDeco that keeps the entry
     // must not spin here forever.
@@ -147,7 +147,7 @@ void GameMgrBase::clearDecos()
     }
 }
 
-bool GameMgrBase::loadLevel(const std::string& fileName)
+bool Level::loadLevel(const std::string& fileName)
 {
     clearLevel();
     clearDecos();
@@ -189,7 +189,7 @@ bool GameMgrBase::loadLevel(const std::string& fileName)
     return false;
 }
 
-std::string GameMgrBase::checkLoadedLevel()
+std::string Level::checkLoadedLevel()
 {
     if (!m_grid || m_grid->getNumCols() == 0 || m_grid->getNumRows() == 0)
         return "no maze";
@@ -235,71 +235,71 @@ std::string GameMgrBase::checkLoadedLevel()
     return std::string();
 }
 
-void GameMgrBase::setName(const std::string& name)
+void Level::setName(const std::string& name)
 {
     m_name = name;
 }
 
-const std::string& GameMgrBase::getName() const
+const std::string& Level::getName() const
 {
     return m_name;
 }
 
-void GameMgrBase::setType(const std::string& type)
+void Level::setType(const std::string& type)
 {
     m_type = type;
 }
 
-const std::string& GameMgrBase::getType() const
+const std::string& Level::getType() const
 {
     return m_type;
 }
 
-void GameMgrBase::setEditorTheme(const std::string& theme)
+void Level::setEditorTheme(const std::string& theme)
 {
     m_editorTheme = theme;
 }
 
-const std::string& GameMgrBase::getEditorTheme() const
+const std::string& Level::getEditorTheme() const
 {
     return m_editorTheme;
 }
 
-void GameMgrBase::setTime(int seconds)
+void Level::setTime(int seconds)
 {
     m_time = seconds;
 }
 
-int GameMgrBase::getTime() const
+int Level::getTime() const
 {
     return m_time;
 }
 
-void GameMgrBase::setLetterDelayRange(float minSeconds, float maxSeconds)
+void Level::setLetterDelayRange(float minSeconds, float maxSeconds)
 {
     m_letterDelayRange = engine::Range<float>(minSeconds, maxSeconds);
 }
 
-void GameMgrBase::setMaxLetterCount(int count)
+void Level::setMaxLetterCount(int count)
 {
     m_maxLetterCount = count;
 }
 
-void GameMgrBase::setMusicOverload(const std::string& music)
+void Level::setMusicOverload(const std::string& music)
 {
     m_musicOverload = music;
 }
 
-const std::string& GameMgrBase::getMusicOverload() const
+const std::string& Level::getMusicOverload() const
 {
     return m_musicOverload;
 }
 
-void GameMgrBase::update(engine::UpdateContext*)
+void Level::update(engine::UpdateContext*)
 {
 }
 
-void GameMgrBase::setPlayerSpawner(GameObj* spawner)
+void Level::setPlayerSpawner(GameObj* spawner)
 {
     if (m_playerSpawner && m_playerSpawner.get() != spawner)
         removeObject(m_playerSpawner.get());

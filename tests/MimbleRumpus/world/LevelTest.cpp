@@ -1,4 +1,4 @@
-#include "level/GameMgrBase.h"
+#include "world/Level.h"
 
 #include "io/MonsterManifest.h"
 #include "model/GameGrid.h"
@@ -17,7 +17,7 @@ namespace {
 // Logs the display calls it receives into a shared journal.
 class LoggingObj : public GameObj {
 public:
-    LoggingObj(GameMgrBase* owner, std::string name, std::vector<std::string>* journal)
+    LoggingObj(Level* owner, std::string name, std::vector<std::string>* journal)
         : GameObj(owner)
         , m_name(std::move(name))
         , m_journal(journal)
@@ -40,9 +40,9 @@ const GameObjClassInfo LoggingObj::s_info = { "LoggingObj", nullptr, CAT_PICKUP 
 
 using Journal = std::vector<std::string>;
 
-TEST(GameMgrBase, Defaults)
+TEST(Level, Defaults)
 {
-    RefPtr<GameMgrBase> mgr = new testsupport::TestGameMgr();
+    RefPtr<Level> mgr = new testsupport::TestGameMgr();
     EXPECT_EQ(mgr->getType(), "normal");
     EXPECT_EQ(mgr->getName(), "");
     EXPECT_EQ(mgr->getEditorTheme(), "");
@@ -64,10 +64,10 @@ TEST(GameMgrBase, Defaults)
     EXPECT_EQ(mgr->getTime(), 90);
 }
 
-TEST(GameMgrBase, RemoveObjectDetachesEveryEntry)
+TEST(Level, RemoveObjectDetachesEveryEntry)
 {
     Journal journal;
-    RefPtr<GameMgrBase> mgr = new testsupport::TestGameMgr();
+    RefPtr<Level> mgr = new testsupport::TestGameMgr();
     RefPtr<GameObj> a(new LoggingObj(mgr, "a", &journal));
     RefPtr<GameObj> b(new LoggingObj(mgr, "b", &journal));
     mgr->addObject(a);
@@ -94,10 +94,10 @@ TEST(GameMgrBase, RemoveObjectDetachesEveryEntry)
     EXPECT_TRUE(mgr->getObjects().empty());
 }
 
-TEST(GameMgrBase, OnePlayerSpawner)
+TEST(Level, OnePlayerSpawner)
 {
     Journal journal;
-    RefPtr<GameMgrBase> mgr = new testsupport::TestGameMgr();
+    RefPtr<Level> mgr = new testsupport::TestGameMgr();
     RefPtr<GameObj> first(new LoggingObj(mgr, "first", &journal));
     RefPtr<GameObj> second(new LoggingObj(mgr, "second", &journal));
     mgr->addObject(first);
@@ -115,10 +115,10 @@ TEST(GameMgrBase, OnePlayerSpawner)
     EXPECT_EQ(second->getRefCount(), 1);
 }
 
-TEST(GameMgrBase, ClearLevelDetachesInOrderAndEmptiesTheGrid)
+TEST(Level, ClearLevelDetachesInOrderAndEmptiesTheGrid)
 {
     Journal journal;
-    RefPtr<GameMgrBase> mgr = new testsupport::TestGameMgr();
+    RefPtr<Level> mgr = new testsupport::TestGameMgr();
     ASSERT_TRUE(mgr->getGrid()->init(3, 3, 40, engine::Vector2<int>(6, 6)));
     GameObj* a = new LoggingObj(mgr, "a", &journal);
     GameObj* b = new LoggingObj(mgr, "b", &journal);
@@ -140,10 +140,10 @@ TEST(GameMgrBase, ClearLevelDetachesInOrderAndEmptiesTheGrid)
 
 // Objects point back at their manager without holding it, so dropping the
 // manager frees the whole level (LeakSanitizer checks the rest).
-TEST(GameMgrBase, DroppingTheManagerFreesItsObjects)
+TEST(Level, DroppingTheManagerFreesItsObjects)
 {
     Journal journal;
-    RefPtr<GameMgrBase> mgr = new testsupport::TestGameMgr();
+    RefPtr<Level> mgr = new testsupport::TestGameMgr();
     GameObj* obj = new LoggingObj(mgr, "obj", &journal);
     mgr->addObject(obj);
     obj->setGameMgr(mgr);
@@ -169,7 +169,7 @@ public:
     int removed = 0;
 };
 
-TEST(GameMgrBase, HoldsThemesManifestAndDecorations)
+TEST(Level, HoldsThemesManifestAndDecorations)
 {
     RefPtr<CountingMgr> mgr = new CountingMgr();
     RefPtr<GameTheme> level = new GameTheme();
