@@ -1,19 +1,21 @@
 #include "level/BombBlast.h"
 
-#include "level/GameMgr.h"
+#include "level/LevelObjects.h"
 #include "model/CollisionObj.h"
 #include "objects/hero/HeroMimble.h"
 #include "objects/monsters/GenericZoog.h"
 #include "objects/tail/FollowMimble.h"
+#include "world/IRunningLevel.h"
 
 #include <cmath>
 #include <vector>
 
 namespace BombBlast {
 
-void blast(GameMgr* mgr, const engine::Vector2<float>& centre, ZoogBomb* bomb)
+void blast(IRunningLevel& level, const LevelObjects& lists, const std::function<void()>& killHero,
+    const engine::Vector2<float>& centre, ZoogBomb* bomb)
 {
-    mgr->shakeScreen(0.5f, 2.0f);
+    level.shakeScreen(0.5f, 2.0f);
     auto within = [&centre](GameObj* obj) {
         CollisionObj* shape = obj ? obj->getCollisionObj() : nullptr;
         if (!shape)
@@ -22,19 +24,19 @@ void blast(GameMgr* mgr, const engine::Vector2<float>& centre, ZoogBomb* bomb)
         const float dy = shape->getPosition().y - centre.y;
         return std::sqrt(dx * dx + dy * dy) < kReach;
     };
-    HeroMimble* hero = mgr->getHero();
+    HeroMimble* hero = level.getHero();
     if (hero && hero->isVulnerable() && within(hero))
-        mgr->killHero(false);
+        killHero();
     // Over copies: a blasted follower or monster may leave the lists.
-    const std::vector<RefPtr<FollowMimble>> followers = mgr->getFollowers();
+    const std::vector<RefPtr<FollowMimble>> followers = lists.getFollowers();
     for (const RefPtr<FollowMimble>& follower : followers)
         if (within(follower.get()))
             follower->bombBlasted(bomb);
-    const std::vector<RefPtr<GenericZoog>> monsters = mgr->getMonsters();
+    const std::vector<RefPtr<GenericZoog>> monsters = lists.getMonsters();
     for (const RefPtr<GenericZoog>& monster : monsters)
         if (within(monster.get()))
             monster->bomb();
-    mgr->updateHeroColours();
+    level.updateHeroColours();
 }
 
 } // namespace BombBlast

@@ -27,6 +27,7 @@
 #include "objects/tail/OneUpMimble.h"
 #include "progress/GameStats.h"
 #include "view/Deco.h"
+#include "view/GameHudNormal.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
 #include "view/MixGains.h"
@@ -53,9 +54,13 @@ GameMgr::GameMgr(GameScreen* screen)
     , m_stats(new GameStats())
     , m_shakeTime(0.0f)
     , m_shakeAmplitude(0.0f)
-    , m_letters(this)
-    , m_banners(this)
-    , m_chaseTargets(this)
+    , m_letters(*this, *m_stats)
+    // The HUD reads the manager's statistics and themes.
+    , m_banners(*this, screen,
+          [this](GameHudNormal& hud, const std::string& layoutPath) {
+              hud.loadLayout(layoutPath, this, m_screen.get());
+          })
+    , m_chaseTargets(*this, *this)
     , m_killPending(false)
     , m_killPendingByMonster(false)
 {

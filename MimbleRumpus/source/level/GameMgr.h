@@ -192,7 +192,8 @@ public:
     // the bomb's centre.
     void blastAt(const engine::Vector2<float>& centre, ZoogBomb* bomb)
     {
-        BombBlast::blast(this, centre, bomb);
+        BombBlast::blast(
+            *this, m_lists, [this] { killHero(false); }, centre, bomb);
     }
     // A lit bomb mimble's fuse has burnt down: the current state decides.
     void onBombFreed() override;

@@ -15,32 +15,41 @@
 #include "KorvoShared/WaveModifier.h"
 #include "fx/BurstingStringFx.h"
 #include "fx/InOutFx.h"
-#include "level/GameMgr.h"
 #include "model/IGameApp.h"
 #include "view/GameHudNormal.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
+#include "world/Level.h"
 
 #include <algorithm>
+#include <utility>
 
 const char* const LevelBanners::kSecretRevealEffect = "secretRevealFx";
 
-LevelBanners::LevelBanners(GameMgr* mgr)
-    : m_mgr(mgr)
+LevelBanners::LevelBanners(Level& level, GameScreen* screen, HudLoader loadHud)
+    : m_level(level)
+    , m_screen(screen)
+    , m_loadHud(std::move(loadHud))
 {
 }
 
 LevelBanners::~LevelBanners() = default;
 
+void LevelBanners::addToLayer(int layer, engine::Component* component)
+{
+    if (m_screen && component)
+        m_screen->addToLayer(layer, component);
+}
+
 BurstingStringFx* LevelBanners::makeTitle(const std::string& text, float letterDelay, float spacing,
     int layer, const engine::Vector2<float>& position)
 {
     auto* title = new BurstingStringFx();
-    GameTheme* theme = m_mgr->getTheme();
-    Theme* creatures = m_mgr->getMimbleTheme();
+    GameTheme* theme = m_level.getTheme();
+    Theme* creatures = m_level.getMimbleTheme();
     title->setText(text, letterDelay, spacing, theme ? theme->getFont("levelClearFont") : nullptr,
         creatures ? creatures->getParticleEffect("freeFxYellow") : nullptr, 0.0f);
-    m_mgr->addToLayer(layer, title);
+    addToLayer(layer, title);
     title->start(position);
     return title;
 }
@@ -193,7 +202,7 @@ void LevelBanners::createHud(const std::string& layoutPath)
     }
     RefPtr<GameHudNormal> hud = new GameHudNormal();
     try {
-        hud->loadLayout(layoutPath, m_mgr, m_mgr->getScreen());
+        m_loadHud(*hud, layoutPath);
         m_hud = hud;
     } catch (const engine::Exception& e) {
         // The level plays on without score, lives and letters on show.
@@ -202,9 +211,9 @@ void LevelBanners::createHud(const std::string& layoutPath)
                 layoutPath.c_str(), e.what());
     }
     if (m_hud) {
-        m_mgr->addToLayer(9, m_hud.get());
-        if (GameScreen* screen = m_mgr->getScreen())
-            m_hud->m_actionSignal.connect(screen, &GameScreen::handleCommand);
+        addToLayer(9, m_hud.get());
+        if (m_screen)
+            m_hud->m_actionSignal.connect(m_screen, &GameScreen::handleCommand);
     }
     if (m_splatFactory) {
         m_splatFactory->killAll();
@@ -212,7 +221,7 @@ void LevelBanners::createHud(const std::string& layoutPath)
     }
     m_splatFactory = new SplatFactory();
     m_splatFactory->load("res/splats/scoreSplats.xml");
-    m_mgr->addToLayer(10, m_splatFactory.get());
+    addToLayer(10, m_splatFactory.get());
 }
 
 void LevelBanners::destroyHud()
@@ -223,8 +232,8 @@ void LevelBanners::destroyHud()
     // their points now rather than keep both alive.
     if (m_splatFactory)
         m_splatFactory->killAll();
-    if (GameScreen* screen = m_mgr->getScreen())
-        if (engine::Container* layer = screen->getLayer(9))
+    if (m_screen)
+        if (engine::Container* layer = m_screen->getLayer(9))
             layer->removeAllChildren();
     m_hud = nullptr;
 }
@@ -264,7 +273,7 @@ void LevelBanners::showLevelStartBonus()
     m_bonusLevelStartScreen = new GenericScreen();
     m_bonusLevelStartScreen->setTransitions(new FadeTransition(0.1f), new FadeTransition(0.15f));
     loadStartLayout(m_bonusLevelStartScreen.get(), "res/screenLayouts/levelStartNormalBonus.xml");
-    m_mgr->addToLayer(11, m_bonusLevelStartScreen.get());
+    addToLayer(11, m_bonusLevelStartScreen.get());
     m_bonusLevelStartScreen->beginIn();
     m_bonusLevelStartScreen->hide();
 
@@ -291,7 +300,7 @@ void LevelBanners::showLevelStartBonus()
     m_bonusTimerFx->addOutOpacityKey(floatKey(0.0f, 1.0f));
     m_bonusTimerFx->resetWithDoneFlag(false);
     m_bonusTimerFx->reset();
-    m_mgr->addToLayer(11, m_bonusTimerFx.get());
+    addToLayer(11, m_bonusTimerFx.get());
 
     m_bonusTimerText = new TextItem();
     IGameApp* app = IGameApp::getInstance();
@@ -314,7 +323,7 @@ void LevelBanners::showLevelStartNormal()
     m_normalLevelStartScreen = new GenericScreen();
     m_normalLevelStartScreen->setTransitions(slide.get(), slide.get());
     loadStartLayout(m_normalLevelStartScreen.get(), "res/screenLayouts/levelStartNormal.xml");
-    m_mgr->addToLayer(11, m_normalLevelStartScreen.get());
+    addToLayer(11, m_normalLevelStartScreen.get());
     m_normalLevelStartScreen->beginIn();
     if (m_bonusLevelStartScreen)
         m_bonusLevelStartScreen->hide();
@@ -373,7 +382,7 @@ void LevelBanners::makeCountInText(engine::Component* ready)
     if (m_countInText)
         m_countInText->setFlags(engine::COMPONENT_NEEDS_UPDATE);
     m_countInText = new TextItem();
-    if (GameTheme* theme = m_mgr->getTheme())
+    if (GameTheme* theme = m_level.getTheme())
         m_countInText->setFont(theme->getFont("levelClearFont"));
     m_countInText->setXAlign(engine::ALIGN_CENTER);
     m_countInText->setYAlign(ALIGN_MIDDLE);
@@ -382,7 +391,7 @@ void LevelBanners::makeCountInText(engine::Component* ready)
     m_countInText->setString("");
     if (auto* readyText = dynamic_cast<TextItem*>(ready))
         readyText->setString("");
-    m_mgr->addToLayer(11, m_countInText.get());
+    addToLayer(11, m_countInText.get());
 }
 
 void LevelBanners::prepareBonusStartScreen(int seconds)
@@ -455,7 +464,7 @@ RefPtr<InOutFx> LevelBanners::makePickupTitle(const std::string& text, const std
     title->resetWithDoneFlag(true);
 
     RefPtr<TextItem> label = new TextItem();
-    GameTheme* theme = m_mgr->getTheme();
+    GameTheme* theme = m_level.getTheme();
     label->setFont(theme ? theme->getFont(font) : nullptr);
     label->setXAlign(engine::ALIGN_CENTER);
     label->setYAlign(ALIGN_MIDDLE);
@@ -468,7 +477,7 @@ RefPtr<InOutFx> LevelBanners::makePickupTitle(const std::string& text, const std
         title->addChild(behind);
     title->addChild(label.get());
     title->setSmoothing(1);
-    m_mgr->addToLayer(8, title.get());
+    addToLayer(8, title.get());
     return title;
 }
 
@@ -509,7 +518,7 @@ void LevelBanners::shutdown()
 
 void LevelBanners::showOneUp(const engine::Vector2<float>& position)
 {
-    GameTheme* theme = m_mgr->getTheme();
+    GameTheme* theme = m_level.getTheme();
     RefPtr<engine::Image> back = new engine::Image(theme ? theme->getImage("oneUpSplatBg") : nullptr);
     back->setColor(1.0f, 1.0f, 0.0f);
     back->setColorMode(engine::COLORMODE_ADD);
@@ -519,13 +528,13 @@ void LevelBanners::showOneUp(const engine::Vector2<float>& position)
 void LevelBanners::showSecretRevealed(const engine::Vector2<float>& position)
 {
     makePickupTitle("Secret!", "levelClearFont", position)->playInHoldOut(0.4f);
-    GameTheme* theme = m_mgr->getTheme();
+    GameTheme* theme = m_level.getTheme();
     if (theme && theme->getParticleEffect(kSecretRevealEffect)) {
         RefPtr<ParticleSystem> fx = theme->createParticleEffect(kSecretRevealEffect);
         if (fx) {
             fx->setPosition(position);
             fx->setAutoRemove(true);
-            m_mgr->addToLayer(8, fx.get());
+            addToLayer(8, fx.get());
             fx->start();
         }
     }

@@ -4,6 +4,7 @@
 #include "Korvo/Vector2.h"
 #include "model/GameDefs.h"
 
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -13,9 +14,10 @@ class Component;
 
 class BurstingStringFx;
 class GameHudNormal;
-class GameMgr;
+class GameScreen;
 class GenericScreen;
 class InOutFx;
+class Level;
 class Splat;
 class SplatFactory;
 class TextItem;
@@ -26,8 +28,15 @@ class TextItem;
 // and of the pickups.
 class LevelBanners {
 public:
-    // The manager owns the banners and outlives them.
-    explicit LevelBanners(GameMgr* mgr);
+    // Loads a new HUD's layout for the running game (the HUD reads the
+    // game's statistics and themes); it may throw as the layout's loading
+    // does.
+    using HudLoader = std::function<void(GameHudNormal& hud, const std::string& layoutPath)>;
+
+    // The banners take the level's themes at each call and go on the
+    // screen's layers; the screen may be null (nothing is shown). The
+    // manager owns the level, the screen and the banners, and outlives them.
+    LevelBanners(Level& level, GameScreen* screen, HudLoader loadHud);
     ~LevelBanners();
 
     LevelBanners(const LevelBanners&) = delete;
@@ -108,7 +117,12 @@ private:
     // the points splats still flying, then counts it among them.
     void keepClearOfPoints(Splat* splat);
 
-    GameMgr* m_mgr;
+    // On a layer of the screen, when there is one.
+    void addToLayer(int layer, engine::Component* component);
+
+    Level& m_level;
+    GameScreen* m_screen;
+    HudLoader m_loadHud;
     RefPtr<GameHudNormal> m_hud;
     RefPtr<SplatFactory> m_splatFactory;
     // The points splats spawned lately; those that have ended are let go

@@ -2,14 +2,16 @@
 
 #include "model/IChaseTargets.h"
 
-class GameMgr;
+class IRunningLevel;
+class Level;
 
 // The running level as the pursuing and fleeing movers see it: the level's
-// grid, its hero and the hero's tail, read from the manager.
+// grid, its hero and the hero's tail.
 class LevelChaseTargets : public IChaseTargets {
 public:
-    // The manager owns this part and outlives it.
-    explicit LevelChaseTargets(GameMgr* mgr);
+    // Both are the manager that owns this part and outlives it; the grid and
+    // the hero are read at each call, as a new level replaces them.
+    LevelChaseTargets(Level& level, const IRunningLevel& running);
 
     GameGrid* getChaseGrid() override;
     bool hasHero() const override;
@@ -18,5 +20,6 @@ public:
     void getTailLinkPositions(std::vector<engine::Vector2<float>>& positions) const override;
 
 private:
-    GameMgr* m_mgr;
+    Level& m_level;
+    const IRunningLevel& m_running;
 };
