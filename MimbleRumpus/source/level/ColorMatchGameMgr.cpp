@@ -3,10 +3,8 @@
 #include "objects/board/MimbleHome.h"
 #include "objects/hero/ColorMatchHeroMimble.h"
 #include "objects/tail/FollowMimble.h"
-#include "progress/GameStats.h"
 
 #include <algorithm>
-#include <vector>
 
 ColorMatchGameMgr::ColorMatchGameMgr(GameScreen* screen)
     : GameMgr(screen)
@@ -69,28 +67,10 @@ void ColorMatchGameMgr::onFollowerTouched(FollowMimble* follower)
 
 void ColorMatchGameMgr::onHeroAtHome(MimbleHome* home)
 {
-    if (!home || !m_hero)
+    if (!home)
         return;
     // As in the adventure, but a run shorter than the home asks for stays
     // in the tail.
-    const MimbleColor color = home->getColor();
     const size_t needed = static_cast<size_t>(std::max(0, home->getMinCount()));
-    std::vector<MimbleBase*> run;
-    auto close = [&]() {
-        if (run.size() >= needed) {
-            m_stats->recordRun(color, static_cast<int>(run.size()));
-            freeMimbles(run);
-        }
-        run.clear();
-    };
-    RefPtr<MimbleBase> link = m_hero->getChild();
-    while (link) {
-        RefPtr<MimbleBase> next = link->getChild();
-        if (link->getColor() == color)
-            run.push_back(link.get());
-        else
-            close();
-        link = next;
-    }
-    close();
+    m_tail.closeRunsAtHome(home, needed, [this](TailRules::Run& run) { freeMimbles(run); });
 }

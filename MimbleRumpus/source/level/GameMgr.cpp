@@ -15,8 +15,6 @@
 #include "model/GameObj.h"
 #include "model/IGameApp.h"
 #include "objects/board/CageSpawner.h"
-#include "objects/board/MimbleHome.h"
-#include "objects/board/WarpHole.h"
 #include "objects/hero/HeroMimble.h"
 #include "objects/monsters/GenericZoog.h"
 #include "objects/monsters/GrandMasterZoog.h"
@@ -48,7 +46,6 @@ engine::Vector2<float> shapePosition(GameObj* obj)
 GameMgr::GameMgr(GameScreen* screen)
     : m_screen(screen)
     , m_bonusCountdown(0.0f)
-    , m_zoogLaughTimer(0.0f)
     , m_levelTime(0.0f)
     , m_speedFactor(1.0f)
     , m_stats(new GameStats())
@@ -61,6 +58,7 @@ GameMgr::GameMgr(GameScreen* screen)
               hud.loadLayout(layoutPath, this, m_screen.get());
           })
     , m_chaseTargets(*this, *this)
+    , m_tail(*this, *this, m_lists, *m_stats, m_banners)
     , m_killPending(false)
     , m_killPendingByMonster(false)
 {
@@ -197,7 +195,7 @@ float GameMgr::getSpeedFactor() const
 
 void GameMgr::startLevel()
 {
-    m_zoogLaughTimer = 0.0f;
+    m_tail.resetLaughTime();
     if (GameTheme* theme = getTheme()) {
         if (theme->getParticleEffect("themeFx")) {
             m_themeFx = theme->createParticleEffect("themeFx");
@@ -378,14 +376,6 @@ void GameMgr::onLevelInterrupted()
     if (InOutFx* timer = m_banners.getBonusTimerFx())
         timer->setVisible(false);
     stopShrinkEffects();
-}
-
-bool GameMgr::isOnWarpHole(GameObj* obj)
-{
-    for (const RefPtr<WarpHole>& hole : m_lists.getWarpHoles())
-        if (obj->collidesWith(hole.get()))
-            return true;
-    return false;
 }
 
 void GameMgr::onScreenEvent(const std::string& event)
@@ -650,30 +640,12 @@ void GameMgr::enterKillState(bool byMonster)
     }
 }
 
-namespace {
-
-// Unlinks every link behind the hero, then the hero's child: the followers
-// stay on the board, loose.
-void cutTail(HeroMimble* hero)
-{
-    RefPtr<MimbleBase> link = hero->getChild();
-    while (link) {
-        RefPtr<MimbleBase> next = link->getChild();
-        link->setParent(nullptr);
-        link->setChild(nullptr);
-        link = next;
-    }
-    hero->setChild(nullptr);
-}
-
-} // namespace
-
 void GameMgr::killHero(bool byMonster)
 {
     if (!m_hero)
         return;
     m_hero->die();
-    cutTail(m_hero.get());
+    TailRules::cutTail(*m_hero);
     logGameEvent("Player Killed", "No Monster");
     enterKillState(byMonster);
 }
@@ -682,7 +654,7 @@ void GameMgr::onHeroTrapped()
 {
     if (!m_hero)
         return;
-    cutTail(m_hero.get());
+    TailRules::cutTail(*m_hero);
     enterKillState(false);
     logGameEvent("Player Trapped", ".");
 }
@@ -695,116 +667,38 @@ void GameMgr::onHeroKilledByMonster(GameObj* monster)
 
 void GameMgr::onMonsterTouch(GenericZoog* monster)
 {
-    if (!m_hero || !monster)
-        return;
-    if (m_hero->isCharged())
-        monster->zap();
-    else if (m_hero->isVulnerable() && monster->isDeadly())
+    if (m_tail.monsterTouchKillsHero(monster))
         onHeroKilledByMonster(monster);
 }
 
 void GameMgr::onFollowerTouched(FollowMimble* follower)
 {
-    if (follower && m_hero)
-        follower->touchedByHero(m_hero.get());
+    m_tail.onFollowerTouched(follower);
 }
 
 void GameMgr::onHeroAtHome(MimbleHome* home)
 {
-    if (!home || !m_hero)
-        return;
-    // Every maximal stretch of the home's colour is freed as its own run;
-    // the statistics hear of every run closed, empty ones too.
-    const MimbleColor color = home->getColor();
-    std::vector<MimbleBase*> run;
-    RefPtr<MimbleBase> link = m_hero->getChild();
-    while (link) {
-        RefPtr<MimbleBase> next = link->getChild();
-        if (link->getColor() == color) {
-            run.push_back(link.get());
-        } else {
-            m_stats->recordRun(color, static_cast<int>(run.size()));
-            freeMimbles(run);
-        }
-        link = next;
-    }
-    m_stats->recordRun(color, static_cast<int>(run.size()));
-    freeMimbles(run);
+    m_tail.closeRunsAtHome(home, 0, [this](TailRules::Run& run) { freeMimbles(run); });
 }
 
 void GameMgr::freeMimbles(std::vector<MimbleBase*>& run)
 {
-    // Held: leaving the chain drops the links' references to each other.
-    const std::vector<RefPtr<MimbleBase>> members(run.begin(), run.end());
-    run.clear();
-    const int n = static_cast<int>(members.size());
-    if (n == 0)
-        return;
-    for (int i = 0; i < n; ++i) {
-        MimbleBase* member = members[static_cast<size_t>(i)].get();
-        member->requestFree(0.0f, i, n);
-        const CollisionObj* shape = member->getCollisionObj();
-        showPointsSplat(
-            n * 100, shape ? shape->getPosition() : engine::Vector2<float>(0.0f, 0.0f), member->getColor());
-    }
-    MimbleBase* middle = members[static_cast<size_t>(n / 2)].get();
-    if (n > 1) {
-        const CollisionObj* shape = middle->getCollisionObj();
-        showComboSplat(
-            n, shape ? shape->getPosition() : engine::Vector2<float>(0.0f, 0.0f), middle->getColor());
-    }
+    m_tail.freeRun(run);
 }
 
 void GameMgr::recageFollower(MimbleBase* link)
 {
-    if (!link)
-        return;
-    RefPtr<MimbleBase> hold(link);
-    // The links behind are left loose; the hero picks them up again.
-    RefPtr<MimbleBase> behind = link->getChild();
-    while (behind) {
-        RefPtr<MimbleBase> next = behind->getChild();
-        behind->setParent(nullptr);
-        behind->setChild(nullptr);
-        behind = next;
-    }
-    if (MimbleBase* parent = link->getParent())
-        parent->setChild(nullptr);
-    link->setChild(nullptr);
-    link->setParent(nullptr);
-    if (auto* follower = dynamic_cast<FollowMimble*>(link))
-        follower->recage();
-    // The homes light by the colours still in the tail.
-    updateHeroColours();
+    m_tail.recage(link);
 }
 
 void GameMgr::updateHeroColours()
 {
-    if (m_hero)
-        m_hero->recomputeTailColours();
-}
-
-WarpHole* GameMgr::findWarpPartner(WarpHole* hole)
-{
-    if (!hole)
-        return nullptr;
-    for (const RefPtr<WarpHole>& other : m_lists.getWarpHoles())
-        if (other.get() != hole && other->getId() == hole->getId())
-            return other.get();
-    return nullptr;
+    m_tail.updateHeroColours();
 }
 
 void GameMgr::onFollowerHitByMonster(GenericZoog*, FollowMimble* follower)
 {
-    if (isOnWarpHole(follower))
-        return;
-    if (m_hero && m_hero->isCharged() && follower->getParent())
-        return;
-    if (m_zoogLaughTimer > 4.5f && engine::randomInt(0, 100) < 40) {
-        playLevelSound("zoogLaugh" + std::to_string(engine::randomInt(1, 5)));
-        m_zoogLaughTimer = 0.0f;
-    }
-    recageFollower(follower);
+    m_tail.onFollowerHitByMonster(follower);
 }
 
 bool GameMgr::isLevelCleared()

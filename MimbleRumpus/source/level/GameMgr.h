@@ -8,6 +8,7 @@
 #include "level/LevelChaseTargets.h"
 #include "level/LevelObjects.h"
 #include "level/LevelSteering.h"
+#include "level/TailRules.h"
 #include "model/GameDefs.h"
 #include "world/IRunningLevel.h"
 #include "world/Level.h"
@@ -52,8 +53,9 @@ class ZoogBomb;
 // screen, files the level's objects into typed lists by kind, runs the
 // level's state machine (LevelStates, PickupStates) and answers the calls of
 // the hero, the tail, the monsters and the pickups (IRunningLevel). Steering,
-// what shows over the board, the fall-in's timing, the bonus letters and
-// what the movers ask (LevelChaseTargets) are parts of their own.
+// what shows over the board, the fall-in's timing, the bonus letters, the
+// tail's rules (TailRules) and what the movers ask (LevelChaseTargets) are
+// parts of their own.
 //
 // The rules are virtual so that the retro and colour-match managers can
 // change them, and tests can watch them through a small double.
@@ -138,7 +140,8 @@ public:
     // A new follower for the cage spawner, in the level and popping in.
     virtual FollowMimble* spawnFromDescriptor(CageSpawner* spawner);
 
-    // Touches of the play frame.
+    // Touches of the play frame; their default rules are the tail's
+    // (TailRules).
     virtual void onFollowerTouched(FollowMimble* follower);
     virtual void onHeroAtHome(MimbleHome* home);
     virtual void onMonsterTouch(GenericZoog* monster);
@@ -154,8 +157,6 @@ public:
     // run is emptied.
     virtual void freeMimbles(std::vector<MimbleBase*>& run);
     void updateHeroColours() override;
-    // The first other hole of the level with the same id, or null.
-    virtual WarpHole* findWarpPartner(WarpHole* hole);
 
     // Points and their splats. Points reach the statistics at once and the
     // HUD when their splat arrives there.
@@ -207,7 +208,6 @@ public:
     void resumeMonsters();
     void stopShrinkEffects();
     void onLevelInterrupted();
-    bool isOnWarpHole(GameObj* obj);
     const LevelObjects& getLists() const { return m_lists; }
     const std::vector<RefPtr<FollowMimble>>& getFollowers() const { return m_lists.getFollowers(); }
     const std::vector<RefPtr<FollowMimble>>& getSpecialFollowers() const
@@ -254,7 +254,7 @@ public:
     void shakeScreen(float duration, float amplitude) override;
     float getLevelTime() const { return m_levelTime; }
     void addLevelTime(float dt) { m_levelTime += dt; }
-    void addZoogLaughTime(float dt) { m_zoogLaughTimer += dt; }
+    void addZoogLaughTime(float dt) { m_tail.addLaughTime(dt); }
     float getBonusCountdown() const { return m_bonusCountdown; }
     void setBonusCountdown(float seconds) { m_bonusCountdown = seconds; }
 
@@ -282,7 +282,7 @@ public:
     ParticleSystem* getUnderEffect() const { return m_underFx.get(); }
     float getLetterCountdown() const { return m_letters.getCountdown(); }
     int getLettersSpawned() const { return m_letters.getSpawned(); }
-    float getZoogLaughTimer() const { return m_zoogLaughTimer; }
+    float getZoogLaughTimer() const { return m_tail.getLaughTime(); }
 
     // A title of the level's end, on a layer of the screen.
     BurstingStringFx* makeTitle(const std::string& text, float letterDelay, float spacing, int layer,
@@ -335,7 +335,6 @@ protected:
 
     RefPtr<GameScreen> m_screen;
     float m_bonusCountdown;
-    float m_zoogLaughTimer;
     float m_levelTime;
     float m_speedFactor;
     RefPtr<HeroMimble> m_hero;
@@ -350,6 +349,7 @@ protected:
     LevelSteering m_steering;
     LevelBanners m_banners;
     LevelChaseTargets m_chaseTargets;
+    TailRules m_tail;
     RefPtr<GameState> m_playState;
     GameMgrStateMgr m_stateMgr;
     bool m_killPending;
