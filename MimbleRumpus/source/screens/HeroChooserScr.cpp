@@ -10,6 +10,7 @@
 #include "KorvoShared/TextItem.h"
 #include "KorvoShared/TextTyper.h"
 #include "io/TextFormat.h"
+#include "model/HeroTable.h"
 #include "view/GameTheme.h"
 #include "view/Theme.h"
 
@@ -18,10 +19,6 @@ namespace {
 const char* const kChoosePrefix = "heroChoose";
 const char* const kCancelAction = "heroChooseCancel";
 const size_t kChoosePrefixLength = 10;
-
-// The heroes' places from left to right, as the keys step through them.
-const char* const kHeroOrder[] = { "Dorid", "Vurov", "Zuzar", "Rezu", "Vaz" };
-const int kHeroCount = 5;
 
 // A hidden component still takes the pointer unless its mouse flag goes too.
 void showButton(engine::Component* button, bool shown)
@@ -68,35 +65,38 @@ void HeroChooserScr::refresh()
         addChild(m_typer);
     }
 
-    static const char* const kHeroButtons[][2]
-        = { { "VurovBtn", "Vurov" }, { "ZuzarBtn", "Zuzar" }, { "RezuBtn", "Rezu" } };
-    for (const auto& row : kHeroButtons)
-        showButton(findItem(row[0]), !isLocked(row[1]));
-    // A padlock shares its hero's place: left visible under a freed hero it
-    // would still take the pointer's hover and clicks.
-    static const char* const kLockButtons[][2]
-        = { { "ZuzarLockedBtn", "Zuzar" }, { "RezuLockedBtn", "Rezu" }, { "VazLockedBtn", "Vaz" } };
-    for (const auto& row : kLockButtons)
-        showButton(findItem(row[0]), isLocked(row[1]));
+    // The first hero's button is always there and is left alone.
+    for (int i = 1; i < kHeroCount; ++i) {
+        const HeroRow& row = kHeroTable[i];
+        const bool locked = isLocked(row.name);
+        // A padlock shares its hero's place: left visible under a freed hero
+        // it would still take the pointer's hover and clicks.
+        if (row.unlockCount > 0)
+            showButton(findItem(std::string(row.name) + "LockedBtn"), locked);
+        if (!row.chooserGroup) {
+            showButton(findItem(row.chooserButton), !locked);
+            continue;
+        }
+        // A grouped portrait shows once the hero before is free. Its group
+        // is never a mouse target itself: its bounds run from the screen's
+        // corner to the hero's button, and it would take the pointer over
+        // every hero on the way.
+        const bool revealed = !isHidden(row.name);
+        if (engine::Component* group = findItem(row.chooserGroup)) {
+            group->setVisible(revealed);
+            group->clearFlags(engine::COMPONENT_MOUSE);
+        }
+        showButton(findItem(row.chooserButton), revealed && !locked);
+    }
 
     // The box describes the hero last chosen (the first one until then)
     // before any button is hovered.
     std::string hero = m_host ? m_host->getHeroName() : std::string();
     if (hero.empty() || isLocked(hero))
-        hero = "Dorid";
+        hero = kHeroTable[0].name;
     m_choice = hero;
     m_enterAction = kChoosePrefix + hero;
     typeText(hostString(kChoosePrefix + hero));
-
-    // Vaz's portrait shows once Rezu is free. Its group is never a mouse
-    // target itself: its bounds run from the screen's corner to Vaz's
-    // button, and it would take the pointer over every hero on the way.
-    const bool rezuFree = !isLocked("Rezu");
-    if (engine::Component* docGroup = findItem("docGrp")) {
-        docGroup->setVisible(rezuFree);
-        docGroup->clearFlags(engine::COMPONENT_MOUSE);
-    }
-    showButton(findItem("DocBtn"), rezuFree && !isLocked("Vaz"));
 }
 
 void HeroChooserScr::typeText(const std::string& text)
@@ -167,12 +167,12 @@ void HeroChooserScr::onKey(int code)
 void HeroChooserScr::moveChoice(int step)
 {
     int at = 0;
-    while (at < kHeroCount && m_choice != kHeroOrder[at])
+    while (at < kHeroCount && m_choice != kHeroTable[at].name)
         ++at;
     if (at == kHeroCount)
         at = 0;
     int next = at + step;
-    while (next >= 0 && next < kHeroCount && !placeButton(kHeroOrder[next]))
+    while (next >= 0 && next < kHeroCount && !placeButton(kHeroTable[next].name))
         next += step;
     if (next < 0 || next >= kHeroCount)
         return;
@@ -181,16 +181,16 @@ void HeroChooserScr::moveChoice(int step)
     ButtonBase* from = placeButton(m_choice);
     if (from && from->getState() == BUTTON_OVER)
         from->onMouseExit(event);
-    ButtonBase* to = placeButton(kHeroOrder[next]);
+    ButtonBase* to = placeButton(kHeroTable[next].name);
     if (to->getState() == BUTTON_UP)
         to->onMouseEnter(event);
     else
-        onButtonOver(std::string(kChoosePrefix) + kHeroOrder[next]);
+        onButtonOver(std::string(kChoosePrefix) + kHeroTable[next].name);
 }
 
 std::string HeroChooserScr::describe(const std::string& hero) const
 {
-    if (hero == "Vaz" && isLocked("Rezu"))
+    if (isHidden(hero))
         return hostString("heroChooserDefText");
     if (!isLocked(hero))
         return hostString(kChoosePrefix + hero);
@@ -199,10 +199,10 @@ std::string HeroChooserScr::describe(const std::string& hero) const
 
 ButtonBase* HeroChooserScr::placeButton(const std::string& hero) const
 {
-    std::string name = hero + "Btn";
-    if (hero == "Vaz")
-        name = isLocked(hero) ? "VazLockedBtn" : "DocBtn";
-    else if (hero != "Dorid" && isLocked(hero))
+    const HeroRow* row = findHero(hero);
+    std::string name = row ? row->chooserButton : hero + "Btn";
+    // A hero who is always free has no padlock.
+    if ((!row || row->unlockCount > 0) && isLocked(hero))
         name = hero + "LockedBtn";
     auto* button = dynamic_cast<ButtonBase*>(findItem(name));
     return button && button->isVisible() ? button : nullptr;
@@ -216,4 +216,10 @@ std::string HeroChooserScr::hostString(const std::string& key) const
 bool HeroChooserScr::isLocked(const std::string& hero) const
 {
     return m_host && m_host->isHeroLocked(hero);
+}
+
+bool HeroChooserScr::isHidden(const std::string& hero) const
+{
+    const HeroRow* row = findHero(hero);
+    return row && row->chooserGroup && row > kHeroTable && isLocked(row[-1].name);
 }

@@ -46,8 +46,10 @@ private:
     void typeText(const std::string& text);
     std::string hostString(const std::string& key) const;
     bool isLocked(const std::string& hero) const;
+    // A grouped portrait is hidden while the hero before is locked.
+    bool isHidden(const std::string& hero) const;
     // The text that describes the hero: its own, what frees it, or the
-    // default text for Vaz while Rezu is still locked.
+    // default text for a hidden hero.
     std::string describe(const std::string& hero) const;
     // The button that stands at the hero's place now: the hero's own or
     // its padlock.

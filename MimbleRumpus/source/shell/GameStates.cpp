@@ -13,6 +13,7 @@
 #include "KorvoShared/ScreenMgr.h"
 #include "io/MonsterManifest.h"
 #include "level/GameMgr.h"
+#include "model/HeroTable.h"
 #include "progress/GameStats.h"
 #include "progress/MimbleRumpusGameOptions.h"
 #include "screens/MapScreen.h"
@@ -88,7 +89,7 @@ void NewGameState::enter()
             mgr->getStats()->loadFromSave(*data, m_mode);
             app.setHeroSpeed(data->getLastSpeed(m_mode));
             mgr->setSpeedFactor(app.getHeroSpeed());
-            app.setHeroName(MimbleRumpusApp::heroNameForSpeed(app.getHeroSpeed()));
+            app.setHeroName(heroForSpeed(app.getHeroSpeed()).name);
             app.loadHeroTheme(app.getHeroName());
         }
     }
@@ -118,7 +119,7 @@ bool LoadLevelState::isLevelNext(int index) const
             continue;
         case LevelManifestEntry::STORY: {
             const std::string& hero = m_app->getHeroName();
-            if (hero == "Vaz")
+            if (!heroRules(hero).storyShown)
                 continue;
             const std::string story = "res/story/" + hero + "/" + manifest.getEntryPath(i);
             if (theEngine()->exists(story.c_str()))
@@ -214,7 +215,8 @@ void LoadLevelState::processEntry(engine::UpdateContext* context)
         m_levelLoaded = true;
         break;
     case LevelManifestEntry::STORY: {
-        if (app.getHeroName() != "Vaz" && app.getStoryScreen() && app.getStoryScreen()->setStoryFile(path)) {
+        if (heroRules(app.getHeroName()).storyShown && app.getStoryScreen()
+            && app.getStoryScreen()->setStoryFile(path)) {
             app.changeState(new StoryScreenState(&app));
             return;
         }

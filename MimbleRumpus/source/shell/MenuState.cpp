@@ -196,104 +196,44 @@ void MenuState::loadManifest(const char* path)
 void MenuState::onEvent(const std::string& event)
 {
     MimbleRumpusApp& app = *m_app;
-    UserGameData* data = app.getUserGameData();
-    const int maxLevel = data ? data->getMaxLevel(app.getGameMode()) : 0;
-
     if (event == "newGame") {
-        m_mode = GAME_MODE_NORMAL;
-        app.setGameMode(GAME_MODE_NORMAL);
-        app.setHeroSpeed(1.0f);
-        offerSavedGameOrHeroes();
-        loadManifest(kNormalManifest);
+        newGame();
     } else if (event == "newRetro") {
-        if (app.isRetroLocked()) {
-            popup(app.getRetroLockedNotice());
-            return;
-        }
-        m_mode = GAME_MODE_RETRO;
-        app.setGameMode(GAME_MODE_RETRO);
-        app.setHeroSpeed(1.0f);
-        offerSavedGameOrHeroes();
+        newRetro();
     } else if (event == "saveGameContinue") {
         startNewGame(true);
     } else if (event == "saveGameNoContinue") {
-        if (data)
-            data->clearSavedGame(app.getGameMode());
-        app.setStartLevel(0);
-        showHeroChooser(false);
+        declineSavedGame();
     } else if (event == "heroChooseCancel") {
         queueScreen(app.getMainMenu());
     } else if (event == "levelChooseCancel") {
         showHeroChooser(true);
     } else if (event == "speedChooseCancel") {
-        if (maxLevel > 10)
-            app.showLevelSetChooser();
-        else
-            showHeroChooser(true);
+        backFromSpeedChooser();
     } else if (contains(event, "heroChoose")) {
-        const std::string name = event.size() > 10 ? event.substr(10) : std::string();
-        if (app.isHeroLocked(name))
-            return;
-        app.setHeroName(name);
-        app.setHeroSpeed(MimbleRumpusApp::getHeroSpeedFactor(name));
-        if (Theme* menu = app.getMenuTheme())
-            menu->playSound(name + "ActiveSound", 1.0f, 1.0f);
-        app.loadHeroTheme(name);
-        if (app.getGameMode() == GAME_MODE_NORMAL && maxLevel > 10)
-            app.showLevelSetChooser();
-        else
-            startNewGame(false);
+        chooseHero(event.size() > 10 ? event.substr(10) : std::string());
     } else if (contains(event, "chooseLevelSet")) {
-        int set = 1;
-        const std::string rest = event.size() > 14 ? event.substr(14) : std::string();
-        if (std::sscanf(rest.c_str(), "%d", &set) != 1)
-            set = 1;
-        if (set == 1) {
-            app.setStartLevel(0);
-            startNewGame(false);
-        } else if (set <= maxLevel && app.getLevelManifest().findLevelEntry(set) >= 1) {
-            app.setStartLevel(set);
-            startNewGame(false);
-        }
+        chooseLevelSet(event.size() > 14 ? event.substr(14) : std::string());
     } else if (event == "options") {
-        app.refreshOptionScreen();
-        popup(app.getOptionScreen());
+        showOptions();
     } else if (event == "edit") {
         app.changeState(new EditorState(&app));
     } else if (event == "displayTrophyMap" || event == "levelMapAdventure") {
-        loadManifest(kNormalManifest);
-        if (MapScreenTrophy* trophies = app.getTrophyMap())
-            trophies->setup(savedLevel(GAME_MODE_NORMAL), &app.getLevelManifest());
-        if (event == "displayTrophyMap")
-            queueScreen(app.getTrophyMap());
+        setUpTrophyMap(GAME_MODE_NORMAL, event == "displayTrophyMap");
     } else if (event == "levelMapRetro") {
-        loadManifest(kRetroManifest);
-        if (MapScreenTrophy* trophies = app.getTrophyMap())
-            trophies->setup(savedLevel(GAME_MODE_RETRO), &app.getLevelManifest());
+        setUpTrophyMap(GAME_MODE_RETRO, false);
     } else if (event == "mapTrophyDone") {
-        if (engine::Container* background = app.getMenuBackground())
-            background->setVisible(true);
-        queueScreen(app.getMainMenu());
+        closeTrophyMap();
     } else if (event == "mapEdit" || event == "mapEditRetro") {
-        const GameMode mode = event == "mapEdit" ? GAME_MODE_NORMAL : GAME_MODE_RETRO;
-        loadManifest(mode == GAME_MODE_NORMAL ? kNormalManifest : kRetroManifest);
-        if (app.getMapScreen()) {
-            app.getMapScreen()->setup(savedLevel(mode), &app.getLevelManifest());
-            app.getMapScreen()->enterEditMode(false);
-        }
-        queueScreen(app.getMapScreen());
-    } else if (event == "mapEditClose") {
+        editMap(event == "mapEdit" ? GAME_MODE_NORMAL : GAME_MODE_RETRO);
+    } else if (event == "mapEditClose" || event == "highScoreDone") {
         queueScreen(app.getMainMenu());
     } else if (event == "quit") {
         popup(app.getAppQuitConfirm());
     } else if (event == "changeUser") {
         popup(app.getUserSelect());
     } else if (event == "scores") {
-        if (HighScoreScreen* scores = app.getHighScoreScreen())
-            scores->showScores(app.getGameMode(), false);
-        queueScreen(app.getHighScoreScreen());
-    } else if (event == "highScoreDone") {
-        queueScreen(app.getMainMenu());
+        showScores();
     } else if (event == "highScoreReset") {
         popup(app.getHighScoreResetConfirm());
     } else if (event == "gameLink") {
@@ -304,14 +244,132 @@ void MenuState::onEvent(const std::string& event)
     } else if (event == "highScoreLocal" || event == "highScoreGlobal") {
         if (HighScoreScreen* scores = app.getHighScoreScreen())
             scores->setGlobal(event == "highScoreGlobal");
-    } else if (event == "storyScrTransIn") {
-        if (StoryScr* story = app.getStoryScreen())
-            story->startIntro();
-    } else if (event == "storyScrTransOut") {
-        if (StoryScr* story = app.getStoryScreen())
-            story->startOutro();
-    } else if (event == "storyScrPlayStory") {
-        if (StoryScr* story = app.getStoryScreen())
-            story->playStory();
+    } else if (contains(event, "storyScr")) {
+        onStoryEvent(event);
     }
+}
+
+int MenuState::maxLevel() const
+{
+    const UserGameData* data = m_app->getUserGameData();
+    return data ? data->getMaxLevel(m_app->getGameMode()) : 0;
+}
+
+void MenuState::newGame()
+{
+    m_mode = GAME_MODE_NORMAL;
+    m_app->setGameMode(GAME_MODE_NORMAL);
+    m_app->setHeroSpeed(1.0f);
+    offerSavedGameOrHeroes();
+    loadManifest(kNormalManifest);
+}
+
+void MenuState::newRetro()
+{
+    if (m_app->isRetroLocked()) {
+        popup(m_app->getRetroLockedNotice());
+        return;
+    }
+    m_mode = GAME_MODE_RETRO;
+    m_app->setGameMode(GAME_MODE_RETRO);
+    m_app->setHeroSpeed(1.0f);
+    offerSavedGameOrHeroes();
+}
+
+void MenuState::declineSavedGame()
+{
+    if (UserGameData* data = m_app->getUserGameData())
+        data->clearSavedGame(m_app->getGameMode());
+    m_app->setStartLevel(0);
+    showHeroChooser(false);
+}
+
+void MenuState::backFromSpeedChooser()
+{
+    if (maxLevel() > 10)
+        m_app->showLevelSetChooser();
+    else
+        showHeroChooser(true);
+}
+
+void MenuState::chooseHero(const std::string& name)
+{
+    MimbleRumpusApp& app = *m_app;
+    if (app.isHeroLocked(name))
+        return;
+    app.setHeroName(name);
+    app.setHeroSpeed(MimbleRumpusApp::getHeroSpeedFactor(name));
+    if (Theme* menu = app.getMenuTheme())
+        menu->playSound(name + "ActiveSound", 1.0f, 1.0f);
+    app.loadHeroTheme(name);
+    if (app.getGameMode() == GAME_MODE_NORMAL && maxLevel() > 10)
+        app.showLevelSetChooser();
+    else
+        startNewGame(false);
+}
+
+void MenuState::chooseLevelSet(const std::string& number)
+{
+    int set = 1;
+    if (std::sscanf(number.c_str(), "%d", &set) != 1)
+        set = 1;
+    if (set == 1) {
+        m_app->setStartLevel(0);
+        startNewGame(false);
+    } else if (set <= maxLevel() && m_app->getLevelManifest().findLevelEntry(set) >= 1) {
+        m_app->setStartLevel(set);
+        startNewGame(false);
+    }
+}
+
+void MenuState::showOptions()
+{
+    m_app->refreshOptionScreen();
+    popup(m_app->getOptionScreen());
+}
+
+void MenuState::setUpTrophyMap(GameMode mode, bool show)
+{
+    loadManifest(mode == GAME_MODE_NORMAL ? kNormalManifest : kRetroManifest);
+    if (MapScreenTrophy* trophies = m_app->getTrophyMap())
+        trophies->setup(savedLevel(mode), &m_app->getLevelManifest());
+    if (show)
+        queueScreen(m_app->getTrophyMap());
+}
+
+void MenuState::closeTrophyMap()
+{
+    if (engine::Container* background = m_app->getMenuBackground())
+        background->setVisible(true);
+    queueScreen(m_app->getMainMenu());
+}
+
+void MenuState::editMap(GameMode mode)
+{
+    loadManifest(mode == GAME_MODE_NORMAL ? kNormalManifest : kRetroManifest);
+    if (MapScreen* map = m_app->getMapScreen()) {
+        map->setup(savedLevel(mode), &m_app->getLevelManifest());
+        map->enterEditMode(false);
+    }
+    queueScreen(m_app->getMapScreen());
+}
+
+void MenuState::showScores()
+{
+    if (HighScoreScreen* scores = m_app->getHighScoreScreen())
+        scores->showScores(m_app->getGameMode(), false);
+    queueScreen(m_app->getHighScoreScreen());
+}
+
+void MenuState::onStoryEvent(const std::string& event)
+{
+    StoryScr* story = m_app->getStoryScreen();
+    if (!story)
+        return;
+    if (event == "storyScrTransIn")
+        story->startIntro();
+    else if (event == "storyScrTransOut")
+        story->startOutro();
+    else if (event == "storyScrPlayStory")
+        story->playStory();
 }

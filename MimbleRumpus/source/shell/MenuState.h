@@ -34,6 +34,28 @@ private:
     void loadManifest(const char* path);
     // The mode's saved level, at least 1.
     int savedLevel(GameMode mode) const;
+    // The highest level the player reached in the application's mode.
+    int maxLevel() const;
+
+    // The handlers of the menu's events.
+    void newGame();
+    void newRetro();
+    // The saved game is dropped; the hero chooser from the beginning.
+    void declineSavedGame();
+    void backFromSpeedChooser();
+    // A free hero plays: his speed, sound and theme, then the level-set
+    // chooser (a normal game past level 10) or the game.
+    void chooseHero(const std::string& name);
+    // The set's number as the event wrote it; set 1, or a set reached whose
+    // level the manifest has, starts the game there.
+    void chooseLevelSet(const std::string& number);
+    void showOptions();
+    // The mode's trophy map from its saved level, queued when asked.
+    void setUpTrophyMap(GameMode mode, bool show);
+    void closeTrophyMap();
+    void editMap(GameMode mode);
+    void showScores();
+    void onStoryEvent(const std::string& event);
 
     GameMode m_mode;
     UserInfo* m_user; // seen at the last enter; compared only, never used

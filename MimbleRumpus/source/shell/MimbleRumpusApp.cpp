@@ -41,6 +41,7 @@
 #include "io/StringTable.h"
 #include "level/GameMgr.h"
 #include "level/RetroGameMgr.h"
+#include "model/HeroTable.h"
 #include "progress/GameStats.h"
 #include "progress/MimbleRumpusGameOptions.h"
 #include "screens/HeroChooserScr.h"
@@ -77,7 +78,7 @@ MimbleRumpusApp::MimbleRumpusApp()
     , m_manifestIndex(0)
     , m_levelNumber(0)
     , m_startLevel(0)
-    , m_heroName("Dorid")
+    , m_heroName(kHeroTable[0].name)
     , m_gameMode(GAME_MODE_NORMAL)
     , m_heroSpeedFactor(1.0f)
     , m_highScoreFlag(0)
@@ -476,20 +477,6 @@ void MimbleRumpusApp::refreshOptionScreen()
 
 // Manifest walk
 
-std::string MimbleRumpusApp::heroNameForSpeed(float factor)
-{
-    // Each hero's own factor maps back to that hero.
-    if (factor > 1.4f)
-        return "Vaz";
-    if (factor > 1.25f)
-        return "Rezu";
-    if (factor > 1.05f)
-        return "Zuzar";
-    if (factor > 1.0f)
-        return "Vurov";
-    return "Dorid";
-}
-
 bool MimbleRumpusApp::loadLevelTheme(const std::string& path)
 {
     m_levelTheme = new GameTheme;
@@ -836,48 +823,21 @@ void MimbleRumpusApp::endTriedLevel()
 
 namespace {
 
-struct HeroRow {
-    const char* name;
-    float speed;
-    int bossBonus;
-    int retroBonus;
-};
-
-const HeroRow kHeroes[] = {
-    { "Dorid", 1.0f, 150000, 25000 },
-    { "Vurov", 1.05f, 160000, 25500 },
-    { "Zuzar", 1.25f, 200000, 50000 },
-    { "Rezu", 1.4f, 300000, 100000 },
-    { "Vaz", 1.45f, 400000, 150000 },
-};
-const HeroRow kUnknownHero = { "", 1.0f, 150000, 25000 };
-
-const HeroRow& heroRow(const std::string& hero)
+// Levels holding that medal or a better one, over both modes.
+int countFrom(const UserGameData* data, int medal)
 {
-    for (const HeroRow& row : kHeroes) {
-        if (hero == row.name)
-            return row;
-    }
-    return kUnknownHero;
-}
-
-// Levels holding exactly that medal, over both modes.
-int countBoth(const UserGameData* data, int medal)
-{
-    return data ? data->countMedals(GAME_MODE_NORMAL, medal) + data->countMedals(GAME_MODE_RETRO, medal) : 0;
+    int count = 0;
+    for (int m = medal; data && m <= UserGameData::MAX_MEDAL; ++m)
+        count += data->countMedals(GAME_MODE_NORMAL, m) + data->countMedals(GAME_MODE_RETRO, m);
+    return count;
 }
 
 } // namespace
 
 int MimbleRumpusApp::getHeroUnlockMedals(const std::string& hero) const
 {
-    int full = 0;
-    if (hero == "Zuzar")
-        full = 25;
-    else if (hero == "Rezu")
-        full = 40;
-    else if (hero == "Vaz")
-        full = 50;
+    const HeroRow* row = findHero(hero);
+    const int full = row ? row->unlockCount : 0;
     if (m_medalSlots <= 0 || m_medalSlots >= kFullMedalSlots)
         return full;
     // Rounded up: a hero never opens below his share of the slots.
@@ -886,19 +846,11 @@ int MimbleRumpusApp::getHeroUnlockMedals(const std::string& hero) const
 
 bool MimbleRumpusApp::isHeroLocked(const std::string& hero) const
 {
-    const UserGameData* data = m_userGameData.get();
-    const int silverUp = countBoth(data, 2) + countBoth(data, 3) + countBoth(data, 4);
-    const int goldUp = countBoth(data, 3) + countBoth(data, 4);
-    const int platinum = countBoth(data, 4);
-    if (hero == "Dorid" || hero == "Vurov")
-        return false;
-    if (hero == "Zuzar")
-        return silverUp < getHeroUnlockMedals(hero);
-    if (hero == "Rezu")
-        return goldUp < getHeroUnlockMedals(hero);
-    if (hero == "Vaz")
-        return platinum < getHeroUnlockMedals(hero);
-    return true;
+    const HeroRow* row = findHero(hero);
+    if (!row)
+        return true;
+    return row->unlockCount > 0
+        && countFrom(m_userGameData.get(), row->unlockMedal) < getHeroUnlockMedals(hero);
 }
 
 int MimbleRumpusApp::countMedalSlots()
@@ -916,23 +868,22 @@ int MimbleRumpusApp::countMedalSlots()
 
 bool MimbleRumpusApp::isRetroLocked() const
 {
-    const UserGameData* data = m_userGameData.get();
-    return countBoth(data, 2) + countBoth(data, 3) + countBoth(data, 4) < 15;
+    return countFrom(m_userGameData.get(), MEDAL_SILVER) < 15;
 }
 
 float MimbleRumpusApp::getHeroSpeedFactor(const std::string& hero)
 {
-    return heroRow(hero).speed;
+    return heroRules(hero).speed;
 }
 
 int MimbleRumpusApp::getBossHeroBonus() const
 {
-    return heroRow(m_heroName).bossBonus;
+    return heroRules(m_heroName).bossBonus;
 }
 
 int MimbleRumpusApp::getRetroHeroBonus() const
 {
-    return heroRow(m_heroName).retroBonus;
+    return heroRules(m_heroName).retroBonus;
 }
 
 void MimbleRumpusApp::onGameContinued(GameStats* stats)
@@ -963,10 +914,9 @@ void MimbleRumpusApp::onLevelComplete(GameStats* stats)
     const int level = m_levelNumber;
     const int medal = stats->getMedal();
 
-    static const char* const unlockable[] = { "Zuzar", "Rezu", "Vaz" };
-    bool lockedBefore[3];
-    for (int i = 0; i < 3; ++i)
-        lockedBefore[i] = isHeroLocked(unlockable[i]);
+    bool lockedBefore[kHeroCount];
+    for (int i = 0; i < kHeroCount; ++i)
+        lockedBefore[i] = isHeroLocked(kHeroTable[i].name);
     const bool retroLockedBefore = isRetroLocked();
 
     // A level number below 1 has no medal slot.
@@ -976,9 +926,9 @@ void MimbleRumpusApp::onLevelComplete(GameStats* stats)
     }
 
     std::string unlocked;
-    for (int i = 0; i < 3; ++i) {
-        if (lockedBefore[i] && !isHeroLocked(unlockable[i])) {
-            unlocked = unlockable[i];
+    for (int i = 0; i < kHeroCount; ++i) {
+        if (lockedBefore[i] && !isHeroLocked(kHeroTable[i].name)) {
+            unlocked = kHeroTable[i].name;
             break;
         }
     }

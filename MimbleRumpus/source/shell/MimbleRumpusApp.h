@@ -124,11 +124,10 @@ public:
 
     // Hero rules: locks by the medals of both modes, speeds and bonuses.
     bool isHeroLocked(const std::string& hero) const override;
-    // How many medals free the hero (silver or better for Zuzar, gold or
-    // better for Rezu, platinum for Vaz); 0 for a hero who is always free.
-    // The counts are set for 50 medal slots (25 levels in each mode); with
-    // fewer slots they shrink in proportion, so that every hero can be freed
-    // and Vaz still needs a platinum medal on every slot.
+    // How many medals of the hero's row free him; 0 for a hero who is
+    // always free. The rows' counts are set for 50 medal slots (25 levels in
+    // each mode); with fewer slots they shrink in proportion, so that every
+    // hero can be freed and the last still needs his medal on every slot.
     int getHeroUnlockMedals(const std::string& hero) const override;
     // Levels of both modes' manifests, one medal slot each; counted at
     // start-up.
@@ -181,8 +180,6 @@ public:
     // A new level theme from the file over the base theme, handed to the
     // game manager; false (reported) when the file did not load.
     bool loadLevelTheme(const std::string& path);
-    // The hero whose speed factor a saved game recorded.
-    static std::string heroNameForSpeed(float factor);
     void loadHeroTheme(const std::string& hero);
     // The running game's score and level number in the mode's local table;
     // true when it entered the table.

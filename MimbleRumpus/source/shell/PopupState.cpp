@@ -115,15 +115,8 @@ void PopupState::returnToNewMenu()
 void PopupState::onEvent(const std::string& event)
 {
     MimbleRumpusApp& app = *m_app;
-    UserGameData* data = app.getUserGameData();
-
     if (event == "done" || event == "gameExitNo") {
-        if (m_backToPause) {
-            m_backToPause = false;
-            show(app.getPauseMenu());
-        } else {
-            close();
-        }
+        closeOrBackToPause();
     } else if (event == "quit") {
         // The main menu's own quit, arriving while its dialog is up.
     } else if (event == "appQuitCancel" || event == "nameEntryDone" || event == "mapConvertDone"
@@ -132,87 +125,168 @@ void PopupState::onEvent(const std::string& event)
     } else if (event == "appQuitFinal") {
         app.quit();
     } else if (event == "appContinueYes") {
-        if (GameMgr* mgr = app.getGameMgr())
-            mgr->onScreenEvent("gameContinue");
-        // The game-over notice stopped the level's music; resuming a
-        // stopped player plays nothing.
-        if (auto* play = dynamic_cast<GameplayState*>(m_returnState.get()))
-            play->playLevelMusic();
-        close();
+        continueGame();
     } else if (event == "appContinueNo") {
         show(app.getPostOnlinePrompt());
     } else if (event == "postOnlineScoreYes" || event == "postOnlineScoreNo") {
-        if (app.addLocalHighScore(app.getGameMode()))
-            app.setHighScoreFlag(1);
-        // Enter or Y on the prompt that offered no post keeps the score local.
-        if (event == "postOnlineScoreYes" && MimbleRumpusApp::hasScoreServer()) {
-            app.postOnlineHighScore(app.getGameMode());
-            app.setHighScoreFlag(2);
-        }
-        returnToNewMenu();
-        if (data)
-            data->clearSavedGame(app.getGameMode());
-        close();
+        recordScore(event == "postOnlineScoreYes");
     } else if (event == "newUser") {
-        if (app.getUserSelect() && app.getUserSelect()->isUserListFull())
-            show(app.getNoMoreUsersNotice());
-        else
-            show(app.getUserEntry());
+        offerUserEntry();
     } else if (event == "noMoreUserOK" || event == "userEntryCancel" || event == "deleteUserCancel") {
         show(app.getUserSelect());
-    } else if (event == "editParamsOk") {
-        app.applyLevelParams();
-        close();
-    } else if (event == "editParamsCancel") {
-        close();
-    } else if (event == "editObjectParamsOk" || event == "editObjectParamsCancel") {
-        app.applyObjectParams(event == "editObjectParamsOk");
-        close();
-    } else if (event == "editObjectParamsPrev" || event == "editObjectParamsNext") {
-        if (ParamEditDialog* dialog = app.getObjectParamsDialog())
-            dialog->stepSetting(event == "editObjectParamsPrev");
-    } else if (event == "editParamsTimeDown" || event == "editParamsTimeUp") {
-        app.stepLevelParamsTime(event == "editParamsTimeUp" ? 10 : -10);
-    } else if (event == "mapConvertCheckNormal") {
-        app.checkMapConversion(0);
-    } else if (event == "mapConvertCheckRetro") {
-        app.checkMapConversion(1);
     } else if (event == "userEntryDone") {
-        auto* box = app.getUserEntry()
-            ? dynamic_cast<EditBox*>(app.findShellItem(app.getUserEntry(), "nameEntry"))
-            : nullptr;
-        const std::string name = box ? box->getText() : std::string();
-        if (!name.empty()) {
-            RefPtr<UserInfo> user = new UserInfo;
-            user->setName(name);
-            // The store has said why it cannot take the user: the player
-            // plays on without saving rather than stay at the list.
-            UserMgr* users = UserMgr::getInstance();
-            if (!users->addUser(user) && users->addUnsavedUser(user))
-                engine::Engine::getInstance()->errorPrintf(
-                    "Player %s is not saved: the game goes on without saving progress\n", name.c_str());
-        }
-        show(app.getUserSelect());
+        addEnteredUser();
     } else if (event == "deleteUser") {
         show(app.getUserDeleteConfirm());
     } else if (event == "deleteUserConfirm") {
-        if (GenericUserSelectScreen* users = app.getUserSelect())
-            users->deleteSelectedUser();
-        show(app.getUserSelect());
+        deleteSelectedUser();
     } else if (event == "userSelectOk") {
-        if (GenericUserSelectScreen* users = app.getUserSelect())
-            users->selectUser();
-        if (UserMgr::getInstance()->getActiveUser())
-            close();
-    } else if (event == "highScoreResetConfirm") {
-        if (HighScoreScreen* scores = app.getHighScoreScreen())
+        selectUser();
+    } else if (event == "editParamsOk" || event == "editParamsCancel") {
+        closeLevelParams(event == "editParamsOk");
+    } else if (event == "editObjectParamsOk" || event == "editObjectParamsCancel") {
+        closeObjectParams(event == "editObjectParamsOk");
+    } else if (event == "editObjectParamsPrev" || event == "editObjectParamsNext") {
+        stepObjectParams(event == "editObjectParamsPrev");
+    } else if (event == "editParamsTimeDown" || event == "editParamsTimeUp") {
+        app.stepLevelParamsTime(event == "editParamsTimeUp" ? 10 : -10);
+    } else if (event == "mapConvertCheckNormal" || event == "mapConvertCheckRetro") {
+        app.checkMapConversion(event == "mapConvertCheckNormal" ? 0 : 1);
+    } else if (event == "highScoreResetConfirm" || event == "highScoreResetCancel") {
+        closeScoreReset(event == "highScoreResetConfirm");
+    } else if (event == "gameExitYes" || event == "gameExitNoSave") {
+        leaveGame(event == "gameExitYes");
+    } else if (event == "pauseResume") {
+        resumeGame();
+    } else if (event == "pauseSaveQuit") {
+        showOverPause(app.getGameExitConfirm());
+    } else if (event == "pauseOptions") {
+        showOverPause(app.getOptionScreen());
+    } else if (event == "heroUnlockOK" || event == "retroUnlockOK") {
+        m_backToPause = false;
+        close();
+    }
+}
+
+void PopupState::closeOrBackToPause()
+{
+    if (m_backToPause) {
+        m_backToPause = false;
+        show(m_app->getPauseMenu());
+    } else {
+        close();
+    }
+}
+
+void PopupState::showOverPause(GenericScreen* screen)
+{
+    m_backToPause = true;
+    show(screen);
+}
+
+void PopupState::continueGame()
+{
+    if (GameMgr* mgr = m_app->getGameMgr())
+        mgr->onScreenEvent("gameContinue");
+    // The game-over notice stopped the level's music; resuming a stopped
+    // player plays nothing.
+    if (auto* play = dynamic_cast<GameplayState*>(m_returnState.get()))
+        play->playLevelMusic();
+    close();
+}
+
+void PopupState::recordScore(bool post)
+{
+    MimbleRumpusApp& app = *m_app;
+    if (app.addLocalHighScore(app.getGameMode()))
+        app.setHighScoreFlag(1);
+    // Enter or Y on the prompt that offered no post keeps the score local.
+    if (post && MimbleRumpusApp::hasScoreServer()) {
+        app.postOnlineHighScore(app.getGameMode());
+        app.setHighScoreFlag(2);
+    }
+    returnToNewMenu();
+    if (UserGameData* data = app.getUserGameData())
+        data->clearSavedGame(app.getGameMode());
+    close();
+}
+
+void PopupState::offerUserEntry()
+{
+    if (m_app->getUserSelect() && m_app->getUserSelect()->isUserListFull())
+        show(m_app->getNoMoreUsersNotice());
+    else
+        show(m_app->getUserEntry());
+}
+
+void PopupState::addEnteredUser()
+{
+    MimbleRumpusApp& app = *m_app;
+    auto* box = app.getUserEntry()
+        ? dynamic_cast<EditBox*>(app.findShellItem(app.getUserEntry(), "nameEntry"))
+        : nullptr;
+    const std::string name = box ? box->getText() : std::string();
+    if (!name.empty()) {
+        RefPtr<UserInfo> user = new UserInfo;
+        user->setName(name);
+        // The store has said why it cannot take the user: the player plays
+        // on without saving rather than stay at the list.
+        UserMgr* users = UserMgr::getInstance();
+        if (!users->addUser(user) && users->addUnsavedUser(user))
+            engine::Engine::getInstance()->errorPrintf(
+                "Player %s is not saved: the game goes on without saving progress\n", name.c_str());
+    }
+    show(app.getUserSelect());
+}
+
+void PopupState::deleteSelectedUser()
+{
+    if (GenericUserSelectScreen* users = m_app->getUserSelect())
+        users->deleteSelectedUser();
+    show(m_app->getUserSelect());
+}
+
+void PopupState::selectUser()
+{
+    if (GenericUserSelectScreen* users = m_app->getUserSelect())
+        users->selectUser();
+    if (UserMgr::getInstance()->getActiveUser())
+        close();
+}
+
+void PopupState::closeLevelParams(bool accepted)
+{
+    if (accepted)
+        m_app->applyLevelParams();
+    close();
+}
+
+void PopupState::closeObjectParams(bool accepted)
+{
+    m_app->applyObjectParams(accepted);
+    close();
+}
+
+void PopupState::stepObjectParams(bool back)
+{
+    if (ParamEditDialog* dialog = m_app->getObjectParamsDialog())
+        dialog->stepSetting(back);
+}
+
+void PopupState::closeScoreReset(bool confirmed)
+{
+    if (confirmed) {
+        if (HighScoreScreen* scores = m_app->getHighScoreScreen())
             scores->resetLocalScores();
-        app.setHighScoreFlag(1);
-        close();
-    } else if (event == "highScoreResetCancel") {
-        app.setHighScoreFlag(1);
-        close();
-    } else if ((event == "gameExitYes" || event == "gameExitNoSave") && app.isTryingLevel()) {
+    }
+    m_app->setHighScoreFlag(1);
+    close();
+}
+
+void PopupState::leaveGame(bool save)
+{
+    MimbleRumpusApp& app = *m_app;
+    if (app.isTryingLevel()) {
         // A level tried from the editor has nothing to save: back to the
         // editor.
         if (GameMgr* mgr = app.getGameMgr())
@@ -222,44 +296,37 @@ void PopupState::onEvent(const std::string& event)
         app.setManifestIndex(0);
         m_returnState = new EditorState(&app);
         close();
-    } else if (event == "gameExitYes") {
+        return;
+    }
+    if (save) {
         // The progress record is the saved game.
         if (app.getGameMgr())
             app.onLevelComplete(app.getGameMgr()->getStats());
-        app.setManifestIndex(0);
-        if (GameMgr* mgr = app.getGameMgr())
-            mgr->onScreenEvent("levelInterrupted");
+    } else if (UserGameData* data = app.getUserGameData()) {
+        data->clearSavedGame(app.getGameMode());
+    }
+    app.setManifestIndex(0);
+    if (GameMgr* mgr = app.getGameMgr())
+        mgr->onScreenEvent("levelInterrupted");
+    if (save) {
         returnToNewMenu();
         close();
-    } else if (event == "gameExitNoSave") {
-        if (data)
-            data->clearSavedGame(app.getGameMode());
-        app.setManifestIndex(0);
-        if (GameMgr* mgr = app.getGameMgr())
-            mgr->onScreenEvent("levelInterrupted");
-        if (app.getGameMgr() && app.getGameMgr()->getStats()->getScore() > 0) {
-            // The prompt's answer ends the game.
-            m_backToPause = false;
-            show(app.getPostOnlinePrompt());
-        } else {
-            app.setHighScoreFlag(0);
-            returnToNewMenu();
-            close();
-        }
-    } else if (event == "pauseResume") {
-        if (app.getGameMgr()) {
-            app.getGameMgr()->clearHeldKeys();
-            app.getGameMgr()->warpMouseToCenter();
-        }
-        close();
-    } else if (event == "pauseSaveQuit") {
-        m_backToPause = true;
-        show(app.getGameExitConfirm());
-    } else if (event == "pauseOptions") {
-        m_backToPause = true;
-        show(app.getOptionScreen());
-    } else if (event == "heroUnlockOK" || event == "retroUnlockOK") {
+    } else if (app.getGameMgr() && app.getGameMgr()->getStats()->getScore() > 0) {
+        // A score is offered to the tables; the prompt's answer ends the game.
         m_backToPause = false;
+        show(app.getPostOnlinePrompt());
+    } else {
+        app.setHighScoreFlag(0);
+        returnToNewMenu();
         close();
     }
+}
+
+void PopupState::resumeGame()
+{
+    if (GameMgr* mgr = m_app->getGameMgr()) {
+        mgr->clearHeldKeys();
+        mgr->warpMouseToCenter();
+    }
+    close();
 }

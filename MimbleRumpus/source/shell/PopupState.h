@@ -42,6 +42,28 @@ private:
     // The game ends: menu music, and a new menu to return to.
     void returnToNewMenu();
 
+    // The handlers of the dialogs' events.
+    // A dialog opened over the pause menu goes back to it; any other closes.
+    void closeOrBackToPause();
+    void showOverPause(GenericScreen* screen);
+    // After game over: the level goes on, its music with it.
+    void continueGame();
+    // The score into the local table (and online when asked and a server is
+    // set); the saved game goes and a new menu follows.
+    void recordScore(bool post);
+    void offerUserEntry();
+    void addEnteredUser();
+    void deleteSelectedUser();
+    void selectUser();
+    void closeLevelParams(bool accepted);
+    void closeObjectParams(bool accepted);
+    void stepObjectParams(bool back);
+    void closeScoreReset(bool confirmed);
+    // Out of a running game, with or without its saved game; a tried level
+    // goes back to the editor.
+    void leaveGame(bool save);
+    void resumeGame();
+
     static RefPtr<ScreenMgr> s_popupScreenMgr;
 
     RefPtr<GenericScreen> m_screen;

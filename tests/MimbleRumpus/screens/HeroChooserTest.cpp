@@ -6,6 +6,7 @@
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/TextTyper.h"
 #include "io/TextFormat.h"
+#include "model/HeroTable.h"
 #include "screens/HeroChooserScr.h"
 #include "support/RecordingSoundSystem.h"
 
@@ -285,11 +286,11 @@ TEST_F(HeroChooserTest, ThePointerHoversAndPicksEveryHero)
         const char* what;
         int medal;
         int count;
-        bool zuzar, rezu, vaz; // freed
+        int freed; // the first heroes of the table free
     } cases[] = {
-        { "none freed", MEDAL_BRONZE, 10, false, false, false },
-        { "Zuzar and Rezu freed", MEDAL_GOLD, 40, true, true, false },
-        { "all freed", MEDAL_PLATINUM, 50, true, true, true },
+        { "none freed", MEDAL_BRONZE, 10, 2 },
+        { "Zuzar and Rezu freed", MEDAL_GOLD, 40, 4 },
+        { "all freed", MEDAL_PLATINUM, 50, 5 },
     };
     for (const auto& c : cases) {
         SCOPED_TRACE(c.what);
@@ -301,20 +302,14 @@ TEST_F(HeroChooserTest, ThePointerHoversAndPicksEveryHero)
         m_chooser->m_actionSignal.disconnect(m_app);
         m_chooser->m_actionSignal.connect(&log, &ActionLog::onAction);
 
-        const struct {
-            const char* hero;
-            const char* button; // where the hero stands
-            bool freed;
-        } heroes[] = {
-            { "Dorid", "DoridBtn", true },
-            { "Vurov", "VurovBtn", true },
-            { "Zuzar", "ZuzarBtn", c.zuzar },
-            { "Rezu", "RezuBtn", c.rezu },
-            { "Vaz", "VazLockedBtn", c.vaz },
-        };
-        for (const auto& h : heroes) {
-            SCOPED_TRACE(h.hero);
-            engine::Component* button = m_chooser->findItem(h.button);
+        for (int i = 0; i < kHeroCount; ++i) {
+            const HeroRow& hero = kHeroTable[i];
+            SCOPED_TRACE(hero.name);
+            const bool freed = i < c.freed;
+            // Where the hero stands: his padlock's place when he has one.
+            engine::Component* button
+                = m_chooser->findItem(hero.unlockCount > 0 ? std::string(hero.name) + "LockedBtn"
+                                                           : std::string(hero.chooserButton));
             ASSERT_NE(button, nullptr);
             // The button's place in the screen, which is at rest.
             const engine::Vector2<float> centre = m_chooser->getPosition() + button->getPosition();
@@ -322,18 +317,18 @@ TEST_F(HeroChooserTest, ThePointerHoversAndPicksEveryHero)
             mouse(m_engine.get(), SDL_MOUSEMOTION, at);
             frame();
             std::string expected;
-            if (h.freed)
-                expected = m_app->getString(std::string("heroChoose") + h.hero);
-            else if (std::string(h.hero) == "Vaz" && !c.rezu)
+            if (freed)
+                expected = m_app->getString(std::string("heroChoose") + hero.name);
+            else if (hero.chooserGroup && i - 1 >= c.freed) // hidden behind the hero before him
                 expected = m_app->getString("heroChooserDefText");
             else
-                expected = formatText(
-                    m_app->getString(std::string("lockedHero") + h.hero), m_app->getHeroUnlockMedals(h.hero));
+                expected = formatText(m_app->getString(std::string("lockedHero") + hero.name),
+                    m_app->getHeroUnlockMedals(hero.name));
             EXPECT_EQ(m_chooser->getTypedText(), expected);
             log.actions.clear();
             mouse(m_engine.get(), SDL_MOUSEBUTTONDOWN, at);
             mouse(m_engine.get(), SDL_MOUSEBUTTONUP, at);
-            EXPECT_EQ(log.actions, std::vector<std::string> { std::string("heroChoose") + h.hero });
+            EXPECT_EQ(log.actions, std::vector<std::string> { std::string("heroChoose") + hero.name });
             mouse(m_engine.get(), SDL_MOUSEMOTION, engine::Vector2<int>(4, 4));
             frame();
         }

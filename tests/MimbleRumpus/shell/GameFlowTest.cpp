@@ -15,6 +15,7 @@
 #include "KorvoShared/Splat.h"
 #include "KorvoShared/SplatFactory.h"
 #include "KorvoShared/TextItem.h"
+#include "KorvoShared/UserMgr.h"
 #include "io/LevelManifest.h"
 #include "level/GameMgr.h"
 #include "level/LevelStates.h"
@@ -302,21 +303,31 @@ TEST_F(GameFlowTest, ANewGameAtALevelSetPreloadsItsThemeAndNumbersItsLevel)
     EXPECT_EQ(m_app->getRetiredGameMgr(), nullptr);
 }
 
+// Saved games name their hero by the speed factor alone; the ones players
+// already have on disk must go on naming the same heroes.
 TEST_F(GameFlowTest, RestoringASavedGameMapsTheSpeedFactorBackToItsHero)
 {
     struct Case {
+        const char* stored; // the factor as the store holds it
         float speed;
         const char* hero;
     };
-    const Case cases[]
-        = { { 1.45f, "Vaz" }, { 1.4f, "Rezu" }, { 1.25f, "Zuzar" }, { 1.05f, "Vurov" }, { 1.0f, "Dorid" } };
+    const Case cases[] = { { "1.450000", 1.45f, "Vaz" }, { "1.400000", 1.4f, "Rezu" },
+        { "1.250000", 1.25f, "Zuzar" }, { "1.050000", 1.05f, "Vurov" }, { "1.000000", 1.0f, "Dorid" } };
     for (const Case& c : cases) {
         SCOPED_TRACE(c.hero);
         UserGameData* data = m_app->getUserGameData();
         data->setLastLevel(GAME_MODE_NORMAL, 2);
-        data->setLastSpeed(GAME_MODE_NORMAL, c.speed);
         data->setLastScore(GAME_MODE_NORMAL, 12340);
         data->setLastLifeCount(GAME_MODE_NORMAL, 2);
+        // The record as an earlier game wrote it: the factor, and a last hero
+        // that is always 0.
+        UserInfo* user = UserMgr::getInstance()->getActiveUser();
+        ASSERT_NE(user, nullptr);
+        data->writeTo(*user);
+        user->getValues().set("mode0LastSpeed", c.stored);
+        user->getValues().set("mode0LastHero", "0");
+        ASSERT_FALSE(data->readFrom(*user)) << "the saved game was kept";
         ASSERT_TRUE(data->hasSavedGame(GAME_MODE_NORMAL));
         m_app->getStateMgr().changeState(new MenuState(m_app));
         send("newGame");

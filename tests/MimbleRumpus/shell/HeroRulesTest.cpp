@@ -1,6 +1,7 @@
 #include "MimbleRumpus/shell/ShellFixture.h"
 
 #include "io/LevelManifest.h"
+#include "model/HeroTable.h"
 #include "progress/GameStats.h"
 #include "progress/UserGameData.h"
 
@@ -131,14 +132,16 @@ TEST_F(HeroRulesTest, TheShippedLevelsCanFreeEveryHeroAndVazComesLast)
     ASSERT_GT(slots, 0);
     EXPECT_EQ(m_app->getMedalSlotCount(), slots);
 
-    const struct {
-        const char* hero;
-        int medal;
-    } heroes[] = { { "Zuzar", MEDAL_SILVER }, { "Rezu", MEDAL_GOLD }, { "Vaz", MEDAL_PLATINUM } };
     int before = 0;
-    for (size_t h = 0; h < sizeof heroes / sizeof heroes[0]; ++h) {
-        SCOPED_TRACE(heroes[h].hero);
-        const int needed = m_app->getHeroUnlockMedals(heroes[h].hero);
+    for (int h = 0; h < kHeroCount; ++h) {
+        const HeroRow& hero = kHeroTable[h];
+        SCOPED_TRACE(hero.name);
+        const int needed = m_app->getHeroUnlockMedals(hero.name);
+        if (hero.unlockCount == 0) {
+            EXPECT_EQ(needed, 0);
+            EXPECT_FALSE(m_app->isHeroLocked(hero.name)) << "always free";
+            continue;
+        }
         EXPECT_GE(needed, before) << "opens before the hero ahead of him";
         EXPECT_LE(needed, slots) << "needs more medals than the shipped levels hold";
         before = needed;
@@ -147,38 +150,35 @@ TEST_F(HeroRulesTest, TheShippedLevelsCanFreeEveryHeroAndVazComesLast)
             UserGameData* data = m_app->getUserGameData();
             data->load(); // back to the stored (empty) record
             const int normal = std::min(given, levels[0]);
-            giveMedals(data, { { 0, heroes[h].medal, normal }, { 1, heroes[h].medal, given - normal } });
-            EXPECT_EQ(m_app->isHeroLocked(heroes[h].hero), given < needed);
+            giveMedals(data, { { 0, hero.unlockMedal, normal }, { 1, hero.unlockMedal, given - normal } });
+            EXPECT_EQ(m_app->isHeroLocked(hero.name), given < needed);
             if (given == needed) {
-                for (size_t earlier = 0; earlier < h; ++earlier)
-                    EXPECT_FALSE(m_app->isHeroLocked(heroes[earlier].hero)) << heroes[earlier].hero;
+                for (int earlier = 0; earlier < h; ++earlier)
+                    EXPECT_FALSE(m_app->isHeroLocked(kHeroTable[earlier].name)) << kHeroTable[earlier].name;
             }
         }
     }
 }
 
+// The hero's own row; any other name, however close, gets the first hero's
+// speed and bonuses.
 TEST_F(HeroRulesTest, SpeedsAndBonusesFollowTheHero)
 {
-    struct Row {
+    struct Case {
         const char* hero;
-        float speed;
-        int boss;
-        int retro;
+        const HeroRow& row;
     };
-    const Row rows[] = {
-        { "Dorid", 1.0f, 150000, 25000 },
-        { "Vurov", 1.05f, 160000, 25500 },
-        { "Zuzar", 1.25f, 200000, 50000 },
-        { "Rezu", 1.4f, 300000, 100000 },
-        { "Vaz", 1.45f, 400000, 150000 },
-        { "Nobody", 1.0f, 150000, 25000 },
-    };
-    for (const Row& row : rows) {
-        SCOPED_TRACE(row.hero);
-        EXPECT_EQ(MimbleRumpusApp::getHeroSpeedFactor(row.hero), row.speed);
-        m_app->setHeroName(row.hero);
-        EXPECT_EQ(m_app->getBossHeroBonus(), row.boss);
-        EXPECT_EQ(m_app->getRetroHeroBonus(), row.retro);
+    std::vector<Case> cases;
+    for (const HeroRow& row : kHeroTable)
+        cases.push_back({ row.name, row });
+    cases.push_back({ "Nobody", kHeroTable[0] });
+    cases.push_back({ "vaz", kHeroTable[0] });
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.hero);
+        EXPECT_EQ(MimbleRumpusApp::getHeroSpeedFactor(c.hero), c.row.speed);
+        m_app->setHeroName(c.hero);
+        EXPECT_EQ(m_app->getBossHeroBonus(), c.row.bossBonus);
+        EXPECT_EQ(m_app->getRetroHeroBonus(), c.row.retroBonus);
     }
 }
 

@@ -7,6 +7,7 @@
 
 #include "Korvo/Container.h"
 #include "io/LevelManifest.h"
+#include "model/HeroTable.h"
 #include "support/RecordingSoundSystem.h"
 #include "tools/DecodingEngine.h"
 #include "view/Theme.h"
@@ -19,9 +20,8 @@
 namespace storytest {
 namespace {
 
-// The heroes who see stories (Vaz never does) and their scenes: one opening
-// each chapter, and the one before the grand master's level.
-const char* const kHeroes[] = { "Dorid", "Vurov", "Zuzar", "Rezu" };
+// The scenes: one opening each chapter, and the one before the grand
+// master's level.
 const char* const kScenes[] = { "intro.xml", "ruins.xml", "finalBoss.xml" };
 
 // The shipped story screen, themes and stories, for one hero at a time.
@@ -66,7 +66,10 @@ protected:
 TEST_F(ShippedStories, EveryStoryPlaysToItsEndWithAllItShows)
 {
     std::set<std::string> played;
-    for (const char* hero : kHeroes) {
+    for (const HeroRow& row : kHeroTable) {
+        if (!row.storyShown)
+            continue;
+        const char* hero = row.name;
         host.hero = hero;
         host.heroTheme = new Theme;
         ASSERT_NO_THROW(host.heroTheme->load(std::string("res/Themes/heroTheme") + hero + ".xml"));
@@ -132,9 +135,11 @@ TEST_F(ShippedStories, TheAdventuresStoriesExistForEveryHeroWhoSeesThem)
             continue;
         const std::string path = manifest.getEntryPath(i);
         SCOPED_TRACE(path);
-        for (const char* hero : kHeroes)
-            EXPECT_TRUE(engine.exists(("res/story/" + std::string(hero) + "/" + path).c_str())) << hero;
-        EXPECT_FALSE(engine.exists(("res/story/Vaz/" + path).c_str())) << "Vaz sees no stories";
+        // A hero who sees no stories has none shipped.
+        for (const HeroRow& row : kHeroTable)
+            EXPECT_EQ(
+                engine.exists(("res/story/" + std::string(row.name) + "/" + path).c_str()), row.storyShown)
+                << row.name;
         ASSERT_GT(i, 0);
         ASSERT_LT(i + 1, manifest.getEntryCount());
         if (path == "finalBoss.xml") {

@@ -13,6 +13,7 @@
 #include "KorvoShared/Selector.h"
 #include "model/CollisionCircle.h"
 #include "model/GameGrid.h"
+#include "model/HeroTable.h"
 #include "model/IGameApp.h"
 #include "objects/board/WarpHole.h"
 #include "objects/hero/HeroSpeedBurst.h"
@@ -27,7 +28,6 @@
 
 namespace {
 
-const std::string kBoostedHero = "Vaz";
 const float kTwoPi = 6.2831853f;
 
 const std::string& chosenHero()
@@ -104,7 +104,7 @@ void HeroMimble::attachGameDisplay(GameScreen* gameScreen)
     m_root = new engine::Container();
     const std::string& hero = chosenHero();
 
-    if (hero == kBoostedHero) {
+    if (heroRules(hero).boosted) {
         // Behind the picture: the root's first child.
         m_vazFxSelector = new Selector();
         static const char* const kVazFx[4] = { "docNorthFx", "docWestFx", "docSouthFx", "docWestFx" };
@@ -247,7 +247,7 @@ void HeroMimble::spawn(Level* gameMgr, const engine::Vector2<int>& cell)
     m_progress = 0.0f;
     changeState(m_spawnState.get());
     m_ability->reset();
-    m_boost = chosenHero() == kBoostedHero;
+    m_boost = heroRules(chosenHero()).boosted;
 }
 
 bool HeroMimble::isSpawnDone() const
