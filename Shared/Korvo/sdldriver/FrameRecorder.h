@@ -7,7 +7,6 @@
 #include "Korvo/sdldriver/AbstractSurface.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace sdldriver {
@@ -114,7 +113,15 @@ private:
     std::vector<engine::Rect<int>> m_rects;
     engine::Rect<int> m_bounds;
     bool m_any = false;
-    std::unordered_map<uint64_t, std::vector<uint32_t>> m_index;
+    struct IndexEntry {
+        uint64_t hash;
+        uint32_t at;
+        bool operator<(const IndexEntry& other) const
+        {
+            return hash < other.hash || (hash == other.hash && at < other.at);
+        }
+    };
+    std::vector<IndexEntry> m_index;
     std::vector<uint8_t> m_matched;
 };
 
