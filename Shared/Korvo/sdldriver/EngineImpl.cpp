@@ -578,6 +578,8 @@ void EngineImpl::draw()
     const int width = display->getWidth();
     const int height = display->getHeight();
     RefPtr<FrameRecorder> frame = new FrameRecorder(width, height);
+    if (m_lastFrame)
+        frame->reserve(m_lastFrame->getOps().size());
     Rasterizer::resetBlitTimer();
     if (!m_display->beginFrame())
         return;

@@ -54,6 +54,9 @@ public:
     void drawCircle(const engine::Vector2<float>& center, float radius) override;
 
     const std::vector<Op>& getOps() const { return m_ops; }
+    // Room for this many operations: a frame records about as many as the
+    // one before, without growing its list step by step.
+    void reserve(size_t count) { m_ops.reserve(count); }
     // True when a picture changed after it was recorded (drawn into again in
     // the same frame): the list no longer draws what the scene drew.
     bool isStale() const;
