@@ -27,9 +27,15 @@
 // Every run is made twice: drawing only what changed, and the old whole
 // redraw of every frame for the ratio on this machine.
 //
+// The floor: the paced frame loop of an application that updates and draws
+// nothing, with the sound device open and without. Every paced figure
+// stands on it; where waking up costs much (a virtual machine), it is most
+// of the idle menu's share and a large part of a level's frame.
+//
 // Options: --frames=N (flat-out frames, default 600), --paced=N (paced
 // frames, default 150; 0 skips the paced runs), --only=TEXT or
-// --filter=TEXT (runs whose name holds TEXT); --reps and --time, which
+// --filter=TEXT (runs whose name holds TEXT), --no-whole (no whole-redraw
+// runs: a profile of the damage path alone); --reps and --time, which
 // scripts/bench may pass to every benchmark, are ignored.
 
 #include "Korvo/Application.h"
@@ -78,6 +84,13 @@ double processCpuSeconds()
     return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
 }
 
+double threadCpuSeconds()
+{
+    timespec t {};
+    clock_gettime(CLOCK_THREAD_CPUTIME_ID, &t);
+    return static_cast<double>(t.tv_sec) + static_cast<double>(t.tv_nsec) * 1e-9;
+}
+
 double wallSeconds()
 {
     using namespace std::chrono;
@@ -106,6 +119,10 @@ struct Run {
     // The old way for the comparison: every frame drawn whole, the display
     // finding what changed.
     bool whole = false;
+    // The frame loop alone: an application that neither updates nor draws
+    // anything, with the sound device open or not.
+    bool floor = false;
+    bool silent = false;
 };
 
 // What one run measured.
@@ -124,6 +141,9 @@ struct Result {
     int wholeFrames = 0;
     double damagedShare = 0;
     double operations = 0;
+    // CPU of the scripted player's choices: in the figures, but no part of
+    // the game a person plays.
+    double playerSeconds = 0;
 };
 
 // The game as the application runs it, as far as a level needs: the game
@@ -246,7 +266,10 @@ private:
             }
             startLevel();
         }
+        const double thinking = threadCpuSeconds();
         m_player->think(context->dt);
+        if (m_counting)
+            m_result.playerSeconds += threadCpuSeconds() - thinking;
         m_game->frame(context->dt);
 
         GameMgr* mgr = m_game->getMgr();
@@ -279,6 +302,77 @@ private:
     double m_passStart = 0;
 };
 
+// The floor under every paced figure: the engine's frame loop with nothing
+// to update or draw, the OpenAL device open (mixing nothing) unless silent.
+// What it costs is the price of waking 30 times a second and of the sound
+// device's own thread on this machine.
+class FloorApp : public engine::Application, public sigslot::HasSlots {
+public:
+    FloorApp(const Run& run, Result& result)
+        : m_run(run)
+        , m_result(result)
+    {
+    }
+
+    void getConfig(engine::EngineConfig& config) override
+    {
+        config.title = "Frame loop floor";
+        config.fps = 30;
+        config.width = 640;
+        config.height = 480;
+    }
+    void init(engine::Engine* engine) override
+    {
+        m_engine = engine;
+        if (!engine->openDisplay(false)) {
+            m_result.error = "the display does not open";
+            engine->quit(0);
+            return;
+        }
+        if (!m_run.silent) {
+            simplesoundopenal::SimpleSoundOpenAL* sound = simplesoundopenal::SimpleSoundOpenAL::getInstance();
+            engine->setSoundSystem(sound);
+            m_result.sound = sound != nullptr;
+        }
+        engine->m_updateSignal.connect(this, &FloorApp::onUpdate);
+    }
+    void initEmbedded(engine::Engine*) override { }
+    void embeddedHook() override { }
+    void shutdown() override
+    {
+        if (m_engine)
+            m_engine->m_updateSignal.disconnect(this);
+        if (simplesoundopenal::SimpleSoundOpenAL::hasInstance()) {
+            if (m_engine)
+                m_engine->setSoundSystem(nullptr);
+            simplesoundopenal::SimpleSoundOpenAL::destroyInstance();
+        }
+    }
+
+private:
+    void onUpdate(engine::UpdateContext*)
+    {
+        ++m_frame;
+        if (m_frame == LevelApp::kWarmUp + 1) {
+            m_cpuStart = processCpuSeconds();
+            m_wallStart = wallSeconds();
+        }
+        if (m_frame > LevelApp::kWarmUp + m_run.frames) {
+            m_result.frames = m_frame - LevelApp::kWarmUp - 1;
+            m_result.cpuSeconds = processCpuSeconds() - m_cpuStart;
+            m_result.wallSeconds = wallSeconds() - m_wallStart;
+            m_engine->quit(0);
+        }
+    }
+
+    const Run& m_run;
+    Result& m_result;
+    engine::Engine* m_engine = nullptr; // owns the application
+    int m_frame = 0;
+    double m_cpuStart = 0;
+    double m_wallStart = 0;
+};
+
 // The run the engine's application factory makes its application for.
 const Run* s_run = nullptr;
 Result* s_result = nullptr;
@@ -286,6 +380,8 @@ LevelApp* s_app = nullptr;
 
 engine::Application* makeApplication()
 {
+    if (s_run->floor)
+        return new FloorApp(*s_run, *s_result);
     s_app = new LevelApp(*s_run, *s_result);
     return s_app;
 }
@@ -468,7 +564,7 @@ Figures report(const Run& run, const Result& r)
     figures.ms = 1e3 * r.cpuSeconds / r.frames;
     figures.core = r.wallSeconds > 0 ? 100.0 * r.cpuSeconds / r.wallSeconds : 0.0;
     const char* sound = r.sound ? "sound on" : "no sound";
-    if (run.menu) {
+    if (run.menu || run.floor) {
         std::printf("%-40s %5d frames  CPU %6.3f ms/frame  %5.2f %% of a core  (%.1f fps; %s)\n",
             run.name.c_str(), r.frames, figures.ms, figures.core, r.frames / r.wallSeconds, sound);
         std::fflush(stdout);
@@ -486,6 +582,8 @@ Figures report(const Run& run, const Result& r)
     if (!run.whole)
         std::printf("%-40s damage: %.1f %% of the screen a frame, %d of %d frames whole, %.0f operations\n",
             "", 100.0 * r.damagedShare / r.frames, r.wholeFrames, r.frames, r.operations / r.frames);
+    std::printf("%-40s of the CPU, the scripted player's choices: %.3f ms a frame\n", "",
+        1e3 * r.playerSeconds / r.frames);
     std::fflush(stdout);
     return figures;
 }
@@ -506,7 +604,12 @@ int main(int argc, char** argv)
     int frames = 600;
     int paced = 150;
     std::string only;
+    bool wholeRuns = true;
     for (int i = 1; i < argc; ++i) {
+        if (std::strcmp(argv[i], "--no-whole") == 0) {
+            wholeRuns = false;
+            continue;
+        }
         if (parseCount(argv[i], "--frames=", frames) || parseCount(argv[i], "--paced=", paced))
             continue;
         if (std::strncmp(argv[i], "--only=", 7) == 0 || std::strncmp(argv[i], "--filter=", 9) == 0) {
@@ -517,7 +620,7 @@ int main(int argc, char** argv)
         // repetition settings of the side-by-side ones do not apply here.
         if (std::strncmp(argv[i], "--reps=", 7) == 0 || std::strncmp(argv[i], "--time=", 7) == 0)
             continue;
-        std::fprintf(stderr, "usage: %s [--frames=N] [--paced=N] [--only=TEXT]\n", argv[0]);
+        std::fprintf(stderr, "usage: %s [--frames=N] [--paced=N] [--only=TEXT] [--no-whole]\n", argv[0]);
         return 2;
     }
     setenv("SDL_AUDIODRIVER", "dummy", 1);
@@ -540,8 +643,17 @@ int main(int argc, char** argv)
     // Each run twice: drawing only what changed, then the old whole redraw
     // of the same run for the ratio on this machine.
     std::vector<Run> runs;
+    for (bool silent : { false, true }) {
+        Run floor { silent ? "floor software window paced, no sound" : "floor software window paced", false,
+            false, true, true, paced };
+        floor.floor = true;
+        floor.silent = silent;
+        runs.push_back(floor);
+    }
     for (const Run& run : base) {
         runs.push_back(run);
+        if (!wholeRuns)
+            continue;
         Run whole = run;
         whole.name += " (whole redraw)";
         whole.whole = true;
@@ -566,6 +678,8 @@ int main(int argc, char** argv)
     std::printf("level: %s under %s; menu: the application's main menu at rest; 640 x 480, 30 fps;\n"
                 "CPU counts every thread of the process; sound on OpenAL, ALSOFT_DRIVERS=%s\n",
         kLevel, kTheme, std::getenv("ALSOFT_DRIVERS"));
+    Figures floorSound;
+    Figures floorSilent;
     for (const Run& run : runs) {
         if (run.frames <= 0 || (!only.empty() && run.name.find(only) == std::string::npos))
             continue;
@@ -580,6 +694,8 @@ int main(int argc, char** argv)
         else
             result = run.openGL ? runLevel<sdldriver::OpenGLImpl>(run) : runLevel<sdldriver::EngineImpl>(run);
         const Figures figures = report(run, result);
+        if (run.floor)
+            (run.silent ? floorSilent : floorSound) = figures;
         for (Goal& goal : goals) {
             if (run.name.rfind(goal.run, 0) != 0)
                 continue;
@@ -595,5 +711,10 @@ int main(int argc, char** argv)
             goal.share ? "% of a core" : "ms CPU a frame", now, before,
             before > 0 && now > 0 ? before / now : 0.0, now <= goal.most ? "met" : "missed");
     }
+    if (floorSound.ms >= 0 || floorSilent.ms >= 0)
+        std::printf(
+            "floor: the paced loop drawing nothing: %.3f ms CPU a frame, %.2f %% of a core with the sound "
+            "device; %.3f ms, %.2f %% without\n",
+            floorSound.ms, floorSound.core, floorSilent.ms, floorSilent.core);
     return 0;
 }

@@ -2,20 +2,26 @@
 
 namespace engine {
 
-// The key codes the engine's key events carry. Return, the arrows and the
-// letters are translated to Windows-style virtual key codes (letters as their
-// capitals); every other key keeps the platform driver's own symbol, which
-// for Backspace, Tab, Escape and Space is its ASCII code.
+// The key codes the engine's key events carry. Return, Home, End, Delete, the
+// arrows and the letters are translated to Windows-style virtual key codes
+// (letters as their capitals); every other key keeps the platform driver's
+// own symbol, which for Backspace, Tab, Escape and Space is its ASCII code.
+// A key whose own symbol is one of these codes but names another key (SDL's
+// '.' is 46, Delete's code) carries KEY_NONE: its character still arrives.
 enum KeyboardKey : int {
+    KEY_NONE = 0,
     KEY_BACKSPACE = 8,
     KEY_TAB = 9,
     KEY_ENTER = 13,
     KEY_ESCAPE = 27,
     KEY_SPACE = 32,
+    KEY_END = 35,
+    KEY_HOME = 36,
     KEY_LEFT = 37,
     KEY_UP = 38,
     KEY_RIGHT = 39,
     KEY_DOWN = 40,
+    KEY_DELETE = 46,
     KEY_A = 'A',
     KEY_B = 'B',
     KEY_C = 'C',

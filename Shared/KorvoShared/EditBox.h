@@ -23,11 +23,11 @@ public:
     // Engine key codes the box handles.
     enum : int {
         KEY_BACKSPACE = engine::KEY_BACKSPACE,
-        KEY_END = 35,
-        KEY_HOME = 36,
+        KEY_END = engine::KEY_END,
+        KEY_HOME = engine::KEY_HOME,
         KEY_LEFT = engine::KEY_LEFT,
         KEY_RIGHT = engine::KEY_RIGHT,
-        KEY_DELETE = 46,
+        KEY_DELETE = engine::KEY_DELETE,
         KEY_V = engine::KEY_V,
     };
 

@@ -2,6 +2,7 @@
 #include "KorvoShared/TextItem.h"
 
 #include "Korvo/UpdateContext.h"
+#include "Korvo/sdldriver/EngineImpl.h"
 #include "WidgetTestSupport.h"
 
 #include <gtest/gtest.h>
@@ -100,6 +101,34 @@ TEST_F(EditBoxTest, KeyTableEditsAndMovesTheCursor)
         EXPECT_EQ(box->getCursorPos(), k.cursor);
         EXPECT_EQ(cursorX(), 3.0f + 10.0f * static_cast<float>(k.cursor));
     }
+}
+
+// Keys as the SDL driver sends them: the translated code, then the typed
+// character.
+TEST_F(EditBoxTest, SdlKeysThroughTheDriverTranslation)
+{
+    const auto press = [this](SDLKey sym, char ch) {
+        key(sdldriver::translateKey(sym));
+        e.m_charSignal.emit(ch);
+    };
+    // An ASCII key's SDL symbol is its unshifted character.
+    for (char c : std::string("v1.2a#$&'(b"))
+        press(static_cast<SDLKey>(c), c);
+    EXPECT_EQ(box->getText(), "v1.2a#$&'(b");
+    EXPECT_EQ(box->getCursorPos(), 11u);
+
+    press(SDLK_HOME, 0);
+    EXPECT_EQ(box->getCursorPos(), 0u);
+    press(SDLK_DELETE, 127);
+    EXPECT_EQ(box->getText(), "1.2a#$&'(b");
+    press(SDLK_RIGHT, 0);
+    press(SDLK_PERIOD, '.');
+    EXPECT_EQ(box->getText(), "1..2a#$&'(b");
+    EXPECT_EQ(box->getCursorPos(), 2u);
+    press(SDLK_END, 0);
+    press(SDLK_BACKSPACE, 8);
+    EXPECT_EQ(box->getText(), "1..2a#$&'(");
+    EXPECT_EQ(box->getCursorPos(), 10u);
 }
 
 TEST_F(EditBoxTest, MaximumLengthAndPrintableCharactersOnly)

@@ -159,6 +159,18 @@ TEST_F(EventTranslation, KeysAndTypedCharacters)
         { SDLK_5, '5', 53, '5' },
         { SDLK_TAB, 9, 9, 9 },
         { SDLK_F1, 0, SDLK_F1, 0 },
+        { SDLK_HOME, 0, 36, 0 },
+        { SDLK_END, 0, 35, 0 },
+        { SDLK_DELETE, 127, 46, 127 },
+        // Symbols that are the codes of Home, End, the arrows and Delete
+        // carry no code; their characters come through.
+        { SDLK_PERIOD, '.', 0, '.' },
+        { SDLK_HASH, '#', 0, '#' },
+        { SDLK_DOLLAR, '$', 0, '$' },
+        { SDLK_AMPERSAND, '&', 0, '&' },
+        { SDLK_QUOTE, '\'', 0, '\'' },
+        { SDLK_LEFTPAREN, '(', 0, '(' },
+        { SDLK_COMMA, ',', 44, ',' },
         // The low byte of the character, as a signed char.
         { SDLK_WORLD_73, 0xE9, SDLK_WORLD_73, -23 },
         { SDLK_e, 0x20AC, 69, -84 },

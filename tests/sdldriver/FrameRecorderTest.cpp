@@ -11,6 +11,8 @@
 
 #include <functional>
 #include <string>
+#include <utility>
+#include <vector>
 
 using sdldriver::EngineSurface;
 using sdldriver::FrameDamage;
@@ -102,6 +104,38 @@ TEST(FrameRecorder, TwoOverlappingPicturesSwappedInOrderDamageTheirOverlap)
         };
     };
     EXPECT_NE(damageBetween(p, order(true), order(false)).find("16,16"), std::string::npos);
+}
+
+// The same picture drawn at each place, in order.
+Scene places(std::vector<std::pair<float, float>> list)
+{
+    return [list](FrameRecorder& dc, Pictures& p) {
+        for (const auto& [x, y] : list)
+            dc.drawImage(p.a.get(), x, y);
+    };
+}
+
+TEST(FrameRecorder, AnOperationAddedOrDroppedDamagesOnlyItsOwnBox)
+{
+    Pictures p;
+    // Twice at 10,10: the second drawing is an operation of its own.
+    const std::vector<std::pair<float, float>> before = { { 10, 10 }, { 10, 10 }, { 40, 40 }, { 100, 80 } };
+    const struct {
+        const char* what;
+        std::vector<std::pair<float, float>> now;
+        std::pair<float, float> changed;
+    } cases[] = {
+        { "added first", { { 70, 20 }, { 10, 10 }, { 10, 10 }, { 40, 40 }, { 100, 80 } }, { 70, 20 } },
+        { "added last", { { 10, 10 }, { 10, 10 }, { 40, 40 }, { 100, 80 }, { 130, 20 } }, { 130, 20 } },
+        { "dropped in the middle", { { 10, 10 }, { 10, 10 }, { 100, 80 } }, { 40, 40 } },
+        { "one of two equal ones dropped", { { 10, 10 }, { 40, 40 }, { 100, 80 } }, { 10, 10 } },
+        { "moved to the end", { { 10, 10 }, { 10, 10 }, { 100, 80 }, { 40, 40 } }, { 40, 40 } },
+    };
+    for (const auto& c : cases) {
+        const std::string alone = damageBetween(p, places({}), places({ c.changed }));
+        ASSERT_FALSE(alone.empty()) << c.what;
+        EXPECT_EQ(damageBetween(p, places(before), places(c.now)), alone) << c.what;
+    }
 }
 
 TEST(FrameRecorder, APictureDrawnIntoAfterItWasRecordedMakesTheFrameStale)

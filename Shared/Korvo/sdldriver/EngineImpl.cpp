@@ -29,6 +29,44 @@
 namespace sdldriver {
 
 std::string s_caption;
+
+int translateKey(SDLKey key)
+{
+    switch (key) {
+    case SDLK_RETURN:
+    case SDLK_KP_ENTER:
+        return engine::KEY_ENTER;
+    case SDLK_BACKSPACE:
+        return engine::KEY_BACKSPACE;
+    case SDLK_HOME:
+        return engine::KEY_HOME;
+    case SDLK_END:
+        return engine::KEY_END;
+    case SDLK_DELETE:
+        return engine::KEY_DELETE;
+    case SDLK_LEFT:
+        return engine::KEY_LEFT;
+    case SDLK_UP:
+        return engine::KEY_UP;
+    case SDLK_RIGHT:
+        return engine::KEY_RIGHT;
+    case SDLK_DOWN:
+        return engine::KEY_DOWN;
+    // Their SDL symbols are the codes of End, Home, the arrows and Delete.
+    case SDLK_HASH:
+    case SDLK_DOLLAR:
+    case SDLK_AMPERSAND:
+    case SDLK_QUOTE:
+    case SDLK_LEFTPAREN:
+    case SDLK_PERIOD:
+        return engine::KEY_NONE;
+    default:
+        if (key >= SDLK_a && key <= SDLK_z)
+            return key - SDLK_a + engine::KEY_A;
+        return key;
+    }
+}
+
 EngineImpl* EngineImpl::s_instance = nullptr;
 volatile std::sig_atomic_t EngineImpl::s_terminateRequested = 0;
 bool EngineImpl::s_inExecutableFolder = false;
@@ -38,31 +76,6 @@ namespace {
 const int64_t kTimerFrequency = 1000;
 // The longest time step a frame hands out, in seconds.
 const float kMaxTimeStep = 0.33f;
-
-// The engine's key codes (Korvo/Keys.h): Enter, Backspace and the arrows by
-// name, letters as capitals; every other key keeps its SDL symbol.
-int translateKey(SDLKey key)
-{
-    switch (key) {
-    case SDLK_RETURN:
-    case SDLK_KP_ENTER:
-        return engine::KEY_ENTER;
-    case SDLK_BACKSPACE:
-        return engine::KEY_BACKSPACE;
-    case SDLK_LEFT:
-        return engine::KEY_LEFT;
-    case SDLK_UP:
-        return engine::KEY_UP;
-    case SDLK_RIGHT:
-        return engine::KEY_RIGHT;
-    case SDLK_DOWN:
-        return engine::KEY_DOWN;
-    default:
-        if (key >= SDLK_a && key <= SDLK_z)
-            return key - SDLK_a + engine::KEY_A;
-        return key;
-    }
-}
 
 void writeToStandardError(const std::string& text)
 {
@@ -565,6 +578,8 @@ void EngineImpl::draw()
     const int width = display->getWidth();
     const int height = display->getHeight();
     RefPtr<FrameRecorder> frame = new FrameRecorder(width, height);
+    if (m_lastFrame)
+        frame->reserve(m_lastFrame->getOps().size());
     Rasterizer::resetBlitTimer();
     if (!m_display->beginFrame())
         return;

@@ -42,6 +42,11 @@ bool startVideo(uint32_t flags);
 // not name it: SDL picks one when there is no display at all.
 bool isUnrequestedTextDriver(const char* driver, const char* requested);
 
+// The engine's key code (Korvo/Keys.h) of an SDL key symbol: Return, Home,
+// End, Delete, the arrows and the letters by name, a symbol that is the code
+// of another key KEY_NONE, every other key its SDL symbol.
+int translateKey(SDLKey key);
+
 // The game's factory of its application object.
 using ApplicationFactory = engine::Application* (*)();
 

@@ -392,22 +392,24 @@ void FrameDamage::compare(
                 found = true;
             } else {
                 if (!indexed) {
+                    // The comparable operations of before by hash, then by
+                    // place: kept between frames, so no allocation once
+                    // the list has grown.
                     for (size_t i = 0; i < before.size(); ++i)
                         if (before[i].comparable)
-                            m_index[before[i].hash].push_back(static_cast<uint32_t>(i));
+                            m_index.push_back({ before[i].hash, static_cast<uint32_t>(i) });
+                    std::sort(m_index.begin(), m_index.end());
                     indexed = true;
                 }
-                auto it = m_index.find(op.hash);
-                if (it != m_index.end()) {
-                    const std::vector<uint32_t>& at = it->second;
-                    for (auto k = std::lower_bound(at.begin(), at.end(), static_cast<uint32_t>(next));
-                         k != at.end(); ++k) {
-                        if (sameOp(before[*k], op)) {
-                            m_matched[*k] = 1;
-                            next = *k + 1;
-                            found = true;
-                            break;
-                        }
+                // The first equal operation at or after next.
+                for (auto k = std::lower_bound(
+                         m_index.begin(), m_index.end(), IndexEntry { op.hash, static_cast<uint32_t>(next) });
+                     k != m_index.end() && k->hash == op.hash; ++k) {
+                    if (sameOp(before[k->at], op)) {
+                        m_matched[k->at] = 1;
+                        next = k->at + 1;
+                        found = true;
+                        break;
                     }
                 }
             }

@@ -7,7 +7,6 @@
 #include "Korvo/sdldriver/AbstractSurface.h"
 
 #include <cstdint>
-#include <unordered_map>
 #include <vector>
 
 namespace sdldriver {
@@ -55,6 +54,9 @@ public:
     void drawCircle(const engine::Vector2<float>& center, float radius) override;
 
     const std::vector<Op>& getOps() const { return m_ops; }
+    // Room for this many operations: a frame records about as many as the
+    // one before, without growing its list step by step.
+    void reserve(size_t count) { m_ops.reserve(count); }
     // True when a picture changed after it was recorded (drawn into again in
     // the same frame): the list no longer draws what the scene drew.
     bool isStale() const;
@@ -114,7 +116,15 @@ private:
     std::vector<engine::Rect<int>> m_rects;
     engine::Rect<int> m_bounds;
     bool m_any = false;
-    std::unordered_map<uint64_t, std::vector<uint32_t>> m_index;
+    struct IndexEntry {
+        uint64_t hash;
+        uint32_t at;
+        bool operator<(const IndexEntry& other) const
+        {
+            return hash < other.hash || (hash == other.hash && at < other.at);
+        }
+    };
+    std::vector<IndexEntry> m_index;
     std::vector<uint8_t> m_matched;
 };
 
