@@ -10,6 +10,7 @@
 #include "level/BonusStates.h"
 #include "level/LevelStates.h"
 #include "level/PickupStates.h"
+#include "load/LevelLoader.h"
 #include "model/CollisionObj.h"
 #include "model/GameGrid.h"
 #include "model/GameObj.h"
@@ -171,7 +172,7 @@ bool GameMgr::loadLevel(const std::string& path)
     }
     if (engine::Engine* engine = engine::Engine::getInstance())
         engine->clearImageCache();
-    if (!Level::loadLevel(path))
+    if (!LevelLoader::load(this, path, &m_loadProblem))
         return false;
     if (m_screen)
         m_screen->buildBoard(getDecos());

@@ -75,9 +75,12 @@ public:
     void clearLevel() override;
     void addDeco(Deco* deco) override;
     void removeDeco(Deco* deco) override;
-    // Clears the old level and reads the new one; the state becomes the
-    // pause state whatever the outcome. False when the file is unusable.
-    bool loadLevel(const std::string& path) override;
+    // Clears the old level and reads the new one (load/LevelLoader.h); the
+    // state becomes the pause state whatever the outcome. False when the
+    // file is unusable.
+    bool loadLevel(const std::string& path);
+    // Why the last loadLevel refused its file; empty after a load that worked.
+    const std::string& getLoadProblem() const { return m_loadProblem; }
     // Once per frame while a level is loaded.
     void update(engine::UpdateContext* context) override;
     IRunningLevel* getRunningLevel() override { return this; }
@@ -337,6 +340,7 @@ protected:
     float m_zoogLaughTimer;
     float m_levelTime;
     float m_speedFactor;
+    std::string m_loadProblem;
     RefPtr<HeroMimble> m_hero;
     RefPtr<GameStats> m_stats;
     RefPtr<ParticleSystem> m_themeFx;
