@@ -28,6 +28,7 @@
 #include "objects/tail/OneUpMimble.h"
 #include "progress/GameStats.h"
 #include "view/Deco.h"
+#include "view/GameHudNormal.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
 #include "view/MixGains.h"
@@ -537,6 +538,16 @@ void GameMgr::showScore()
 int GameMgr::getHeroAbilityCharges() const
 {
     return m_hero ? m_hero->getAbilityCharges() : 0;
+}
+
+HudReadings GameMgr::getHudReadings()
+{
+    RefPtr<GameMgr> self(this);
+    HudReadings readings;
+    readings.abilityCharges = [self] { return self->getHeroAbilityCharges(); };
+    readings.isBonusLevel = [self] { return self->getType() == "bonus"; };
+    readings.levelTheme = [self] { return self->getTheme(); };
+    return readings;
 }
 
 void GameMgr::createHud(const std::string& layoutPath)

@@ -47,6 +47,7 @@ class TextItem;
 class Theme;
 class WarpHole;
 class ZoogBomb;
+struct HudReadings;
 
 // The gameplay controller of one running game: it owns the level on the game
 // screen, files the level's objects into typed lists by kind, runs the
@@ -132,6 +133,9 @@ public:
     // Charges of the hero's ability, as the HUD's meter shows them; 0
     // without a hero.
     virtual int getHeroAbilityCharges() const;
+    // What the HUD reads of this level each frame; the readings hold the
+    // manager.
+    HudReadings getHudReadings();
 
     // Makes the level's hero, keeps it and adds it to the level.
     virtual HeroMimble* createHero();

@@ -193,7 +193,7 @@ void LevelBanners::createHud(const std::string& layoutPath)
     }
     RefPtr<GameHudNormal> hud = new GameHudNormal();
     try {
-        hud->loadLayout(layoutPath, m_mgr, m_mgr->getScreen());
+        hud->loadLayout(layoutPath, m_mgr->getStats(), m_mgr->getMimbleTheme(), m_mgr->getHudReadings());
         m_hud = hud;
     } catch (const engine::Exception& e) {
         // The level plays on without score, lives and letters on show.

@@ -3,7 +3,7 @@
 #include "Korvo/Object.h"
 #include "Korvo/RefPtr.h"
 #include "Korvo/Vector2.h"
-#include "view/IGameScreenDebugDraw.h"
+#include "model/IDebugDraw.h"
 
 #include <string>
 
@@ -50,7 +50,7 @@ struct GameObjClassInfo {
 // The base of everything that stands on the board of a level. The owner is
 // the manager that created or loaded the object (a game manager or the level
 // editor); the game manager is the running game's, set once play starts.
-class GameObj : public engine::Object, public IGameScreenDebugDraw {
+class GameObj : public engine::Object, public IDebugDraw {
 public:
     explicit GameObj(Level* owner);
     ~GameObj() override;
