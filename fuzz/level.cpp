@@ -8,9 +8,10 @@
 #include "Korvo/RefPtr.h"
 #include "Korvo/UpdateContext.h"
 #include "editor/LevelWriter.h"
-#include "io/DecoListDocHandler.h"
 #include "io/MonsterManifest.h"
-#include "io/ObjectListDocHandler.h"
+#include "load/DecoListDocHandler.h"
+#include "load/LevelLoader.h"
+#include "load/ObjectListDocHandler.h"
 #include "model/GameGrid.h"
 #include "model/GameObj.h"
 #include "objects/board/WarpHole.h"
@@ -92,7 +93,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RefPtr<Level> mgr = new testsupport::TestGameMgr();
     mgr->setMonsterManifest(manifest);
     mgr->setTheme(theme);
-    if (!mgr->loadLevel("levels/fuzz.xml"))
+    if (!LevelLoader::load(mgr, "levels/fuzz.xml"))
         return 0;
     // What loads lies within what a board can be and holds no more than a
     // level may.
@@ -149,15 +150,15 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
     RefPtr<Level> again = new testsupport::TestGameMgr();
     again->setMonsterManifest(manifest);
     engine.putFile("levels/again.xml", first);
-    if (!again->loadLevel("levels/again.xml"))
+    if (!LevelLoader::load(again, "levels/again.xml"))
         fail(engine, "the written level was refused");
     const std::string second = writeLevel(again);
     engine.putFile("levels/again.xml", second);
-    if (!again->loadLevel("levels/again.xml"))
+    if (!LevelLoader::load(again, "levels/again.xml"))
         fail(engine, "the level written twice was refused");
     if (writeLevel(again) != second)
         fail(engine, "writing the level again changed it");
     // The holder is used again for another level.
-    mgr->loadLevel("levels/again.xml");
+    LevelLoader::load(mgr, "levels/again.xml");
     return 0;
 }

@@ -4,6 +4,7 @@
 #include "FuzzEngine.h"
 #include "Korvo/RefPtr.h"
 #include "io/MonsterManifest.h"
+#include "load/LevelLoader.h"
 #include "support/TestGameMgr.h"
 #include "support/TestMonsters.h"
 
@@ -53,6 +54,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size)
             + spawners + "</objectList></level>");
     RefPtr<Level> mgr = new testsupport::TestGameMgr();
     mgr->setMonsterManifest(manifest);
-    mgr->loadLevel("levels/l.xml");
+    LevelLoader::load(mgr, "levels/l.xml");
     return 0;
 }

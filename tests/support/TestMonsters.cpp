@@ -1,5 +1,6 @@
 #include "TestMonsters.h"
 
+#include "objects/GameObjKind.h"
 #include "objects/board/MonsterSpawner.h"
 
 namespace testsupport {
@@ -40,7 +41,7 @@ GameObj* TestZoog::create(Level* owner)
 
 void registerTestMonsters()
 {
-    GameObj::registerClass(kTestZoogClass, &TestZoog::s_classInfo);
+    GameObjRegistry::registerClass(kTestZoogClass, &TestZoog::s_classInfo);
 }
 
 const char* testManifestXml()

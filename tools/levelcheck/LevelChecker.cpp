@@ -8,14 +8,16 @@
 #include "Korvo/Params.h"
 #include "KorvoShared/BaseDocHandler.h"
 #include "KorvoShared/ScreenLayout.h"
-#include "io/DecoListDocHandler.h"
 #include "io/LevelManifest.h"
 #include "io/MonsterManifest.h"
 #include "io/MonsterManifestEntry.h"
 #include "level/LevelBanners.h"
 #include "level/LevelSteering.h"
+#include "load/DecoListDocHandler.h"
+#include "load/LevelLoader.h"
 #include "model/GameDefs.h"
 #include "model/GameGrid.h"
+#include "objects/GameObjKind.h"
 #include "objects/board/CageSpawner.h"
 #include "objects/board/MimbleHome.h"
 #include "objects/board/WarpHole.h"
@@ -340,7 +342,7 @@ void LevelChecker::collectReaderErrors(const std::string& file)
 
 void LevelChecker::checkAll(const std::vector<std::string>& entries)
 {
-    GameObj::registerClasses();
+    GameObjRegistry::registerClasses();
     m_engine.takeErrors();
     auto has = [&entries](const std::string& name) {
         return std::find(entries.begin(), entries.end(), name) != entries.end();
@@ -658,7 +660,7 @@ void LevelChecker::checkLevel(const std::string& path, GameTheme* theme, bool ho
     mgr->setTheme(theme);
     mgr->setMimbleTheme(m_mimbleTheme.get());
     mgr->setMonsterManifest(m_monsterManifest.get());
-    const bool loaded = mgr->loadLevel(path);
+    const bool loaded = LevelLoader::load(mgr, path);
     collectReaderErrors(path);
     if (!loaded) {
         if (playerSpawners > 0)

@@ -12,9 +12,11 @@
 #include "io/LevelManifest.h"
 #include "io/MonsterManifest.h"
 #include "io/MonsterManifestEntry.h"
+#include "load/LevelLoader.h"
 #include "model/GameGrid.h"
 #include "model/GameObj.h"
 #include "model/IGameApp.h"
+#include "objects/GameObjKind.h"
 #include "objects/board/CageSpawner.h"
 #include "objects/board/MimbleHome.h"
 #include "objects/board/MonsterSpawner.h"
@@ -151,8 +153,8 @@ bool Editor::openLevel(const std::string& path)
     m_replaceAsked = false;
     // Only the file a save writes needs guarding against being saved over.
     const bool saveTarget = path == savedLevelPath();
-    // The base's loader: the editor's own loadLevel refuses every file.
-    if (!Level::loadLevel(path)) {
+    std::string problem;
+    if (!LevelLoader::load(this, path, &problem)) {
         // Reported by the loader, which left no maze behind.
         newLevel();
         std::error_code error;
@@ -163,7 +165,7 @@ bool Editor::openLevel(const std::string& path)
         if (saveTarget)
             m_fileUnread = present;
         if (present)
-            setStatus("Not loaded: " + getLoadProblem() + "; " + path + " is kept as it is");
+            setStatus("Not loaded: " + problem + "; " + path + " is kept as it is");
         else
             setStatus("Not loaded: no level has been saved at " + path + " yet");
         return false;
@@ -662,7 +664,7 @@ void Editor::placeMonsterSpawner(const engine::Vector2<int>& cell)
 
 void Editor::placeObject(const engine::Vector2<int>& cell, const std::string& className)
 {
-    RefPtr<GameObj> obj = GameObj::create(className, this);
+    RefPtr<GameObj> obj = GameObjRegistry::create(className, this);
     if (!obj)
         return;
     clearCell(cell);
@@ -742,11 +744,6 @@ void Editor::removeDeco(Deco* deco)
     m_decos.erase(std::remove_if(m_decos.begin(), m_decos.end(),
                       [deco](const RefPtr<Deco>& entry) { return entry.get() == deco; }),
         m_decos.end());
-}
-
-bool Editor::loadLevel(const std::string& /*fileName*/)
-{
-    return false;
 }
 
 void Editor::onDecoPressed(Deco* deco, const engine::MouseEvent& /*event*/)

@@ -138,8 +138,6 @@ public:
     void addObject(GameObj* obj) override;
     void addDeco(Deco* deco) override;
     void removeDeco(Deco* deco) override;
-    // The editor starts from a new board; levels are not loaded into it.
-    bool loadLevel(const std::string& fileName) override;
 
     void onDecoPressed(Deco* deco, const engine::MouseEvent& event) override;
 

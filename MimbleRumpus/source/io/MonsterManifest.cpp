@@ -3,8 +3,7 @@
 #include "Korvo/Engine.h"
 #include "Korvo/Exception.h"
 #include "KorvoShared/MasterDocHandler.h"
-#include "model/GameObj.h"
-#include "objects/monsters/GenericZoog.h"
+#include "objects/GameObjKind.h"
 
 #include <stdexcept>
 
@@ -49,7 +48,7 @@ std::string MonsterManifest::checkEntry(const MonsterManifestEntry& entry)
 {
     const GameObjClassInfo* info = nullptr;
     try {
-        info = &GameObj::findClassInfo(entry.getAIClass());
+        info = &GameObjRegistry::findClassInfo(entry.getAIClass());
     } catch (const engine::Exception&) {
         info = nullptr;
     }
@@ -61,7 +60,7 @@ std::string MonsterManifest::checkEntry(const MonsterManifestEntry& entry)
     // else would stop the level when the monster first moves.
     for (int i = 0; i < entry.getMoveParamsCount(); ++i) {
         const std::string type = entry.getMoveParams(i).getParams().getString("type", "");
-        if (!GenericZoog::isMoveType(type))
+        if (!isMonsterMoveType(type))
             return "has moveParams of unknown type \"" + type + "\"";
     }
     return std::string();

@@ -10,6 +10,7 @@
 #include "level/BonusStates.h"
 #include "level/LevelStates.h"
 #include "level/PickupStates.h"
+#include "load/LevelLoader.h"
 #include "model/CollisionObj.h"
 #include "model/GameGrid.h"
 #include "model/GameObj.h"
@@ -55,7 +56,7 @@ GameMgr::GameMgr(GameScreen* screen)
     // The HUD reads the manager's statistics and themes.
     , m_banners(*this, screen,
           [this](GameHudNormal& hud, const std::string& layoutPath) {
-              hud.loadLayout(layoutPath, this, m_screen.get());
+              hud.loadLayout(layoutPath, getStats(), getMimbleTheme(), getHudReadings());
           })
     , m_chaseTargets(*this, *this)
     , m_tail(*this, *this, m_lists, *m_stats, m_banners)
@@ -174,7 +175,7 @@ bool GameMgr::loadLevel(const std::string& path)
     }
     if (engine::Engine* engine = engine::Engine::getInstance())
         engine->clearImageCache();
-    if (!Level::loadLevel(path))
+    if (!LevelLoader::load(this, path, &m_loadProblem))
         return false;
     if (m_screen)
         m_screen->buildBoard(getDecos());
@@ -531,6 +532,16 @@ void GameMgr::showScore()
 int GameMgr::getHeroAbilityCharges() const
 {
     return m_hero ? m_hero->getAbilityCharges() : 0;
+}
+
+HudReadings GameMgr::getHudReadings()
+{
+    RefPtr<GameMgr> self(this);
+    HudReadings readings;
+    readings.abilityCharges = [self] { return self->getHeroAbilityCharges(); };
+    readings.isBonusLevel = [self] { return self->getType() == "bonus"; };
+    readings.levelTheme = [self] { return self->getTheme(); };
+    return readings;
 }
 
 void GameMgr::createHud(const std::string& layoutPath)

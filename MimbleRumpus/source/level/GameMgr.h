@@ -48,6 +48,7 @@ class TextItem;
 class Theme;
 class WarpHole;
 class ZoogBomb;
+struct HudReadings;
 
 // The gameplay controller of one running game: it owns the level on the game
 // screen, files the level's objects into typed lists by kind, runs the
@@ -77,9 +78,12 @@ public:
     void clearLevel() override;
     void addDeco(Deco* deco) override;
     void removeDeco(Deco* deco) override;
-    // Clears the old level and reads the new one; the state becomes the
-    // pause state whatever the outcome. False when the file is unusable.
-    bool loadLevel(const std::string& path) override;
+    // Clears the old level and reads the new one (load/LevelLoader.h); the
+    // state becomes the pause state whatever the outcome. False when the
+    // file is unusable.
+    bool loadLevel(const std::string& path);
+    // Why the last loadLevel refused its file; empty after a load that worked.
+    const std::string& getLoadProblem() const { return m_loadProblem; }
     // Once per frame while a level is loaded.
     void update(engine::UpdateContext* context) override;
     IRunningLevel* getRunningLevel() override { return this; }
@@ -131,6 +135,9 @@ public:
     // Charges of the hero's ability, as the HUD's meter shows them; 0
     // without a hero.
     virtual int getHeroAbilityCharges() const;
+    // What the HUD reads of this level each frame; the readings hold the
+    // manager.
+    HudReadings getHudReadings();
 
     // Makes the level's hero, keeps it and adds it to the level.
     virtual HeroMimble* createHero();
@@ -337,6 +344,7 @@ protected:
     float m_bonusCountdown;
     float m_levelTime;
     float m_speedFactor;
+    std::string m_loadProblem;
     RefPtr<HeroMimble> m_hero;
     RefPtr<GameStats> m_stats;
     RefPtr<ParticleSystem> m_themeFx;

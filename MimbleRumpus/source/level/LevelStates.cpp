@@ -13,6 +13,7 @@
 #include "level/GameMgr.h"
 #include "model/GameObj.h"
 #include "model/IGameApp.h"
+#include "objects/GameObjKind.h"
 #include "objects/board/CageSpawner.h"
 #include "objects/board/MimbleHome.h"
 #include "objects/board/MonsterSpawner.h"
@@ -413,7 +414,7 @@ bool MonsterParade::step(GameMgr* mgr, engine::UpdateContext* context, bool boss
         std::string why = "no monster type";
         if (entry) {
             try {
-                made = GameObj::create(entry->getAIClass(), mgr);
+                made = GameObjRegistry::create(entry->getAIClass(), mgr);
                 why = "class " + entry->getAIClass() + " is no monster";
             } catch (const engine::Exception& e) {
                 why = e.what();

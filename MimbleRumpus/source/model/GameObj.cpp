@@ -1,27 +1,11 @@
 #include "model/GameObj.h"
 
 #include "Korvo/Component.h"
-#include "Korvo/Exception.h"
-#include "Korvo/Params.h"
-#include "Korvo/StringUtil.h"
 #include "model/CollisionObj.h"
 #include "model/IGameApp.h"
-#include "objects/GameObjKind.h"
 #include "view/GameScreen.h"
-#include "world/Level.h"
-
-#include <map>
 
 namespace {
-
-// Filled on the first look-up; names compare byte by byte.
-std::map<std::string, const GameObjClassInfo*>& classMap()
-{
-    static std::map<std::string, const GameObjClassInfo*> s_classes;
-    return s_classes;
-}
-
-bool s_registered = false;
 
 bool debugSwitch()
 {
@@ -130,40 +114,4 @@ void GameObj::debugDraw(engine::DrawContext* context)
 {
     if (m_collisionObj)
         m_collisionObj->debugDraw(context);
-}
-
-void GameObj::registerClass(const std::string& name, const GameObjClassInfo* info)
-{
-    classMap()[name] = info;
-}
-
-void GameObj::registerClasses()
-{
-    // The kinds' own tables say which classes can be made by name.
-    for (const GameObjKind* kind : gameObjKinds())
-        if (kind->byName)
-            registerClass(kind->name, kind);
-    s_registered = true;
-}
-
-const GameObjClassInfo& GameObj::findClassInfo(const std::string& name)
-{
-    if (!s_registered)
-        registerClasses();
-    const auto it = classMap().find(name);
-    if (it != classMap().end())
-        return *it->second;
-    std::string message;
-    engine::stringPrintf(message, "Construction Error (%s)", name.c_str());
-    throw engine::Exception(message);
-}
-
-GameObj* GameObj::create(const std::string& name, Level* owner)
-{
-    return findClassInfo(name).create(owner);
-}
-
-bool GameObj::areClassesRegistered()
-{
-    return s_registered;
 }

@@ -3,7 +3,7 @@
 #include "Korvo/Object.h"
 #include "Korvo/RefPtr.h"
 #include "Korvo/Vector2.h"
-#include "view/IGameScreenDebugDraw.h"
+#include "model/IDebugDraw.h"
 
 #include <string>
 
@@ -38,8 +38,9 @@ enum : int {
 };
 
 // One static record per game-object class; a kind's is its row in its
-// family's table (objects/GameObjKind.h). create makes a new object of the
-// class (count 0, the caller takes the first reference) owned by the manager.
+// family's table (objects/GameObjKind.h), which also makes classes by name.
+// create makes a new object of the class (count 0, the caller takes the
+// first reference) owned by the manager.
 struct GameObjClassInfo {
     std::string name;
     GameObj* (*create)(Level* owner);
@@ -49,7 +50,7 @@ struct GameObjClassInfo {
 // The base of everything that stands on the board of a level. The owner is
 // the manager that created or loaded the object (a game manager or the level
 // editor); the game manager is the running game's, set once play starts.
-class GameObj : public engine::Object, public IGameScreenDebugDraw {
+class GameObj : public engine::Object, public IDebugDraw {
 public:
     explicit GameObj(Level* owner);
     ~GameObj() override;
@@ -85,17 +86,6 @@ public:
     Level* getOwner() const { return m_owner; }
     GameScreen* getGameScreen() const { return m_gameScreen.get(); }
     Level* getGameMgr() const { return m_gameMgr; }
-
-    // The registry of the classes that can be made by name.
-    // Replaces any earlier record of the name.
-    static void registerClass(const std::string& name, const GameObjClassInfo* info);
-    // Registers the kinds whose rows (objects/GameObjKind.h) say so.
-    static void registerClasses();
-    // Fills the registry on first use. Throws engine::Exception
-    // "Construction Error (<name>)" for a name it does not hold.
-    static const GameObjClassInfo& findClassInfo(const std::string& name);
-    static GameObj* create(const std::string& name, Level* owner);
-    static bool areClassesRegistered();
 
 protected:
     // A display part leaves its layer right after the layer's next update,

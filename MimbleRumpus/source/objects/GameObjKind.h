@@ -23,7 +23,7 @@ struct GameObjKind : GameObjClassInfo {
     const char* element;
     // Reads that element; null exactly when element is.
     GameObjReader read;
-    // GameObj::create makes the kind from its class name (the monster
+    // GameObjRegistry::create makes the kind from its class name (the monster
     // manifest's AI classes, the pickups and warp holes).
     bool byName;
 };
@@ -36,6 +36,24 @@ const std::vector<const GameObjKind*>& gameObjKinds();
 const GameObjKind* findKindByElement(const std::string& tag);
 // The row made by create; every kind declared with the macros below has one.
 const GameObjKind& findKind(GameObj* (*create)(Level* owner));
+
+// Making objects by class name: the registry holds the kinds whose rows say
+// byName, and any class registered beside them (a test's double).
+namespace GameObjRegistry {
+// Replaces any earlier record of the name.
+void registerClass(const std::string& name, const GameObjClassInfo* info);
+// Registers the kinds whose rows say so.
+void registerClasses();
+// Fills the registry on first use. Throws engine::Exception
+// "Construction Error (<name>)" for a name it does not hold.
+const GameObjClassInfo& findClassInfo(const std::string& name);
+GameObj* create(const std::string& name, Level* owner);
+bool areClassesRegistered();
+} // namespace GameObjRegistry
+
+// The movement types a monster type's "moveParams" may name, case-sensitive:
+// those the monster kinds make movers of.
+bool isMonsterMoveType(const std::string& type);
 
 // The family tables, each beside its kinds; only the registry calls these.
 void addPickupKinds(std::vector<const GameObjKind*>& kinds);

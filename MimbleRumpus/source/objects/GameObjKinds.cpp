@@ -1,5 +1,7 @@
 #include "objects/GameObjKind.h"
 
+#include "Korvo/Exception.h"
+#include "Korvo/StringUtil.h"
 #include "objects/hero/ColorMatchHeroMimble.h"
 #include "objects/hero/HeroMimble.h"
 #include "objects/tail/BombMimble.h"
@@ -7,8 +9,18 @@
 #include "objects/tail/OneUpMimble.h"
 
 #include <cassert>
+#include <map>
 
 namespace {
+
+// Filled on the first look-up; names compare byte by byte.
+std::map<std::string, const GameObjClassInfo*>& classMap()
+{
+    static std::map<std::string, const GameObjClassInfo*> s_classes;
+    return s_classes;
+}
+
+bool s_registered = false;
 
 // The mimbles: the heroes, the tail's follower and the bonus levels' bomb and
 // one-up, which the game manager makes itself.
@@ -58,3 +70,43 @@ const GameObjKind& findKind(GameObj* (*create)(Level* owner))
     assert(!"every kind has a row in its family's table");
     return *gameObjKinds().front();
 }
+
+namespace GameObjRegistry {
+
+void registerClass(const std::string& name, const GameObjClassInfo* info)
+{
+    classMap()[name] = info;
+}
+
+void registerClasses()
+{
+    // The kinds' own tables say which classes can be made by name.
+    for (const GameObjKind* kind : gameObjKinds())
+        if (kind->byName)
+            registerClass(kind->name, kind);
+    s_registered = true;
+}
+
+const GameObjClassInfo& findClassInfo(const std::string& name)
+{
+    if (!s_registered)
+        registerClasses();
+    const auto it = classMap().find(name);
+    if (it != classMap().end())
+        return *it->second;
+    std::string message;
+    engine::stringPrintf(message, "Construction Error (%s)", name.c_str());
+    throw engine::Exception(message);
+}
+
+GameObj* create(const std::string& name, Level* owner)
+{
+    return findClassInfo(name).create(owner);
+}
+
+bool areClassesRegistered()
+{
+    return s_registered;
+}
+
+} // namespace GameObjRegistry

@@ -3,6 +3,7 @@
 #include "KorvoShared/GenericScreen.h"
 
 #include "Korvo/RefPtr.h"
+#include "story/IStoryStage.h"
 
 #include <set>
 #include <string>
@@ -29,7 +30,7 @@ class Container;
 // the screen's groups, pauses, sounds and waits for the more button. Any key
 // hurries the story on; Escape leaves at once. The screen says "storyDone"
 // when the story is over either way.
-class StoryScr : public GenericScreen {
+class StoryScr : public GenericScreen, public IStoryStage {
 public:
     enum State { IDLE = 0, INTRO = 1, STORY = 2, OUTRO = 3 };
     static const float INTRO_SECONDS;
@@ -76,22 +77,22 @@ public:
 
     // What the story posts: "showMoreButton" and "dialogStart" (the
     // speaker's portrait); anything else is ignored.
-    void post(const std::string& event, const std::string& param);
+    void post(const std::string& event, const std::string& param) override;
 
     // The container of that name in which a story may show its pictures
     // and layouts; null when there is none, or when it holds items of the
     // screen's own layout (emptying it would leave the layout's names
     // pointing at nothing), which is reported.
-    engine::Container* findStoryPlace(const std::string& name);
+    engine::Container* findStoryPlace(const std::string& name) override;
     // Why a story's wait for the action could never be answered here as the
     // screen stands (after the wait's own post); empty when a key or a
     // button on show sends it.
-    std::string whyUnanswered(const std::string& action) const;
+    std::string whyUnanswered(const std::string& action) const override;
     // Says once per story file and element why the story cannot play that
     // element as written.
-    void reportStoryElement(const std::string& element, const std::string& why);
+    void reportStoryElement(const std::string& element, const std::string& why) override;
     // The application's menu theme, which the story's sounds play on.
-    Theme* getMenuTheme() const;
+    Theme* getMenuTheme() const override;
     TextTyper* getTyper() const { return m_typer.get(); }
     StorySequence* getSequence() const { return m_sequence.get(); }
     const std::string& getStoryPath() const { return m_storyPath; }

@@ -1,8 +1,8 @@
 #include "story/StorySequence.h"
 
-#include "screens/StoryScr.h"
 #include "story/DialogAction.h"
 #include "story/EventAction.h"
+#include "story/IStoryStage.h"
 #include "story/ImageAction.h"
 #include "story/LayoutAction.h"
 #include "story/PauseAction.h"
@@ -97,7 +97,7 @@ StorySequence::~StorySequence()
     m_typer = nullptr;
 }
 
-void StorySequence::init(StoryScr* screen, TextTyper* typer)
+void StorySequence::init(IStoryStage* screen, TextTyper* typer)
 {
     m_typer = typer;
     m_screen = screen;

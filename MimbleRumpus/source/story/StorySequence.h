@@ -8,8 +8,8 @@
 #include <string>
 #include <vector>
 
+class IStoryStage;
 class StoryAction;
-class StoryScr;
 class TextTyper;
 class Theme;
 
@@ -55,7 +55,7 @@ public:
 
     // What the story screen drives. init holds the typer and names the
     // screen, and rewinds to the first action, idle.
-    void init(StoryScr* screen, TextTyper* typer);
+    void init(IStoryStage* screen, TextTyper* typer);
     // Restarts from the first action, whatever the state; without actions
     // the sequence stays idle and never reports done.
     void start();
@@ -70,7 +70,7 @@ public:
 
     // What the actions use.
     void next();
-    // To the screen (StoryScr::post); nothing without one.
+    // To the screen (IStoryStage::post); nothing without one.
     void post(const std::string& name, const std::string& param);
     TextTyper* getTextTyper() const { return m_typer.get(); }
     // The sequence theme's picture in the screen's container named dest;
@@ -102,7 +102,7 @@ public:
     StoryAction* getAction(int index) const;
     int getIndex() const { return m_index; }
     bool isRunning() const { return m_running; }
-    StoryScr* getScreen() const { return m_screen; }
+    IStoryStage* getScreen() const { return m_screen; }
 
 private:
     // Whether the index points at an action.
@@ -118,5 +118,5 @@ private:
     RefPtr<TextTyper> m_typer;
     // Not held: the screen owns the sequence and clears it before it lets
     // go, so holding it back would only make a second cycle.
-    StoryScr* m_screen;
+    IStoryStage* m_screen;
 };

@@ -1,7 +1,6 @@
 #include "view/GameHudNormal.h"
 
 #include "io/TextFormat.h"
-#include "level/GameMgr.h"
 #include "model/IGameApp.h"
 #include "progress/GameStats.h"
 #include "view/GameTheme.h"
@@ -85,13 +84,14 @@ engine::Component* GameHudNormal::lookUp(const std::string& name, bool required)
     return item;
 }
 
-void GameHudNormal::loadLayout(const std::string& path, GameMgr* mgr, GameScreen* /*screen*/)
+void GameHudNormal::loadLayout(
+    const std::string& path, GameStats* stats, Theme* creatures, const HudReadings& level)
 {
     m_layoutPath = path;
     if (!ScreenLayout::load(path))
         throw engine::Exception("HUD parse error");
 
-    m_stats = mgr ? mgr->getStats() : nullptr;
+    m_stats = stats;
 
     if (engine::Component* group = lookUp(kPortraitGroup, true)) {
         m_portrait = new Selector;
@@ -101,7 +101,6 @@ void GameHudNormal::loadLayout(const std::string& path, GameMgr* mgr, GameScreen
         } else {
             report("HUD layout " + path + ": item " + kPortraitGroup + " cannot hold the portrait");
         }
-        Theme* creatures = mgr ? mgr->getMimbleTheme() : nullptr;
         IGameApp* app = IGameApp::getInstance();
         const std::string hero = app ? app->getHeroName() : std::string();
         for (const char* suffix : kPortraitSuffixes) {
@@ -136,7 +135,7 @@ void GameHudNormal::loadLayout(const std::string& path, GameMgr* mgr, GameScreen
         m_letters[i] = lookUp(name, true);
     }
 
-    m_gameMgr = mgr;
+    m_level = level;
 
     // The debug display is a developer's aid: without its font the HUD
     // goes on without it.
@@ -196,7 +195,7 @@ void GameHudNormal::setTimer(int seconds)
         m_timerText->setNumberPadded(static_cast<uint32_t>(std::max(seconds, 0)), 0);
         const bool counting = m_timerGroup && m_timerGroup->isVisible();
         if (counting && seconds <= kWarningSeconds && seconds < m_lastTimerSeconds) {
-            if (GameTheme* theme = m_gameMgr ? m_gameMgr->getTheme() : nullptr)
+            if (GameTheme* theme = m_level.levelTheme ? m_level.levelTheme() : nullptr)
                 theme->playSound("bonusWarningSound", 1.0f, 1.0f);
         }
     }
@@ -265,7 +264,7 @@ void GameHudNormal::updateLevelText()
         return;
     // The string table's texts are filled in by the safe formatter, never
     // handed to printf.
-    const bool bonus = m_gameMgr && m_gameMgr->getType() == "bonus";
+    const bool bonus = m_level.isBonusLevel && m_level.isBonusLevel();
     const std::string text = bonus ? formatText(app->getString("hudBonusTextFormat"))
                                    : formatText(app->getString("hudLevelTextFormat"), app->getLevelNumber());
     showText(m_levelText, text);
@@ -300,7 +299,7 @@ void GameHudNormal::updateSpecialMeter()
 {
     if (!m_specialMeter)
         return;
-    const int charges = m_gameMgr ? m_gameMgr->getHeroAbilityCharges() : 0;
+    const int charges = m_level.abilityCharges ? m_level.abilityCharges() : 0;
     const int shown = std::clamp(charges, 0, kMeterMaxCharges);
     // Each charge shows 11 more pixels of the meter picture; with none the
     // rectangle is empty (its right edge left of its left edge).

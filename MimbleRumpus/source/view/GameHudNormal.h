@@ -4,6 +4,7 @@
 #include "Korvo/Vector2.h"
 #include "KorvoShared/GenericScreen.h"
 
+#include <functional>
 #include <string>
 
 namespace engine {
@@ -14,18 +15,30 @@ struct UpdateContext;
 } // namespace engine
 
 class DebugHud;
-class GameMgr;
-class GameScreen;
 class GameStats;
+class GameTheme;
 class Selector;
 class TextItem;
+class Theme;
+
+// What the HUD reads of the level in play, each frame. The functions may hold
+// what they read from; an empty one reads as nothing (no charges, not a bonus
+// level, no level theme).
+struct HudReadings {
+    // The hero's ability charges, shown on the meter.
+    std::function<int()> abilityCharges;
+    // A bonus level shows the bonus title in place of the level number.
+    std::function<bool()> isBonusLevel;
+    // The level theme, whose "bonusWarningSound" the countdown plays.
+    std::function<GameTheme*()> levelTheme;
+};
 
 // The heads-up display beside the board: a score that rolls up to its new
 // value, the lives, the level number or the bonus title, the bonus countdown
 // with a warning over its last ten seconds, the five bonus letters, the
 // hero's ability meter and a portrait of the hero that idly looks around.
 // Its look is a layout file; the HUD finds its parts by name and drives them
-// each frame from the game's statistics and the game manager.
+// each frame from the game's statistics and the readings of the level.
 class GameHudNormal : public GenericScreen {
 public:
     // Portrait children by facing; the hero facing the player is South.
@@ -41,8 +54,10 @@ public:
     // "HUD parse error" when the file does not load. A missing item that the
     // HUD needs ("heroMimbleHudGroup", "timerGroup", "letter0".."letter4")
     // is reported once here and the part that uses it is left out; the
-    // other items are optional. The screen is not used.
-    virtual void loadLayout(const std::string& path, GameMgr* mgr, GameScreen* screen);
+    // other items are optional. The portraits are the creature theme's
+    // pictures of the hero; lives and letters are the statistics'.
+    virtual void loadLayout(
+        const std::string& path, GameStats* stats, Theme* creatures, const HudReadings& level);
     // Shows the score at once: target and shown score become the value.
     virtual void setScore(int score);
     // Raises the target; the shown score rolls there.
@@ -92,7 +107,7 @@ private:
     static void showText(TextItem* item, const std::string& text);
 
     RefPtr<GameStats> m_stats;
-    RefPtr<GameMgr> m_gameMgr;
+    HudReadings m_level;
     int m_targetScore;
     int m_shownScore;
     float m_scoreStepTimer;

@@ -5,9 +5,9 @@
 #include "Korvo/Engine.h"
 #include "Korvo/Surface.h"
 #include "model/GameGrid.h"
+#include "model/IDebugDraw.h"
 #include "view/Deco.h"
 #include "view/GameTheme.h"
-#include "view/IGameScreenDebugDraw.h"
 #include "view/SortedContainer.h"
 
 #include <algorithm>
@@ -55,8 +55,8 @@ void GameScreen::draw(engine::DrawContext* dc)
     if (!isDebugLayerShown() || m_debugDraws.empty())
         return;
     // A copy: a drawer may leave the list while it draws.
-    const std::vector<IGameScreenDebugDraw*> drawers = m_debugDraws;
-    for (IGameScreenDebugDraw* drawer : drawers) {
+    const std::vector<IDebugDraw*> drawers = m_debugDraws;
+    for (IDebugDraw* drawer : drawers) {
         dc->pushState();
         drawer->debugDraw(dc);
         dc->popState();
@@ -140,12 +140,12 @@ void GameScreen::loadLayout(const std::string& path)
     m_layout->m_actionSignal.connect(this, &GameScreen::handleCommand);
 }
 
-void GameScreen::addDebugDraw(IGameScreenDebugDraw* drawer)
+void GameScreen::addDebugDraw(IDebugDraw* drawer)
 {
     m_debugDraws.push_back(drawer);
 }
 
-void GameScreen::removeDebugDraw(IGameScreenDebugDraw* drawer)
+void GameScreen::removeDebugDraw(IDebugDraw* drawer)
 {
     m_debugDraws.erase(std::remove(m_debugDraws.begin(), m_debugDraws.end(), drawer), m_debugDraws.end());
 }

@@ -17,7 +17,7 @@ class Surface;
 
 class Deco;
 class GameTheme;
-class IGameScreenDebugDraw;
+class IDebugDraw;
 class SortedContainer;
 
 // The screen a level is played on. Its content is a fixed stack of numbered
@@ -77,10 +77,10 @@ public:
     GenericScreen* getLayout() const { return m_layout.get(); }
 
     // Drawers are not held; the same one may be added more than once.
-    void addDebugDraw(IGameScreenDebugDraw* drawer);
+    void addDebugDraw(IDebugDraw* drawer);
     // Removes every entry of the drawer; nothing when it is not there.
-    void removeDebugDraw(IGameScreenDebugDraw* drawer);
-    const std::vector<IGameScreenDebugDraw*>& getDebugDraws() const { return m_debugDraws; }
+    void removeDebugDraw(IDebugDraw* drawer);
+    const std::vector<IDebugDraw*>& getDebugDraws() const { return m_debugDraws; }
 
     // Builds the board of the grid in the theme: the flat parts baked into
     // one floor surface on layer 2 (per cell over the under-background when
@@ -126,7 +126,7 @@ private:
     RefPtr<engine::Surface> m_shadowSurface;
     std::vector<RefPtr<engine::Image>> m_boardImages;
     RefPtr<GameTheme> m_theme;
-    std::vector<IGameScreenDebugDraw*> m_debugDraws;
+    std::vector<IDebugDraw*> m_debugDraws;
     // The required images already reported missing in this build.
     std::set<std::string> m_reportedMissing;
 };

@@ -22,9 +22,9 @@ class Theme;
 
 // The content of one level: its grid, its objects and player spawner, its
 // decorations, the themes and the monster manifest the objects draw on, and
-// the level's settings; it loads a level file into itself. The running
-// game's manager and the level editor derive from it; the derived manager
-// creates the grid and keeps the deco list.
+// the level's settings. The level loader (load/LevelLoader.h) fills it from a
+// level file. The running game's manager and the level editor derive from
+// it; the derived manager creates the grid and keeps the deco list.
 class Level : public engine::Object, public sigslot::HasSlots {
 public:
     Level();
@@ -59,17 +59,6 @@ public:
     virtual void removeDeco(Deco* deco) = 0;
     // removeDeco of the first decoration until none is left.
     virtual void clearDecos();
-    // Clears the level, then reads the file into this manager. A file that
-    // does not parse, or a level without a maze or a player spawner, is
-    // reported with the file name and the reason and answers false, leaving
-    // an empty level behind. Faults the level can live with (a floor outside the maze, a
-    // warp hole without a partner, ...) are reported and the load goes on.
-    // A file on disk (an absolute name) is read only when it is a plain file,
-    // not a link, of at most kMaxDiskLevelBytes.
-    virtual bool loadLevel(const std::string& fileName);
-    // Why the last loadLevel refused its file; empty after a load that worked.
-    const std::string& getLoadProblem() const { return m_loadProblem; }
-    static constexpr long kMaxDiskLevelBytes = 1024 * 1024;
 
     virtual void setName(const std::string& name);
     virtual const std::string& getName() const;
@@ -90,7 +79,8 @@ public:
     GameObj* getPlayerSpawner() const { return m_playerSpawner.get(); }
     const std::vector<RefPtr<GameObj>>& getObjects() const { return m_objects; }
     const std::vector<RefPtr<Deco>>& getDecos() const { return m_decos; }
-    // The file of the last loadLevel, named by the readers' reports.
+    // The file the content is read from, named by the readers' reports.
+    void setLevelFile(const std::string& file) { m_levelFile = file; }
     const std::string& getLevelFile() const { return m_levelFile; }
     int getMaxLetterCount() const { return m_maxLetterCount; }
     const engine::Range<float>& getLetterDelayRange() const { return m_letterDelayRange; }
@@ -111,10 +101,4 @@ protected:
     int m_maxLetterCount;
     engine::Range<float> m_letterDelayRange;
     std::string m_levelFile;
-    std::string m_loadProblem;
-
-private:
-    // After a parse: drops objects outside the maze and reports warp holes
-    // without a partner. Answers why the level cannot be played, or empty.
-    std::string checkLoadedLevel();
 };

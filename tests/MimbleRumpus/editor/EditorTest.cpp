@@ -6,6 +6,7 @@
 #include "editor/EditorScreen.h"
 #include "editor/LevelWriter.h"
 #include "io/MonsterManifest.h"
+#include "load/LevelLoader.h"
 #include "model/GameGrid.h"
 #include "model/GameObj.h"
 #include "objects/board/CageSpawner.h"
@@ -112,7 +113,6 @@ TEST_F(EditorTest, StartsWithoutALevelAndCanBeLeft)
 {
     EXPECT_FALSE(editor->hasLevel());
     EXPECT_TRUE(editor->canLeave());
-    EXPECT_FALSE(editor->loadLevel("levels/any.xml"));
     // The test engine has no settings store: reported, the path stays empty.
     EXPECT_NE(engine.errors().find("VantorTools\\WobbadooEditor"), std::string::npos) << engine.errors();
     EXPECT_EQ(editor->getLevelPath(), "");
@@ -377,7 +377,7 @@ TEST_F(EditorFileTest, LoadReadsOnlyAPlainFileOfALevelsSize)
         { "a file over 1 MiB",
             [&] {
                 std::ofstream(saved, std::ios::binary)
-                    << level << std::string(static_cast<size_t>(Level::kMaxDiskLevelBytes), ' ');
+                    << level << std::string(static_cast<size_t>(LevelLoader::kMaxDiskLevelBytes), ' ');
             },
             "the file is larger than a level can be (1 MiB)" },
     };
@@ -589,7 +589,7 @@ TEST_F(EditorTest, DrawnLevelIsSavedIntoTheUsersFolderAndReadsBack)
     EXPECT_FALSE(editor->isModified());
     RefPtr<Level> copy = new testsupport::TestGameMgr();
     copy->setMonsterManifest(manifest.get());
-    ASSERT_TRUE(copy->loadLevel(saved)) << engine.errors();
+    ASSERT_TRUE(LevelLoader::load(copy, saved)) << engine.errors();
     ASSERT_EQ(copy->getObjects().size(), 3u);
     EXPECT_EQ(copy->getObjects()[1]->getCellLoc(), V2i(4, 0));
     EXPECT_EQ(copy->getGrid()->getVEdge(V2i(1, 0))->getType(), EDGE_WALL);

@@ -1,6 +1,7 @@
 #include "editor/LevelWriter.h"
 
 #include "io/MonsterManifest.h"
+#include "load/LevelLoader.h"
 #include "model/GameGrid.h"
 #include "model/GameObj.h"
 #include "objects/board/CageSpawner.h"
@@ -110,7 +111,7 @@ public:
         RefPtr<Level> mgr = makeMgr();
         engine.addFile(name, text);
         engine.clearOutput();
-        EXPECT_TRUE(mgr->loadLevel(name)) << engine.errors() << text;
+        EXPECT_TRUE(LevelLoader::load(mgr, name)) << engine.errors() << text;
         return mgr;
     }
 

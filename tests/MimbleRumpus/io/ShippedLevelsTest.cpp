@@ -4,6 +4,7 @@
 #include "io/LevelManifest.h"
 #include "io/MonsterManifest.h"
 #include "io/MonsterManifestEntry.h"
+#include "load/LevelLoader.h"
 #include "model/GameDefs.h"
 #include "model/GameGrid.h"
 #include "objects/GameObjKind.h"
@@ -127,7 +128,7 @@ void ShippedLevels::checkLevel(const std::string& path, GameTheme* theme, bool b
     m_checkedLevels.insert(path);
     m_mgr->setTheme(theme);
     m_engine.clearOutput();
-    ASSERT_TRUE(m_mgr->loadLevel(path)) << m_engine.errors();
+    ASSERT_TRUE(LevelLoader::load(m_mgr, path)) << m_engine.errors();
     EXPECT_EQ(m_engine.errors(), "");
     EXPECT_EQ(m_mgr->getType(), bonus ? "bonus" : "normal");
     EXPECT_GT(m_mgr->getTime(), 0) << "a level needs its time limit";
@@ -173,7 +174,7 @@ void ShippedLevels::checkLevel(const std::string& path, GameTheme* theme, bool b
         if (auto* spawner = dynamic_cast<MonsterSpawner*>(obj.get())) {
             const std::string& aiClass = spawner->getManifestEntry()->getAIClass();
             RefPtr<GameObj> zoog;
-            EXPECT_NO_THROW(zoog = GameObj::create(aiClass, m_mgr.get())) << "no class " << aiClass;
+            EXPECT_NO_THROW(zoog = GameObjRegistry::create(aiClass, m_mgr.get())) << "no class " << aiClass;
             EXPECT_NE(zoog, nullptr) << aiClass;
             auto* monster = dynamic_cast<GenericZoog*>(zoog.get());
             boss = boss || (monster && monster->isBoss());
@@ -429,7 +430,8 @@ TEST_F(ShippedLevels, EveryIdeaIsTaughtByALevelAndCombinedLater)
             m_mgr->setTheme(loadTheme(manifest.getEntryPath(i)).get());
         } else if (kind == LevelManifestEntry::LEVEL || kind == LevelManifestEntry::BONUS) {
             levels.push_back(manifest.getEntryPath(i));
-            ASSERT_TRUE(m_mgr->loadLevel(levels.back())) << levels.back() << ": " << m_engine.errors();
+            ASSERT_TRUE(LevelLoader::load(m_mgr, levels.back()))
+                << levels.back() << ": " << m_engine.errors();
             levelIdeas.push_back(ideasOf(m_mgr.get()));
         }
     }

@@ -4,6 +4,7 @@
 #include "Korvo/RefPtr.h"
 #include "model/CollisionCircle.h"
 #include "model/CollisionSquare.h"
+#include "objects/GameObjKind.h"
 #include "support/RecordingDrawContext.h"
 #include "support/TestEngine.h"
 #include "support/TestGameApp.h"
@@ -64,24 +65,24 @@ TEST_F(GameObjTest, FreshObject)
 TEST_F(GameObjTest, RegistryCreatesRegisteredNamesAndRefusesOthers)
 {
     // Any look-up, even one that fails, fills the registry.
-    EXPECT_THROW(GameObj::findClassInfo("NoSuchThing"), engine::Exception);
-    EXPECT_TRUE(GameObj::areClassesRegistered());
+    EXPECT_THROW(GameObjRegistry::findClassInfo("NoSuchThing"), engine::Exception);
+    EXPECT_TRUE(GameObjRegistry::areClassesRegistered());
 
-    GameObj::registerClass("ProbeObj", &ProbeObj::s_classInfo);
-    GameObj* made = GameObj::create("ProbeObj", mgr);
+    GameObjRegistry::registerClass("ProbeObj", &ProbeObj::s_classInfo);
+    GameObj* made = GameObjRegistry::create("ProbeObj", mgr);
     ASSERT_NE(made, nullptr);
     EXPECT_EQ(made->getRefCount(), 0);
     RefPtr<GameObj> held(made);
     EXPECT_EQ(held->getClassName(), "ProbeObj");
     EXPECT_EQ(held->getClassInfo().category, CAT_PICKUP);
     EXPECT_EQ(held->getOwner(), mgr.get());
-    EXPECT_EQ(&GameObj::findClassInfo("ProbeObj"), &ProbeObj::s_classInfo);
+    EXPECT_EQ(&GameObjRegistry::findClassInfo("ProbeObj"), &ProbeObj::s_classInfo);
 
     // Names are case-sensitive, and a class record alone does not make a
     // name creatable: only registered names are.
     for (const char* name : { "probeObj", "PROBEOBJ", "ProbeObj ", "", "FollowMimble", "HeroMimble" }) {
         try {
-            GameObj::create(name, mgr);
+            GameObjRegistry::create(name, mgr);
             ADD_FAILURE() << "created " << name;
         } catch (const engine::Exception& e) {
             EXPECT_EQ(std::string(e.what()), std::string("Construction Error (") + name + ")");

@@ -2,7 +2,7 @@
 #include "KorvoShared/MasterDocHandler.h"
 #include "KorvoShared/XMLWriter.h"
 #include "io/MonsterManifest.h"
-#include "io/ObjectListDocHandler.h"
+#include "load/ObjectListDocHandler.h"
 #include "model/GameGrid.h"
 #include "objects/GameObjKind.h"
 #include "support/RecordingGameMgr.h"
@@ -86,11 +86,11 @@ TEST_F(GameObjKindsTest, EveryKindIsRegisteredOnceAndRoundTrips)
         EXPECT_EQ(made->getOwner(), player.get());
 
         if (kind->byName) {
-            EXPECT_EQ(&GameObj::findClassInfo(kind->name), kind);
-            RefPtr<GameObj> byName(GameObj::create(kind->name, player));
+            EXPECT_EQ(&GameObjRegistry::findClassInfo(kind->name), kind);
+            RefPtr<GameObj> byName(GameObjRegistry::create(kind->name, player));
             EXPECT_EQ(&byName->getClassInfo(), kind);
         } else {
-            EXPECT_THROW(GameObj::create(kind->name, player), engine::Exception);
+            EXPECT_THROW(GameObjRegistry::create(kind->name, player), engine::Exception);
         }
 
         EXPECT_EQ(kind->element == nullptr, kind->read == nullptr);

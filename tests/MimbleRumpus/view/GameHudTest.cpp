@@ -119,7 +119,7 @@ protected:
     void load(const std::string& path = "hud.xml")
     {
         hud = new GameHudNormal;
-        hud->loadLayout(path, mgr, nullptr);
+        hud->loadLayout(path, mgr->getStats(), mgr->getMimbleTheme(), mgr->getHudReadings());
     }
     void tick(float dt)
     {
@@ -424,7 +424,7 @@ TEST_F(GameHud, ALayoutThatDoesNotLoadThrows)
     for (const char* path : { "broken.xml", "missing.xml" }) {
         RefPtr<GameHudNormal> broken = new GameHudNormal;
         try {
-            broken->loadLayout(path, mgr, nullptr);
+            broken->loadLayout(path, mgr->getStats(), mgr->getMimbleTheme(), mgr->getHudReadings());
             ADD_FAILURE() << path << " loaded";
         } catch (const engine::Exception& e) {
             EXPECT_STREQ(e.what(), "HUD parse error") << path;
@@ -522,7 +522,8 @@ TEST_F(GameHudData, TheHudLayoutHoldsEveryItemForEachHero)
         SCOPED_TRACE(hero);
         app.heroName = hero;
         RefPtr<GameHudNormal> hud = new GameHudNormal;
-        hud->loadLayout("res/screenLayouts/normalGameHUD.xml", mgr, nullptr);
+        hud->loadLayout("res/screenLayouts/normalGameHUD.xml", mgr->getStats(), mgr->getMimbleTheme(),
+            mgr->getHudReadings());
         EXPECT_EQ(engine.errors(), "");
 
         for (const char* name : { "scoreText", "cloneCountText", "levelText", "timerText", "letter0",
@@ -571,7 +572,8 @@ TEST_F(GameHudData, TheSoftwareRendererShowsOneMeterCellPerCharge)
     ASSERT_TRUE(game->load("res/screenLayouts/normalGameLayout.xml"));
     root->addChild(game);
     RefPtr<GameHudNormal> hud = new GameHudNormal;
-    hud->loadLayout("res/screenLayouts/normalGameHUD.xml", mgr, nullptr);
+    hud->loadLayout(
+        "res/screenLayouts/normalGameHUD.xml", mgr->getStats(), mgr->getMimbleTheme(), mgr->getHudReadings());
     root->addChild(hud);
 
     RefPtr<sdldriver::EngineSurface> target = new sdldriver::EngineSurface;

@@ -1,10 +1,10 @@
 #include "view/GameScreen.h"
 #include "Korvo/Image.h"
 #include "Korvo/RefPtr.h"
+#include "model/IDebugDraw.h"
 #include "support/RecordingDrawContext.h"
 #include "support/TestComponent.h"
 #include "support/TestEngine.h"
-#include "view/IGameScreenDebugDraw.h"
 #include "view/SortedContainer.h"
 
 #include <gtest/gtest.h>
@@ -23,7 +23,7 @@ struct Receiver : sigslot::HasSlots {
 
 // Draws a line from (n, n) so that the test can tell the drawers apart and
 // see the state each one drew in.
-struct Drawer : IGameScreenDebugDraw {
+struct Drawer : IDebugDraw {
     explicit Drawer(float at)
         : n(at)
     {

@@ -36,3 +36,8 @@ void addMonsterKinds(std::vector<const GameObjKind*>& kinds)
     for (const GameObjKind& kind : s_kinds)
         kinds.push_back(&kind);
 }
+
+bool isMonsterMoveType(const std::string& type)
+{
+    return GenericZoog::isMoveType(type);
+}

@@ -3,6 +3,7 @@
 #include "Korvo/Params.h"
 #include "model/CollisionObj.h"
 #include "model/GameGrid.h"
+#include "objects/GameObjKind.h"
 #include "objects/board/CageSpawner.h"
 #include "objects/board/MimbleHome.h"
 #include "objects/board/MonsterSpawner.h"
@@ -55,10 +56,10 @@ TEST_F(LevelObjectsTest, ClassRecords)
         EXPECT_EQ(obj->getOwner(), mgr.get());
     }
     // Of these only the warp hole can be made by name.
-    RefPtr<GameObj> hole(GameObj::create("WarpHole", mgr));
+    RefPtr<GameObj> hole(GameObjRegistry::create("WarpHole", mgr));
     EXPECT_NE(dynamic_cast<WarpHole*>(hole.get()), nullptr);
     for (const char* name : { "PlayerSpawner", "MonsterSpawner", "CageSpawner", "MimbleHome" })
-        EXPECT_THROW(GameObj::create(name, mgr), engine::Exception) << name;
+        EXPECT_THROW(GameObjRegistry::create(name, mgr), engine::Exception) << name;
 }
 
 TEST_F(LevelObjectsTest, EmergeDirIsAlwaysADirection)

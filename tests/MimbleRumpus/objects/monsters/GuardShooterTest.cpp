@@ -1,3 +1,4 @@
+#include "objects/GameObjKind.h"
 #include "objects/monsters/BubbleProjectile.h"
 #include "objects/monsters/GuardZoog.h"
 #include "objects/monsters/ShooterZoog.h"
@@ -73,7 +74,7 @@ protected:
         engine::Params params;
         params.set("spawnParams", spawnParams);
         m_spawner->setParams(params);
-        m_zoog = static_cast<GenericZoog*>(GameObj::create(cls, mgr.get()));
+        m_zoog = static_cast<GenericZoog*>(GameObjRegistry::create(cls, mgr.get()));
         m_zoog->setDefinition(slideType(cls, slideDist).get(), mgr.get());
         mgr->addObject(m_zoog.get());
         // Its picture, on no screen.

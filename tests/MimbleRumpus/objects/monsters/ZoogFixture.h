@@ -5,6 +5,7 @@
 #include "io/MonsterManifestEntry.h"
 #include "level/GameMgr.h"
 #include "model/GameGrid.h"
+#include "objects/GameObjKind.h"
 #include "objects/board/MonsterSpawner.h"
 #include "objects/monsters/GenericZoog.h"
 #include "objects/monsters/Projectile.h"
@@ -108,7 +109,7 @@ protected:
     // A monster of the class as board set-up makes it, spawned.
     GenericZoog* make(const std::string& cls, MonsterManifestEntry* type, bool paused = false)
     {
-        m_zoog = static_cast<GenericZoog*>(GameObj::create(cls, m_mgr.get()));
+        m_zoog = static_cast<GenericZoog*>(GameObjRegistry::create(cls, m_mgr.get()));
         m_zoog->setDefinition(type, m_mgr.get());
         m_mgr->addObject(m_zoog.get());
         m_zoog->spawn(m_mgr.get(), m_spawner.get(), paused);

@@ -17,6 +17,7 @@
 #include "model/MoveHelperSimpleFlee.h"
 #include "model/MoveHelperSlider.h"
 #include "model/MoveHelperWander.h"
+#include "objects/GameObjKind.h"
 #include "objects/board/MonsterSpawner.h"
 #include "objects/hero/HeroMimble.h"
 #include "objects/monsters/ArmorZoog.h"
@@ -568,10 +569,10 @@ TEST(ZoogClasses, EveryKindIsAMonsterKnownByName)
 {
     for (const char* name : { "GenericZoog", "SimpleZoog", "ArmorZoog", "CloakZoog", "FireZoog",
              "BombShooterZoog", "TunnelZoog", "GrandMasterZoog" }) {
-        const GameObjClassInfo& info = GameObj::findClassInfo(name);
+        const GameObjClassInfo& info = GameObjRegistry::findClassInfo(name);
         EXPECT_EQ(info.name, name);
         EXPECT_EQ(info.category, CAT_MONSTER);
-        RefPtr<GameObj> made = GameObj::create(name, nullptr);
+        RefPtr<GameObj> made = GameObjRegistry::create(name, nullptr);
         EXPECT_EQ(made->getClassName(), name);
         EXPECT_NE(dynamic_cast<GenericZoog*>(made.get()), nullptr);
     }

@@ -3,8 +3,10 @@
 #include "KorvoShared/ParticleSystem.h"
 #include "KorvoShared/TextItem.h"
 #include "KorvoShared/XMLWriter.h"
+#include "load/LevelLoader.h"
 #include "model/CollisionObj.h"
 #include "model/MoveHelperWander.h"
+#include "objects/GameObjKind.h"
 #include "objects/pickups/ChainCounter.h"
 #include "objects/pickups/ColorChanger.h"
 #include "objects/pickups/FallIn.h"
@@ -92,10 +94,10 @@ TEST_F(Pickups, ClassRecordsAndWhichCanBeMadeByName)
         EXPECT_EQ(obj->getClassName(), c.name);
         EXPECT_EQ(obj->getClassInfo().category, c.category) << c.name;
         if (c.byName) {
-            RefPtr<GameObj> made(GameObj::create(c.name, mgr.get()));
+            RefPtr<GameObj> made(GameObjRegistry::create(c.name, mgr.get()));
             EXPECT_EQ(made->getClassName(), c.name);
         } else {
-            EXPECT_THROW(GameObj::create(c.name, mgr.get()), engine::Exception) << c.name;
+            EXPECT_THROW(GameObjRegistry::create(c.name, mgr.get()), engine::Exception) << c.name;
         }
     }
     // A colour changer is filed with the pickups and the colour changers.
@@ -128,7 +130,7 @@ TEST_F(Pickups, LevelElementsAreReadAndWrittenBack)
     RefPtr<Level> base = new testsupport::TestGameMgr();
     base->setTheme(level.get());
     engine.addFile("levels/pickups.xml", levelXml);
-    ASSERT_TRUE(base->loadLevel("levels/pickups.xml")) << engine.errors();
+    ASSERT_TRUE(LevelLoader::load(base, "levels/pickups.xml")) << engine.errors();
 
     auto checkLevel = [](Level* holder) {
         ASSERT_EQ(objectsOf<FallIn>(holder).size(), 1u);
@@ -192,7 +194,7 @@ TEST_F(Pickups, LevelElementsAreReadAndWrittenBack)
     fs::remove_all(dir);
     RefPtr<Level> copy = new testsupport::TestGameMgr();
     engine.addFile("levels/written.xml", written);
-    ASSERT_TRUE(copy->loadLevel("levels/written.xml")) << engine.errors() << written;
+    ASSERT_TRUE(LevelLoader::load(copy, "levels/written.xml")) << engine.errors() << written;
     checkLevel(copy.get());
     base->clearLevel();
     copy->clearLevel();

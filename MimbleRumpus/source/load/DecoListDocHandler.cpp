@@ -1,4 +1,4 @@
-#include "io/DecoListDocHandler.h"
+#include "load/DecoListDocHandler.h"
 
 #include "Korvo/Engine.h"
 #include "Korvo/Params.h"

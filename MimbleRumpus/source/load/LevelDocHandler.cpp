@@ -1,10 +1,10 @@
-#include "io/LevelDocHandler.h"
+#include "load/LevelDocHandler.h"
 
 #include "Korvo/Params.h"
 #include "KorvoShared/MasterDocHandler.h"
-#include "io/DecoListDocHandler.h"
-#include "io/MazeDocHandler.h"
-#include "io/ObjectListDocHandler.h"
+#include "load/DecoListDocHandler.h"
+#include "load/MazeDocHandler.h"
+#include "load/ObjectListDocHandler.h"
 #include "world/Level.h"
 
 LevelDocHandler::LevelDocHandler(const std::string& tagName, MasterDocHandler* master, Level* gameMgr)

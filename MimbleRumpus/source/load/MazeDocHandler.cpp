@@ -1,4 +1,4 @@
-#include "io/MazeDocHandler.h"
+#include "load/MazeDocHandler.h"
 
 #include "Korvo/Engine.h"
 #include "Korvo/Params.h"

@@ -1,4 +1,4 @@
-#include "io/ObjectListDocHandler.h"
+#include "load/ObjectListDocHandler.h"
 
 #include "Korvo/Engine.h"
 #include "Korvo/Params.h"

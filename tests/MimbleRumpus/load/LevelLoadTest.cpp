@@ -1,4 +1,4 @@
-#include "world/Level.h"
+#include "load/LevelLoader.h"
 
 #include "KorvoShared/XMLWriter.h"
 #include "io/MonsterManifest.h"
@@ -15,6 +15,7 @@
 #include "support/TestMonsters.h"
 #include "view/Deco.h"
 #include "view/GameTheme.h"
+#include "world/Level.h"
 
 #include <gtest/gtest.h>
 
@@ -79,7 +80,7 @@ public:
     {
         engine.addFile(path, text);
         engine.clearOutput();
-        return mgr->loadLevel(path);
+        return LevelLoader::load(mgr, path);
     }
 
     template <class T> std::vector<T*> objectsOf() const
@@ -522,7 +523,7 @@ TEST_F(LevelLoadTest, UnplayableLevelsAreRefused)
         EXPECT_EQ(grid()->getNumRows(), 0);
     }
 
-    EXPECT_FALSE(mgr->loadLevel("levels/absent.xml"));
+    EXPECT_FALSE(LevelLoader::load(mgr, "levels/absent.xml"));
     EXPECT_NE(engine.errors().find("ERROR: level levels/absent.xml: "), std::string::npos);
 }
 
@@ -563,7 +564,7 @@ TEST_F(LevelLoadTest, WrittenLevelReadsBackEqual)
     copy->setTheme(theme);
     engine.addFile("levels/written.xml", written);
     engine.clearOutput();
-    ASSERT_TRUE(copy->loadLevel("levels/written.xml")) << engine.errors() << written;
+    ASSERT_TRUE(LevelLoader::load(copy, "levels/written.xml")) << engine.errors() << written;
     // The written cage keeps its odd type and reports it again.
     EXPECT_NE(engine.errors().find("cage at (1,0) has unknown type 5"), std::string::npos);
 
