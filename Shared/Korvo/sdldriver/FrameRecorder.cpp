@@ -377,6 +377,29 @@ void FrameDamage::add(const Rect<int>& box)
     }
 }
 
+bool FrameDamage::spread(const Rect<int>& box)
+{
+    Rect<int> r;
+    r.intersect(box, Rect<int>(0, 0, m_width, m_height));
+    if (r.isEmpty())
+        return false;
+    const int left = r.left / kCell;
+    const int right = (r.right - 1) / kCell + 1;
+    bool touched = false;
+    bool whole = true;
+    for (int cy = r.top / kCell; cy <= (r.bottom - 1) / kCell; ++cy) {
+        const uint8_t* row = &m_cells[static_cast<size_t>(cy) * static_cast<size_t>(m_cellsX)];
+        for (int cx = left; cx < right; ++cx) {
+            touched = touched || row[cx];
+            whole = whole && row[cx];
+        }
+    }
+    if (!touched || whole)
+        return false;
+    add(r);
+    return true;
+}
+
 void FrameDamage::compare(
     const std::vector<FrameRecorder::Op>& before, const std::vector<FrameRecorder::Op>& now)
 {

@@ -85,6 +85,9 @@ public:
     void reset(int width, int height);
     // Marks every cell the box touches.
     void add(const engine::Rect<int>& box);
+    // When the box touches a marked cell, marks every cell it touches;
+    // answers whether that marked any cell that was not marked before.
+    bool spread(const engine::Rect<int>& box);
     // Marks the boxes of the operations of now that have no equal in before
     // (in the same order) and of those of before that have none in now.
     void compare(const std::vector<FrameRecorder::Op>& before, const std::vector<FrameRecorder::Op>& now);
