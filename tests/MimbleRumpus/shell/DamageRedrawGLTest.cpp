@@ -185,6 +185,30 @@ protected:
         return differing;
     }
 
+    // With WOBBADOO_TEST_PICTURES set, the last frame as shown and as
+    // drawn whole, to look at.
+    void keepLastFrame(const std::string& name) const
+    {
+        auto picture = [&](const std::vector<uint8_t>& colours) {
+            Picture p;
+            p.width = m_windowWidth;
+            p.height = m_windowHeight;
+            p.pixels.resize(colours.size() / 3);
+            for (size_t i = 0; i < p.pixels.size(); ++i) {
+                // Rows come from the bottom.
+                const size_t x = i % static_cast<size_t>(m_windowWidth);
+                const size_t y
+                    = static_cast<size_t>(m_windowHeight) - 1 - i / static_cast<size_t>(m_windowWidth);
+                const uint8_t* c = &colours[(y * static_cast<size_t>(m_windowWidth) + x) * 3];
+                p.pixels[i] = sdldriver::Pixel(c[0], c[1], c[2], 255);
+            }
+            return p;
+        };
+        const std::string keeping = GetParam() == Keeping::BackBuffer ? "back-buffer" : "framebuffer";
+        keepPicture(picture(m_shown), name + "-" + keeping + "-shown");
+        keepPicture(picture(m_drawnWhole), name + "-" + keeping + "-whole");
+    }
+
     // The colours of the framebuffer bound for reading, without alpha: the
     // window has none.
     void readColours(std::vector<uint8_t>& into) const
@@ -255,6 +279,7 @@ TEST_P(DamageRedrawGLTest, EveryFrameOfAMenuAndALevelMatchesAWholeRedraw)
     m_partFrames = 0;
     steer("level", 180);
     EXPECT_GT(m_partFrames, 90) << "the level was mostly drawn whole";
+    keepLastFrame("damage-gl-level");
 
     // A new mode: a new context and window size, so a new kept picture,
     // drawn whole first and then in parts again.
