@@ -296,6 +296,40 @@ TEST_F(OpenGLEngineTest, DrawingOnlyWhatChangedMatchesTheWholeRedraw)
     }
 }
 
+// A scene that draws a picture, paints it over and draws it again.
+struct RepaintingScene : sigslot::HasSlots {
+    int frames = 0;
+    RefPtr<OpenGLSurface> picture;
+    void onDraw(engine::DrawContext* dc)
+    {
+        ++frames;
+        picture->fill(engine::Color(1, 0, 0, 1));
+        dc->drawImage(picture.get(), 0.0f, 0.0f);
+        picture->fill(engine::Color(0, 1, 0, 1));
+        dc->drawImage(picture.get(), 8.0f, 0.0f);
+    }
+};
+
+// A picture painted over within the frame after the scene drew it shows
+// both states, and the scene is drawn once a frame.
+TEST_F(OpenGLEngineTest, APicturePaintedOverWithinTheFrameIsDrawnOnce)
+{
+    ASSERT_TRUE(engine->openDisplay(false));
+    RepaintingScene scene;
+    scene.picture = static_cast<OpenGLSurface*>(engine->createSurface(4, 4));
+    engine->m_drawSignal.connect(&scene, &RepaintingScene::onDraw);
+    for (int frame = 1; frame <= 3; ++frame) {
+        SCOPED_TRACE(frame);
+        engine->draw();
+        EXPECT_EQ(scene.frames, frame);
+        EXPECT_NE(engine->getLastFrame(), nullptr) << "drawn as the scene went";
+        const testgl::Frame shown = testgl::readFrame(64, 48);
+        EXPECT_EQ(shown.at(1, 1), red);
+        EXPECT_EQ(shown.at(9, 1), Pixel(0, 255, 0, 255));
+    }
+    engine->m_drawSignal.disconnect(&scene);
+}
+
 TEST_F(OpenGLEngineTest, AFrameWithAGLErrorWritesOneLine)
 {
     ASSERT_TRUE(engine->openDisplay(false));

@@ -6,6 +6,7 @@
 #include "Korvo/sdldriver/Rasterizer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -76,11 +77,18 @@ bool sameOp(const FrameRecorder::Op& a, const FrameRecorder::Op& b)
         && std::memcmp(a.fx, b.fx, sizeof a.fx) == 0 && sameRect(a.box, b.box) && sameState(a.state, b.state);
 }
 
+uint64_t nextWatch()
+{
+    static std::atomic<uint64_t> next { 1 };
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 } // namespace
 
 FrameRecorder::FrameRecorder(int width, int height)
     : m_width(width)
     , m_height(height)
+    , m_watch(nextWatch())
 {
     setClipRect(Rect<int>(0, 0, width, height));
 }
@@ -109,6 +117,8 @@ void FrameRecorder::drawImage(engine::Surface* surface, const Rect<int>& source,
     op.surface = image;
     op.stamp = image->getContentStamp();
     op.comparable = image->tracksContent();
+    if (op.comparable)
+        image->markWatched(m_watch);
     op.rect = source;
     op.args[0] = x;
     op.args[1] = y;
@@ -332,6 +342,30 @@ void FrameRecorder::replay(const Op& op, engine::DrawContext* dc, const Rect<int
     case Kind::Circle:
         dc->drawCircle(engine::Vector2<float>(op.args[0], op.args[1]), op.args[2]);
         break;
+    }
+}
+
+FrameRecorder::Watch::Watch(FrameRecorder& recorder)
+{
+    AbstractSurface::setChangeWatcher(&recorder, recorder.m_watch);
+}
+
+FrameRecorder::Watch::~Watch()
+{
+    AbstractSurface::setChangeWatcher(nullptr, 0);
+}
+
+void FrameRecorder::beforeChange(AbstractSurface& surface)
+{
+    RefPtr<AbstractSurface> copy = surface.copyPicture();
+    if (!copy)
+        return;
+    const uint64_t stamp = surface.getContentStamp();
+    for (Op& op : m_ops) {
+        if (op.surface.get() == &surface && op.stamp == stamp) {
+            op.surface = copy;
+            op.stamp = copy->getContentStamp();
+        }
     }
 }
 

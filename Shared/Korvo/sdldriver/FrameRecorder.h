@@ -19,7 +19,9 @@ namespace sdldriver {
 // argument, state or picture), and the display then draws again only there.
 // An operation the recorder cannot compare (a surface that keeps no content
 // stamp) counts as changed every frame, which is the full redraw of its box.
-class FrameRecorder : public engine::Object, public engine::DrawContext {
+class FrameRecorder : public engine::Object,
+                      public engine::DrawContext,
+                      private AbstractSurface::ChangeWatcher {
 public:
     enum class Kind : uint8_t { Image, Outline, Fill, Line, Circle };
 
@@ -55,8 +57,19 @@ public:
     void drawCircle(const engine::Vector2<float>& center, float radius) override;
 
     const std::vector<Op>& getOps() const { return m_ops; }
+    // While it lives, a picture the scene drew and then changes within the
+    // frame is copied first, and the list draws the copy where it drew the
+    // picture: the list keeps drawing what the scene drew.
+    class Watch {
+    public:
+        explicit Watch(FrameRecorder& recorder);
+        ~Watch();
+        Watch(const Watch&) = delete;
+        Watch& operator=(const Watch&) = delete;
+    };
     // True when a picture changed after it was recorded (drawn into again in
-    // the same frame): the list no longer draws what the scene drew.
+    // the same frame) and could not be copied: the list no longer draws
+    // what the scene drew.
     bool isStale() const;
     int getWidth() const { return m_width; }
     int getHeight() const { return m_height; }
@@ -69,10 +82,13 @@ public:
 
 private:
     void add(Op& op);
+    void beforeChange(AbstractSurface& surface) override;
 
     int m_width;
     int m_height;
     std::vector<Op> m_ops;
+    // Names this recording's watch.
+    uint64_t m_watch;
 };
 
 // What changed between two frames' lists, as cells of a grid over the
