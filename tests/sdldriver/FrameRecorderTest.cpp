@@ -152,4 +152,34 @@ TEST(FrameRecorder, APictureDrawnIntoAfterItWasRecordedMakesTheFrameStale)
     EXPECT_TRUE(frame->isStale());
 }
 
+// Watched, the recording copies a picture the scene changes after drawing
+// it: its first use draws the copy (the old pixels), its second the picture
+// itself, and the frame is not stale. A watch ends with its scope.
+TEST(FrameRecorder, AWatchedRecordingKeepsAPictureAsItWasDrawn)
+{
+    Pictures p;
+    const sdldriver::Pixel orange = p.a->Lock()->pixels[0];
+    p.a->Unlock();
+    p.a->setPivot(1, 2);
+    RefPtr<FrameRecorder> frame = new FrameRecorder(kWidth, kHeight);
+    {
+        FrameRecorder::Watch watch(*frame);
+        frame->drawImage(p.a.get(), 0.0f, 0.0f);
+        p.a->fill(engine::Color(0.0f, 1.0f, 0.0f, 1.0f));
+        frame->drawImage(p.a.get(), 20.0f, 0.0f);
+    }
+    EXPECT_FALSE(frame->isStale());
+    const std::vector<FrameRecorder::Op>& ops = frame->getOps();
+    ASSERT_EQ(ops.size(), 2u);
+    ASSERT_NE(ops[0].surface.get(), p.a.get());
+    EXPECT_EQ(ops[0].stamp, ops[0].surface->getContentStamp());
+    EXPECT_EQ(ops[0].surface->getPivot().y, 2);
+    EXPECT_EQ(ops[0].surface->Lock()->pixels[0], orange);
+    ops[0].surface->Unlock();
+    EXPECT_EQ(ops[1].surface.get(), p.a.get());
+
+    p.a->fill(engine::Color(0.0f, 0.0f, 1.0f, 1.0f));
+    EXPECT_TRUE(frame->isStale());
+}
+
 } // namespace

@@ -8,6 +8,7 @@
 #include <gtest/gtest.h>
 
 #include <GL/gl.h>
+#include <GL/glext.h>
 
 #include <functional>
 #include <string>
@@ -32,9 +33,11 @@ public:
     bool refuseFullscreen = false;
     bool refuseAll = false;
     bool toggleInPlaceWorks = true;
+    bool copySubBufferWorks = true;
     int modesSet = 0;
 
 protected:
+    bool offersCopySubBuffer() override { return copySubBufferWorks && OpenGLDisplay::offersCopySubBuffer(); }
     SDL_Surface* setMode(int width, int height, uint32_t flags) override
     {
         if (refuseAll || (refuseFullscreen && (flags & SDL_FULLSCREEN)))
@@ -215,6 +218,116 @@ TEST_F(OpenGLEngineTest, AFrameDrawsThroughAnOpenGLContextAndPresents)
         }
         engine->m_drawSignal.disconnect(&probe);
     }
+}
+
+// A scene whose parts an update cuts badly: under a moving square lie a
+// see-through fill and a see-through turned picture, which drawn once more
+// outside the damage would blend over themselves there.
+struct CrossingScene : sigslot::HasSlots {
+    int frame = 0;
+    RefPtr<OpenGLSurface> picture;
+    void onDraw(engine::DrawContext* dc)
+    {
+        dc->setColor(0.5f, 0.5f, 0.5f, 1.0f);
+        dc->fillRect(engine::Rect<int>(0, 0, 64, 48));
+        dc->setColor(0.0f, 0.0f, 1.0f, 0.5f);
+        dc->fillRect(engine::Rect<int>(0, 20, 64, 28));
+        dc->pushState();
+        dc->setPosition(32.0f, 24.0f);
+        dc->rotate(0.5f);
+        dc->setAlpha(0.5f);
+        dc->drawImage(picture.get());
+        dc->popState();
+        dc->setColor(0.0f, 1.0f, 0.0f, 1.0f);
+        dc->fillRect(engine::Rect<int>(2 + 3 * frame, 18, 8 + 3 * frame, 24));
+    }
+};
+
+// Drawn only where it changed, every frame of the scene matches the whole
+// redraw exactly, whether the picture is kept in the back buffer or in a
+// framebuffer.
+TEST_F(OpenGLEngineTest, DrawingOnlyWhatChangedMatchesTheWholeRedraw)
+{
+    for (bool inBackBuffer : { true, false }) {
+        SCOPED_TRACE(inBackBuffer ? "kept in the back buffer" : "kept in a framebuffer");
+        // Closing the last display ended video.
+        if (!SDL_WasInit(SDL_INIT_VIDEO)) {
+            ASSERT_TRUE(sdldriver::startVideo(SDL_INIT_NOPARACHUTE)) << SDL_GetError();
+        }
+        engine = std::make_unique<SteeredEngine>();
+        engine->prepare = [&](SteeredDisplay& d) { d.copySubBufferWorks = inBackBuffer; };
+        ASSERT_TRUE(engine->openDisplay(false));
+        CrossingScene scene;
+        scene.picture = static_cast<OpenGLSurface*>(engine->createSurface(16, 16));
+        scene.picture->fill(engine::Color(1, 0, 0, 1));
+        scene.picture->setPivotMode(engine::Surface::PIVOT_CENTER);
+        engine->m_drawSignal.connect(&scene, &CrossingScene::onDraw);
+        auto bindFramebuffer
+            = reinterpret_cast<PFNGLBINDFRAMEBUFFERPROC>(SDL_GL_GetProcAddress("glBindFramebuffer"));
+        ASSERT_NE(bindFramebuffer, nullptr);
+        auto* display = static_cast<OpenGLDisplay*>(engine->getDisplay());
+        int inParts = 0;
+        for (scene.frame = 0; scene.frame < 18; ++scene.frame) {
+            SCOPED_TRACE(scene.frame);
+            engine->draw();
+            if (scene.frame == 0) {
+                ASSERT_EQ(display->keepsInBackBuffer(), inBackBuffer);
+            }
+            inParts += !engine->wasLastFrameFull() && !engine->getLastDamage().isEmpty();
+            if (!inBackBuffer)
+                bindFramebuffer(GL_READ_FRAMEBUFFER, display->getKeptFramebuffer());
+            const testgl::Frame kept = testgl::readFrame(64, 48);
+            bindFramebuffer(GL_FRAMEBUFFER, 0);
+            {
+                RefPtr<OpenGLDrawContext> dc = new OpenGLDrawContext(display);
+                scene.onDraw(dc.get());
+            }
+            const testgl::Frame whole = testgl::readFrame(64, 48);
+            int differing = 0;
+            for (int y = 0; y < 48; ++y)
+                for (int x = 0; x < 64; ++x)
+                    differing += testgl::colorDistance(kept.at(x, y), whole.at(x, y)) != 0;
+            ASSERT_EQ(differing, 0);
+        }
+        EXPECT_GT(inParts, 12);
+        engine->m_drawSignal.disconnect(&scene);
+        engine->getDisplay()->close();
+        engine.reset();
+    }
+}
+
+// A scene that draws a picture, paints it over and draws it again.
+struct RepaintingScene : sigslot::HasSlots {
+    int frames = 0;
+    RefPtr<OpenGLSurface> picture;
+    void onDraw(engine::DrawContext* dc)
+    {
+        ++frames;
+        picture->fill(engine::Color(1, 0, 0, 1));
+        dc->drawImage(picture.get(), 0.0f, 0.0f);
+        picture->fill(engine::Color(0, 1, 0, 1));
+        dc->drawImage(picture.get(), 8.0f, 0.0f);
+    }
+};
+
+// A picture painted over within the frame after the scene drew it shows
+// both states, and the scene is drawn once a frame.
+TEST_F(OpenGLEngineTest, APicturePaintedOverWithinTheFrameIsDrawnOnce)
+{
+    ASSERT_TRUE(engine->openDisplay(false));
+    RepaintingScene scene;
+    scene.picture = static_cast<OpenGLSurface*>(engine->createSurface(4, 4));
+    engine->m_drawSignal.connect(&scene, &RepaintingScene::onDraw);
+    for (int frame = 1; frame <= 3; ++frame) {
+        SCOPED_TRACE(frame);
+        engine->draw();
+        EXPECT_EQ(scene.frames, frame);
+        EXPECT_NE(engine->getLastFrame(), nullptr) << "drawn as the scene went";
+        const testgl::Frame shown = testgl::readFrame(64, 48);
+        EXPECT_EQ(shown.at(1, 1), red);
+        EXPECT_EQ(shown.at(9, 1), Pixel(0, 255, 0, 255));
+    }
+    engine->m_drawSignal.disconnect(&scene);
 }
 
 TEST_F(OpenGLEngineTest, AFrameWithAGLErrorWritesOneLine)

@@ -8,6 +8,10 @@ namespace {
 
 // Surfaces may be made on a download's thread.
 std::atomic<uint64_t> s_nextStamp { 1 };
+// Surfaces may also change on a download's thread: only this thread's
+// changes are watched.
+thread_local AbstractSurface::ChangeWatcher* t_watcher = nullptr;
+thread_local uint64_t t_watch = 0;
 
 } // namespace
 
@@ -44,8 +48,18 @@ void AbstractSurface::setAlphaMode(int mode, uint8_t threshold)
     m_alphaThreshold = threshold;
 }
 
+void AbstractSurface::setChangeWatcher(ChangeWatcher* watcher, uint64_t watch)
+{
+    t_watcher = watcher;
+    t_watch = watcher ? watch : 0;
+}
+
 void AbstractSurface::contentChanged()
 {
+    if (t_watcher && m_watch != 0 && m_watch == t_watch) {
+        m_watch = 0;
+        t_watcher->beforeChange(*this);
+    }
     m_contentStamp = s_nextStamp.fetch_add(1, std::memory_order_relaxed);
 }
 

@@ -50,6 +50,23 @@ public:
     uint64_t getContentStamp() const { return m_contentStamp; }
     virtual bool tracksContent() const { return false; }
 
+    // Told, on the thread that set it, just before a watched surface
+    // changes, while its old picture can still be read.
+    class ChangeWatcher {
+    public:
+        virtual void beforeChange(AbstractSurface& surface) = 0;
+
+    protected:
+        ~ChangeWatcher() = default;
+    };
+    // The watcher of this thread (null: none) and a number that names its
+    // watch: surfaces marked with it are the watched ones.
+    static void setChangeWatcher(ChangeWatcher* watcher, uint64_t watch);
+    void markWatched(uint64_t watch) { m_watch = watch; }
+    // A new surface of the same kind holding this picture (pixels, pivot,
+    // alpha mode); null when this kind cannot make one.
+    virtual AbstractSurface* copyPicture() { return nullptr; }
+
     // The driver surface behind an engine surface, or null when it is not one.
     static AbstractSurface* fromSurface(engine::Surface* surface);
 
@@ -61,6 +78,7 @@ protected:
 
 private:
     uint64_t m_contentStamp;
+    uint64_t m_watch = 0;
     int32_t m_alphaMode;
     uint8_t m_alphaThreshold;
     engine::Vector2<int> m_pivot;

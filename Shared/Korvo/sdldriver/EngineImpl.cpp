@@ -583,10 +583,13 @@ void EngineImpl::draw()
     Rasterizer::resetBlitTimer();
     if (!m_display->beginFrame())
         return;
-    m_drawSignal.emit(frame.get());
+    {
+        FrameRecorder::Watch watch(*frame);
+        m_drawSignal.emit(frame.get());
+    }
     if (frame->isStale()) {
-        // A picture was drawn into after the scene drew it: only drawing
-        // the scene as it goes shows each state of it.
+        // A picture that cannot be copied was drawn into after the scene
+        // drew it: only drawing the scene as it goes shows each state of it.
         m_lastFrame = nullptr;
         m_lastFrameFull = true;
         RefPtr<SDLDrawContext> context = new SDLDrawContext(display);

@@ -86,6 +86,18 @@ void EngineSurface::Unlock()
     m_lockInfo.pixels = nullptr;
 }
 
+AbstractSurface* EngineSurface::copyPicture()
+{
+    EngineSurface* copy = makeEmpty();
+    copy->allocate(m_width, m_height);
+    if (m_pixels && copy->m_pixels)
+        std::memcpy(static_cast<void*>(copy->m_pixels.get()), m_pixels.get(),
+            static_cast<size_t>(m_width) * static_cast<size_t>(m_height) * sizeof(Pixel));
+    copy->setPivot(getPivot().x, getPivot().y);
+    copy->setAlphaMode(getAlphaMode(), getAlphaThreshold());
+    return copy;
+}
+
 void EngineSurface::fill(const engine::Color& color)
 {
     releaseTexture();

@@ -36,8 +36,11 @@ public:
     bool tracksContent() const override { return true; }
     void fill(const engine::Color& color) override;
     void applyPixelFx(engine::PixelFx* fx) override;
+    AbstractSurface* copyPicture() override;
 
 protected:
+    // An empty surface of this kind.
+    virtual EngineSurface* makeEmpty() const { return new EngineSurface; }
     // The pixels for a copy made elsewhere: unlike Lock, keeps that copy.
     const Pixel* pixelData() const { return m_pixels.get(); }
 

@@ -6,6 +6,7 @@
 #include "Korvo/sdldriver/Rasterizer.h"
 
 #include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstring>
 
@@ -76,11 +77,18 @@ bool sameOp(const FrameRecorder::Op& a, const FrameRecorder::Op& b)
         && std::memcmp(a.fx, b.fx, sizeof a.fx) == 0 && sameRect(a.box, b.box) && sameState(a.state, b.state);
 }
 
+uint64_t nextWatch()
+{
+    static std::atomic<uint64_t> next { 1 };
+    return next.fetch_add(1, std::memory_order_relaxed);
+}
+
 } // namespace
 
 FrameRecorder::FrameRecorder(int width, int height)
     : m_width(width)
     , m_height(height)
+    , m_watch(nextWatch())
 {
     setClipRect(Rect<int>(0, 0, width, height));
 }
@@ -109,6 +117,8 @@ void FrameRecorder::drawImage(engine::Surface* surface, const Rect<int>& source,
     op.surface = image;
     op.stamp = image->getContentStamp();
     op.comparable = image->tracksContent();
+    if (op.comparable)
+        image->markWatched(m_watch);
     op.rect = source;
     op.args[0] = x;
     op.args[1] = y;
@@ -335,6 +345,30 @@ void FrameRecorder::replay(const Op& op, engine::DrawContext* dc, const Rect<int
     }
 }
 
+FrameRecorder::Watch::Watch(FrameRecorder& recorder)
+{
+    AbstractSurface::setChangeWatcher(&recorder, recorder.m_watch);
+}
+
+FrameRecorder::Watch::~Watch()
+{
+    AbstractSurface::setChangeWatcher(nullptr, 0);
+}
+
+void FrameRecorder::beforeChange(AbstractSurface& surface)
+{
+    RefPtr<AbstractSurface> copy = surface.copyPicture();
+    if (!copy)
+        return;
+    const uint64_t stamp = surface.getContentStamp();
+    for (Op& op : m_ops) {
+        if (op.surface.get() == &surface && op.stamp == stamp) {
+            op.surface = copy;
+            op.stamp = copy->getContentStamp();
+        }
+    }
+}
+
 bool FrameRecorder::isStale() const
 {
     for (const Op& op : m_ops)
@@ -375,6 +409,29 @@ void FrameDamage::add(const Rect<int>& box)
         uint8_t* row = &m_cells[static_cast<size_t>(cy) * static_cast<size_t>(m_cellsX)];
         std::fill(row + r.left / kCell, row + (r.right - 1) / kCell + 1, uint8_t(1));
     }
+}
+
+bool FrameDamage::spread(const Rect<int>& box)
+{
+    Rect<int> r;
+    r.intersect(box, Rect<int>(0, 0, m_width, m_height));
+    if (r.isEmpty())
+        return false;
+    const int left = r.left / kCell;
+    const int right = (r.right - 1) / kCell + 1;
+    bool touched = false;
+    bool whole = true;
+    for (int cy = r.top / kCell; cy <= (r.bottom - 1) / kCell; ++cy) {
+        const uint8_t* row = &m_cells[static_cast<size_t>(cy) * static_cast<size_t>(m_cellsX)];
+        for (int cx = left; cx < right; ++cx) {
+            touched = touched || row[cx];
+            whole = whole && row[cx];
+        }
+    }
+    if (!touched || whole)
+        return false;
+    add(r);
+    return true;
 }
 
 void FrameDamage::compare(

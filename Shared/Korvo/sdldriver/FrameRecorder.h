@@ -18,7 +18,9 @@ namespace sdldriver {
 // argument, state or picture), and the display then draws again only there.
 // An operation the recorder cannot compare (a surface that keeps no content
 // stamp) counts as changed every frame, which is the full redraw of its box.
-class FrameRecorder : public engine::Object, public engine::DrawContext {
+class FrameRecorder : public engine::Object,
+                      public engine::DrawContext,
+                      private AbstractSurface::ChangeWatcher {
 public:
     enum class Kind : uint8_t { Image, Outline, Fill, Line, Circle };
 
@@ -57,8 +59,19 @@ public:
     // Room for this many operations: a frame records about as many as the
     // one before, without growing its list step by step.
     void reserve(size_t count) { m_ops.reserve(count); }
+    // While it lives, a picture the scene drew and then changes within the
+    // frame is copied first, and the list draws the copy where it drew the
+    // picture: the list keeps drawing what the scene drew.
+    class Watch {
+    public:
+        explicit Watch(FrameRecorder& recorder);
+        ~Watch();
+        Watch(const Watch&) = delete;
+        Watch& operator=(const Watch&) = delete;
+    };
     // True when a picture changed after it was recorded (drawn into again in
-    // the same frame): the list no longer draws what the scene drew.
+    // the same frame) and could not be copied: the list no longer draws
+    // what the scene drew.
     bool isStale() const;
     int getWidth() const { return m_width; }
     int getHeight() const { return m_height; }
@@ -71,10 +84,13 @@ public:
 
 private:
     void add(Op& op);
+    void beforeChange(AbstractSurface& surface) override;
 
     int m_width;
     int m_height;
     std::vector<Op> m_ops;
+    // Names this recording's watch.
+    uint64_t m_watch;
 };
 
 // What changed between two frames' lists, as cells of a grid over the
@@ -87,6 +103,9 @@ public:
     void reset(int width, int height);
     // Marks every cell the box touches.
     void add(const engine::Rect<int>& box);
+    // When the box touches a marked cell, marks every cell it touches;
+    // answers whether that marked any cell that was not marked before.
+    bool spread(const engine::Rect<int>& box);
     // Marks the boxes of the operations of now that have no equal in before
     // (in the same order) and of those of before that have none in now.
     void compare(const std::vector<FrameRecorder::Op>& before, const std::vector<FrameRecorder::Op>& now);

@@ -6,6 +6,7 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <vector>
 
 namespace sdldriver {
 
@@ -71,7 +72,35 @@ public:
     int getWidth() override { return m_width; }
     int getHeight() override { return m_height; }
 
+    // The picture kept between frames, so that a frame need be drawn again
+    // only where it changed. After a swap the back buffer's content is not
+    // defined, so it is kept one of two ways: where GLX can copy a part of
+    // the back buffer to the window (GLX_MESA_copy_sub_buffer) the frames
+    // stay in the back buffer, which is then never swapped, and only what
+    // changed is copied; otherwise they are drawn into a framebuffer of the
+    // window's size, copied whole to the back buffer and swapped.
+    enum class Kept : uint8_t {
+        Unavailable, // neither way: frames are drawn whole into the back buffer
+        Fresh, // new (context, window size, a swap): holds no frame yet
+        Holding, // holds what was last drawn into it
+    };
+    // Makes the kept picture when this context and window size have none.
+    Kept keepPicture();
+    // Makes the kept picture the target of drawing.
+    void bindKeptPicture();
+    // Shows the kept picture: of the logical size's rectangles, or whole
+    // when rects is null. Binds the window's own framebuffer again.
+    void presentKeptPicture(const std::vector<engine::Rect<int>>* rects);
+    // Whether the frames are kept in the back buffer; false also when
+    // nothing is kept.
+    bool keepsInBackBuffer() const { return m_kept.backBuffer; }
+    // The kept framebuffer's GL name, 0 while there is none.
+    uint32_t getKeptFramebuffer() const { return m_kept.framebuffer; }
+
 protected:
+    // Whether GLX can copy parts of the back buffer to the window; tests
+    // replace it to keep the frames in a framebuffer instead.
+    virtual bool offersCopySubBuffer();
     // Where the display sets its modes; tests replace it to refuse some.
     virtual SDL_Surface* setMode(int width, int height, uint32_t flags);
     // SDL's own in-place toggle, which keeps the GL context; false when it
@@ -80,6 +109,10 @@ protected:
 
 private:
     void swapOrFlush();
+    // Writes kErrorLine once when GL recorded an error since the last frame.
+    void reportErrors();
+    // Deletes the kept framebuffer while its context is current.
+    void dropKeptPicture();
     // Video re-started for the new mode; false when no mode could be set.
     bool restartVideo(int windowWidth, int windowHeight, bool on);
 
@@ -90,6 +123,20 @@ private:
     int m_height = 0;
     int m_windowWidth = 0;
     int m_windowHeight = 0;
+
+    struct KeptPicture {
+        uint32_t framebuffer = 0;
+        uint32_t renderbuffer = 0;
+        // The context it was made in; 0 for none. A context that could not
+        // make one is not asked again.
+        uint64_t context = 0;
+        uint64_t failedContext = 0;
+        int width = 0;
+        int height = 0;
+        bool drawn = false;
+        bool backBuffer = false;
+    };
+    KeptPicture m_kept;
 };
 
 } // namespace sdldriver

@@ -121,12 +121,13 @@ bool whole(float v)
 // An unscaled, unturned blit from whole source pixels to whole target
 // pixels samples every texel at its centre, so it may be cut along the
 // picture's coverage cells without changing a pixel: clear cells are left
-// out, and opaque ones at full alpha are copied instead of blended. Runs of
+// out, and opaque ones at full alpha are copied instead of blended (into
+// `copied`, the others into `blended`). Runs of
 // cells of one kind along a row of cells go out as one quad. False when the
 // blit does not qualify; then nothing was added.
-bool addByCoverage(OpenGLBatch& batch, const OpenGLBatch::Key& key, bool mayCopy, OpenGLSurface& image,
-    const Rect<float>& src, const Rect<float>& dest, float textureWidth, float textureHeight,
-    const float (&rgba)[4])
+bool addByCoverage(std::vector<OpenGLBatch::Vertex>& copied, std::vector<OpenGLBatch::Vertex>& blended,
+    bool mayCopy, OpenGLSurface& image, const Rect<float>& src, const Rect<float>& dest, float textureWidth,
+    float textureHeight, const float (&rgba)[4])
 {
     if (!image.hasCoverage() || !whole(src.left) || !whole(src.top) || !whole(src.right) || !whole(src.bottom)
         || !whole(dest.left) || !whole(dest.top))
@@ -141,18 +142,6 @@ bool addByCoverage(OpenGLBatch& batch, const OpenGLBatch::Key& key, bool mayCopy
     const int bottom = static_cast<int>(src.bottom);
     const float offsetX = dest.left - src.left;
     const float offsetY = dest.top - src.top;
-    OpenGLBatch::Key exact = key;
-    exact.nearest = true;
-    OpenGLBatch::Key copy = exact;
-    copy.opaque = true;
-    copy.alphaTest = -1;
-
-    // The cells do not overlap, so the copied ones may all go first: two
-    // runs of state for the whole picture.
-    static std::vector<OpenGLBatch::Vertex> copied;
-    static std::vector<OpenGLBatch::Vertex> blended;
-    copied.clear();
-    blended.clear();
     const int cell = OpenGLSurface::kCoverageCell;
     for (int cellY = top / cell; cellY * cell < bottom; ++cellY) {
         const float y0 = static_cast<float>(std::max(top, cellY * cell));
@@ -193,8 +182,6 @@ bool addByCoverage(OpenGLBatch& batch, const OpenGLBatch::Key& key, bool mayCopy
         }
         emit(runStart, runEnd, runKind);
     }
-    batch.add(copy, copied.data(), static_cast<int>(copied.size()));
-    batch.add(exact, blended.data(), static_cast<int>(blended.size()));
     return true;
 }
 
@@ -261,59 +248,8 @@ void OpenGLDrawContext::drawImage(engine::Surface* surface, const Rect<int>& sou
     const engine::Vector2<int>& pivot = image->getPivot();
     const float pivotX = static_cast<float>(pivot.x);
     const float pivotY = static_cast<float>(pivot.y);
-
-    // The source moved so that the pivot is the origin, scaled, placed.
-    Rect<float> src = toFloat(source);
-    Rect<float> dest(-pivotX, -pivotY, src.getWidth() - pivotX, src.getHeight() - pivotY);
-    dest.scale(sx, sy);
-    dest.normalize();
-    dest.offset(px, py);
-
-    // Rotated images are cut by the target only (by GL), as in the software
-    // blits; others sample exactly their visible part.
-    if (!rotated) {
-        Rect<float> clip;
-        clip.intersect(toFloat(state.clip), toFloat(targetBounds()));
-        if (!clip.containsRect(dest)) {
-            Rect<float> cut;
-            cut.intersect(dest, clip);
-            if (cut.isEmpty())
-                return;
-            src = cut;
-            src.offset(-px, -py);
-            src.scale(1.0f / sx, 1.0f / sy);
-            src.normalize();
-            src.offset(pivotX + static_cast<float>(source.left), pivotY + static_cast<float>(source.top));
-            if (nearOne(sx) && nearOne(sy)) {
-                // Whole source pixels only, so an unscaled image is not
-                // resampled between texels.
-                if (src.left != std::floor(src.left)) {
-                    const float moved = std::floor(src.left) + 1.0f;
-                    cut.left += moved - src.left;
-                    src.left = moved;
-                }
-                if (src.top != std::floor(src.top)) {
-                    const float moved = std::floor(src.top) + 1.0f;
-                    cut.top += moved - src.top;
-                    src.top = moved;
-                }
-            }
-            dest = cut;
-        }
-    }
-
     const float textureWidth = textureExtent(image->getWidth());
     const float textureHeight = textureExtent(image->getHeight());
-    float u0 = src.left / textureWidth;
-    float u1 = src.right / textureWidth;
-    if (sx < 0.0f)
-        std::swap(u0, u1);
-    float v0 = src.top / textureHeight;
-    float v1 = src.bottom / textureHeight;
-    if (sy < 0.0f)
-        std::swap(v0, v1);
-    const float width = std::fabs(dest.right - dest.left);
-    const float height = std::fabs(dest.bottom - dest.top);
 
     const engine::Color& color = state.color;
     OpenGLBatch::Key key;
@@ -347,19 +283,98 @@ void OpenGLDrawContext::drawImage(engine::Surface* surface, const Rect<int>& sou
 
     engine::BltFx* fx = state.bltFx.get();
     auto* wave = fx && fx->getType() == engine::WaveFx::TYPE ? static_cast<engine::WaveFx*>(fx) : nullptr;
-    if (!rotated && !wave && sx == 1.0f && sy == 1.0f) {
-        // Opaque texels may be copied when nothing weights them: no colour
-        // mode, full alpha, and an alpha test that every opaque texel passes.
-        const bool mayCopy = !key.tint && rgba[0] == 1.0f && rgba[1] == 1.0f && rgba[2] == 1.0f
-            && rgba[3] == 1.0f && key.alphaTest < 255;
-        if (addByCoverage(
-                OpenGLBatch::shared(), key, mayCopy, *image, src, dest, textureWidth, textureHeight, rgba))
-            return;
-    }
+    const bool byCoverage = !rotated && !wave && sx == 1.0f && sy == 1.0f;
+    // Opaque texels may be copied when nothing weights them: no colour
+    // mode, full alpha, and an alpha test that every opaque texel passes.
+    const bool mayCopy = byCoverage && !key.tint && rgba[0] == 1.0f && rgba[1] == 1.0f && rgba[2] == 1.0f
+        && rgba[3] == 1.0f && key.alphaTest < 255;
+    // The coverage cells of all parts: they do not overlap, so the copied
+    // ones may all go first, two runs of state for the whole picture.
+    static std::vector<OpenGLBatch::Vertex> copied;
+    static std::vector<OpenGLBatch::Vertex> blended;
+    copied.clear();
+    blended.clear();
 
-    // About the pivot, which lies on the blit position, when rotated.
-    const Placement at { dest.left, dest.top, rotated, px, py, std::cos(rotation), std::sin(rotation) };
-    addTexturedQuad(OpenGLBatch::shared(), key, at, width, height, u0, v0, u1, v1, rgba, wave);
+    // The part of the image inside clip (none for a rotated image).
+    auto drawPart = [&](const Rect<float>* clip) {
+        // The source moved so that the pivot is the origin, scaled, placed.
+        Rect<float> src = toFloat(source);
+        Rect<float> dest(-pivotX, -pivotY, src.getWidth() - pivotX, src.getHeight() - pivotY);
+        dest.scale(sx, sy);
+        dest.normalize();
+        dest.offset(px, py);
+
+        // Unrotated images sample exactly their visible part.
+        if (clip && !clip->containsRect(dest)) {
+            Rect<float> cut;
+            cut.intersect(dest, *clip);
+            if (cut.isEmpty())
+                return;
+            src = cut;
+            src.offset(-px, -py);
+            src.scale(1.0f / sx, 1.0f / sy);
+            src.normalize();
+            src.offset(pivotX + static_cast<float>(source.left), pivotY + static_cast<float>(source.top));
+            if (nearOne(sx) && nearOne(sy)) {
+                // Whole source pixels only, so an unscaled image is not
+                // resampled between texels.
+                if (src.left != std::floor(src.left)) {
+                    const float moved = std::floor(src.left) + 1.0f;
+                    cut.left += moved - src.left;
+                    src.left = moved;
+                }
+                if (src.top != std::floor(src.top)) {
+                    const float moved = std::floor(src.top) + 1.0f;
+                    cut.top += moved - src.top;
+                    src.top = moved;
+                }
+            }
+            dest = cut;
+        }
+
+        if (byCoverage
+            && addByCoverage(copied, blended, mayCopy, *image, src, dest, textureWidth, textureHeight, rgba))
+            return;
+        float u0 = src.left / textureWidth;
+        float u1 = src.right / textureWidth;
+        if (sx < 0.0f)
+            std::swap(u0, u1);
+        float v0 = src.top / textureHeight;
+        float v1 = src.bottom / textureHeight;
+        if (sy < 0.0f)
+            std::swap(v0, v1);
+        const float width = std::fabs(dest.right - dest.left);
+        const float height = std::fabs(dest.bottom - dest.top);
+        // About the pivot, which lies on the blit position, when rotated.
+        const Placement at { dest.left, dest.top, rotated, px, py, std::cos(rotation), std::sin(rotation) };
+        addTexturedQuad(OpenGLBatch::shared(), key, at, width, height, u0, v0, u1, v1, rgba, wave);
+    };
+
+    // Rotated images are cut by the target only (by GL), as in the software
+    // blits; others by the clip, and by each cut when there are cuts.
+    if (rotated) {
+        drawPart(nullptr);
+    } else {
+        Rect<float> clip;
+        clip.intersect(toFloat(state.clip), toFloat(targetBounds()));
+        if (!m_cuts) {
+            drawPart(&clip);
+        } else {
+            for (const Rect<int>& cut : *m_cuts) {
+                Rect<float> part;
+                part.intersect(clip, toFloat(cut));
+                if (!part.isEmpty())
+                    drawPart(&part);
+            }
+        }
+    }
+    OpenGLBatch::Key exact = key;
+    exact.nearest = true;
+    OpenGLBatch::Key copy = exact;
+    copy.opaque = true;
+    copy.alphaTest = -1;
+    OpenGLBatch::shared().add(copy, copied.data(), static_cast<int>(copied.size()));
+    OpenGLBatch::shared().add(exact, blended.data(), static_cast<int>(blended.size()));
 }
 
 void OpenGLDrawContext::drawRect(float w, float h)

@@ -5,6 +5,8 @@
 #include "Korvo/RefPtr.h"
 #include "Korvo/sdldriver/AbstractSurface.h"
 
+#include <vector>
+
 namespace sdldriver {
 
 // The OpenGL engine's frame context on the display. Images are textured
@@ -37,12 +39,17 @@ public:
     void drawCircle(const engine::Vector2<float>& center, float radius) override;
 
     AbstractSurface* getTarget() const { return m_target.get(); }
+    // While set (not owned), unrotated images are drawn only inside these
+    // rectangles of the target, which must not overlap; their parts may go
+    // out in any order. Null: no cuts.
+    void setCuts(const std::vector<engine::Rect<int>>* cuts) { m_cuts = cuts; }
 
 private:
     void drawShape(const engine::Rect<int>& rect, bool filled);
     engine::Rect<int> targetBounds() const;
 
     RefPtr<AbstractSurface> m_target;
+    const std::vector<engine::Rect<int>>* m_cuts = nullptr;
 };
 
 } // namespace sdldriver

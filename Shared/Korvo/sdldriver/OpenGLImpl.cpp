@@ -5,6 +5,7 @@
 #include "Korvo/sdldriver/OpenGLDisplay.h"
 #include "Korvo/sdldriver/OpenGLDrawContext.h"
 #include "Korvo/sdldriver/OpenGLSurface.h"
+#include "Korvo/sdldriver/Pixel.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -124,19 +125,22 @@ void OpenGLImpl::draw()
     }
 
     // A frame in which nothing changed is neither drawn nor shown: the
-    // screen keeps the last one. Any other is drawn whole. Drawing only the
-    // changed parts into a kept framebuffer was measured slower on llvmpipe
-    // than the whole frame (each part costs its draws again), so the back
-    // buffer is not kept.
+    // screen keeps the last one. Where the display keeps the picture between
+    // frames (OpenGLDisplay::keepPicture), a frame that changed is drawn
+    // into it only where it changed, and shown; otherwise it is drawn whole
+    // into the back buffer.
     const int width = display->getWidth();
     const int height = display->getHeight();
     RefPtr<FrameRecorder> frame = new FrameRecorder(width, height);
     if (!m_display->beginFrame())
         return;
-    m_drawSignal.emit(frame.get());
+    {
+        FrameRecorder::Watch watch(*frame);
+        m_drawSignal.emit(frame.get());
+    }
     if (frame->isStale()) {
-        // A picture was drawn into after the scene drew it: only drawing
-        // the scene as it goes shows each state of it.
+        // A picture that cannot be copied was drawn into after the scene
+        // drew it: only drawing the scene as it goes shows each state of it.
         m_lastFrame = nullptr;
         m_lastFrameFull = true;
         {
@@ -146,25 +150,106 @@ void OpenGLImpl::draw()
         m_display->present();
         return;
     }
+    const OpenGLDisplay::Kept kept = display->keepPicture();
+    const bool exposed = display->takeExposed();
     bool full = !m_lastFrame || m_lastFrame->getWidth() != width || m_lastFrame->getHeight() != height
-        || m_keptContext != s_contextCount || display->takeExposed();
+        || m_keptContext != s_contextCount || kept == OpenGLDisplay::Kept::Fresh
+        || (exposed && kept == OpenGLDisplay::Kept::Unavailable);
     m_damage.reset(width, height);
     if (!full) {
         m_damage.compare(m_lastFrame->getOps(), frame->getOps());
-        m_damage.build();
-        full = !m_damage.isEmpty();
+        if (kept == OpenGLDisplay::Kept::Holding) {
+            spreadDamage(*frame, m_damage);
+            full = !worthParts(m_damage, m_damage.build(), width, height);
+        } else {
+            m_damage.build();
+            full = !m_damage.isEmpty();
+        }
     }
-    if (full) {
+    if (full || !m_damage.isEmpty()) {
+        const bool keep = kept != OpenGLDisplay::Kept::Unavailable;
+        if (keep)
+            display->bindKeptPicture();
         {
             RefPtr<OpenGLDrawContext> context = new OpenGLDrawContext(display);
-            for (const FrameRecorder::Op& op : frame->getOps())
-                FrameRecorder::replay(op, context.get(), nullptr);
+            if (full) {
+                for (const FrameRecorder::Op& op : frame->getOps())
+                    FrameRecorder::replay(op, context.get(), nullptr);
+            } else {
+                drawDamage(*frame, m_damage, context.get());
+            }
         }
-        m_display->present();
+        if (keep)
+            display->presentKeptPicture(full ? nullptr : &m_damage.getRects());
+        else
+            m_display->present();
+    } else if (exposed) {
+        // The window lost its picture; the kept one is still whole.
+        display->presentKeptPicture(nullptr);
     }
     m_lastFrameFull = full;
     m_keptContext = s_contextCount;
     m_lastFrame = frame;
+}
+
+void OpenGLImpl::spreadDamage(const FrameRecorder& frame, FrameDamage& damage)
+{
+    // An operation that cannot be cut exactly is drawn whole: its whole box
+    // is drawn again, and so every operation that reaches into it, until no
+    // box grows the damage any more.
+    for (bool grown = true; grown;) {
+        grown = false;
+        for (const FrameRecorder::Op& op : frame.getOps())
+            if (!op.exactCut && damage.spread(op.box))
+                grown = true;
+    }
+}
+
+void OpenGLImpl::drawDamage(const FrameRecorder& frame, const FrameDamage& damage, OpenGLDrawContext* dc)
+{
+    // Inside the damage every operation that reaches a pixel is drawn again
+    // over the kept picture, in order, cut on the CPU to the damaged
+    // rectangles it reaches: the pixel comes out as a whole redraw makes it.
+    // The damage holds the whole box of any operation that cannot be cut,
+    // so such an one is drawn whole. No scissor: changing it costs llvmpipe
+    // more than the pixels it saves.
+    const std::vector<engine::Rect<int>>& rects = damage.getRects();
+    std::vector<engine::Rect<int>> parts;
+    for (const FrameRecorder::Op& op : frame.getOps()) {
+        if (!damage.touches(op.box))
+            continue;
+        if (!op.exactCut) {
+            FrameRecorder::replay(op, dc, nullptr);
+            continue;
+        }
+        parts.clear();
+        for (const engine::Rect<int>& r : rects)
+            if (r.intersects(op.box))
+                parts.push_back(r);
+        if (op.kind != FrameRecorder::Kind::Fill) {
+            // One call for all parts: each picture's parts go out as one run.
+            dc->setCuts(&parts);
+            FrameRecorder::replay(op, dc, nullptr);
+            dc->setCuts(nullptr);
+            continue;
+        }
+        // The OpenGL fill is not cut by the clip: its pixels, found as the
+        // context finds them, are cut here.
+        const engine::DrawState& state = op.state;
+        const engine::Rect<int> moved(Pixel::truncToInt(static_cast<float>(op.rect.left) + state.position.x),
+            Pixel::truncToInt(static_cast<float>(op.rect.top) + state.position.y),
+            Pixel::truncToInt(static_cast<float>(op.rect.right) + state.position.x),
+            Pixel::truncToInt(static_cast<float>(op.rect.bottom) + state.position.y));
+        engine::DrawState placed = state;
+        placed.position.set(0.0f, 0.0f);
+        dc->loadState(placed);
+        for (const engine::Rect<int>& r : parts) {
+            engine::Rect<int> cut;
+            cut.intersect(moved, r);
+            if (!cut.isEmpty())
+                dc->fillRect(cut);
+        }
+    }
 }
 
 void OpenGLImpl::addSurface(OpenGLSurface* surface)

@@ -8,6 +8,7 @@
 
 namespace sdldriver {
 
+class OpenGLDrawContext;
 class OpenGLSurface;
 
 // The OpenGL engine: the software engine with surfaces that keep a texture
@@ -48,11 +49,20 @@ public:
     static bool hasContext() { return s_contextLive; }
     // Called just before the context goes (video ends or is re-started).
     static void contextLost() { s_contextLive = false; }
+    // Counts the contexts set up so far: a GL name belongs to the one that
+    // was current when it was made.
+    static uint64_t contextCount() { return s_contextCount; }
     // Selects a texture unit (GL_TEXTURE0 + n); nothing when the driver
     // has no multitexturing.
     static void activeTexture(uint32_t unit);
 
 private:
+    // Grows the damage by the whole box of every operation that cannot be
+    // cut exactly and reaches into it.
+    static void spreadDamage(const FrameRecorder& frame, FrameDamage& damage);
+    // Draws the frame's operations again inside the damage.
+    static void drawDamage(const FrameRecorder& frame, const FrameDamage& damage, OpenGLDrawContext* dc);
+
     static bool s_contextLive;
     // Counts contexts: a frame shown belongs to the one it was drawn in.
     static uint64_t s_contextCount;

@@ -50,6 +50,9 @@ public:
         return m_coverage[static_cast<size_t>(cellY) * static_cast<size_t>(m_coverageColumns) + cellX];
     }
 
+protected:
+    EngineSurface* makeEmpty() const override { return new OpenGLSurface; }
+
 private:
     void measureCoverage();
 
