@@ -31,8 +31,6 @@ namespace testsupport {
 
 namespace {
 
-const char* const kBaseTheme = "res/Themes/baseTheme.xml";
-const char* const kCreatureTheme = "res/Themes/mimbleTheme.xml";
 const char* const kMonsterManifest = "res/monsters/monsterManifest.xml";
 
 std::string cellText(const engine::Vector2<int>& cell)
@@ -57,34 +55,22 @@ bool contains(const std::vector<std::string>& events, const char* event)
 ScriptedGame::ScriptedGame(bool retro)
 {
     engine::Engine* engine = engine::Engine::getInstance();
-    m_baseTheme = new GameTheme;
-    m_baseTheme->load(kBaseTheme);
-    m_creatureTheme = new Theme;
-    m_creatureTheme->load(kCreatureTheme);
-    m_app.baseTheme = m_baseTheme.get();
+    // Levels without monsters play without the manifest.
+    m_play.loadGameData(engine && engine->exists(kMonsterManifest));
+    m_app.baseTheme = m_play.baseTheme.get();
     m_screen = new GameScreen;
     if (retro)
         m_mgr = new RetroGameMgr(m_screen.get());
     else
         m_mgr = new GameMgr(m_screen.get());
-    m_mgr->setMimbleTheme(m_creatureTheme.get());
-    // Levels without monsters play without the manifest.
-    if (engine && engine->exists(kMonsterManifest)) {
-        m_monsters = new MonsterManifest;
-        m_monsters->load(kMonsterManifest);
-        m_mgr->setMonsterManifest(m_monsters.get());
-    }
-    m_mgr->setSpeedFactor(1.0f);
-    m_mgr->loadLevelStartScreens();
-    m_mgr->createHud("res/screenLayouts/normalGameHUD.xml");
+    m_play.startGame(m_mgr.get());
 }
 
 ScriptedGame::~ScriptedGame()
 {
     m_mgr->clearHeldKeys();
     m_mgr->setMouseControl(true);
-    m_mgr->destroyHud();
-    m_mgr->clearLevelStartScreens();
+    m_play.endGame();
     m_mgr = nullptr;
     m_screen->setTheme(nullptr);
 }
@@ -94,7 +80,7 @@ bool ScriptedGame::load(const std::string& levelPath, const std::string& themePa
     m_error.clear();
     m_levelPath = levelPath;
     if (themePath.empty()) {
-        m_levelTheme = m_baseTheme;
+        m_levelTheme = m_play.baseTheme;
     } else {
         m_levelTheme = new GameTheme;
         try {
@@ -103,7 +89,7 @@ bool ScriptedGame::load(const std::string& levelPath, const std::string& themePa
             m_error = "the theme " + themePath + " does not load: " + e.what();
             return false;
         }
-        m_levelTheme->setParent(m_baseTheme.get());
+        m_levelTheme->setParent(m_play.baseTheme.get());
     }
     m_mgr->setTheme(m_levelTheme.get());
     if (!m_mgr->loadLevel(levelPath)) {

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Korvo/RefPtr.h"
+#include "support/LevelPlayFixture.h"
 #include "support/TestGameApp.h"
 
 #include <string>
@@ -9,8 +10,6 @@
 class GameMgr;
 class GameScreen;
 class GameTheme;
-class MonsterManifest;
-class Theme;
 
 namespace testsupport {
 
@@ -81,9 +80,8 @@ private:
     std::string describeBoard() const;
 
     TestGameApp m_app;
-    RefPtr<GameTheme> m_baseTheme;
-    RefPtr<Theme> m_creatureTheme;
-    RefPtr<MonsterManifest> m_monsters;
+    // The game's data and the manager's set-up for a game.
+    LevelPlayFixture m_play;
     RefPtr<GameTheme> m_levelTheme;
     RefPtr<GameScreen> m_screen;
     RefPtr<GameMgr> m_mgr;

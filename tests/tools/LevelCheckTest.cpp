@@ -436,8 +436,8 @@ TEST_F(LevelCheckTest, AMonsterKindNeedsItsPicturesEffectsAndFramesFromTheLevels
     const std::string mole = "res/levels/set1/level1.xml: cell (3,0): monster type \"Mole\" (TunnelZoog) ";
     // Each kind is reported once a level, with the first spawner of its kind.
     EXPECT_EQ(joined(check(files)),
-        at + "needs the picture \"zoogBomb\", which is in no theme\n" + at
-            + "needs the picture \"bombShooterIceOver\", which is in no theme\n" + at
+        at + "needs the picture \"bombShooterIceOver\", which is in no theme\n" + at
+            + "needs the picture \"zoogBomb\", which is in no theme\n" + at
             + "needs the effect \"zoogBombShoot\", which is in no theme\n" + at
             + "needs the effect \"bombFuse\", which is in no theme\n" + at
             + "needs the effect \"zoogBombExplode\", which is in no theme\n" + at

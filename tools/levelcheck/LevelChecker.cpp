@@ -249,43 +249,30 @@ std::vector<AskedEntry> askedEntries()
 }
 
 // What a monster class takes by name from its level's theme (or the base
-// theme above it), and the animation frames and pictures it loads from the
-// archive. A class not listed needs only what every level gets from the base
-// theme.
-struct MonsterNeed {
-    const char* aiClass;
-    enum Kind { PICTURE, EFFECT, FRAMES, FILE } kind;
-    const char* name;
-};
-const MonsterNeed kMonsterNeeds[] = {
-    { "BombShooterZoog", MonsterNeed::PICTURE, "zoogBomb" },
-    { "BombShooterZoog", MonsterNeed::PICTURE, "bombShooterIceOver" },
-    { "BombShooterZoog", MonsterNeed::EFFECT, "zoogBombShoot" },
-    { "BombShooterZoog", MonsterNeed::EFFECT, "bombFuse" },
-    { "BombShooterZoog", MonsterNeed::EFFECT, "zoogBombExplode" },
-    { "BombShooterZoog", MonsterNeed::FRAMES, "res/monsters/bombShooter/bombShooter" },
-    { "GrandMasterZoog", MonsterNeed::EFFECT, "gmzTrailFx" },
-    { "GrandMasterZoog", MonsterNeed::FILE, "res/monsters/gmZoog/gmzArmLEast.jpg" },
-    { "GrandMasterZoog", MonsterNeed::FILE, "res/monsters/gmZoog/gmzArmLNorth.jpg" },
-    { "GrandMasterZoog", MonsterNeed::FILE, "res/monsters/gmZoog/gmzArmLSouth.jpg" },
-    { "GrandMasterZoog", MonsterNeed::FILE, "res/monsters/gmZoog/gmzArmLWest.jpg" },
-    { "GrandMasterZoog", MonsterNeed::FILE, "res/monsters/gmZoog/gmzArmRNorth.jpg" },
-    { "GrandMasterZoog", MonsterNeed::FILE, "res/monsters/gmZoog/gmzArmRSouth.jpg" },
-    { "GrandMasterZoog", MonsterNeed::FILE, "res/monsters/gmZoog/gmzArmRWest.jpg" },
-    { "GrandMasterZoog", MonsterNeed::FILE, "res/monsters/gmZoog/gmzBodEast.jpg" },
-    { "GrandMasterZoog", MonsterNeed::FILE, "res/monsters/gmZoog/gmzBodNorth.jpg" },
-    { "GrandMasterZoog", MonsterNeed::FILE, "res/monsters/gmZoog/gmzBodSouth.jpg" },
-    { "GrandMasterZoog", MonsterNeed::FILE, "res/monsters/gmZoog/gmzBodWest.jpg" },
-    { "GrandMasterZoog", MonsterNeed::FILE, "res/monsters/gmZoog/gmzHeadEast.jpg" },
-    { "GrandMasterZoog", MonsterNeed::FILE, "res/monsters/gmZoog/gmzHeadNorth.jpg" },
-    { "GrandMasterZoog", MonsterNeed::FILE, "res/monsters/gmZoog/gmzHeadWest.jpg" },
-    { "TunnelZoog", MonsterNeed::EFFECT, "tunnelZoogDrillFx" },
-    { "TunnelZoog", MonsterNeed::EFFECT, "tunnelZoogEmergeFx" },
-    { "TunnelZoog", MonsterNeed::FRAMES, "res/monsters/tunnelZoog/drillerN" },
-    { "TunnelZoog", MonsterNeed::FRAMES, "res/monsters/tunnelZoog/drillerE" },
-    { "TunnelZoog", MonsterNeed::FRAMES, "res/monsters/tunnelZoog/drillerS" },
-    { "TunnelZoog", MonsterNeed::FRAMES, "res/monsters/tunnelZoog/drillerW" },
-};
+// theme above it) and from the archive, as its kind's row and the rows of
+// the kinds it makes name it: pictures first, then effects, animation frames
+// and files. A class without such a row needs only what every level gets
+// from the base theme.
+std::vector<KindAsset> monsterNeeds(const std::string& aiClass)
+{
+    auto row = [](const std::string& name) -> const GameObjKind* {
+        for (const GameObjKind* kind : gameObjKinds())
+            if (kind->name == name)
+                return kind;
+        return nullptr;
+    };
+    std::vector<KindAsset> needs;
+    const GameObjKind* kind = row(aiClass);
+    if (!kind)
+        return needs;
+    needs.assign(kind->assets.begin(), kind->assets.end());
+    for (const char* made : kind->makes)
+        if (const GameObjKind* madeKind = row(made))
+            needs.insert(needs.end(), madeKind->assets.begin(), madeKind->assets.end());
+    std::stable_sort(
+        needs.begin(), needs.end(), [](const KindAsset& a, const KindAsset& b) { return a.type < b.type; });
+    return needs;
+}
 
 // Reader messages the checker reports itself, with the cell.
 bool reportedByChecker(const std::string& line)
@@ -756,26 +743,24 @@ void LevelChecker::checkMonsterNeeds(
     const std::string& path, const std::string& where, const MonsterManifestEntry& entry, GameTheme* theme)
 {
     const std::string who = "monster type " + quoted(entry.getName()) + " (" + entry.getAIClass() + ")";
-    for (const MonsterNeed& need : kMonsterNeeds) {
-        if (entry.getAIClass() != need.aiClass)
-            continue;
-        switch (need.kind) {
-        case MonsterNeed::PICTURE:
+    for (const KindAsset& need : monsterNeeds(entry.getAIClass())) {
+        switch (need.type) {
+        case KindAsset::PICTURE:
             if (!theme->getImage(need.name))
                 fault(
                     path, where, who + " needs the picture " + quoted(need.name) + ", which is in no theme");
             break;
-        case MonsterNeed::EFFECT:
+        case KindAsset::EFFECT:
             if (!theme->getParticleEffect(need.name))
                 fault(path, where, who + " needs the effect " + quoted(need.name) + ", which is in no theme");
             break;
-        case MonsterNeed::FRAMES: {
+        case KindAsset::FRAMES: {
             const std::string first = std::string(need.name) + "0.jpg";
             if (!m_engine.exists(first.c_str()))
                 fault(path, where, who + " needs the animation frames " + need.name + "N.jpg, from " + first);
             break;
         }
-        case MonsterNeed::FILE:
+        case KindAsset::FILE:
             if (!m_engine.exists(need.name))
                 fault(path, where, who + " needs the picture " + need.name + ", which is not in the archive");
             break;

@@ -501,7 +501,7 @@ void Editor::typePick(bool left)
         showDecoType(m_decoType);
     } else if (m_editMode == "editModePowerup") {
         m_powerup
-            = editorrules::stepIndex(m_powerup, left, static_cast<int>(editorrules::kPowerupPalette.size()));
+            = editorrules::stepIndex(m_powerup, left, static_cast<int>(editorrules::powerupPalette().size()));
         showPowerupPalette();
     } else if (m_editMode == "editModeFloor") {
         m_floorTile = editorrules::stepIndex(m_floorTile, left, m_theme ? m_theme->getFloorTileCount() : 0);
@@ -551,19 +551,16 @@ void Editor::showFloorTile(int index)
 
 void Editor::showPowerupPalette()
 {
-    const std::string& entry = editorrules::kPowerupPalette.at(static_cast<size_t>(
-        editorrules::wrapIndex(m_powerup, static_cast<int>(editorrules::kPowerupPalette.size()))));
-    m_screen->setTypeImage(m_theme ? m_theme->getImage(entry + "Editor") : nullptr);
-    m_screen->setTypeText(entry);
+    const GameObjKind& entry = editorrules::powerupAt(m_powerup);
+    m_screen->setTypeImage(m_theme ? m_theme->getImage(entry.editorPicture) : nullptr);
+    m_screen->setTypeText(entry.name);
 }
 
 void Editor::showCagePalette()
 {
     m_cageType = editorrules::wrapIndex(m_cageType, editorrules::kCageTypeCount);
-    std::string picture = editorrules::kCageImages[m_cageType];
-    const size_t colour = picture.find("%s");
-    if (colour != std::string::npos)
-        picture.replace(colour, 2, mimbleColorName(m_curEditColor == MC_NONE ? MC_GREEN : m_curEditColor));
+    const std::string picture
+        = CageSpawner::editorPicture(m_cageType, m_curEditColor == MC_NONE ? MC_GREEN : m_curEditColor);
     m_screen->setTypeImage(m_mimbleTheme ? m_mimbleTheme->getImage(picture) : nullptr);
     m_screen->setTypeText(editorrules::kCageTexts[m_cageType]);
 }
@@ -601,9 +598,7 @@ void Editor::onCellLeftDown(const engine::Vector2<int>& cell)
     if (m_editMode == "editModeMonster")
         placeMonsterSpawner(cell);
     else if (m_editMode == "editModePowerup")
-        placeObject(cell,
-            editorrules::kPowerupPalette.at(static_cast<size_t>(
-                editorrules::wrapIndex(m_powerup, static_cast<int>(editorrules::kPowerupPalette.size())))));
+        placeObject(cell, editorrules::powerupAt(m_powerup).name);
     else if (m_editMode == "editModeCageSpawn")
         placeCageSpawner(cell);
     else if (m_editMode == "editModeHome")

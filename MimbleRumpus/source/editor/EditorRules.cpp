@@ -1,14 +1,32 @@
 #include "editor/EditorRules.h"
 
 #include "model/GameGrid.h"
+#include "objects/GameObjKind.h"
+
+#include <algorithm>
 
 namespace editorrules {
 
-const std::vector<std::string> kPowerupPalette
-    = { "ChainCounter", "WarpHole", "FreezePickup", "MimblePop", "ZoogZapper", "FallIn", "AutoSort" };
-// The ordinary cage's picture is the caged mimble of the chosen colour, as
-// the cage shows on the board.
-const char* const kCageImages[kCageTypeCount] = { "trapped%s0", "mimbleBomb", "DoridSouth0" };
+const std::vector<const GameObjKind*>& powerupPalette()
+{
+    static const std::vector<const GameObjKind*> s_palette = [] {
+        std::vector<const GameObjKind*> palette;
+        for (const GameObjKind* kind : gameObjKinds())
+            if (kind->palettePlace > 0)
+                palette.push_back(kind);
+        std::stable_sort(palette.begin(), palette.end(),
+            [](const GameObjKind* a, const GameObjKind* b) { return a->palettePlace < b->palettePlace; });
+        return palette;
+    }();
+    return s_palette;
+}
+
+const GameObjKind& powerupAt(int index)
+{
+    const std::vector<const GameObjKind*>& palette = powerupPalette();
+    return *palette.at(static_cast<size_t>(wrapIndex(index, static_cast<int>(palette.size()))));
+}
+
 const char* const kCageTexts[kCageTypeCount] = { "Caged mimble", "Bomb (Bonus Only)", "1-Up (Bonus Only)" };
 const engine::Vector2<int> kGridOffset(6, 6);
 
@@ -101,8 +119,7 @@ std::string settingsClassForMode(const std::string& mode, int powerup)
     if (mode == "editModeColorChanger")
         return "ColorChanger";
     if (mode == "editModePowerup")
-        return kPowerupPalette.at(
-            static_cast<size_t>(wrapIndex(powerup, static_cast<int>(kPowerupPalette.size()))));
+        return powerupAt(powerup).name;
     return std::string();
 }
 

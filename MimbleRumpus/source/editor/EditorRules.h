@@ -7,18 +7,19 @@
 #include <vector>
 
 class GameGrid;
+struct GameObjKind;
 
 // The level editor's rules that need no screen: how its palettes step, what
 // its commands mean, what a click on a wall segment writes, and where the
 // board's overlays go. The editor and its screen apply them.
 namespace editorrules {
 
-// The power-up classes in palette order.
-extern const std::vector<std::string> kPowerupPalette;
+// The power-up kinds in palette order: the rows with a palette place.
+const std::vector<const GameObjKind*>& powerupPalette();
+// The palette's kind at the index, wrapped into the palette.
+const GameObjKind& powerupAt(int index);
 constexpr int kCageTypeCount = 3;
-// The creature theme's picture and the palette text of each cage type; a
-// "%s" in the picture's name stands for the colour's name.
-extern const char* const kCageImages[kCageTypeCount];
+// The palette text of each cage type (its picture is the cage's own).
 extern const char* const kCageTexts[kCageTypeCount];
 // The grid of a new level: columns, rows, cell size and offset in pixels.
 constexpr int kNewLevelCols = 11;

@@ -2,6 +2,7 @@
 
 #include "model/GameObj.h"
 
+#include <initializer_list>
 #include <vector>
 
 namespace engine {
@@ -11,6 +12,14 @@ class Params;
 // Reads a level element of one kind: makes the object, files it with the
 // manager and sets it up from the element's attributes.
 using GameObjReader = void (*)(const engine::Params& attributes, Level* gameMgr);
+
+// Something a kind takes by name: a picture or a particle effect from its
+// level's theme (or the base theme above it), animation frames from the
+// archive ("<name>0.jpg" on), or a file from the archive.
+struct KindAsset {
+    enum Type { PICTURE, EFFECT, FRAMES, FILE } type;
+    const char* name;
+};
 
 // One kind of level object, registered once, as a row of its family's table
 // (objects/pickups/PickupKinds.cpp, objects/monsters/MonsterKinds.cpp,
@@ -26,6 +35,20 @@ struct GameObjKind : GameObjClassInfo {
     // GameObjRegistry::create makes the kind from its class name (the monster
     // manifest's AI classes, the pickups and warp holes).
     bool byName;
+    // What a monster kind takes by name beyond what every level gets from
+    // the base theme; the level checker asks each of a level's themes and
+    // the archive for it.
+    std::initializer_list<KindAsset> assets = {};
+    // The kinds it makes in play (a thrown bomb), by class name: their
+    // assets are its own too.
+    std::initializer_list<const char*> makes = {};
+    // The picture the editor shows for the kind in its palette, from the
+    // theme the kind's pictures come from; a "%s" stands for the colour's
+    // name. Null for a kind the editor never shows.
+    const char* editorPicture = nullptr;
+    // Its place in the editor's power-up palette, from 1; 0 for a kind the
+    // palette does not offer.
+    int palettePlace = 0;
 };
 
 // Every kind, family by family. Built on first use from tables that the

@@ -26,13 +26,17 @@ bool s_registered = false;
 // one-up, which the game manager makes itself.
 void addMimbleKinds(std::vector<const GameObjKind*>& kinds)
 {
-    // class name, create, category; element, reader, made by name
+    // class name, create, category; element, reader, made by name; the
+    // editor's picture for what a cage holds
     static const GameObjKind s_kinds[] = {
         { { "HeroMimble", &HeroMimble::create, CAT_HERO }, nullptr, nullptr, false },
         { { "ColorMatchHeroMimble", &ColorMatchHeroMimble::create, CAT_HERO }, nullptr, nullptr, false },
-        { { "FollowMimble", &FollowMimble::create, CAT_FOLLOWER }, nullptr, nullptr, false },
-        { { "BombMimble", &BombMimble::create, CAT_SPECIAL_FOLLOWER }, nullptr, nullptr, false },
-        { { "OneUpMimble", &OneUpMimble::create, CAT_SPECIAL_FOLLOWER }, nullptr, nullptr, false },
+        { { "FollowMimble", &FollowMimble::create, CAT_FOLLOWER }, nullptr, nullptr, false, {}, {},
+            "trapped%s0" },
+        { { "BombMimble", &BombMimble::create, CAT_SPECIAL_FOLLOWER }, nullptr, nullptr, false, {}, {},
+            "mimbleBomb" },
+        { { "OneUpMimble", &OneUpMimble::create, CAT_SPECIAL_FOLLOWER }, nullptr, nullptr, false, {}, {},
+            "DoridSouth0" },
     };
     for (const GameObjKind& kind : s_kinds)
         kinds.push_back(&kind);

@@ -1,6 +1,7 @@
 #include "editor/EditorRules.h"
 
 #include "model/GameGrid.h"
+#include "objects/GameObjKind.h"
 #include "support/GridFixture.h"
 
 #include <gtest/gtest.h>
@@ -47,10 +48,19 @@ TEST(EditorRules, WallTypeCyclesThroughWallOneWayAndSecret)
 
 TEST(EditorRules, PalettesWrapAtBothEndsAndEmptyListsStayAtZero)
 {
-    const int powerups = static_cast<int>(editorrules::kPowerupPalette.size());
+    // The palette's kinds in the editor's order, each shown by its picture.
+    std::vector<std::string> names;
+    for (const GameObjKind* kind : editorrules::powerupPalette()) {
+        names.push_back(kind->name);
+        EXPECT_EQ(kind->editorPicture, kind->name + "Editor");
+    }
+    EXPECT_EQ(names,
+        (std::vector<std::string> {
+            "ChainCounter", "WarpHole", "FreezePickup", "MimblePop", "ZoogZapper", "FallIn", "AutoSort" }));
+    const int powerups = static_cast<int>(editorrules::powerupPalette().size());
     ASSERT_EQ(powerups, 7);
-    EXPECT_EQ(editorrules::kPowerupPalette.front(), "ChainCounter");
-    EXPECT_EQ(editorrules::kPowerupPalette.back(), "AutoSort");
+    EXPECT_EQ(&editorrules::powerupAt(-1), editorrules::powerupPalette().back());
+    EXPECT_EQ(&editorrules::powerupAt(powerups), editorrules::powerupPalette().front());
 
     struct Case {
         int index;

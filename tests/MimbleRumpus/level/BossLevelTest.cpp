@@ -2,26 +2,20 @@
 #include "level/LevelStates.h"
 
 #include "Korvo/UpdateContext.h"
-#include "io/MonsterManifest.h"
 #include "model/CollisionObj.h"
 #include "objects/hero/HeroMimble.h"
 #include "objects/monsters/GrandMasterZoog.h"
-#include "support/ArchiveFixture.h"
+#include "support/LevelPlayFixture.h"
 #include "support/TestGameApp.h"
 #include "tools/DecodingEngine.h"
 #include "view/GameScreen.h"
 #include "view/GameTheme.h"
-#include "view/Theme.h"
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <functional>
 #include <string>
-#include <unistd.h>
 
 namespace {
 
@@ -54,33 +48,14 @@ protected:
     BossLevel()
     {
         EXPECT_TRUE(m_engine.addArchive(WOBBADOO_ARCHIVE)) << m_engine.errors();
-        std::ofstream(m_levels, std::ios::binary)
-            << testsupport::buildArchive({ { "res/levels/lair.xml", kLevel } });
-        EXPECT_TRUE(m_engine.addArchive(m_levels.c_str()));
+        EXPECT_TRUE(m_engine.addArchive(m_play.getLevelArchive().c_str()));
         std::srand(5);
-        m_theme = new GameTheme();
-        m_theme->load("res/Themes/baseTheme.xml");
-        m_creatures = new Theme();
-        m_creatures->load("res/Themes/mimbleTheme.xml");
-        m_monsters = new MonsterManifest();
-        EXPECT_TRUE(m_monsters->load("res/monsters/monsterManifest.xml")) << m_engine.errors();
+        EXPECT_TRUE(m_play.loadGameData()) << m_engine.errors();
         m_mgr = new GameMgr(m_screen.get());
-        m_mgr->setMimbleTheme(m_creatures.get());
-        m_mgr->setMonsterManifest(m_monsters.get());
-        m_mgr->setSpeedFactor(1.0f);
-        m_mgr->loadLevelStartScreens();
-        m_mgr->createHud("res/screenLayouts/normalGameHUD.xml");
-        m_mgr->setTheme(m_theme.get());
+        m_play.startGame(m_mgr.get());
+        m_mgr->setTheme(m_play.baseTheme.get());
     }
-    ~BossLevel() override
-    {
-        // The manager and its objects hold each other until the level goes.
-        m_mgr->destroyHud();
-        m_mgr->clearLevelStartScreens();
-        m_mgr->clearLevel();
-        m_mgr = nullptr;
-        std::remove(m_levels.c_str());
-    }
+    ~BossLevel() override { m_play.endGame(); }
 
     void frame()
     {
@@ -126,15 +101,10 @@ protected:
             until([this] { return !dynamic_cast<GrandMasterZoog::BombedState*>(m_boss->getState()); }), 0.0f);
     }
 
-    const std::string m_levels = (std::filesystem::temp_directory_path()
-        / ("wobbadoo-bosslevel-" + std::to_string(getpid()) + ".rzq"))
-                                     .string();
     tooltest::DecodingEngine m_engine;
     testsupport::TestGameApp m_app;
     RefPtr<GameScreen> m_screen = new GameScreen();
-    RefPtr<GameTheme> m_theme;
-    RefPtr<Theme> m_creatures;
-    RefPtr<MonsterManifest> m_monsters;
+    testsupport::LevelPlayFixture m_play { "bosslevel", { { "res/levels/lair.xml", kLevel } } };
     RefPtr<GameMgr> m_mgr;
     GrandMasterZoog* m_boss = nullptr; // the manager's
     GenericZoog* m_other = nullptr; // the manager's

@@ -10,7 +10,7 @@
 #include "objects/hero/HeroAbility.h"
 #include "objects/tail/FollowMimble.h"
 #include "progress/GameStats.h"
-#include "support/ArchiveFixture.h"
+#include "support/LevelPlayFixture.h"
 #include "support/TestGameApp.h"
 #include "tools/DecodingEngine.h"
 #include "view/GameScreen.h"
@@ -19,11 +19,7 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -50,31 +46,21 @@ protected:
     ColorMatch()
     {
         EXPECT_TRUE(m_engine.addArchive(WOBBADOO_ARCHIVE)) << m_engine.errors();
-        std::ofstream(m_levels, std::ios::binary)
-            << testsupport::buildArchive({ { "res/levels/match.xml", kLevel } });
-        EXPECT_TRUE(m_engine.addArchive(m_levels.c_str()));
-        m_level->load("res/Themes/baseTheme.xml");
-        m_creatures->load("res/Themes/mimbleTheme.xml");
+        EXPECT_TRUE(m_engine.addArchive(m_play.getLevelArchive().c_str()));
+        m_play.loadGameData(false);
     }
     ~ColorMatch() override
     {
-        if (m_mgr) {
-            m_mgr->destroyHud();
-            m_mgr->clearLevelStartScreens();
-        }
+        m_play.endGame();
         m_mgr = nullptr;
         m_screen->setTheme(nullptr);
-        std::remove(m_levels.c_str());
     }
 
     void start()
     {
         m_mgr = new ColorMatchGameMgr(m_screen.get());
-        m_mgr->setMimbleTheme(m_creatures.get());
-        m_mgr->setSpeedFactor(1.0f);
-        m_mgr->loadLevelStartScreens();
-        m_mgr->createHud("res/screenLayouts/normalGameHUD.xml");
-        m_mgr->setTheme(m_level.get());
+        m_play.startGame(m_mgr.get());
+        m_mgr->setTheme(m_play.baseTheme.get());
         ASSERT_TRUE(m_mgr->loadLevel("res/levels/match.xml")) << m_engine.errors();
         m_mgr->startLevel();
         m_mgr->onKeyDown(32);
@@ -119,14 +105,10 @@ protected:
         return links;
     }
 
-    const std::string m_levels = (std::filesystem::temp_directory_path()
-        / ("wobbadoo-colormatch-" + std::to_string(getpid()) + ".rzq"))
-                                     .string();
     tooltest::DecodingEngine m_engine;
     testsupport::TestGameApp m_app;
     RefPtr<GameScreen> m_screen = new GameScreen();
-    RefPtr<GameTheme> m_level = new GameTheme();
-    RefPtr<Theme> m_creatures = new Theme();
+    testsupport::LevelPlayFixture m_play { "colormatch", { { "res/levels/match.xml", kLevel } } };
     RefPtr<ColorMatchGameMgr> m_mgr;
     FollowMimble* m_green[6] = {};
     int m_greens = 0;
@@ -145,7 +127,7 @@ TEST_F(ColorMatch, TheHeroShowsItsColourAsOneOfFourShiftedStills)
     ASSERT_NE(colours, nullptr);
     ASSERT_EQ(colours->getChildren().size(), 4u);
     EXPECT_EQ(colours->getSelectedIndex(), MC_GREEN);
-    engine::Surface* still = m_creatures->getImage("heroSouth0");
+    engine::Surface* still = m_play.creatureTheme->getImage("heroSouth0");
     ASSERT_NE(still, nullptr) << "the creature theme lacks the colour-match hero's still";
     for (engine::Component* child : colours->getChildren()) {
         auto* image = dynamic_cast<engine::Image*>(child);

@@ -8,7 +8,7 @@
 #include "model/GameGrid.h"
 #include "objects/hero/HeroMimble.h"
 #include "progress/GameStats.h"
-#include "support/ArchiveFixture.h"
+#include "support/LevelPlayFixture.h"
 #include "support/RecordingSoundSystem.h"
 #include "support/TestEngine.h"
 #include "support/TestGameApp.h"
@@ -20,12 +20,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
-#include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -78,12 +74,8 @@ protected:
     {
         // The game's own layouts and pictures, and the level beside them.
         EXPECT_TRUE(m_engine.addArchive(WOBBADOO_ARCHIVE)) << m_engine.errors();
-        std::ofstream(m_levels, std::ios::binary)
-            << testsupport::buildArchive({ { "res/levels/field.xml", kLevel },
-                   { "res/levels/homes.xml", kTailLevel }, { "sfx/loop.wav", "RIFF" } });
-        EXPECT_TRUE(m_engine.addArchive(m_levels.c_str()));
+        EXPECT_TRUE(m_engine.addArchive(m_play.getLevelArchive().c_str()));
     }
-    ~LevelPlay() override { std::remove(m_levels.c_str()); }
 
     void frame(float dt = 1.0f / 30)
     {
@@ -98,28 +90,22 @@ protected:
         }
     }
 
-    const std::string m_levels = (std::filesystem::temp_directory_path()
-        / ("wobbadoo-levelplay-" + std::to_string(getpid()) + ".rzq"))
-                                     .string();
     tooltest::DecodingEngine m_engine;
     testsupport::TestGameApp m_app;
     RefPtr<GameScreen> m_screen = new GameScreen();
+    testsupport::LevelPlayFixture m_play { "levelplay",
+        { { "res/levels/field.xml", kLevel }, { "res/levels/homes.xml", kTailLevel },
+            { "sfx/loop.wav", "RIFF" } } };
     RefPtr<GameMgr> m_mgr;
     std::vector<std::string> m_states;
 };
 
 TEST_F(LevelPlay, ALevelWithoutCagesIsPlayedFromLoadToAllClear)
 {
-    RefPtr<GameTheme> level = new GameTheme();
-    level->load("res/Themes/baseTheme.xml");
-    RefPtr<Theme> creatures = new Theme();
-    creatures->load("res/Themes/mimbleTheme.xml");
+    m_play.loadGameData(false);
     m_mgr = new GameMgr(m_screen.get());
     // What the application does once per game...
-    m_mgr->setMimbleTheme(creatures.get());
-    m_mgr->setSpeedFactor(1.0f);
-    m_mgr->loadLevelStartScreens();
-    m_mgr->createHud("res/screenLayouts/normalGameHUD.xml");
+    m_play.startGame(m_mgr.get());
     ASSERT_NE(m_mgr->getHud(), nullptr);
     EXPECT_EQ(m_mgr->getHud()->getParent(), m_screen->getLayer(9));
     EXPECT_EQ(m_mgr->getNormalLevelStartScreen()->getParent(), m_screen->getLayer(11));
@@ -127,7 +113,7 @@ TEST_F(LevelPlay, ALevelWithoutCagesIsPlayedFromLoadToAllClear)
     EXPECT_NE(m_mgr->getBonusLevelStartScreen()->getTransState(), SCREEN_SHOWN);
 
     // ...and for the level.
-    m_mgr->setTheme(level.get());
+    m_mgr->setTheme(m_play.baseTheme.get());
     ASSERT_TRUE(m_mgr->loadLevel("res/levels/field.xml")) << m_engine.errors();
     ASSERT_NE(dynamic_cast<LevelStates::PauseState*>(m_mgr->getCurrentState()), nullptr);
     m_mgr->setMouseControl(false);
@@ -168,9 +154,8 @@ TEST_F(LevelPlay, ALevelWithoutCagesIsPlayedFromLoadToAllClear)
         frame();
     EXPECT_EQ(m_app.events.size(), 2u);
     m_mgr->setMouseControl(true);
-    m_mgr->destroyHud();
+    m_play.endGame();
     EXPECT_TRUE(m_screen->getLayer(9)->getChildren().empty());
-    m_mgr->clearLevelStartScreens();
     m_mgr = nullptr;
 }
 
@@ -236,16 +221,10 @@ TEST_F(LevelPlay, TheShrinkSoundsAreTakenAgainFromEachLevelsTheme)
 // home in one run scores par: platinum.
 TEST_F(LevelPlay, ATailOfTwoColoursIsBroughtHomeFromLoadToAllClear)
 {
-    RefPtr<GameTheme> level = new GameTheme();
-    level->load("res/Themes/baseTheme.xml");
-    RefPtr<Theme> creatures = new Theme();
-    creatures->load("res/Themes/mimbleTheme.xml");
+    m_play.loadGameData(false);
     m_mgr = new GameMgr(m_screen.get());
-    m_mgr->setMimbleTheme(creatures.get());
-    m_mgr->setSpeedFactor(1.0f);
-    m_mgr->loadLevelStartScreens();
-    m_mgr->createHud("res/screenLayouts/normalGameHUD.xml");
-    m_mgr->setTheme(level.get());
+    m_play.startGame(m_mgr.get());
+    m_mgr->setTheme(m_play.baseTheme.get());
     ASSERT_TRUE(m_mgr->loadLevel("res/levels/homes.xml")) << m_engine.errors();
     m_mgr->setMouseControl(false);
     m_mgr->startLevel();
@@ -314,8 +293,7 @@ TEST_F(LevelPlay, ATailOfTwoColoursIsBroughtHomeFromLoadToAllClear)
     EXPECT_EQ(m_mgr->getHud()->getTargetScore(), 500);
 
     m_mgr->setMouseControl(true);
-    m_mgr->destroyHud();
-    m_mgr->clearLevelStartScreens();
+    m_play.endGame();
     m_mgr = nullptr;
 }
 

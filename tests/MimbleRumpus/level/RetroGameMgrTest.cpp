@@ -2,7 +2,6 @@
 #include "level/LevelStates.h"
 
 #include "Korvo/UpdateContext.h"
-#include "io/MonsterManifest.h"
 #include "model/GameGrid.h"
 #include "objects/board/CageSpawner.h"
 #include "objects/board/MimbleHome.h"
@@ -10,7 +9,7 @@
 #include "objects/monsters/GenericZoog.h"
 #include "objects/tail/FollowMimble.h"
 #include "progress/GameStats.h"
-#include "support/ArchiveFixture.h"
+#include "support/LevelPlayFixture.h"
 #include "support/RecordingSoundSystem.h"
 #include "support/TestGameApp.h"
 #include "tools/DecodingEngine.h"
@@ -20,12 +19,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -93,43 +88,24 @@ protected:
     RetroPlay()
     {
         EXPECT_TRUE(m_engine.addArchive(WOBBADOO_ARCHIVE)) << m_engine.errors();
-        std::ofstream(m_levels, std::ios::binary) << testsupport::buildArchive({
-            { "res/levels/run.xml", kRunLevel },
-            { "res/levels/many.xml", manyCagesLevel("normal") },
-            { "res/levels/three.xml", threeGreensLevel("normal") },
-            { "res/levels/threeBonus.xml", threeGreensLevel("bonus") },
-            { "res/levels/bossRetro.xml", kBossLevel },
-        });
-        EXPECT_TRUE(m_engine.addArchive(m_levels.c_str()));
+        EXPECT_TRUE(m_engine.addArchive(m_play.getLevelArchive().c_str()));
         m_engine.setSoundSystem(&m_sound);
-        m_level->load("res/Themes/baseTheme.xml");
-        m_creatures->load("res/Themes/mimbleTheme.xml");
-        EXPECT_TRUE(m_monsters->load("res/monsters/monsterManifest.xml")) << m_engine.errors();
+        EXPECT_TRUE(m_play.loadGameData()) << m_engine.errors();
     }
     ~RetroPlay() override
     {
-        if (m_mgr) {
-            m_mgr->destroyHud();
-            m_mgr->clearLevelStartScreens();
-        }
+        m_play.endGame();
         m_mgr = nullptr;
         m_screen->setTheme(nullptr);
-        m_level = nullptr;
-        m_creatures = nullptr;
         m_engine.setSoundSystem(nullptr);
-        std::remove(m_levels.c_str());
     }
 
     // What the application does for a retro game and its level.
     void start(const std::string& level, float speed = 1.0f)
     {
         m_mgr = new RetroGameMgr(m_screen.get());
-        m_mgr->setMimbleTheme(m_creatures.get());
-        m_mgr->setMonsterManifest(m_monsters.get());
-        m_mgr->setSpeedFactor(speed);
-        m_mgr->loadLevelStartScreens();
-        m_mgr->createHud("res/screenLayouts/normalGameHUD.xml");
-        m_mgr->setTheme(m_level.get());
+        m_play.startGame(m_mgr.get(), speed);
+        m_mgr->setTheme(m_play.baseTheme.get());
         ASSERT_TRUE(m_mgr->loadLevel(level)) << m_engine.errors();
         m_mgr->startLevel();
     }
@@ -171,16 +147,18 @@ protected:
         return pitch;
     }
 
-    const std::string m_levels
-        = (std::filesystem::temp_directory_path() / ("wobbadoo-retro-" + std::to_string(getpid()) + ".rzq"))
-              .string();
     tooltest::DecodingEngine m_engine;
     testsupport::RecordingSoundSystem m_sound;
     testsupport::TestGameApp m_app;
     RefPtr<GameScreen> m_screen = new GameScreen();
-    RefPtr<GameTheme> m_level = new GameTheme();
-    RefPtr<Theme> m_creatures = new Theme();
-    RefPtr<MonsterManifest> m_monsters = new MonsterManifest();
+    testsupport::LevelPlayFixture m_play { "retro",
+        {
+            { "res/levels/run.xml", kRunLevel },
+            { "res/levels/many.xml", manyCagesLevel("normal") },
+            { "res/levels/three.xml", threeGreensLevel("normal") },
+            { "res/levels/threeBonus.xml", threeGreensLevel("bonus") },
+            { "res/levels/bossRetro.xml", kBossLevel },
+        } };
     RefPtr<RetroGameMgr> m_mgr;
 };
 

@@ -8,7 +8,8 @@
 // The board's fixtures, each read by its own readElement.
 void addBoardKinds(std::vector<const GameObjKind*>& kinds)
 {
-    // class name, create, category; element, reader, made by name
+    // class name, create, category; element, reader, made by name; the
+    // editor's picture for it and its place in the power-up palette
     static const GameObjKind s_kinds[] = {
         { { "PlayerSpawner", &PlayerSpawner::create, CAT_PLAYER_SPAWNER }, "playerSpawner",
             &PlayerSpawner::readElement, false },
@@ -17,7 +18,8 @@ void addBoardKinds(std::vector<const GameObjKind*>& kinds)
         { { "MimbleHome", &MimbleHome::create, CAT_HOME }, "mimbleHome", &MimbleHome::readElement, false },
         { { "MonsterSpawner", &MonsterSpawner::create, CAT_MONSTER_SPAWNER }, "monsterSpawner",
             &MonsterSpawner::readElement, false },
-        { { "WarpHole", &WarpHole::create, CAT_WARP_HOLE }, "warpHole", &WarpHole::readElement, true },
+        { { "WarpHole", &WarpHole::create, CAT_WARP_HOLE }, "warpHole", &WarpHole::readElement, true, {}, {},
+            "WarpHoleEditor", 2 },
     };
     for (const GameObjKind& kind : s_kinds)
         kinds.push_back(&kind);

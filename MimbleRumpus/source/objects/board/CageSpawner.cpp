@@ -2,9 +2,11 @@
 
 #include "Korvo/Engine.h"
 #include "Korvo/Params.h"
-#include "Korvo/StringUtil.h"
 #include "KorvoShared/XMLWriter.h"
 #include "model/GameGrid.h"
+#include "objects/tail/BombMimble.h"
+#include "objects/tail/FollowMimble.h"
+#include "objects/tail/OneUpMimble.h"
 #include "view/GameScreen.h"
 #include "view/Theme.h"
 #include "world/Level.h"
@@ -31,17 +33,28 @@ void CageSpawner::makeImage(const std::string& name)
         m_image->setPosition(grid->getCellCenter(m_cellLoc));
 }
 
+std::string CageSpawner::editorPicture(int type, MimbleColor color)
+{
+    GameObj* (*held)(Level*) = nullptr;
+    if (type == TYPE_FOLLOWER)
+        held = &FollowMimble::create;
+    else if (type == TYPE_BOMB)
+        held = &BombMimble::create;
+    else if (type == TYPE_ONE_UP)
+        held = &OneUpMimble::create;
+    if (!held)
+        return std::string();
+    std::string name = findKind(held).editorPicture;
+    const size_t colour = name.find("%s");
+    if (colour != std::string::npos)
+        name.replace(colour, 2, mimbleColorName(color));
+    return name;
+}
+
 void CageSpawner::attachEditorDisplay(GameScreen* screen)
 {
     detachEditorDisplay();
-    std::string name;
-    if (m_type == TYPE_FOLLOWER)
-        engine::stringPrintf(name, "trapped%s0", mimbleColorName(m_color).c_str());
-    else if (m_type == TYPE_BOMB)
-        name = "mimbleBomb";
-    else if (m_type == TYPE_ONE_UP)
-        name = "DoridSouth0";
-    makeImage(name);
+    makeImage(editorPicture(m_type, m_color));
     if (screen)
         screen->addToLayer(4, m_image.get());
     GameObj::attachEditorDisplay(screen);

@@ -51,6 +51,11 @@ public:
     MimbleColor getColor() const { return m_color; }
     engine::Image* getImage() const { return m_image.get(); }
 
+    // The creature theme's picture of what a cage of the type holds, from
+    // that kind's row, as the editor shows it: the caged mimble of the
+    // colour for an ordinary cage; empty for an unknown type.
+    static std::string editorPicture(int type, MimbleColor color);
+
     // Reads a "cageSpawner" element of a level.
     static void readElement(const engine::Params& attributes, Level* gameMgr);
 

@@ -16,18 +16,44 @@
 // type names a monster manifest entry, whose AI class is made by name.
 void addMonsterKinds(std::vector<const GameObjKind*>& kinds)
 {
-    // class name, create, category; element, reader, made by name
+    // class name, create, category; element, reader, made by name; what it
+    // takes by name from the themes and the archive, the kinds it makes
     static const GameObjKind s_kinds[] = {
         { { "GenericZoog", &GenericZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
         { { "SimpleZoog", &SimpleZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
         { { "CloakZoog", &CloakZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
         { { "ArmorZoog", &ArmorZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
         { { "FireZoog", &FireZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
-        { { "BombShooterZoog", &BombShooterZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
-        { { "TunnelZoog", &TunnelZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
-        { { "GrandMasterZoog", &GrandMasterZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
+        { { "BombShooterZoog", &BombShooterZoog::create, CAT_MONSTER }, nullptr, nullptr, true,
+            { { KindAsset::PICTURE, "bombShooterIceOver" }, { KindAsset::EFFECT, "zoogBombShoot" },
+                { KindAsset::FRAMES, "res/monsters/bombShooter/bombShooter" } },
+            { "ZoogBomb" } },
+        { { "TunnelZoog", &TunnelZoog::create, CAT_MONSTER }, nullptr, nullptr, true,
+            { { KindAsset::EFFECT, "tunnelZoogDrillFx" }, { KindAsset::EFFECT, "tunnelZoogEmergeFx" },
+                { KindAsset::FRAMES, "res/monsters/tunnelZoog/drillerN" },
+                { KindAsset::FRAMES, "res/monsters/tunnelZoog/drillerE" },
+                { KindAsset::FRAMES, "res/monsters/tunnelZoog/drillerS" },
+                { KindAsset::FRAMES, "res/monsters/tunnelZoog/drillerW" } } },
+        // Its parts are drawn straight from the archive.
+        { { "GrandMasterZoog", &GrandMasterZoog::create, CAT_MONSTER }, nullptr, nullptr, true,
+            { { KindAsset::EFFECT, "gmzTrailFx" }, { KindAsset::FILE, "res/monsters/gmZoog/gmzArmLEast.jpg" },
+                { KindAsset::FILE, "res/monsters/gmZoog/gmzArmLNorth.jpg" },
+                { KindAsset::FILE, "res/monsters/gmZoog/gmzArmLSouth.jpg" },
+                { KindAsset::FILE, "res/monsters/gmZoog/gmzArmLWest.jpg" },
+                { KindAsset::FILE, "res/monsters/gmZoog/gmzArmRNorth.jpg" },
+                { KindAsset::FILE, "res/monsters/gmZoog/gmzArmRSouth.jpg" },
+                { KindAsset::FILE, "res/monsters/gmZoog/gmzArmRWest.jpg" },
+                { KindAsset::FILE, "res/monsters/gmZoog/gmzBodEast.jpg" },
+                { KindAsset::FILE, "res/monsters/gmZoog/gmzBodNorth.jpg" },
+                { KindAsset::FILE, "res/monsters/gmZoog/gmzBodSouth.jpg" },
+                { KindAsset::FILE, "res/monsters/gmZoog/gmzBodWest.jpg" },
+                { KindAsset::FILE, "res/monsters/gmZoog/gmzHeadEast.jpg" },
+                { KindAsset::FILE, "res/monsters/gmZoog/gmzHeadNorth.jpg" },
+                { KindAsset::FILE, "res/monsters/gmZoog/gmzHeadWest.jpg" } } },
         // Thrown by the bomb shooter, never named by data.
-        { { "ZoogBomb", &ZoogBomb::create, CAT_PROJECTILE }, nullptr, nullptr, false },
+        { { "ZoogBomb", &ZoogBomb::create, CAT_PROJECTILE }, nullptr, nullptr, false,
+            { { KindAsset::PICTURE, "zoogBomb" }, { KindAsset::EFFECT, "bombFuse" },
+                { KindAsset::EFFECT, "zoogBombExplode" } } },
         { { "GuardZoog", &GuardZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
         { { "ShooterZoog", &ShooterZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
         // The game makes its bubbles itself, never by name.

@@ -14,20 +14,23 @@
 // jewels, letters and trapped players are only made in play.
 void addPickupKinds(std::vector<const GameObjKind*>& kinds)
 {
-    // class name, create, category; element, reader, made by name
+    // class name, create, category; element, reader, made by name; the
+    // editor's picture for it and its place in the power-up palette
     static const GameObjKind s_kinds[] = {
         { { "ChainCounter", &ChainCounter::create, CAT_PICKUP }, "chainCounter",
-            &Powerup::readElement<ChainCounter>, true },
+            &Powerup::readElement<ChainCounter>, true, {}, {}, "ChainCounterEditor", 1 },
         { { "ColorChanger", &ColorChanger::create, CAT_COLOR_CHANGER }, "colorChanger",
             &Powerup::readElement<ColorChanger>, true },
         { { "MimblePop", &MimblePop::create, CAT_PICKUP }, "mimblePop", &Powerup::readElement<MimblePop>,
-            true },
+            true, {}, {}, "MimblePopEditor", 4 },
         { { "ZoogZapper", &ZoogZapper::create, CAT_PICKUP }, "zoogZapper", &Powerup::readElement<ZoogZapper>,
-            true },
+            true, {}, {}, "ZoogZapperEditor", 5 },
         { { "FreezePickup", &FreezePickup::create, CAT_PICKUP }, "freezePickup",
-            &Powerup::readElement<FreezePickup>, true },
-        { { "FallIn", &FallIn::create, CAT_PICKUP }, "fallIn", &Powerup::readElement<FallIn>, true },
-        { { "AutoSort", &AutoSort::create, CAT_PICKUP }, "autoSort", &Powerup::readElement<AutoSort>, true },
+            &Powerup::readElement<FreezePickup>, true, {}, {}, "FreezePickupEditor", 3 },
+        { { "FallIn", &FallIn::create, CAT_PICKUP }, "fallIn", &Powerup::readElement<FallIn>, true, {}, {},
+            "FallInEditor", 6 },
+        { { "AutoSort", &AutoSort::create, CAT_PICKUP }, "autoSort", &Powerup::readElement<AutoSort>, true,
+            {}, {}, "AutoSortEditor", 7 },
         { { "JewelPickup", &JewelPickup::create, CAT_PICKUP }, nullptr, nullptr, false },
         { { "LetterPickup", &LetterPickup::create, CAT_PICKUP }, nullptr, nullptr, false },
         { { "TrappedPlayerPickup", &TrappedPlayerPickup::create, CAT_PICKUP }, nullptr, nullptr, false },

@@ -8,7 +8,7 @@
 #include "objects/hero/HeroMimble.h"
 #include "objects/monsters/GenericZoog.h"
 #include "progress/GameStats.h"
-#include "support/ArchiveFixture.h"
+#include "support/LevelPlayFixture.h"
 #include "support/PathSteering.h"
 #include "support/RecordingSoundSystem.h"
 #include "support/ScriptedGame.h"
@@ -20,12 +20,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -87,25 +83,10 @@ protected:
     ZoogLevelPlay()
     {
         EXPECT_TRUE(m_engine.addArchive(WOBBADOO_ARCHIVE)) << m_engine.errors();
-        std::ofstream(m_levels, std::ios::binary) << testsupport::buildArchive({
-            { "res/levels/pen.xml", kLevel },
-            { "res/levels/bombs.xml", openLevel("Bombs", "BombShooterZoog", "4,2") },
-            { "res/levels/tunnel.xml", openLevel("Tunnel", "TunnelZoog", "4,1") },
-        });
-        EXPECT_TRUE(m_engine.addArchive(m_levels.c_str()));
+        EXPECT_TRUE(m_engine.addArchive(m_play.getLevelArchive().c_str()));
         std::srand(11);
     }
-    ~ZoogLevelPlay() override
-    {
-        // The manager and its objects hold each other until the level goes.
-        if (m_mgr) {
-            m_mgr->destroyHud();
-            m_mgr->clearLevelStartScreens();
-            m_mgr->clearLevel();
-            m_mgr = nullptr;
-        }
-        std::remove(m_levels.c_str());
-    }
+    ~ZoogLevelPlay() override { m_play.endGame(); }
 
     void frame(float dt = 1.0f / 30)
     {
@@ -130,12 +111,15 @@ protected:
             m_mgr.get(), path, [this] { frame(); }, condition, seconds);
     }
 
-    const std::string m_levels = (std::filesystem::temp_directory_path()
-        / ("wobbadoo-zooglevel-" + std::to_string(getpid()) + ".rzq"))
-                                     .string();
     tooltest::DecodingEngine m_engine;
     testsupport::TestGameApp m_app;
     RefPtr<GameScreen> m_screen = new GameScreen();
+    testsupport::LevelPlayFixture m_play { "zooglevel",
+        {
+            { "res/levels/pen.xml", kLevel },
+            { "res/levels/bombs.xml", openLevel("Bombs", "BombShooterZoog", "4,2") },
+            { "res/levels/tunnel.xml", openLevel("Tunnel", "TunnelZoog", "4,1") },
+        } };
     RefPtr<GameMgr> m_mgr;
     std::vector<std::string> m_states;
     testsupport::PathSteering m_steering;
@@ -143,21 +127,12 @@ protected:
 
 TEST_F(ZoogLevelPlay, AWanderingZoogKillsTheHeroWhoRespawnsAndClearsTheLevel)
 {
-    RefPtr<GameTheme> level = new GameTheme();
-    level->load("res/Themes/baseTheme.xml");
-    RefPtr<Theme> creatures = new Theme();
-    creatures->load("res/Themes/mimbleTheme.xml");
-    RefPtr<MonsterManifest> monsters = new MonsterManifest();
-    ASSERT_TRUE(monsters->load("res/monsters/monsterManifest.xml")) << m_engine.errors();
-    ASSERT_NE(monsters->findEntry("SimpleZoog"), nullptr) << m_engine.errors();
+    ASSERT_TRUE(m_play.loadGameData()) << m_engine.errors();
+    ASSERT_NE(m_play.monsters->findEntry("SimpleZoog"), nullptr) << m_engine.errors();
 
     m_mgr = new GameMgr(m_screen.get());
-    m_mgr->setMimbleTheme(creatures.get());
-    m_mgr->setMonsterManifest(monsters.get());
-    m_mgr->setSpeedFactor(1.0f);
-    m_mgr->loadLevelStartScreens();
-    m_mgr->createHud("res/screenLayouts/normalGameHUD.xml");
-    m_mgr->setTheme(level.get());
+    m_play.startGame(m_mgr.get());
+    m_mgr->setTheme(m_play.baseTheme.get());
     ASSERT_TRUE(m_mgr->loadLevel("res/levels/pen.xml")) << m_engine.errors();
     m_mgr->startLevel();
 

@@ -11,7 +11,7 @@
 #include "objects/pickups/JewelPickup.h"
 #include "objects/pickups/ZoogZapper.h"
 #include "progress/GameStats.h"
-#include "support/ArchiveFixture.h"
+#include "support/LevelPlayFixture.h"
 #include "support/PathSteering.h"
 #include "support/TestGameApp.h"
 #include "tools/DecodingEngine.h"
@@ -22,12 +22,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstdio>
 #include <cstdlib>
-#include <filesystem>
-#include <fstream>
 #include <string>
-#include <unistd.h>
 #include <vector>
 
 namespace {
@@ -69,22 +65,14 @@ protected:
     PickupLevel()
     {
         EXPECT_TRUE(m_engine.addArchive(WOBBADOO_ARCHIVE)) << m_engine.errors();
-        std::ofstream(m_levels, std::ios::binary)
-            << testsupport::buildArchive({ { "res/levels/pickups.xml", kLevel } });
-        EXPECT_TRUE(m_engine.addArchive(m_levels.c_str()));
+        EXPECT_TRUE(m_engine.addArchive(m_play.getLevelArchive().c_str()));
         std::srand(7);
     }
     ~PickupLevel() override
     {
-        // The manager and its objects hold each other until the level goes.
-        if (m_mgr) {
+        if (m_mgr)
             m_mgr->setMouseControl(true);
-            m_mgr->destroyHud();
-            m_mgr->clearLevelStartScreens();
-            m_mgr->clearLevel();
-            m_mgr = nullptr;
-        }
-        std::remove(m_levels.c_str());
+        m_play.endGame();
     }
 
     void frame()
@@ -105,31 +93,20 @@ protected:
             m_mgr.get(), path, [this] { frame(); }, condition, seconds);
     }
 
-    const std::string m_levels = (std::filesystem::temp_directory_path()
-        / ("wobbadoo-pickuplevel-" + std::to_string(getpid()) + ".rzq"))
-                                     .string();
     tooltest::DecodingEngine m_engine;
     testsupport::TestGameApp m_app;
     RefPtr<GameScreen> m_screen = new GameScreen();
+    testsupport::LevelPlayFixture m_play { "pickuplevel", { { "res/levels/pickups.xml", kLevel } } };
     RefPtr<GameMgr> m_mgr;
     testsupport::PathSteering m_steering;
 };
 
 TEST_F(PickupLevel, TheZapperLetsTheHeroZapAZoogAndALongEnoughTailWinsTheChainBonus)
 {
-    RefPtr<GameTheme> level = new GameTheme();
-    level->load("res/Themes/baseTheme.xml");
-    RefPtr<Theme> creatures = new Theme();
-    creatures->load("res/Themes/mimbleTheme.xml");
-    RefPtr<MonsterManifest> monsters = new MonsterManifest();
-    ASSERT_TRUE(monsters->load("res/monsters/monsterManifest.xml")) << m_engine.errors();
+    ASSERT_TRUE(m_play.loadGameData()) << m_engine.errors();
     m_mgr = new GameMgr(m_screen.get());
-    m_mgr->setMimbleTheme(creatures.get());
-    m_mgr->setMonsterManifest(monsters.get());
-    m_mgr->setSpeedFactor(1.0f);
-    m_mgr->loadLevelStartScreens();
-    m_mgr->createHud("res/screenLayouts/normalGameHUD.xml");
-    m_mgr->setTheme(level.get());
+    m_play.startGame(m_mgr.get());
+    m_mgr->setTheme(m_play.baseTheme.get());
     ASSERT_TRUE(m_mgr->loadLevel("res/levels/pickups.xml")) << m_engine.errors();
     m_mgr->setMaxLetterCount(0);
     m_mgr->setMouseControl(false);
