@@ -84,7 +84,7 @@ void EditorState::onEvent(const std::string& event)
         // menus, or each frame of its slide would stay on the screen.
         if (engine::Container* background = app.getMenuBackground())
             background->setVisible(true);
-        app.getScreenMgr()->queueScreen(app.getEditModeChooser(), 0.0f);
+        app.getScreenMgr()->queueScreen(m_screens.getEditModeChooser(), 0.0f);
     } else if (event == "editTryCancel") {
         app.getScreenMgr()->queueScreen(app.getEditorScreen(), 0.0f);
     } else if (event == "editObjectParams") {

@@ -60,17 +60,17 @@ void MenuState::enter()
 
     if (app.getHighScoreFlag() != 0) {
         // 1: the score entered the local table; 2: it was posted online.
-        if (HighScoreScreen* scores = app.getHighScoreScreen())
+        if (HighScoreScreen* scores = m_screens.getHighScoreScreen())
             scores->showScores(app.getGameMode(), app.getHighScoreFlag() == 2);
-        app.getScreenMgr()->queueScreen(app.getHighScoreScreen(), 0.0f);
+        app.getScreenMgr()->queueScreen(m_screens.getHighScoreScreen(), 0.0f);
         app.setHighScoreFlag(0);
     } else {
-        app.getScreenMgr()->queueScreen(app.getMainMenu(), 0.2f);
+        app.getScreenMgr()->queueScreen(m_screens.getMainMenu(), 0.2f);
     }
     showWelcome();
     setUpGameLink();
     if (engine::Component* retroLock
-        = app.getMainMenu() ? app.findShellItem(app.getMainMenu(), "retroLockGrp") : nullptr)
+        = m_screens.getMainMenu() ? m_screens.findItem(m_screens.getMainMenu(), "retroLockGrp") : nullptr)
         retroLock->setVisible(app.isRetroLocked());
 }
 
@@ -81,19 +81,19 @@ void MenuState::exit()
 void MenuState::showWelcome()
 {
     MimbleRumpusApp& app = *m_app;
-    GenericScreen* menu = app.getMainMenu();
+    GenericScreen* menu = m_screens.getMainMenu();
     UserGameData* data = app.getUserGameData();
     if (!menu || !data)
         return;
-    if (auto* name = dynamic_cast<TextItem*>(app.findShellItem(menu, "welcomeMessageName")))
+    if (auto* name = dynamic_cast<TextItem*>(m_screens.findItem(menu, "welcomeMessageName")))
         name->setString(data->getUserName());
-    if (auto* message = dynamic_cast<TextItem*>(app.findShellItem(menu, "welcomeMessage")))
+    if (auto* message = dynamic_cast<TextItem*>(m_screens.findItem(menu, "welcomeMessage")))
         message->setString(app.getString(
             data->getMaxLevel(GAME_MODE_NORMAL) >= 1 ? "welcomeExistingUser" : "welcomeNewUser"));
     static const char* const counts[]
         = { "bronzeCountText", "silverCountText", "goldCountText", "platinumCountText" };
     for (int medal = 1; medal <= 4; ++medal) {
-        auto* text = dynamic_cast<TextItem*>(app.findShellItem(menu, counts[medal - 1]));
+        auto* text = dynamic_cast<TextItem*>(m_screens.findItem(menu, counts[medal - 1]));
         if (!text)
             continue;
         const int count
@@ -107,12 +107,12 @@ void MenuState::showWelcome()
 void MenuState::setUpGameLink()
 {
     MimbleRumpusApp& app = *m_app;
-    GenericScreen* menu = app.getMainMenu();
+    GenericScreen* menu = m_screens.getMainMenu();
     if (!menu)
         return;
-    engine::Component* linkGroup = app.findShellItem(menu, "gameLinkGrp");
-    engine::Component* noLinkGroup = app.findShellItem(menu, "noGameLinkGrp");
-    auto* button = dynamic_cast<ImageButton*>(app.findShellItem(menu, "gameLinkBtn"));
+    engine::Component* linkGroup = m_screens.findItem(menu, "gameLinkGrp");
+    engine::Component* noLinkGroup = m_screens.findItem(menu, "noGameLinkGrp");
+    auto* button = dynamic_cast<ImageButton*>(m_screens.findItem(menu, "gameLinkBtn"));
     engine::Engine* engine = engine::Engine::getInstance();
 
     bool shown = false;
@@ -141,11 +141,11 @@ void MenuState::setUpGameLink()
 void MenuState::update(engine::UpdateContext*)
 {
     MimbleRumpusApp& app = *m_app;
-    if (m_user || app.getScreenMgr()->isBusy() || !app.getUserSelect())
+    if (m_user || app.getScreenMgr()->isBusy() || !m_screens.getUserSelect())
         return;
     // Until someone plays, the user list comes back after every return.
-    app.getUserSelect()->init();
-    popup(app.getUserSelect());
+    m_screens.getUserSelect()->init();
+    popup(m_screens.getUserSelect());
 }
 
 void MenuState::queueScreen(GenericScreen* screen)
@@ -161,16 +161,16 @@ void MenuState::popup(GenericScreen* screen)
 void MenuState::showHeroChooser(bool refresh)
 {
     // Heroes unlocked since the last visit appear.
-    if (refresh && m_app->getHeroChooser())
-        m_app->getHeroChooser()->refresh();
-    queueScreen(m_app->getHeroChooser());
+    if (refresh && m_screens.getHeroChooser())
+        m_screens.getHeroChooser()->refresh();
+    queueScreen(m_screens.getHeroChooser());
 }
 
 void MenuState::offerSavedGameOrHeroes()
 {
     MimbleRumpusApp& app = *m_app;
     if (app.getUserGameData() && app.getUserGameData()->hasSavedGame(app.getGameMode())) {
-        queueScreen(app.getRestorePrompt());
+        queueScreen(m_screens.getRestorePrompt());
     } else {
         app.setStartLevel(0);
         showHeroChooser(true);
@@ -207,7 +207,7 @@ void MenuState::onEvent(const std::string& event)
         loadManifest(kNormalManifest);
     } else if (event == "newRetro") {
         if (app.isRetroLocked()) {
-            popup(app.getRetroLockedNotice());
+            popup(m_screens.getRetroLockedNotice());
             return;
         }
         m_mode = GAME_MODE_RETRO;
@@ -222,7 +222,7 @@ void MenuState::onEvent(const std::string& event)
         app.setStartLevel(0);
         showHeroChooser(false);
     } else if (event == "heroChooseCancel") {
-        queueScreen(app.getMainMenu());
+        queueScreen(m_screens.getMainMenu());
     } else if (event == "levelChooseCancel") {
         showHeroChooser(true);
     } else if (event == "speedChooseCancel") {
@@ -257,61 +257,61 @@ void MenuState::onEvent(const std::string& event)
         }
     } else if (event == "options") {
         app.refreshOptionScreen();
-        popup(app.getOptionScreen());
+        popup(m_screens.getOptionScreen());
     } else if (event == "edit") {
         app.changeState(new EditorState(&app));
     } else if (event == "displayTrophyMap" || event == "levelMapAdventure") {
         loadManifest(kNormalManifest);
-        if (MapScreenTrophy* trophies = app.getTrophyMap())
+        if (MapScreenTrophy* trophies = m_screens.getTrophyMap())
             trophies->setup(savedLevel(GAME_MODE_NORMAL), &app.getLevelManifest());
         if (event == "displayTrophyMap")
-            queueScreen(app.getTrophyMap());
+            queueScreen(m_screens.getTrophyMap());
     } else if (event == "levelMapRetro") {
         loadManifest(kRetroManifest);
-        if (MapScreenTrophy* trophies = app.getTrophyMap())
+        if (MapScreenTrophy* trophies = m_screens.getTrophyMap())
             trophies->setup(savedLevel(GAME_MODE_RETRO), &app.getLevelManifest());
     } else if (event == "mapTrophyDone") {
         if (engine::Container* background = app.getMenuBackground())
             background->setVisible(true);
-        queueScreen(app.getMainMenu());
+        queueScreen(m_screens.getMainMenu());
     } else if (event == "mapEdit" || event == "mapEditRetro") {
         const GameMode mode = event == "mapEdit" ? GAME_MODE_NORMAL : GAME_MODE_RETRO;
         loadManifest(mode == GAME_MODE_NORMAL ? kNormalManifest : kRetroManifest);
-        if (app.getMapScreen()) {
-            app.getMapScreen()->setup(savedLevel(mode), &app.getLevelManifest());
-            app.getMapScreen()->enterEditMode(false);
+        if (m_screens.getMapScreen()) {
+            m_screens.getMapScreen()->setup(savedLevel(mode), &app.getLevelManifest());
+            m_screens.getMapScreen()->enterEditMode(false);
         }
-        queueScreen(app.getMapScreen());
+        queueScreen(m_screens.getMapScreen());
     } else if (event == "mapEditClose") {
-        queueScreen(app.getMainMenu());
+        queueScreen(m_screens.getMainMenu());
     } else if (event == "quit") {
-        popup(app.getAppQuitConfirm());
+        popup(m_screens.getAppQuitConfirm());
     } else if (event == "changeUser") {
-        popup(app.getUserSelect());
+        popup(m_screens.getUserSelect());
     } else if (event == "scores") {
-        if (HighScoreScreen* scores = app.getHighScoreScreen())
+        if (HighScoreScreen* scores = m_screens.getHighScoreScreen())
             scores->showScores(app.getGameMode(), false);
-        queueScreen(app.getHighScoreScreen());
+        queueScreen(m_screens.getHighScoreScreen());
     } else if (event == "highScoreDone") {
-        queueScreen(app.getMainMenu());
+        queueScreen(m_screens.getMainMenu());
     } else if (event == "highScoreReset") {
-        popup(app.getHighScoreResetConfirm());
+        popup(m_screens.getHighScoreResetConfirm());
     } else if (event == "gameLink") {
         app.openUrl();
     } else if (event == "highScoreRetro" || event == "highScoreNormal") {
-        if (HighScoreScreen* scores = app.getHighScoreScreen())
+        if (HighScoreScreen* scores = m_screens.getHighScoreScreen())
             scores->setMode(event == "highScoreRetro" ? 1 : 0);
     } else if (event == "highScoreLocal" || event == "highScoreGlobal") {
-        if (HighScoreScreen* scores = app.getHighScoreScreen())
+        if (HighScoreScreen* scores = m_screens.getHighScoreScreen())
             scores->setGlobal(event == "highScoreGlobal");
     } else if (event == "storyScrTransIn") {
-        if (StoryScr* story = app.getStoryScreen())
+        if (StoryScr* story = m_screens.getStoryScreen())
             story->startIntro();
     } else if (event == "storyScrTransOut") {
-        if (StoryScr* story = app.getStoryScreen())
+        if (StoryScr* story = m_screens.getStoryScreen())
             story->startOutro();
     } else if (event == "storyScrPlayStory") {
-        if (StoryScr* story = app.getStoryScreen())
+        if (StoryScr* story = m_screens.getStoryScreen())
             story->playStory();
     }
 }

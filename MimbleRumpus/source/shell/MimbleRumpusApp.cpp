@@ -1,9 +1,5 @@
 #include "shell/MimbleRumpusApp.h"
 
-#include "screens/LevelEndScrBonus.h"
-#include "screens/LevelEndScrNormal.h"
-#include "screens/RetroEndScr.h"
-#include "screens/StoryScr.h"
 #include "shell/CreateApplication.h"
 #include "shell/EditorStates.h"
 #include "shell/GameStates.h"
@@ -27,7 +23,6 @@
 #include "KorvoShared/EditBox.h"
 #include "KorvoShared/FadeTransition.h"
 #include "KorvoShared/GenericScreen.h"
-#include "KorvoShared/GenericUserSelectScreen.h"
 #include "KorvoShared/ImageButton.h"
 #include "KorvoShared/ScoreboardMgr.h"
 #include "KorvoShared/ScreenMgr.h"
@@ -43,13 +38,9 @@
 #include "level/RetroGameMgr.h"
 #include "progress/GameStats.h"
 #include "progress/MimbleRumpusGameOptions.h"
-#include "screens/HeroChooserScr.h"
 #include "screens/HighScoreScreen.h"
-#include "screens/MapScreen.h"
-#include "screens/MapScreenTrophy.h"
 #include "screens/MimbleRumpusOptionScreen.h"
 #include "view/GameMusicPlayer.h"
-#include "view/GameScreen.h"
 #include "view/GameTheme.h"
 #include "view/Theme.h"
 #include "world/Level.h"
@@ -70,8 +61,6 @@ engine::Application* createApplication()
 
 MimbleRumpusApp::MimbleRumpusApp()
     : m_engine(nullptr)
-    , m_loadBarWidth(0)
-    , m_loadBarHeight(0)
     , m_time(0.0f)
     , m_paramsTime(0)
     , m_manifestIndex(0)
@@ -83,6 +72,12 @@ MimbleRumpusApp::MimbleRumpusApp()
     , m_highScoreFlag(0)
     , m_medalSlots(kFullMedalSlots)
     , m_urlLauncher(new XdgUrlLauncher)
+{
+}
+
+MimbleRumpusAppState::MimbleRumpusAppState(MimbleRumpusApp* app)
+    : m_app(app)
+    , m_screens(app->getScreens())
 {
 }
 
@@ -103,22 +98,6 @@ void MimbleRumpusApp::getConfig(engine::EngineConfig& config)
     config.width = 640;
     config.height = 480;
     config.fullscreen = m_options->isFullScreen();
-}
-
-engine::Component* MimbleRumpusApp::findShellItem(GenericScreen* screen, const std::string& name)
-{
-    engine::Component* item = screen ? screen->findItem(name) : nullptr;
-    if (!item && m_missingItems.insert(std::make_pair(screen, name)).second)
-        m_engine->errorPrintf("A screen layout has no item \"%s\".\n", name.c_str());
-    return item;
-}
-
-std::set<std::string> MimbleRumpusApp::getMissingItems() const
-{
-    std::set<std::string> names;
-    for (const auto& item : m_missingItems)
-        names.insert(item.second);
-    return names;
 }
 
 void MimbleRumpusApp::init(engine::Engine* engine)
@@ -162,31 +141,8 @@ void MimbleRumpusApp::init(engine::Engine* engine)
     m_screenMgr = new ScreenMgr;
     m_scene->addChild(m_screenMgr);
 
-    RefPtr<Transition> fade = new FadeTransition(0.5f);
-    m_splashScreen = new GenericScreen;
-
     engine->setUsePlainFiles(true);
-    if (!m_splashScreen->load("splash/splashScreen.xml"))
-        engine->errorPrintf("Unable to load the splash screen splash/splashScreen.xml\n");
-    m_splashScreen->setTransitions(fade, fade);
-    m_splashScreen->m_actionSignal.connect(this, &MimbleRumpusApp::onScreenEvent);
-
-    engine::Surface* bar = nullptr;
-    try {
-        bar = engine->getImage("splash/loadBarFull.png");
-    } catch (const engine::Exception& e) {
-        engine->errorPrintf("splash/loadBarFull.png: %s\n", e.what());
-    }
-    if (bar) {
-        bar->setPivotMode(1);
-        m_loadBar = new engine::Image(bar);
-        m_loadBarWidth = bar->getWidth();
-        m_loadBarHeight = bar->getHeight();
-        m_loadBar->setUseSourceRect(true);
-        m_loadBar->setSourceRect(engine::Rect<int>(0, 0, 0, m_loadBarHeight));
-        if (auto* slot = dynamic_cast<engine::Container*>(findShellItem(m_splashScreen, "loadBar")))
-            slot->addChild(m_loadBar);
-    }
+    m_screens.makeSplash(*this);
 
     engine->m_keyDownSignal.connect(this, &MimbleRumpusApp::onKeyDown);
     engine->m_keyUpSignal.connect(this, &MimbleRumpusApp::onKeyUp);
@@ -236,34 +192,12 @@ void MimbleRumpusApp::shutdown()
         m_scene->removeAllChildren();
 
     m_screenMgr = nullptr;
-    m_mainMenu = nullptr;
-    m_splashScreen = nullptr;
-    m_optionScreen = nullptr;
-    m_continuePrompt = nullptr;
-    m_postOnlinePrompt = nullptr;
-    m_userSelect = nullptr;
-    m_userEntry = nullptr;
-    m_mapConverter = nullptr;
-    m_userDeleteConfirm = nullptr;
-    m_highScoreScreen = nullptr;
-    m_appQuitConfirm = nullptr;
-    m_gameExitConfirm = nullptr;
-    m_newUserEntry = nullptr;
+    m_screens.clear();
     m_levelTheme = nullptr;
     m_baseTheme = nullptr;
     m_mimbleTheme = nullptr;
     m_menuTheme = nullptr;
     m_gameMgr = nullptr;
-    m_gameScreen = nullptr;
-    m_mapScreen = nullptr;
-    m_trophyMap = nullptr;
-    m_levelLoadScreen = nullptr;
-    m_helpScreen = nullptr;
-    m_levelEndNormal = nullptr;
-    m_levelEndBonus = nullptr;
-    m_retroEnd = nullptr;
-    m_heroChooser = nullptr;
-    m_levelSetChooser = nullptr;
     m_monsterManifest = nullptr;
     m_menuStrings = nullptr;
     m_retiredGameMgr = nullptr;
@@ -285,16 +219,14 @@ void MimbleRumpusApp::onUpdate(engine::UpdateContext* context)
     if (m_musicPlayer)
         m_musicPlayer->onUpdate(context);
     // A post that waited for its list's download goes out, shown or not.
-    if (m_highScoreScreen)
-        m_highScoreScreen->sendWaitingUploads();
+    if (HighScoreScreen* scores = m_screens.getHighScoreScreen())
+        scores->sendWaitingUploads();
     if (m_retiredGameMgr)
         m_retiredGameMgr = nullptr;
     if (m_screenMgr && !m_screenMgr->isBusy() && m_menuBackground && m_menuBackground->isVisible()) {
         GenericScreen* current = m_screenMgr->getCurrentScreen();
-        if (current
-            && (current == m_gameScreen.get() || current == m_mapScreen.get()
-                || current == m_levelLoadScreen.get() || current == m_trophyMap.get()
-                || current == static_cast<GenericScreen*>(m_editorScreen.get())))
+        if (m_screens.coversWindow(current)
+            || (current && current == static_cast<GenericScreen*>(m_editorScreen.get())))
             m_menuBackground->setVisible(false);
     }
     m_stateMgr.update(context);
@@ -307,10 +239,10 @@ void MimbleRumpusApp::onScreenEvent(const std::string& event)
 
 void MimbleRumpusApp::onFullscreenChanged()
 {
-    if (!m_options || !m_optionScreen)
+    if (!m_options || !m_screens.getOptionScreen())
         return;
     m_options->setFullScreen(m_engine->isFullscreen());
-    m_optionScreen->setup(this, m_options, m_menuStrings);
+    refreshOptionScreen();
 }
 
 void MimbleRumpusApp::onActivate(bool gained)
@@ -450,9 +382,9 @@ void MimbleRumpusApp::retireGameMgr()
 GameMgr* MimbleRumpusApp::makeGameMgr(int mode)
 {
     if (mode == GAME_MODE_RETRO)
-        m_gameMgr = new RetroGameMgr(m_gameScreen.get());
+        m_gameMgr = new RetroGameMgr(m_screens.getGameScreen());
     else
-        m_gameMgr = new GameMgr(m_gameScreen.get());
+        m_gameMgr = new GameMgr(m_screens.getGameScreen());
     return m_gameMgr.get();
 }
 
@@ -463,15 +395,67 @@ MonsterManifest* MimbleRumpusApp::ensureMonsterManifest()
     return m_monsterManifest.get();
 }
 
-void MimbleRumpusApp::setHelpScreen(GenericScreen* screen)
+namespace {
+
+// A start-up file made when it is missing; one that does not load is
+// reported and the game goes on with what it has. False when it exists.
+template <class T> bool makeLoaded(RefPtr<T>& member, const char* path)
 {
-    m_helpScreen = screen;
+    if (member)
+        return false;
+    member = new T;
+    try {
+        member->load(path);
+    } catch (const engine::Exception& e) {
+        engine::Engine::getInstance()->errorPrintf("%s: %s", path, e.what());
+    }
+    return true;
+}
+
+} // namespace
+
+bool MimbleRumpusApp::makeStartUpPart(ShellScreens::AppPart part, const char* file)
+{
+    switch (part) {
+    case ShellScreens::AppPart::MenuTheme:
+        if (!makeLoaded(m_menuTheme, file))
+            return false;
+        if (engine::Surface* background = m_menuTheme->getImage("menuBg")) {
+            background->setPivotMode(0);
+            RefPtr<engine::Image> image = new engine::Image(background);
+            m_menuBackground->addChild(image);
+        }
+        m_menuBackground->setVisible(false);
+        return true;
+    case ShellScreens::AppPart::MenuStrings:
+        if (!makeLoaded(m_menuStrings, file))
+            return false;
+        setMedalSlotCount(countMedalSlots());
+        return true;
+    case ShellScreens::AppPart::BaseTheme:
+        return makeLoaded(m_baseTheme, file);
+    case ShellScreens::AppPart::MimbleTheme:
+        return makeLoaded(m_mimbleTheme, file);
+    case ShellScreens::AppPart::MonsterManifest:
+        return makeLoaded(m_monsterManifest, file);
+    case ShellScreens::AppPart::LevelTheme:
+        if (m_levelTheme)
+            return false;
+        m_levelTheme = new GameTheme;
+        return true;
+    case ShellScreens::AppPart::MusicPlayer:
+        if (m_musicPlayer)
+            return false;
+        m_musicPlayer = new GameMusicPlayer;
+        return true;
+    }
+    return false;
 }
 
 void MimbleRumpusApp::refreshOptionScreen()
 {
-    if (m_optionScreen)
-        m_optionScreen->setup(this, m_options, m_menuStrings);
+    if (MimbleRumpusOptionScreen* screen = m_screens.getOptionScreen())
+        screen->setup(this, m_options, m_menuStrings);
 }
 
 // Manifest walk
@@ -619,15 +603,16 @@ int runningScore(Level* game)
 
 bool MimbleRumpusApp::addLocalHighScore(GameMode mode)
 {
-    if (!m_highScoreScreen || isTryingLevel())
+    HighScoreScreen* scores = m_screens.getHighScoreScreen();
+    if (!scores || isTryingLevel())
         return false;
-    return m_highScoreScreen->addLocalScore(mode, runningScore(m_gameMgr), m_levelNumber);
+    return scores->addLocalScore(mode, runningScore(m_gameMgr), m_levelNumber);
 }
 
 void MimbleRumpusApp::postOnlineHighScore(GameMode mode)
 {
-    if (m_highScoreScreen && !isTryingLevel())
-        m_highScoreScreen->uploadScore(mode, runningScore(m_gameMgr), m_levelNumber);
+    if (HighScoreScreen* scores = m_screens.getHighScoreScreen(); scores && !isTryingLevel())
+        scores->uploadScore(mode, runningScore(m_gameMgr), m_levelNumber);
 }
 
 bool MimbleRumpusApp::hasScoreServer()
@@ -635,56 +620,11 @@ bool MimbleRumpusApp::hasScoreServer()
     return !ScoreboardMgr::getInstance()->getServerUrl().empty();
 }
 
-void MimbleRumpusApp::preparePostOnlinePrompt()
-{
-    GenericScreen* prompt = m_postOnlinePrompt.get();
-    if (!prompt)
-        return;
-    const bool online = hasScoreServer();
-    showItems(prompt,
-        {
-            { "messageText", online },
-            { "postOnlineScoreYesBtn", online },
-            { "postOnlineScoreNoBtn", online },
-            { "localOnlyText", !online },
-            { "localOnlyOkBtn", !online },
-        });
-}
-
-void MimbleRumpusApp::prepareLeaveDialogs()
-{
-    const bool tried = isTryingLevel();
-    if (m_gameExitConfirm)
-        showItems(m_gameExitConfirm.get(),
-            {
-                { "titleText", !tried },
-                { "messageText", !tried },
-                { "gameExitYesBtn", !tried },
-                { "gameExitNoSaveBtn", !tried },
-                { "triedTitleText", tried },
-                { "triedMessageText", tried },
-                { "triedLeaveBtn", tried },
-            });
-    if (m_pauseMenu)
-        showItems(m_pauseMenu.get(), { { "pauseSaveQuitBtn", !tried }, { "triedLeaveBtn", tried } });
-}
-
-void MimbleRumpusApp::showItems(GenericScreen* screen, std::initializer_list<ShownItem> items)
-{
-    for (const ShownItem& item : items) {
-        if (engine::Component* component = findShellItem(screen, item.name)) {
-            component->setVisible(item.shown);
-            // A hidden button would still take the pointer.
-            component->setMouseEnabled(item.shown);
-        }
-    }
-}
-
 void MimbleRumpusApp::checkMapConversion(int mode)
 {
-    GenericScreen* converter = m_mapConverter.get();
-    auto* box = dynamic_cast<EditBox*>(findShellItem(converter, "editBox"));
-    auto* info = dynamic_cast<TextItem*>(findShellItem(converter, "mapConvertInfo"));
+    GenericScreen* converter = m_screens.getMapConverter();
+    auto* box = dynamic_cast<EditBox*>(m_screens.findItem(converter, "editBox"));
+    auto* info = dynamic_cast<TextItem*>(m_screens.findItem(converter, "mapConvertInfo"));
     // The number the box begins with, like "%d" would read it; 0 without one.
     int level = 0;
     if (box) {
@@ -702,7 +642,7 @@ void MimbleRumpusApp::checkMapConversion(int mode)
         info->setString(text);
     // The file alone says little: the level's number in its mode and its
     // name go above it.
-    if (auto* named = dynamic_cast<TextItem*>(findShellItem(converter, "mapConvertLevel"))) {
+    if (auto* named = dynamic_cast<TextItem*>(m_screens.findItem(converter, "mapConvertLevel"))) {
         const int kind = entry >= 0 ? m_levelManifest.getEntryKind(entry) : -1;
         std::string title;
         if (kind == LevelManifestEntry::LEVEL || kind == LevelManifestEntry::BONUS) {
@@ -717,7 +657,7 @@ void MimbleRumpusApp::checkMapConversion(int mode)
 
 void MimbleRumpusApp::openMapConverter()
 {
-    m_stateMgr.changeState(new PopupState(this, m_mapConverter, m_stateMgr.getCurrentState()));
+    m_stateMgr.changeState(new PopupState(this, m_screens.getMapConverter(), m_stateMgr.getCurrentState()));
 }
 
 Editor* MimbleRumpusApp::ensureEditor()
@@ -789,9 +729,9 @@ void MimbleRumpusApp::openLevelParams()
     m_editor->getLevelParams(params);
     m_paramsTime = params.getInt("time", 0);
     m_paramsType = params.getString("type", "normal");
-    if (auto* name = dynamic_cast<EditBox*>(findShellItem(m_levelParamsDialog, "paramName")))
+    if (auto* name = dynamic_cast<EditBox*>(m_screens.findItem(m_levelParamsDialog, "paramName")))
         name->setText(params.getString("name", ""));
-    if (auto* bonus = dynamic_cast<CheckBox*>(findShellItem(m_levelParamsDialog, "paramBonus")))
+    if (auto* bonus = dynamic_cast<CheckBox*>(m_screens.findItem(m_levelParamsDialog, "paramBonus")))
         bonus->setChecked(m_paramsType == "bonus");
     stepLevelParamsTime(0);
     m_stateMgr.changeState(new PopupState(this, m_levelParamsDialog, m_stateMgr.getCurrentState()));
@@ -801,7 +741,7 @@ void MimbleRumpusApp::stepLevelParamsTime(int seconds)
 {
     // A level's clock as the level files hold it: whole seconds, 0 to 999.
     m_paramsTime = std::clamp(m_paramsTime + seconds, 0, 999);
-    if (auto* time = dynamic_cast<TextItem*>(findShellItem(m_levelParamsDialog, "paramTime")))
+    if (auto* time = dynamic_cast<TextItem*>(m_screens.findItem(m_levelParamsDialog, "paramTime")))
         time->setString(std::to_string(m_paramsTime));
 }
 
@@ -811,9 +751,9 @@ void MimbleRumpusApp::applyLevelParams()
         return;
     engine::Params params;
     m_editor->getLevelParams(params);
-    if (auto* name = dynamic_cast<EditBox*>(findShellItem(m_levelParamsDialog, "paramName")))
+    if (auto* name = dynamic_cast<EditBox*>(m_screens.findItem(m_levelParamsDialog, "paramName")))
         params.set("name", name->getText());
-    if (auto* bonus = dynamic_cast<CheckBox*>(findShellItem(m_levelParamsDialog, "paramBonus"))) {
+    if (auto* bonus = dynamic_cast<CheckBox*>(m_screens.findItem(m_levelParamsDialog, "paramBonus"))) {
         // A type the box does not name stays unless the box makes it a
         // bonus level.
         if (bonus->isChecked())
@@ -1001,10 +941,10 @@ void MimbleRumpusApp::showLevelSetChooser()
     int maxLevel = data ? data->getMaxLevel(m_gameMode) : 0;
     if (data && data->getUserName() == "opnMaps")
         maxLevel = 100;
-    if (m_levelSetChooser) {
+    GenericScreen* chooser = m_screens.getLevelSetChooser();
+    if (chooser) {
         for (int set = 1; set <= 99; ++set) {
-            auto* button
-                = dynamic_cast<ImageButton*>(m_levelSetChooser->findItem("levelSet" + std::to_string(set)));
+            auto* button = dynamic_cast<ImageButton*>(chooser->findItem("levelSet" + std::to_string(set)));
             if (!button)
                 continue;
             const bool open = set <= maxLevel && m_levelManifest.findLevelEntry(set) >= 1;
@@ -1022,5 +962,5 @@ void MimbleRumpusApp::showLevelSetChooser()
             button->setImages(normal, high, nullptr);
         }
     }
-    m_screenMgr->queueScreen(m_levelSetChooser, 0.0f);
+    m_screenMgr->queueScreen(chooser, 0.0f);
 }

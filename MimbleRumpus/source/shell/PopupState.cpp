@@ -97,10 +97,10 @@ void PopupState::close()
 
 void PopupState::show(GenericScreen* screen)
 {
-    if (screen && screen == m_app->getPostOnlinePrompt())
-        m_app->preparePostOnlinePrompt();
-    if (screen && (screen == m_app->getPauseMenu() || screen == m_app->getGameExitConfirm()))
-        m_app->prepareLeaveDialogs();
+    if (screen && screen == m_screens.getPostOnlinePrompt())
+        m_screens.preparePostOnlinePrompt(MimbleRumpusApp::hasScoreServer());
+    if (screen && (screen == m_screens.getPauseMenu() || screen == m_screens.getGameExitConfirm()))
+        m_screens.prepareLeaveDialogs(m_app->isTryingLevel());
     s_popupScreenMgr->queueScreen(screen, 0.0f);
 }
 
@@ -120,7 +120,7 @@ void PopupState::onEvent(const std::string& event)
     if (event == "done" || event == "gameExitNo") {
         if (m_backToPause) {
             m_backToPause = false;
-            show(app.getPauseMenu());
+            show(m_screens.getPauseMenu());
         } else {
             close();
         }
@@ -140,7 +140,7 @@ void PopupState::onEvent(const std::string& event)
             play->playLevelMusic();
         close();
     } else if (event == "appContinueNo") {
-        show(app.getPostOnlinePrompt());
+        show(m_screens.getPostOnlinePrompt());
     } else if (event == "postOnlineScoreYes" || event == "postOnlineScoreNo") {
         if (app.addLocalHighScore(app.getGameMode()))
             app.setHighScoreFlag(1);
@@ -154,12 +154,12 @@ void PopupState::onEvent(const std::string& event)
             data->clearSavedGame(app.getGameMode());
         close();
     } else if (event == "newUser") {
-        if (app.getUserSelect() && app.getUserSelect()->isUserListFull())
-            show(app.getNoMoreUsersNotice());
+        if (m_screens.getUserSelect() && m_screens.getUserSelect()->isUserListFull())
+            show(m_screens.getNoMoreUsersNotice());
         else
-            show(app.getUserEntry());
+            show(m_screens.getUserEntry());
     } else if (event == "noMoreUserOK" || event == "userEntryCancel" || event == "deleteUserCancel") {
-        show(app.getUserSelect());
+        show(m_screens.getUserSelect());
     } else if (event == "editParamsOk") {
         app.applyLevelParams();
         close();
@@ -178,8 +178,8 @@ void PopupState::onEvent(const std::string& event)
     } else if (event == "mapConvertCheckRetro") {
         app.checkMapConversion(1);
     } else if (event == "userEntryDone") {
-        auto* box = app.getUserEntry()
-            ? dynamic_cast<EditBox*>(app.findShellItem(app.getUserEntry(), "nameEntry"))
+        auto* box = m_screens.getUserEntry()
+            ? dynamic_cast<EditBox*>(m_screens.findItem(m_screens.getUserEntry(), "nameEntry"))
             : nullptr;
         const std::string name = box ? box->getText() : std::string();
         if (!name.empty()) {
@@ -192,20 +192,20 @@ void PopupState::onEvent(const std::string& event)
                 engine::Engine::getInstance()->errorPrintf(
                     "Player %s is not saved: the game goes on without saving progress\n", name.c_str());
         }
-        show(app.getUserSelect());
+        show(m_screens.getUserSelect());
     } else if (event == "deleteUser") {
-        show(app.getUserDeleteConfirm());
+        show(m_screens.getUserDeleteConfirm());
     } else if (event == "deleteUserConfirm") {
-        if (GenericUserSelectScreen* users = app.getUserSelect())
+        if (GenericUserSelectScreen* users = m_screens.getUserSelect())
             users->deleteSelectedUser();
-        show(app.getUserSelect());
+        show(m_screens.getUserSelect());
     } else if (event == "userSelectOk") {
-        if (GenericUserSelectScreen* users = app.getUserSelect())
+        if (GenericUserSelectScreen* users = m_screens.getUserSelect())
             users->selectUser();
         if (UserMgr::getInstance()->getActiveUser())
             close();
     } else if (event == "highScoreResetConfirm") {
-        if (HighScoreScreen* scores = app.getHighScoreScreen())
+        if (HighScoreScreen* scores = m_screens.getHighScoreScreen())
             scores->resetLocalScores();
         app.setHighScoreFlag(1);
         close();
@@ -240,7 +240,7 @@ void PopupState::onEvent(const std::string& event)
         if (app.getGameMgr() && app.getGameMgr()->getStats()->getScore() > 0) {
             // The prompt's answer ends the game.
             m_backToPause = false;
-            show(app.getPostOnlinePrompt());
+            show(m_screens.getPostOnlinePrompt());
         } else {
             app.setHighScoreFlag(0);
             returnToNewMenu();
@@ -254,10 +254,10 @@ void PopupState::onEvent(const std::string& event)
         close();
     } else if (event == "pauseSaveQuit") {
         m_backToPause = true;
-        show(app.getGameExitConfirm());
+        show(m_screens.getGameExitConfirm());
     } else if (event == "pauseOptions") {
         m_backToPause = true;
-        show(app.getOptionScreen());
+        show(m_screens.getOptionScreen());
     } else if (event == "heroUnlockOK" || event == "retroUnlockOK") {
         m_backToPause = false;
         close();

@@ -237,7 +237,7 @@ TEST_P(EditorRepaintTest, EveryFrameRepaintsWhatTheOverlaysAndThePanelLeave)
     m_engine->m_keyDownSignal.emit('C');
     settleShown();
     ASSERT_NE(currentStateAs<PopupState>(), nullptr);
-    auto* box = dynamic_cast<EditBox*>(m_app->getMapConverter()->findItem("editBox"));
+    auto* box = dynamic_cast<EditBox*>(m_app->getScreens().getMapConverter()->findItem("editBox"));
     ASSERT_NE(box, nullptr);
     box->setText("12");
     send("mapConvertCheckNormal");
@@ -261,7 +261,7 @@ TEST_P(EditorRepaintTest, EveryFrameRepaintsWhatTheOverlaysAndThePanelLeave)
     ASSERT_TRUE(m_app->getScreenMgr()->isBusy()) << "the dialog has come in already";
     expectRepainted("chooser-sliding");
     settleShown();
-    ASSERT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getEditModeChooser());
+    ASSERT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getScreens().getEditModeChooser());
     expectRepainted("chooser");
 
     // A tried level with its HUD, left: the editor again.
@@ -295,7 +295,7 @@ void EditorRepaintTest::tryAndExpectInView(const std::vector<V2i>& cells, const 
     GameGrid* grid = m_app->getGameMgr()->getGrid();
     const int size = grid->getCellSize();
     const V2i offset = grid->getGridOffset();
-    GameScreen* screen = m_app->getGameScreen();
+    GameScreen* screen = m_app->getScreens().getGameScreen();
     const Picture withHud = freshPicture();
     screen->getLayer(9)->setVisible(false);
     const Picture withoutHud = freshPicture();

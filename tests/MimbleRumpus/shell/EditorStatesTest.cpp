@@ -85,7 +85,8 @@ protected:
     }
     std::string converterInfo()
     {
-        auto* info = dynamic_cast<TextItem*>(m_app->getMapConverter()->findItem("mapConvertInfo"));
+        auto* info
+            = dynamic_cast<TextItem*>(m_app->getScreens().getMapConverter()->findItem("mapConvertInfo"));
         return info ? info->getString() : "(no mapConvertInfo)";
     }
 };
@@ -177,8 +178,8 @@ TEST_F(EditorStatesTest, TheMapConverterNamesTheFileOfALevelAndKeepsTheWork)
     m_engine->m_keyDownSignal.emit(67);
     settle();
     ASSERT_NE(currentStateAs<PopupState>(), nullptr);
-    ASSERT_EQ(currentPopupScreen(), m_app->getMapConverter());
-    auto* box = dynamic_cast<EditBox*>(m_app->getMapConverter()->findItem("editBox"));
+    ASSERT_EQ(currentPopupScreen(), m_app->getScreens().getMapConverter());
+    auto* box = dynamic_cast<EditBox*>(m_app->getScreens().getMapConverter()->findItem("editBox"));
     ASSERT_NE(box, nullptr);
 
     const struct {
@@ -201,7 +202,7 @@ TEST_F(EditorStatesTest, TheMapConverterNamesTheFileOfALevelAndKeepsTheWork)
         { " 7 up", "mapConvertCheckNormal", "res/levels/garden/level07.xml",
             "Adventure level 7: A Zoog Appears" },
     };
-    auto* level = dynamic_cast<TextItem*>(m_app->getMapConverter()->findItem("mapConvertLevel"));
+    auto* level = dynamic_cast<TextItem*>(m_app->getScreens().getMapConverter()->findItem("mapConvertLevel"));
     ASSERT_NE(level, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " " + c.event);
@@ -301,7 +302,7 @@ TEST_F(EditorStatesTest, TryingALevelThatCannotBePlayedComesBackToTheEditorWithT
     EXPECT_EQ(editor->getLevelPath(), saved);
     EXPECT_TRUE(std::filesystem::exists(saved));
     EXPECT_FALSE(editor->isModified());
-    EXPECT_EQ(current(), m_app->getEditModeChooser());
+    EXPECT_EQ(current(), m_app->getScreens().getEditModeChooser());
     ASSERT_NE(currentStateAs<EditorState>(), nullptr);
 
     const std::string before = readFile(saved);
@@ -321,7 +322,7 @@ TEST_F(EditorStatesTest, TryingALevelThatCannotBePlayedComesBackToTheEditorWithT
         EXPECT_EQ(readFile(saved), before);
         EXPECT_TRUE(m_app->getGameMgr()->getObjects().empty());
         sendAndSettle("editorPlay");
-        ASSERT_EQ(current(), m_app->getEditModeChooser());
+        ASSERT_EQ(current(), m_app->getScreens().getEditModeChooser());
     }
 }
 
@@ -332,7 +333,7 @@ TEST_F(EditorStatesTest, TheTryDialogHasAWayBack)
     enterEditor();
     Editor* editor = m_app->getEditor();
     editor->placePlayerSpawner(V2i(0, 0));
-    GenericScreen* chooser = m_app->getEditModeChooser();
+    GenericScreen* chooser = m_app->getScreens().getEditModeChooser();
     ASSERT_NE(chooser->findItem("editTryCancelBtn"), nullptr);
     const std::function<void()> ways[] = {
         [&] { send("editTryCancel"); },
@@ -372,8 +373,8 @@ TEST_F(EditorStatesTest, LeavingATriedLevelOffersOnlyToLeaveIt)
         engine::Component* item = screen->findItem(name);
         return item && item->isVisible();
     };
-    GenericScreen* pause = m_app->getPauseMenu();
-    GenericScreen* confirm = m_app->getGameExitConfirm();
+    GenericScreen* pause = m_app->getScreens().getPauseMenu();
+    GenericScreen* confirm = m_app->getScreens().getGameExitConfirm();
     sendAndSettle("gamePause");
     ASSERT_EQ(currentPopupScreen(), pause);
     EXPECT_TRUE(shown(pause, "triedLeaveBtn"));
@@ -393,7 +394,7 @@ TEST_F(EditorStatesTest, LeavingATriedLevelOffersOnlyToLeaveIt)
 
     // In a game of the player's own, the same dialogs offer the save.
     m_app->setLevelNumber(3);
-    m_app->prepareLeaveDialogs();
+    m_app->getScreens().prepareLeaveDialogs(m_app->isTryingLevel());
     EXPECT_FALSE(shown(pause, "triedLeaveBtn"));
     EXPECT_TRUE(shown(pause, "pauseSaveQuitBtn"));
     for (const char* name :
@@ -573,7 +574,7 @@ TEST_F(EditorStatesTest, ATriedLevelEndsBackInTheEditorAndLeavesNoProgress)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " then " + c.ending);
         sendAndSettle("editorPlay");
-        ASSERT_EQ(current(), m_app->getEditModeChooser());
+        ASSERT_EQ(current(), m_app->getScreens().getEditModeChooser());
         send(c.mode);
         for (int i = 0; i < 600 && !currentStateAs<GameplayState>(); ++i)
             frame();
