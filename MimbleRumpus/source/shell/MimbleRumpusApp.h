@@ -10,13 +10,12 @@
 #include "progress/UserGameData.h"
 #include "screens/IScreenHost.h"
 #include "shell/MimbleRumpusAppState.h"
+#include "shell/ShellEditor.h"
 #include "shell/ShellScreens.h"
 
 #include <memory>
 #include <string>
 
-class Editor;
-class EditorScreen;
 class GameMgr;
 class GameMusicPlayer;
 class GameStats;
@@ -24,7 +23,6 @@ class GameTheme;
 class GenericScreen;
 class MimbleRumpusGameOptions;
 class MonsterManifest;
-class ParamEditDialog;
 class ScreenMgr;
 class StringTable;
 class Theme;
@@ -174,34 +172,14 @@ public:
     bool addLocalHighScore(GameMode mode);
     // Posts the same score to the mode's online list.
     void postOnlineHighScore(GameMode mode);
-    // The map converter: the path of the manifest entry of the level number
-    // typed into its edit box, looked up in the mode's manifest.
-    void checkMapConversion(int mode);
-    void openMapConverter();
 
-    // The level editor and its screen, made on the first visit and kept, so
-    // that the level under edit waits for the next one.
-    Editor* ensureEditor();
-    Editor* getEditor() const { return m_editor.get(); }
-    EditorScreen* getEditorScreen() const { return m_editorScreen.get(); }
+    // The level editor, its dialogs and the map converter.
+    ShellEditor& getShellEditor() { return m_editor; }
     // A level tried from the editor plays as this level number and manifest
     // index; it earns no progress, medal, score or saved game.
     bool isTryingLevel() const { return m_levelNumber == kTriedLevel; }
     // Back to the editor from a tried level, whichever way it ended.
     void endTriedLevel();
-    // The level settings dialog over the editor, filled from its level;
-    // its time buttons step the seconds, and an accepted dialog hands the
-    // settings to the editor.
-    void openLevelParams();
-    void stepLevelParamsTime(int seconds);
-    void applyLevelParams();
-    GenericScreen* getLevelParamsDialog() const { return m_levelParamsDialog.get(); }
-    // The settings dialog of the object the editor holds for it (a click on
-    // a placed zoog, home, colour changer or power-up); an accepted dialog
-    // hands the settings back to the editor.
-    void openObjectParams();
-    void applyObjectParams(bool accepted);
-    ParamEditDialog* getObjectParamsDialog() const { return m_objectParamsDialog.get(); }
 
     // The desktop's browser; tests put a recording launcher here.
     void setUrlLauncher(std::unique_ptr<UrlLauncher> launcher);
@@ -243,13 +221,7 @@ private:
     RefPtr<MimbleRumpusGameOptions> m_options;
     float m_time;
     ShellScreens m_screens;
-    RefPtr<EditorScreen> m_editorScreen;
-    RefPtr<Editor> m_editor;
-    RefPtr<GenericScreen> m_levelParamsDialog;
-    RefPtr<ParamEditDialog> m_objectParamsDialog;
-    // The dialog's seconds, and the level's type when it was opened.
-    int m_paramsTime;
-    std::string m_paramsType;
+    ShellEditor m_editor;
     RefPtr<Theme> m_menuTheme;
     RefPtr<GameTheme> m_baseTheme;
     RefPtr<GameTheme> m_levelTheme;

@@ -161,22 +161,22 @@ void PopupState::onEvent(const std::string& event)
     } else if (event == "noMoreUserOK" || event == "userEntryCancel" || event == "deleteUserCancel") {
         show(m_screens.getUserSelect());
     } else if (event == "editParamsOk") {
-        app.applyLevelParams();
+        app.getShellEditor().applyLevelParams();
         close();
     } else if (event == "editParamsCancel") {
         close();
     } else if (event == "editObjectParamsOk" || event == "editObjectParamsCancel") {
-        app.applyObjectParams(event == "editObjectParamsOk");
+        app.getShellEditor().applyObjectParams(event == "editObjectParamsOk");
         close();
     } else if (event == "editObjectParamsPrev" || event == "editObjectParamsNext") {
-        if (ParamEditDialog* dialog = app.getObjectParamsDialog())
+        if (ParamEditDialog* dialog = app.getShellEditor().getObjectParamsDialog())
             dialog->stepSetting(event == "editObjectParamsPrev");
     } else if (event == "editParamsTimeDown" || event == "editParamsTimeUp") {
-        app.stepLevelParamsTime(event == "editParamsTimeUp" ? 10 : -10);
+        app.getShellEditor().stepLevelParamsTime(event == "editParamsTimeUp" ? 10 : -10);
     } else if (event == "mapConvertCheckNormal") {
-        app.checkMapConversion(0);
+        app.getShellEditor().checkMapConversion(0);
     } else if (event == "mapConvertCheckRetro") {
-        app.checkMapConversion(1);
+        app.getShellEditor().checkMapConversion(1);
     } else if (event == "userEntryDone") {
         auto* box = m_screens.getUserEntry()
             ? dynamic_cast<EditBox*>(m_screens.findItem(m_screens.getUserEntry(), "nameEntry"))

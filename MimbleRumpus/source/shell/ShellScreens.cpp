@@ -86,7 +86,10 @@ struct ShellScreensTable {
         return { nullptr, nullptr, part, Load::Layout, file, kSame, kSame, bar, Then::Nothing };
     }
 
-    template <auto Member> static bool isMade(const ShellScreens& screens) { return (screens.*Member).get() != nullptr; }
+    template <auto Member> static bool isMade(const ShellScreens& screens)
+    {
+        return (screens.*Member).get() != nullptr;
+    }
 
     template <auto Member>
     static GenericScreen* make(ShellScreens& screens, MimbleRumpusApp& app, Load how, const char* layout)
@@ -189,30 +192,36 @@ const ShellScreensTable::Row ShellScreensTable::kRows[] = {
         "res/screenLayouts/continuePrompt.xml", slide(0.2f, 0.0f, -480.0f), kSame, 0.2f),
     screen<&ShellScreens::m_postOnlinePrompt>(
         "res/screenLayouts/postOnlinePrompt.xml", slide(0.2f, 0.0f, -480.0f), kSame, 0.225f),
-    screen<&ShellScreens::m_userSelect>(UserPopups::kUserSelectLayout, slide(0.4f, 0.0f, -600.0f), kSame, 0.25f,
-        Load::Layout, Then::UserSelect),
+    screen<&ShellScreens::m_userSelect>(UserPopups::kUserSelectLayout, slide(0.4f, 0.0f, -600.0f), kSame,
+        0.25f, Load::Layout, Then::UserSelect),
     screen<&ShellScreens::m_userEntry>(
         UserPopups::kUserEntryLayout, fade(0.2f), kSame, kSamePart, Load::Layout, Then::UserEntry),
-    screen<&ShellScreens::m_userDeleteConfirm>("res/screenLayouts/userDeleteConfirm.xml", fade(0.05f), kSame, kSamePart),
-    screen<&ShellScreens::m_mapConverter>("res/screenLayouts/mapConverter.xml", fade(0.05f), kSame, kSamePart),
+    screen<&ShellScreens::m_userDeleteConfirm>(
+        "res/screenLayouts/userDeleteConfirm.xml", fade(0.05f), kSame, kSamePart),
+    screen<&ShellScreens::m_mapConverter>(
+        "res/screenLayouts/mapConverter.xml", fade(0.05f), kSame, kSamePart),
     appPart(AppPart::MenuStrings, "res/menuAssets/menuStrings.xml", 0.3f),
-    screen<&ShellScreens::m_optionScreen>(
-        "res/screenLayouts/optionMenu.xml", slide(0.2f, 0.0f, -480.0f), kSame, 0.35f, Load::Layout, Then::Options),
+    screen<&ShellScreens::m_optionScreen>("res/screenLayouts/optionMenu.xml", slide(0.2f, 0.0f, -480.0f),
+        kSame, 0.35f, Load::Layout, Then::Options),
     // The bar shows nothing for a frame here, as it always has.
     screen<&ShellScreens::m_levelSetChooser>(
         "res/screenLayouts/levelChooser.xml", slide(0.3f, -640.0f, 0.0f), slide(0.3f, 640.0f, 0.0f), 0.0f),
-    screen<&ShellScreens::m_restorePrompt>("res/screenLayouts/restoreGamePrompt.xml", fade(0.1f), kSame, 0.4f),
+    screen<&ShellScreens::m_restorePrompt>(
+        "res/screenLayouts/restoreGamePrompt.xml", fade(0.1f), kSame, 0.4f),
     screen<&ShellScreens::m_appQuitConfirm>(
         "res/screenLayouts/appQuitConfirm.xml", slide(0.2f, 0.0f, -480.0f), kSame, 0.4f),
     screen<&ShellScreens::m_gameExitConfirm>(
         "res/screenLayouts/gameExitConfirm.xml", slide(0.2f, 0.0f, -480.0f), kSame, kSamePart),
     screen<&ShellScreens::m_retroLockedNotice>(
         "res/screenLayouts/retroLockedNotice.xml", slide(0.2f, 0.0f, -480.0f), kSame, kSamePart),
-    screen<&ShellScreens::m_heroUnlockNotice>("res/screenLayouts/heroUnlockNotify.xml", fade(0.3f), kSame, kSamePart),
-    screen<&ShellScreens::m_retroUnlockNotice>("res/screenLayouts/retroUnlockNotify.xml", fade(0.3f), kSame, kSamePart),
+    screen<&ShellScreens::m_heroUnlockNotice>(
+        "res/screenLayouts/heroUnlockNotify.xml", fade(0.3f), kSame, kSamePart),
+    screen<&ShellScreens::m_retroUnlockNotice>(
+        "res/screenLayouts/retroUnlockNotify.xml", fade(0.3f), kSame, kSamePart),
     screen<&ShellScreens::m_noMoreUsersNotice>(
         "res/screenLayouts/noMoreUserNotify.xml", slide(0.2f, 0.0f, 480.0f), kSame, kSamePart),
-    screen<&ShellScreens::m_newUserEntry>("res/screenLayouts/newUserEntry.xml", slide(0.2f, 0.0f, 480.0f), kSame, 0.45f),
+    screen<&ShellScreens::m_newUserEntry>(
+        "res/screenLayouts/newUserEntry.xml", slide(0.2f, 0.0f, 480.0f), kSame, 0.45f),
     appPart(AppPart::BaseTheme, "res/Themes/baseTheme.xml", 0.5f),
     appPart(AppPart::MimbleTheme, "res/Themes/mimbleTheme.xml", 0.6f),
     screen<&ShellScreens::m_gameScreen>(
@@ -226,8 +235,8 @@ const ShellScreensTable::Row ShellScreensTable::kRows[] = {
     screen<&ShellScreens::m_pauseMenu>("res/screenLayouts/pauseMenu.xml", fade(0.4f), kSame, 0.85f),
     screen<&ShellScreens::m_storyScreen>(
         "res/screenLayouts/storyScreen.xml", fade(0.4f), kSame, 0.9f, Load::Layout, Then::Story),
-    screen<&ShellScreens::m_editModeChooser>(
-        "res/screenLayouts/editModeChooser.xml", slide(0.3f, 0.0f, 480.0f), slide(0.3f, 0.0f, -480.0f), 0.95f),
+    screen<&ShellScreens::m_editModeChooser>("res/screenLayouts/editModeChooser.xml",
+        slide(0.3f, 0.0f, 480.0f), slide(0.3f, 0.0f, -480.0f), 0.95f),
     screen<&ShellScreens::m_mapScreen>(
         "res/screenLayouts/mapScreenLayout.xml", fade(0.2f), kSame, 0.95f, Load::OwnLayout),
     // The level loader's screen only shows; it has no actions to hear.
@@ -239,7 +248,8 @@ const ShellScreensTable::Row ShellScreensTable::kRows[] = {
     // state machine moves on.
     screen<&ShellScreens::m_levelEndNormal>(
         "res/screenLayouts/levelEndNormal.xml", fade(0.2f), kSame, 1.0f, Load::Init, Then::Park),
-    screen<&ShellScreens::m_retroEnd>("res/screenLayouts/gameEndRetro.xml", fade(0.4f), kSame, 1.0f, Load::Init),
+    screen<&ShellScreens::m_retroEnd>(
+        "res/screenLayouts/gameEndRetro.xml", fade(0.4f), kSame, 1.0f, Load::Init),
     screen<&ShellScreens::m_levelEndBonus>(
         "res/screenLayouts/levelEndBonus.xml", fade(0.2f), kSame, 1.0f, Load::Init, Then::Park),
     appPart(AppPart::MonsterManifest, "res/monsters/monsterManifest.xml", 1.0f),
@@ -325,11 +335,11 @@ bool ShellScreens::makeNextPart(MimbleRumpusApp& app)
 
 void ShellScreens::clear()
 {
-    for (RefPtr<GenericScreen>* screen : { &m_splashScreen, &m_mainMenu, &m_continuePrompt, &m_postOnlinePrompt,
-             &m_userEntry, &m_userDeleteConfirm, &m_mapConverter, &m_levelSetChooser, &m_restorePrompt,
-             &m_appQuitConfirm, &m_gameExitConfirm, &m_retroLockedNotice, &m_heroUnlockNotice,
-             &m_retroUnlockNotice, &m_noMoreUsersNotice, &m_newUserEntry, &m_highScoreResetConfirm, &m_pauseMenu,
-             &m_editModeChooser, &m_levelLoadScreen, &m_helpScreen })
+    for (RefPtr<GenericScreen>* screen : { &m_splashScreen, &m_mainMenu, &m_continuePrompt,
+             &m_postOnlinePrompt, &m_userEntry, &m_userDeleteConfirm, &m_mapConverter, &m_levelSetChooser,
+             &m_restorePrompt, &m_appQuitConfirm, &m_gameExitConfirm, &m_retroLockedNotice,
+             &m_heroUnlockNotice, &m_retroUnlockNotice, &m_noMoreUsersNotice, &m_newUserEntry,
+             &m_highScoreResetConfirm, &m_pauseMenu, &m_editModeChooser, &m_levelLoadScreen, &m_helpScreen })
         *screen = nullptr;
     m_loadBar = nullptr;
     m_userSelect = nullptr;

@@ -109,7 +109,15 @@ public:
 
     // The application's start-up parts that are not screens: its themes,
     // texts, manifest and music, made between the screens that use them.
-    enum class AppPart { MenuTheme, MenuStrings, BaseTheme, MimbleTheme, MonsterManifest, LevelTheme, MusicPlayer };
+    enum class AppPart {
+        MenuTheme,
+        MenuStrings,
+        BaseTheme,
+        MimbleTheme,
+        MonsterManifest,
+        LevelTheme,
+        MusicPlayer
+    };
 
 private:
     friend struct ShellScreensTable;

@@ -94,9 +94,9 @@ protected:
 TEST_F(EditorStatesTest, EditMakesTheEditorOnceAndShowsAnEmptyBoard)
 {
     enterEditor();
-    Editor* editor = m_app->getEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getEditorScreen()));
+    EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getShellEditor().getEditorScreen()));
     ASSERT_TRUE(editor->hasLevel());
     EXPECT_EQ(editor->getGrid()->getNumCols(), 11);
     EXPECT_EQ(editor->getGrid()->getNumRows(), 10);
@@ -121,7 +121,7 @@ TEST_F(EditorStatesTest, EditMakesTheEditorOnceAndShowsAnEmptyBoard)
     ASSERT_NE(currentStateAs<MenuState>(), nullptr);
     EXPECT_FLOAT_EQ(m_app->getHeroSpeed(), 1.25f);
     enterEditor();
-    EXPECT_EQ(m_app->getEditor(), editor);
+    EXPECT_EQ(m_app->getShellEditor().getEditor(), editor);
     ASSERT_NE(editor->getPlayerSpawner(), nullptr);
     EXPECT_EQ(editor->getPlayerSpawner()->getCellLoc(), V2i(3, 3));
 }
@@ -129,7 +129,7 @@ TEST_F(EditorStatesTest, EditMakesTheEditorOnceAndShowsAnEmptyBoard)
 TEST_F(EditorStatesTest, EveryThemeTheEditorOffersTilesItsBoardWithoutGaps)
 {
     enterEditor();
-    Editor* editor = m_app->getEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
     const int cell = editor->getGrid()->getCellSize();
     std::set<std::string> themes;
     for (int step = 0; step < 8; ++step) {
@@ -152,7 +152,7 @@ TEST_F(EditorStatesTest, EveryThemeTheEditorOffersTilesItsBoardWithoutGaps)
 TEST_F(EditorStatesTest, AShippedLevelLoadedInTheEditorShowsEveryDecoration)
 {
     enterEditor();
-    Editor* editor = m_app->getEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
     for (const char* level : { "res/levels/garden/level01.xml", "res/levels/ruins/level02.xml",
              "res/levels/caves/level01.xml", "res/levels/castle/level01.xml" }) {
         SCOPED_TRACE(level);
@@ -170,7 +170,7 @@ TEST_F(EditorStatesTest, AShippedLevelLoadedInTheEditorShowsEveryDecoration)
 TEST_F(EditorStatesTest, TheMapConverterNamesTheFileOfALevelAndKeepsTheWork)
 {
     enterEditor();
-    Editor* editor = m_app->getEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
     editor->placePlayerSpawner(V2i(1, 2));
     editor->setWallMode();
     m_engine->m_keyDownSignal.emit(39);
@@ -220,7 +220,7 @@ TEST_F(EditorStatesTest, TheMapConverterNamesTheFileOfALevelAndKeepsTheWork)
     // Done: the editor again, with the same level and its screen.
     sendAndSettle("mapConvertDone");
     ASSERT_NE(currentStateAs<EditorState>(), nullptr);
-    EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getEditorScreen()));
+    EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getShellEditor().getEditorScreen()));
     ASSERT_NE(editor->getPlayerSpawner(), nullptr);
     EXPECT_EQ(editor->getPlayerSpawner()->getCellLoc(), V2i(1, 2));
     m_engine->m_keyDownSignal.emit(39);
@@ -249,8 +249,8 @@ const char* const kFormerCellsLevel = R"(<level name='Old' type='normal' time='1
 TEST_F(EditorStatesTest, TheEditorsLevelWithTheFormerCellsLoadsAtTheGamesSize)
 {
     enterEditor();
-    Editor* editor = m_app->getEditor();
-    EditorScreen* editorScreen = m_app->getEditorScreen();
+    Editor* editor = m_app->getShellEditor().getEditor();
+    EditorScreen* editorScreen = m_app->getShellEditor().getEditorScreen();
     std::filesystem::create_directories(m_dir / "data/Wobbadoo/levels");
     const std::string other = (m_dir / "other.xml").string();
     for (const std::string& path : { saved(), other })
@@ -294,7 +294,7 @@ TEST_F(EditorStatesTest, TheEditorsLevelWithTheFormerCellsLoadsAtTheGamesSize)
 TEST_F(EditorStatesTest, TryingALevelThatCannotBePlayedComesBackToTheEditorWithTheReason)
 {
     enterEditor();
-    Editor* editor = m_app->getEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
     // No player spawner: the level saves, but the game refuses it.
     editor->placeHome(V2i(2, 2));
     sendAndSettle("editorPlay");
@@ -313,7 +313,7 @@ TEST_F(EditorStatesTest, TryingALevelThatCannotBePlayedComesBackToTheEditorWithT
         const std::string errors = testing::internal::GetCapturedStderr();
         EXPECT_NE(errors.find("no player spawner"), std::string::npos) << errors;
         ASSERT_NE(currentStateAs<EditorState>(), nullptr);
-        EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getEditorScreen()));
+        EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getShellEditor().getEditorScreen()));
         EXPECT_EQ(editor->getStatus(), "Not played: no player spawner");
         EXPECT_FALSE(m_app->isTryingLevel());
         EXPECT_EQ(m_app->getManifestIndex(), 0);
@@ -331,7 +331,7 @@ TEST_F(EditorStatesTest, TryingALevelThatCannotBePlayedComesBackToTheEditorWithT
 TEST_F(EditorStatesTest, TheTryDialogHasAWayBack)
 {
     enterEditor();
-    Editor* editor = m_app->getEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
     editor->placePlayerSpawner(V2i(0, 0));
     GenericScreen* chooser = m_app->getScreens().getEditModeChooser();
     ASSERT_NE(chooser->findItem("editTryCancelBtn"), nullptr);
@@ -348,7 +348,7 @@ TEST_F(EditorStatesTest, TheTryDialogHasAWayBack)
         frame();
         settle();
         ASSERT_NE(currentStateAs<EditorState>(), nullptr);
-        EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getEditorScreen()));
+        EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getShellEditor().getEditorScreen()));
         EXPECT_FALSE(m_app->isTryingLevel());
     }
 }
@@ -358,7 +358,7 @@ TEST_F(EditorStatesTest, TheTryDialogHasAWayBack)
 TEST_F(EditorStatesTest, LeavingATriedLevelOffersOnlyToLeaveIt)
 {
     enterEditor();
-    Editor* editor = m_app->getEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
     editor->placePlayerSpawner(V2i(0, 0));
     editor->placeCageSpawner(V2i(2, 0));
     editor->placeHome(V2i(4, 0));
@@ -410,12 +410,12 @@ TEST_F(EditorStatesTest, LeavingATriedLevelOffersOnlyToLeaveIt)
 TEST_F(EditorStatesTest, AGuardsRouteSetInTheEditorIsWalkedWhenTried)
 {
     enterEditor();
-    Editor* editor = m_app->getEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
     editor->placePlayerSpawner(V2i(0, 9));
     editor->placeCageSpawner(V2i(0, 7));
     editor->placeHome(V2i(0, 5));
     // The panel's commands, as its buttons send them.
-    EditorScreen* screen = m_app->getEditorScreen();
+    EditorScreen* screen = m_app->getShellEditor().getEditorScreen();
     screen->handleCommand("editModeMonster");
     MonsterManifest* monsters = editor->getMonsterManifest();
     ASSERT_NE(monsters, nullptr);
@@ -429,7 +429,7 @@ TEST_F(EditorStatesTest, AGuardsRouteSetInTheEditorIsWalkedWhenTried)
     settle();
     frame();
     settle();
-    ParamEditDialog* dialog = m_app->getObjectParamsDialog();
+    ParamEditDialog* dialog = m_app->getShellEditor().getObjectParamsDialog();
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(currentPopupScreen(), static_cast<GenericScreen*>(dialog));
     auto* box = dynamic_cast<EditBox*>(dialog->findItem("paramValue"));
@@ -493,11 +493,11 @@ TEST_F(EditorStatesTest, AGuardsRouteSetInTheEditorIsWalkedWhenTried)
 TEST_F(EditorStatesTest, TheLevelSettingsDialogEditsTheNameTheBonusAndTheClock)
 {
     enterEditor();
-    Editor* editor = m_app->getEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
     editor->setName("Old");
     editor->setTime(120);
     editor->setModified(false);
-    GenericScreen* dialog = m_app->getLevelParamsDialog();
+    GenericScreen* dialog = m_app->getShellEditor().getLevelParamsDialog();
     ASSERT_NE(dialog, nullptr);
     auto* name = dynamic_cast<EditBox*>(dialog->findItem("paramName"));
     auto* bonus = dynamic_cast<CheckBox*>(dialog->findItem("paramBonus"));
@@ -529,7 +529,7 @@ TEST_F(EditorStatesTest, TheLevelSettingsDialogEditsTheNameTheBonusAndTheClock)
     EXPECT_EQ(time->getString(), "130");
     sendAndSettle("editParamsOk");
     ASSERT_NE(currentStateAs<EditorState>(), nullptr);
-    EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getEditorScreen()));
+    EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getShellEditor().getEditorScreen()));
     EXPECT_EQ(editor->getName(), "Hedge Run");
     EXPECT_EQ(editor->getType(), "bonus");
     EXPECT_EQ(editor->getTime(), 130);
@@ -553,7 +553,7 @@ TEST_F(EditorStatesTest, TheLevelSettingsDialogEditsTheNameTheBonusAndTheClock)
 TEST_F(EditorStatesTest, ATriedLevelEndsBackInTheEditorAndLeavesNoProgress)
 {
     enterEditor();
-    Editor* editor = m_app->getEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
     editor->placePlayerSpawner(V2i(0, 0));
     editor->placeCageSpawner(V2i(2, 0));
     editor->placeHome(V2i(4, 0));
@@ -592,7 +592,7 @@ TEST_F(EditorStatesTest, ATriedLevelEndsBackInTheEditorAndLeavesNoProgress)
 
         sendAndSettle(c.ending);
         ASSERT_NE(currentStateAs<EditorState>(), nullptr);
-        EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getEditorScreen()));
+        EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getShellEditor().getEditorScreen()));
         EXPECT_FALSE(m_app->isTryingLevel());
         EXPECT_EQ(editor->getObjects().size(), 3u);
         for (int mode = 0; mode < 2; ++mode) {

@@ -123,8 +123,8 @@ TEST_F(ShellTest, TheMainMenuKeepsItsEditorEntry)
     EXPECT_NE(editGroup->getParent(), nullptr);
     EXPECT_NE(m_app->getScreens().getMainMenu()->findItem("editBtn"), nullptr);
     // The editor is made on the first visit only.
-    EXPECT_EQ(m_app->getEditor(), nullptr);
-    EXPECT_EQ(m_app->getEditorScreen(), nullptr);
+    EXPECT_EQ(m_app->getShellEditor().getEditor(), nullptr);
+    EXPECT_EQ(m_app->getShellEditor().getEditorScreen(), nullptr);
 }
 
 TEST_F(ShellTest, WithoutSplashFilesOrContentTheLoaderStillReachesTheMenu)

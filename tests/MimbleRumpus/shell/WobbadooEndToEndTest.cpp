@@ -602,8 +602,8 @@ TEST(WobbadooEndToEnd, ALevelIsDrawnInTheEditorSavedReloadedAndTriedInBothModes)
                 return;
             GenericScreen* dialog = popupLayer ? popupLayer->getCurrentScreen() : nullptr;
             GenericScreen* screen = app->getScreenMgr()->getCurrentScreen();
-            Editor* editor = app->getEditor();
-            EditorScreen* board = app->getEditorScreen();
+            Editor* editor = app->getShellEditor().getEditor();
+            EditorScreen* board = app->getShellEditor().getEditorScreen();
             const bool inEditor
                 = isState<EditorState>(app) && board && screen == static_cast<GenericScreen*>(board);
             GameMgr* mgr = app->getGameMgr();
@@ -819,8 +819,8 @@ TEST(WobbadooEndToEnd, AnEditedLevelSurvivesADamagedFileAndIsTriedInBothRules)
                 return;
             GenericScreen* dialog = popupLayer ? popupLayer->getCurrentScreen() : nullptr;
             GenericScreen* screen = app->getScreenMgr()->getCurrentScreen();
-            Editor* editor = app->getEditor();
-            EditorScreen* board = app->getEditorScreen();
+            Editor* editor = app->getShellEditor().getEditor();
+            EditorScreen* board = app->getShellEditor().getEditorScreen();
             const bool inEditor
                 = isState<EditorState>(app) && board && screen == static_cast<GenericScreen*>(board);
             GameMgr* mgr = app->getGameMgr();
@@ -877,7 +877,7 @@ TEST(WobbadooEndToEnd, AnEditedLevelSurvivesADamagedFileAndIsTriedInBothRules)
                 break;
             }
             case 2:
-                if (isState<PopupState>(app) && dialog == app->getObjectParamsDialog()) {
+                if (isState<PopupState>(app) && dialog == app->getShellEditor().getObjectParamsDialog()) {
                     reached.push_back("settings dialog");
                     typeText("E3,W3");
                     p.key(SDLK_RETURN, 13);
