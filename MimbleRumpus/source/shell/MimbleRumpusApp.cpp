@@ -13,12 +13,9 @@
 #include "Korvo/Engine.h"
 #include "Korvo/EngineConfig.h"
 #include "Korvo/Exception.h"
-#include "Korvo/Image.h"
 #include "Korvo/Scene.h"
-#include "Korvo/Surface.h"
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/GenericScreen.h"
-#include "KorvoShared/ImageButton.h"
 #include "KorvoShared/ScoreboardMgr.h"
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/UserMgr.h"
@@ -382,63 +379,6 @@ MonsterManifest* MimbleRumpusApp::ensureMonsterManifest()
     return m_monsterManifest.get();
 }
 
-namespace {
-
-// A start-up file made when it is missing; one that does not load is
-// reported and the game goes on with what it has. False when it exists.
-template <class T> bool makeLoaded(RefPtr<T>& member, const char* path)
-{
-    if (member)
-        return false;
-    member = new T;
-    try {
-        member->load(path);
-    } catch (const engine::Exception& e) {
-        engine::Engine::getInstance()->errorPrintf("%s: %s", path, e.what());
-    }
-    return true;
-}
-
-} // namespace
-
-bool MimbleRumpusApp::makeStartUpPart(ShellScreens::AppPart part, const char* file)
-{
-    switch (part) {
-    case ShellScreens::AppPart::MenuTheme:
-        if (!makeLoaded(m_menuTheme, file))
-            return false;
-        if (engine::Surface* background = m_menuTheme->getImage("menuBg")) {
-            background->setPivotMode(0);
-            RefPtr<engine::Image> image = new engine::Image(background);
-            m_menuBackground->addChild(image);
-        }
-        m_menuBackground->setVisible(false);
-        return true;
-    case ShellScreens::AppPart::MenuStrings:
-        if (!makeLoaded(m_menuStrings, file))
-            return false;
-        setMedalSlotCount(countMedalSlots());
-        return true;
-    case ShellScreens::AppPart::BaseTheme:
-        return makeLoaded(m_baseTheme, file);
-    case ShellScreens::AppPart::MimbleTheme:
-        return makeLoaded(m_mimbleTheme, file);
-    case ShellScreens::AppPart::MonsterManifest:
-        return makeLoaded(m_monsterManifest, file);
-    case ShellScreens::AppPart::LevelTheme:
-        if (m_levelTheme)
-            return false;
-        m_levelTheme = new GameTheme;
-        return true;
-    case ShellScreens::AppPart::MusicPlayer:
-        if (m_musicPlayer)
-            return false;
-        m_musicPlayer = new GameMusicPlayer;
-        return true;
-    }
-    return false;
-}
-
 void MimbleRumpusApp::refreshOptionScreen()
 {
     if (MimbleRumpusOptionScreen* screen = m_screens.getOptionScreen())
@@ -749,26 +689,6 @@ void MimbleRumpusApp::showLevelSetChooser()
     int maxLevel = data ? data->getMaxLevel(m_gameMode) : 0;
     if (data && data->getUserName() == "opnMaps")
         maxLevel = 100;
-    GenericScreen* chooser = m_screens.getLevelSetChooser();
-    if (chooser) {
-        for (int set = 1; set <= 99; ++set) {
-            auto* button = dynamic_cast<ImageButton*>(chooser->findItem("levelSet" + std::to_string(set)));
-            if (!button)
-                continue;
-            const bool open = set <= maxLevel && m_levelManifest.findLevelEntry(set) >= 1;
-            engine::Surface* normal = nullptr;
-            engine::Surface* high = nullptr;
-            if (m_menuTheme) {
-                if (open) {
-                    normal = m_menuTheme->getImage("levelSet" + std::to_string(set));
-                    high = m_menuTheme->getImage("levelSet" + std::to_string(set) + "Hi");
-                } else {
-                    normal = m_menuTheme->getImage("levelSetLocked");
-                    high = normal;
-                }
-            }
-            button->setImages(normal, high, nullptr);
-        }
-    }
-    m_screenMgr->queueScreen(chooser, 0.0f);
+    m_screens.prepareLevelSetChooser(maxLevel, m_levelManifest, m_menuTheme);
+    m_screenMgr->queueScreen(m_screens.getLevelSetChooser(), 0.0f);
 }

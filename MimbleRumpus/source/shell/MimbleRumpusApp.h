@@ -132,9 +132,6 @@ public:
     // The shell's screens, prompts and notices, made at start-up.
     ShellScreens& getScreens() { return m_screens; }
     const ShellScreens& getScreens() const { return m_screens; }
-    // Start-up's own part that is not a screen, made from the file when it
-    // is still missing; false when it exists.
-    bool makeStartUpPart(ShellScreens::AppPart part, const char* file);
 
     // Hands over to the state, which the state manager owns from then on.
     void changeState(MimbleRumpusAppState* state);
@@ -212,6 +209,8 @@ public:
     void setHeroName(const std::string& hero) { m_heroName = hero; }
 
 private:
+    // Start-up's table makes the themes, texts, manifest and music too.
+    friend struct ShellScreensTable;
     static MimbleRumpusApp* s_instance;
 
     engine::Engine* m_engine; // the platform's; it outlives the application

@@ -88,9 +88,11 @@ void ShellEditor::checkMapConversion(int mode)
         if (end != text && errno == 0 && value >= INT_MIN && value <= INT_MAX)
             level = static_cast<int>(value);
     }
-    m_app.getLevelManifest().load(mode != 0 ? MimbleRumpusApp::kRetroManifestPath : MimbleRumpusApp::kNormalManifestPath);
+    m_app.getLevelManifest().load(
+        mode != 0 ? MimbleRumpusApp::kRetroManifestPath : MimbleRumpusApp::kNormalManifestPath);
     const int entry = m_app.getLevelManifest().findLevelEntry(level);
-    const std::string text = entry >= 0 ? m_app.getLevelManifest().getEntryPath(entry) : std::string("bad entry");
+    const std::string text
+        = entry >= 0 ? m_app.getLevelManifest().getEntryPath(entry) : std::string("bad entry");
     if (info)
         info->setString(text);
     // The file alone says little: the level's number in its mode and its
@@ -206,7 +208,8 @@ void ShellEditor::applyLevelParams()
     m_editor->getLevelParams(params);
     if (auto* name = dynamic_cast<EditBox*>(m_app.getScreens().findItem(m_levelParamsDialog, "paramName")))
         params.set("name", name->getText());
-    if (auto* bonus = dynamic_cast<CheckBox*>(m_app.getScreens().findItem(m_levelParamsDialog, "paramBonus"))) {
+    if (auto* bonus
+        = dynamic_cast<CheckBox*>(m_app.getScreens().findItem(m_levelParamsDialog, "paramBonus"))) {
         // A type the box does not name stays unless the box makes it a
         // bonus level.
         if (bonus->isChecked())
@@ -217,4 +220,3 @@ void ShellEditor::applyLevelParams()
     params.setInt("time", m_paramsTime);
     m_editor->setLevelParams(params);
 }
-

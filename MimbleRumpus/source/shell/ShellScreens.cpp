@@ -12,7 +12,11 @@
 #include "KorvoShared/FadeTransition.h"
 #include "KorvoShared/GenericScreen.h"
 #include "KorvoShared/GenericUserSelectScreen.h"
+#include "KorvoShared/ImageButton.h"
 #include "KorvoShared/SlideTransition.h"
+#include "io/LevelManifest.h"
+#include "io/MonsterManifest.h"
+#include "io/StringTable.h"
 #include "screens/HeroChooserScr.h"
 #include "screens/HighScoreScreen.h"
 #include "screens/LevelEndScrBonus.h"
@@ -22,7 +26,10 @@
 #include "screens/MimbleRumpusOptionScreen.h"
 #include "screens/RetroEndScr.h"
 #include "screens/StoryScr.h"
+#include "view/GameMusicPlayer.h"
 #include "view/GameScreen.h"
+#include "view/GameTheme.h"
+#include "view/Theme.h"
 
 #include <iterator>
 #include <type_traits>
@@ -46,6 +53,8 @@ struct ShellScreensTable {
         Refresh, // the heroes as they stand
         Story, // the story's own layout items
         Park, // a tally parked in the scene (parkInScene)
+        MenuBackground, // the menu theme's backdrop in the application's background
+        MedalSlots, // the medal slots counted, now that the texts are read
     };
     // A transition: a fade, or a slide from (x, y) to where the screen sits.
     struct Move {
@@ -62,11 +71,11 @@ struct ShellScreensTable {
     // frame; the part's share of the load bar is on its first row.
     static constexpr float kSamePart = -1.0f;
 
-    using AppPart = ShellScreens::AppPart;
     struct Row {
         bool (*made)(const ShellScreens&); // null: one of the application's parts
         GenericScreen* (*make)(ShellScreens&, MimbleRumpusApp&, Load how, const char* layout);
-        AppPart appPart;
+        // One of the application's parts, made when missing; false when it exists.
+        bool (*makeAppPart)(MimbleRumpusApp&, const char* file);
         Load load;
         const char* file;
         Move in;
@@ -79,11 +88,32 @@ struct ShellScreensTable {
     static constexpr Row screen(
         const char* layout, Move in, Move out, float bar, Load load = Load::Layout, Then then = Then::Nothing)
     {
-        return { &isMade<Member>, &make<Member>, AppPart::MenuTheme, load, layout, in, out, bar, then };
+        return { &isMade<Member>, &make<Member>, nullptr, load, layout, in, out, bar, then };
     }
-    static constexpr Row appPart(AppPart part, const char* file, float bar)
+    template <auto Member>
+    static constexpr Row appPart(const char* file, float bar, Then then = Then::Nothing)
     {
-        return { nullptr, nullptr, part, Load::Layout, file, kSame, kSame, bar, Then::Nothing };
+        return { nullptr, nullptr, &makeAppPart<Member>, Load::Layout, file, kSame, kSame, bar, then };
+    }
+
+    // A theme, text table or manifest that does not load is reported and
+    // the game goes on with what it has.
+    template <auto Member> static bool makeAppPart(MimbleRumpusApp& app, const char* file)
+    {
+        auto& member = app.*Member;
+        if (member)
+            return false;
+        using T = std::remove_pointer_t<decltype(member.get())>;
+        member = new T;
+        if constexpr (!std::is_same_v<T, GameMusicPlayer>) {
+            try {
+                if (file)
+                    member->load(file);
+            } catch (const engine::Exception& e) {
+                engine::Engine::getInstance()->errorPrintf("%s: %s", file, e.what());
+            }
+        }
+        return true;
     }
 
     template <auto Member> static bool isMade(const ShellScreens& screens)
@@ -179,6 +209,17 @@ struct ShellScreensTable {
         case Then::Park:
             parkInScene(app.getScene(), screen);
             break;
+        case Then::MenuBackground:
+            if (engine::Surface* background = app.getMenuTheme()->getImage("menuBg")) {
+                background->setPivotMode(0);
+                RefPtr<engine::Image> image = new engine::Image(background);
+                app.getMenuBackground()->addChild(image);
+            }
+            app.getMenuBackground()->setVisible(false);
+            break;
+        case Then::MedalSlots:
+            app.setMedalSlotCount(MimbleRumpusApp::countMedalSlots());
+            break;
         }
     }
 };
@@ -186,7 +227,7 @@ struct ShellScreensTable {
 // Everything start-up makes, in order, one part a frame: the screens, and
 // between them the application's themes, texts, manifest and music.
 const ShellScreensTable::Row ShellScreensTable::kRows[] = {
-    appPart(AppPart::MenuTheme, "res/Themes/menuTheme.xml", 0.1f),
+    appPart<&MimbleRumpusApp::m_menuTheme>("res/Themes/menuTheme.xml", 0.1f, Then::MenuBackground),
     screen<&ShellScreens::m_mainMenu>("res/screenLayouts/mainMenu.xml", fade(0.5f), kSame, 0.15f),
     screen<&ShellScreens::m_continuePrompt>(
         "res/screenLayouts/continuePrompt.xml", slide(0.2f, 0.0f, -480.0f), kSame, 0.2f),
@@ -200,7 +241,7 @@ const ShellScreensTable::Row ShellScreensTable::kRows[] = {
         "res/screenLayouts/userDeleteConfirm.xml", fade(0.05f), kSame, kSamePart),
     screen<&ShellScreens::m_mapConverter>(
         "res/screenLayouts/mapConverter.xml", fade(0.05f), kSame, kSamePart),
-    appPart(AppPart::MenuStrings, "res/menuAssets/menuStrings.xml", 0.3f),
+    appPart<&MimbleRumpusApp::m_menuStrings>("res/menuAssets/menuStrings.xml", 0.3f, Then::MedalSlots),
     screen<&ShellScreens::m_optionScreen>("res/screenLayouts/optionMenu.xml", slide(0.2f, 0.0f, -480.0f),
         kSame, 0.35f, Load::Layout, Then::Options),
     // The bar shows nothing for a frame here, as it always has.
@@ -222,8 +263,8 @@ const ShellScreensTable::Row ShellScreensTable::kRows[] = {
         "res/screenLayouts/noMoreUserNotify.xml", slide(0.2f, 0.0f, 480.0f), kSame, kSamePart),
     screen<&ShellScreens::m_newUserEntry>(
         "res/screenLayouts/newUserEntry.xml", slide(0.2f, 0.0f, 480.0f), kSame, 0.45f),
-    appPart(AppPart::BaseTheme, "res/Themes/baseTheme.xml", 0.5f),
-    appPart(AppPart::MimbleTheme, "res/Themes/mimbleTheme.xml", 0.6f),
+    appPart<&MimbleRumpusApp::m_baseTheme>("res/Themes/baseTheme.xml", 0.5f),
+    appPart<&MimbleRumpusApp::m_mimbleTheme>("res/Themes/mimbleTheme.xml", 0.6f),
     screen<&ShellScreens::m_gameScreen>(
         "res/screenLayouts/normalGameLayout.xml", fade(0.3f), kSame, 0.7f, Load::OwnLayout),
     screen<&ShellScreens::m_highScoreScreen>(
@@ -252,9 +293,9 @@ const ShellScreensTable::Row ShellScreensTable::kRows[] = {
         "res/screenLayouts/gameEndRetro.xml", fade(0.4f), kSame, 1.0f, Load::Init),
     screen<&ShellScreens::m_levelEndBonus>(
         "res/screenLayouts/levelEndBonus.xml", fade(0.2f), kSame, 1.0f, Load::Init, Then::Park),
-    appPart(AppPart::MonsterManifest, "res/monsters/monsterManifest.xml", 1.0f),
-    appPart(AppPart::LevelTheme, nullptr, 1.0f),
-    appPart(AppPart::MusicPlayer, nullptr, 1.0f),
+    appPart<&MimbleRumpusApp::m_monsterManifest>("res/monsters/monsterManifest.xml", 1.0f),
+    appPart<&MimbleRumpusApp::m_levelTheme>(nullptr, 1.0f),
+    appPart<&MimbleRumpusApp::m_musicPlayer>(nullptr, 1.0f),
 };
 
 ShellScreens::ShellScreens()
@@ -310,21 +351,22 @@ bool ShellScreens::makeNextPart(MimbleRumpusApp& app)
         // A part is its first row and the rows made with it.
         for (end = first + 1; end < count && Table::kRows[end].bar == Table::kSamePart; ++end) { }
         const Table::Row& row = Table::kRows[first];
-        if (!row.made) {
-            if (!app.makeStartUpPart(row.appPart, row.file))
+        if (row.makeAppPart) {
+            if (!row.makeAppPart(app, row.file))
                 continue;
+            Table::then(*this, app, row, nullptr, nullptr, nullptr);
         } else if (row.made(*this)) {
             continue;
         } else {
             for (std::size_t i = first; i < end; ++i) {
-                const Table::Row& made = Table::kRows[i];
-                RefPtr<Transition> in = Table::transition(made.in);
-                RefPtr<Transition> out = made.out.seconds < 0.0f ? in : Table::transition(made.out);
-                GenericScreen* screen = made.make(*this, app, made.load, made.file);
+                const Table::Row& each = Table::kRows[i];
+                RefPtr<Transition> in = Table::transition(each.in);
+                RefPtr<Transition> out = each.out.seconds < 0.0f ? in : Table::transition(each.out);
+                GenericScreen* screen = each.make(*this, app, each.load, each.file);
                 screen->setTransitions(in, out);
-                if (made.load != Table::Load::Deaf)
+                if (each.load != Table::Load::Deaf)
                     screen->m_actionSignal.connect(&app, &MimbleRumpusApp::onScreenEvent);
-                Table::then(*this, app, made, screen, in, out);
+                Table::then(*this, app, each, screen, in, out);
             }
         }
         setLoadBar(row.bar);
@@ -423,4 +465,29 @@ void ShellScreens::prepareLeaveDialogs(bool tried)
             });
     if (m_pauseMenu)
         showItems(m_pauseMenu.get(), { { "pauseSaveQuitBtn", !tried }, { "triedLeaveBtn", tried } });
+}
+
+void ShellScreens::prepareLevelSetChooser(int maxLevel, const LevelManifest& manifest, Theme* menuTheme)
+{
+    if (!m_levelSetChooser)
+        return;
+    for (int set = 1; set <= 99; ++set) {
+        auto* button
+            = dynamic_cast<ImageButton*>(m_levelSetChooser->findItem("levelSet" + std::to_string(set)));
+        if (!button)
+            continue;
+        const bool open = set <= maxLevel && manifest.findLevelEntry(set) >= 1;
+        engine::Surface* normal = nullptr;
+        engine::Surface* high = nullptr;
+        if (menuTheme) {
+            if (open) {
+                normal = menuTheme->getImage("levelSet" + std::to_string(set));
+                high = menuTheme->getImage("levelSet" + std::to_string(set) + "Hi");
+            } else {
+                normal = menuTheme->getImage("levelSetLocked");
+                high = normal;
+            }
+        }
+        button->setImages(normal, high, nullptr);
+    }
 }

@@ -12,6 +12,7 @@ class GenericScreen;
 class GenericUserSelectScreen;
 class HeroChooserScr;
 class HighScoreScreen;
+class LevelManifest;
 class LevelEndScrBonus;
 class LevelEndScrNormal;
 class MapScreen;
@@ -20,6 +21,7 @@ class MimbleRumpusApp;
 class MimbleRumpusOptionScreen;
 class RetroEndScr;
 class StoryScr;
+class Theme;
 
 namespace engine {
 class Component;
@@ -29,8 +31,9 @@ class Image;
 // The shell's long-lived screens, prompts and notices, and the splash
 // screen's load bar. Start-up makes them from one table (ShellScreens.cpp):
 // each row a screen, its layout, its transitions and the share of the load
-// bar shown once its part is made; the application's themes, texts and
-// manifests have their rows in the same table, in the order they load.
+// bar shown once its part is made; the application's themes, texts,
+// manifest and music have their rows in the same table, in the order they
+// load.
 class ShellScreens {
 public:
     ShellScreens();
@@ -106,18 +109,9 @@ public:
     // The pause menu and the leave dialog offer saving only in a real game:
     // a tried level only leaves.
     void prepareLeaveDialogs(bool tried);
-
-    // The application's start-up parts that are not screens: its themes,
-    // texts, manifest and music, made between the screens that use them.
-    enum class AppPart {
-        MenuTheme,
-        MenuStrings,
-        BaseTheme,
-        MimbleTheme,
-        MonsterManifest,
-        LevelTheme,
-        MusicPlayer
-    };
+    // The level-set chooser opens the buttons of the sets up to maxLevel
+    // that the manifest holds, in the menu theme's pictures.
+    void prepareLevelSetChooser(int maxLevel, const LevelManifest& manifest, Theme* menuTheme);
 
 private:
     friend struct ShellScreensTable;
