@@ -20,7 +20,6 @@ class GameMgr;
 class GameMusicPlayer;
 class GameStats;
 class GameTheme;
-class GenericScreen;
 class MimbleRumpusGameOptions;
 class MonsterManifest;
 class ScreenMgr;
@@ -29,11 +28,9 @@ class Theme;
 class UrlLauncher;
 
 namespace engine {
-class Component;
 class Container;
 class Engine;
 struct EngineConfig;
-class Image;
 class Scene;
 struct UpdateContext;
 } // namespace engine
@@ -42,10 +39,10 @@ struct UpdateContext;
 // display, builds the scene, starts sound and the user and score stores, and
 // runs the program as a machine of top-level states (shell/*State*.h), to
 // which it hands every frame, screen action and input event. It owns the
-// long-lived screens, themes, manifests, options and the user's progress,
-// holds the rules by which heroes and retro mode open, and answers what
-// gameplay and the screens ask of it. The states work through its public
-// operations.
+// themes, manifests, options and the user's progress, its screens (in
+// ShellScreens) and the level editor (in ShellEditor), holds the rules by
+// which heroes and retro mode open, and answers what gameplay and the
+// screens ask of it. The states work through its public operations.
 class MimbleRumpusApp : public GenericApplication,
                         public IGameApp,
                         public IScreenHost,

@@ -115,6 +115,16 @@ void ShellEditor::openMapConverter()
     m_app.changeState(new PopupState(&m_app, m_app.getScreens().getMapConverter(), m_app.getCurrentState()));
 }
 
+template <class T> void ShellEditor::makeDialog(RefPtr<T>& dialog, const char* layout)
+{
+    dialog = new T;
+    if (!dialog->load(layout))
+        engine::Engine::getInstance()->errorPrintf("Unable to load the screen layout %s\n", layout);
+    RefPtr<Transition> fade = new FadeTransition(0.1f);
+    dialog->setTransitions(fade, fade);
+    dialog->m_actionSignal.connect(&m_app, &MimbleRumpusApp::onScreenEvent);
+}
+
 Editor* ShellEditor::ensureEditor()
 {
     if (m_editor)
@@ -135,21 +145,8 @@ Editor* ShellEditor::ensureEditor()
     m_editor->setMimbleTheme(m_app.getMimbleTheme());
     m_editor->useTheme(std::string());
 
-    const char* const paramsLayout = "res/themes/editor/levelParams.xml";
-    m_levelParamsDialog = new GenericScreen;
-    if (!m_levelParamsDialog->load(paramsLayout))
-        engine::Engine::getInstance()->errorPrintf("Unable to load the screen layout %s\n", paramsLayout);
-    RefPtr<Transition> dialogFade = new FadeTransition(0.1f);
-    m_levelParamsDialog->setTransitions(dialogFade, dialogFade);
-    m_levelParamsDialog->m_actionSignal.connect(&m_app, &MimbleRumpusApp::onScreenEvent);
-
-    const char* const objectLayout = "res/themes/editor/objectParams.xml";
-    m_objectParamsDialog = new ParamEditDialog;
-    if (!m_objectParamsDialog->load(objectLayout))
-        engine::Engine::getInstance()->errorPrintf("Unable to load the screen layout %s\n", objectLayout);
-    RefPtr<Transition> objectFade = new FadeTransition(0.1f);
-    m_objectParamsDialog->setTransitions(objectFade, objectFade);
-    m_objectParamsDialog->m_actionSignal.connect(&m_app, &MimbleRumpusApp::onScreenEvent);
+    makeDialog(m_levelParamsDialog, "res/themes/editor/levelParams.xml");
+    makeDialog(m_objectParamsDialog, "res/themes/editor/objectParams.xml");
     return m_editor.get();
 }
 

@@ -47,6 +47,10 @@ public:
     void openMapConverter();
 
 private:
+    // A settings dialog from its layout, its actions going to the
+    // application.
+    template <class T> void makeDialog(RefPtr<T>& dialog, const char* layout);
+
     MimbleRumpusApp& m_app;
     RefPtr<EditorScreen> m_editorScreen;
     RefPtr<Editor> m_editor;
