@@ -331,13 +331,13 @@ int main(int argc, char** argv)
                 };
                 switch (step) {
                 case 0: // no player yet: the list comes up by itself
-                    if (settled(inPopup && dialog == app->getUserSelect(), 100)) {
-                        p.click(app->getUserSelect()->findItem("new"));
+                    if (settled(inPopup && dialog == app->getScreens().getUserSelect(), 100)) {
+                        p.click(app->getScreens().getUserSelect()->findItem("new"));
                         next();
                     }
                     break;
                 case 1:
-                    if (settled(inPopup && dialog == app->getUserEntry(), 100)) {
+                    if (settled(inPopup && dialog == app->getScreens().getUserEntry(), 100)) {
                         p.key(SDLK_a, 'A');
                         p.key(SDLK_d, 'd');
                         p.key(SDLK_a, 'a');
@@ -346,17 +346,17 @@ int main(int argc, char** argv)
                     }
                     break;
                 case 2:
-                    if (settled(inPopup && dialog == app->getUserSelect()
+                    if (settled(inPopup && dialog == app->getScreens().getUserSelect()
                                 && UserMgr::getInstance()->getUserCount() == 1,
                             100)) {
-                        p.click(app->getUserSelect()->findItem("ok"));
+                        p.click(app->getScreens().getUserSelect()->findItem("ok"));
                         next();
                     }
                     break;
                 case 3:
                     // The OpenGL game goes straight on into a new game.
                     if (opengl) {
-                        if (settled(!inPopup && screen == app->getMainMenu(), 1000)) {
+                        if (settled(!inPopup && screen == app->getScreens().getMainMenu(), 1000)) {
                             p.key(SDLK_n, 'n');
                             next();
                         }
@@ -366,19 +366,21 @@ int main(int argc, char** argv)
                     // and back, then into a new game.
                     switch (tour) {
                     case 0:
-                        if (settled(!inPopup && screen == app->getMainMenu(), 1000)) {
+                        if (settled(!inPopup && screen == app->getScreens().getMainMenu(), 1000)) {
                             shoot("main-menu.png");
                             // A few games played: the player's scores among the
                             // table's own, the newest highlighted.
-                            app->getHighScoreScreen()->addLocalScore(0, 9650, 7);
-                            app->getHighScoreScreen()->addLocalScore(0, 8125, 5);
-                            p.click(app->getMainMenu()->findItem("scoresBtn"));
+                            app->getScreens().getHighScoreScreen()->addLocalScore(0, 9650, 7);
+                            app->getScreens().getHighScoreScreen()->addLocalScore(0, 8125, 5);
+                            p.click(app->getScreens().getMainMenu()->findItem("scoresBtn"));
                             ++tour;
                             restingSince = -1;
                         }
                         break;
                     case 1:
-                        if (settled(screen == static_cast<GenericScreen*>(app->getHighScoreScreen()), 500)) {
+                        if (settled(
+                                screen == static_cast<GenericScreen*>(app->getScreens().getHighScoreScreen()),
+                                500)) {
                             shoot("high-scores.png");
                             p.key(SDLK_ESCAPE, 27);
                             ++tour;
@@ -386,7 +388,7 @@ int main(int argc, char** argv)
                         }
                         break;
                     case 2:
-                        if (settled(screen == app->getMainMenu(), 300)) {
+                        if (settled(screen == app->getScreens().getMainMenu(), 300)) {
                             // Medals won on the first levels, the sixth reached
                             // and not cleared yet.
                             UserGameData* data = app->getUserGameData();
@@ -394,15 +396,16 @@ int main(int argc, char** argv)
                             for (int i = 0; i < 5; ++i)
                                 data->setMedal(GAME_MODE_NORMAL, i, medals[i]);
                             data->raiseMaxLevel(GAME_MODE_NORMAL, 6);
-                            p.click(app->getMainMenu()->findItem("trophyBtn"));
+                            p.click(app->getScreens().getMainMenu()->findItem("trophyBtn"));
                             ++tour;
                             restingSince = -1;
                         }
                         break;
                     case 3:
-                        if (settled(screen == static_cast<GenericScreen*>(app->getTrophyMap()), 300)) {
+                        if (settled(screen == static_cast<GenericScreen*>(app->getScreens().getTrophyMap()),
+                                300)) {
                             // The caption of the fifth level, a platinum medal.
-                            for (MapScreenPin* pin : app->getTrophyMap()->getPins()) {
+                            for (MapScreenPin* pin : app->getScreens().getTrophyMap()->getPins()) {
                                 if (pin->getLevel() == 5)
                                     p.pointAt(pin);
                             }
@@ -411,7 +414,8 @@ int main(int argc, char** argv)
                         }
                         break;
                     case 4:
-                        if (settled(screen == static_cast<GenericScreen*>(app->getTrophyMap()), 600)) {
+                        if (settled(screen == static_cast<GenericScreen*>(app->getScreens().getTrophyMap()),
+                                600)) {
                             shoot("trophy-map.png");
                             p.key(SDLK_ESCAPE, 27);
                             ++tour;
@@ -419,7 +423,7 @@ int main(int argc, char** argv)
                         }
                         break;
                     default:
-                        if (settled(screen == app->getMainMenu(), 300)) {
+                        if (settled(screen == app->getScreens().getMainMenu(), 300)) {
                             p.key(SDLK_n, 'n');
                             next();
                         }
@@ -427,21 +431,23 @@ int main(int argc, char** argv)
                     }
                     break;
                 case 4:
-                    if (settled(screen == static_cast<GenericScreen*>(app->getHeroChooser()), 300)) {
-                        p.pointAt(app->getHeroChooser()->findItem("VurovBtn"));
+                    if (settled(
+                            screen == static_cast<GenericScreen*>(app->getScreens().getHeroChooser()), 300)) {
+                        p.pointAt(app->getScreens().getHeroChooser()->findItem("VurovBtn"));
                         next();
                     }
                     break;
                 case 5:
-                    if (settled(screen == static_cast<GenericScreen*>(app->getHeroChooser()), 500)) {
+                    if (settled(
+                            screen == static_cast<GenericScreen*>(app->getScreens().getHeroChooser()), 500)) {
                         shoot("hero-chooser.png");
-                        p.click(app->getHeroChooser()->findItem("DoridBtn"));
+                        p.click(app->getScreens().getHeroChooser()->findItem("DoridBtn"));
                         next();
                     }
                     break;
                 case 6: {
                     // The opening story, its first line typed; Escape leaves it.
-                    StoryScr* story = app->getStoryScreen();
+                    StoryScr* story = app->getScreens().getStoryScreen();
                     if (settled(screen == static_cast<GenericScreen*>(story)
                                 && story->getState() == StoryScr::STORY
                                 && story->findItem("dlgMoreBtn")->isVisible(),
@@ -453,7 +459,8 @@ int main(int argc, char** argv)
                     break;
                 }
                 case 7:
-                    if (settled(screen == static_cast<GenericScreen*>(app->getMapScreen()), 400)) {
+                    if (settled(
+                            screen == static_cast<GenericScreen*>(app->getScreens().getMapScreen()), 400)) {
                         shoot("level-map.png");
                         next();
                     }
@@ -517,8 +524,8 @@ int main(int argc, char** argv)
                             break;
                         // The tally is closed by its own button: it lets go of
                         // the game it counted.
-                        if (dynamic_cast<LevelEndState*>(state) && app->getLevelEndNormal())
-                            app->getLevelEndNormal()->onAction("levelEndDone");
+                        if (dynamic_cast<LevelEndState*>(state) && app->getScreens().getLevelEndNormal())
+                            app->getScreens().getLevelEndNormal()->onAction("levelEndDone");
                         UserGameData* data = app->getUserGameData();
                         data->clearSavedGame(GAME_MODE_NORMAL);
                         app->getStateMgr().changeState(new MenuState(app));
@@ -530,8 +537,8 @@ int main(int argc, char** argv)
                         break;
                     }
                     // The first level comes after the opening story.
-                    if (screen == static_cast<GenericScreen*>(app->getStoryScreen())) {
-                        if (settled(app->getStoryScreen()->getState() == StoryScr::STORY, 300)) {
+                    if (screen == static_cast<GenericScreen*>(app->getScreens().getStoryScreen())) {
+                        if (settled(app->getScreens().getStoryScreen()->getState() == StoryScr::STORY, 300)) {
                             p.key(SDLK_ESCAPE, 27);
                             restingSince = -1;
                         }

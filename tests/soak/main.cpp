@@ -348,16 +348,16 @@ private:
         GenericScreen* dialog = popups ? popups->getCurrentScreen() : nullptr;
         GenericScreen* screen = app->getScreenMgr()->getCurrentScreen();
         if (dynamic_cast<PopupState*>(state)) {
-            if (dialog == app->getUserSelect()) {
-                p.click(app->getUserSelect()->findItem(
+            if (dialog == app->getScreens().getUserSelect()) {
+                p.click(app->getScreens().getUserSelect()->findItem(
                     UserMgr::getInstance()->getUserCount() == 0 ? "new" : "ok"));
-            } else if (dialog == app->getUserEntry()) {
+            } else if (dialog == app->getScreens().getUserEntry()) {
                 for (char c : std::string("Soak"))
                     p.key(static_cast<SDLKey>(std::tolower(c)), static_cast<Uint16>(c));
                 p.key(SDLK_RETURN, 13);
-            } else if (dialog == app->getGameExitConfirm()) {
+            } else if (dialog == app->getScreens().getGameExitConfirm()) {
                 app->onScreenEvent("gameExitYes"); // asked only when the run ends
-            } else if (dialog == app->getContinuePrompt()) {
+            } else if (dialog == app->getScreens().getContinuePrompt()) {
                 app->onScreenEvent("appContinueYes");
             } else if (m_stateFrames % 60 == 10) {
                 // Any other notice: Return, and Escape if that did nothing.
@@ -366,19 +366,19 @@ private:
             return;
         }
         if (dynamic_cast<MenuState*>(state)) {
-            if (screen == app->getMainMenu()) {
+            if (screen == app->getScreens().getMainMenu()) {
                 // The retro run now and then (a notice answers while locked).
                 app->onScreenEvent(
                     std::uniform_int_distribution<int>(0, 3)(m_random) == 0 ? "newRetro" : "newGame");
-            } else if (screen == app->getRestorePrompt()) {
+            } else if (screen == app->getScreens().getRestorePrompt()) {
                 // Mostly on from where the last run left off, so that the walk
                 // reaches every level; now and then from the beginning.
                 app->onScreenEvent(std::uniform_int_distribution<int>(0, 7)(m_random) == 0
                         ? "saveGameNoContinue"
                         : "saveGameContinue");
-            } else if (screen == static_cast<GenericScreen*>(app->getHeroChooser())) {
+            } else if (screen == static_cast<GenericScreen*>(app->getScreens().getHeroChooser())) {
                 app->onScreenEvent("heroChooseDorid");
-            } else if (screen == app->getLevelSetChooser()) {
+            } else if (screen == app->getScreens().getLevelSetChooser()) {
                 app->onScreenEvent("chooseLevelSet1");
             } else if (m_stateFrames % 60 == 10) {
                 p.key(SDLK_ESCAPE, 27);
@@ -386,7 +386,7 @@ private:
             return;
         }
         if (auto* story = dynamic_cast<StoryScreenState*>(state)) {
-            if (story->isStarted() && app->getStoryScreen()->getTransState() == SCREEN_SHOWN)
+            if (story->isStarted() && app->getScreens().getStoryScreen()->getTransState() == SCREEN_SHOWN)
                 p.key(SDLK_ESCAPE, 27);
             return;
         }

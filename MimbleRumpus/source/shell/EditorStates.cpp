@@ -34,9 +34,9 @@ void EditorState::enter()
     MimbleRumpusApp& app = *m_app;
     if (GameMusicPlayer* music = app.getMusicPlayer())
         music->stop();
-    Editor* editor = app.ensureEditor();
+    Editor* editor = app.getShellEditor().ensureEditor();
     editor->setKeysEnabled(true);
-    app.getScreenMgr()->queueScreen(app.getEditorScreen(), 0.0f);
+    app.getScreenMgr()->queueScreen(app.getShellEditor().getEditorScreen(), 0.0f);
     // The level under edit stays across the map converter and a try.
     if (!editor->hasLevel())
         editor->newLevel();
@@ -44,20 +44,20 @@ void EditorState::enter()
 
 void EditorState::exit()
 {
-    if (Editor* editor = m_app->getEditor())
+    if (Editor* editor = m_app->getShellEditor().getEditor())
         editor->setKeysEnabled(false);
 }
 
 void EditorState::onKeyDown(int key)
 {
     if (key == engine::KEY_C)
-        m_app->openMapConverter();
+        m_app->getShellEditor().openMapConverter();
 }
 
 void EditorState::onEvent(const std::string& event)
 {
     MimbleRumpusApp& app = *m_app;
-    Editor* editor = app.getEditor();
+    Editor* editor = app.getShellEditor().getEditor();
     if (!editor)
         return;
     if (event == "editorExit") {
@@ -84,13 +84,13 @@ void EditorState::onEvent(const std::string& event)
         // menus, or each frame of its slide would stay on the screen.
         if (engine::Container* background = app.getMenuBackground())
             background->setVisible(true);
-        app.getScreenMgr()->queueScreen(app.getEditModeChooser(), 0.0f);
+        app.getScreenMgr()->queueScreen(m_screens.getEditModeChooser(), 0.0f);
     } else if (event == "editTryCancel") {
-        app.getScreenMgr()->queueScreen(app.getEditorScreen(), 0.0f);
+        app.getScreenMgr()->queueScreen(app.getShellEditor().getEditorScreen(), 0.0f);
     } else if (event == "editObjectParams") {
-        app.openObjectParams();
+        app.getShellEditor().openObjectParams();
     } else if (event == "editLevelParams") {
-        app.openLevelParams();
+        app.getShellEditor().openLevelParams();
     } else if (event == "editTryModeNormal") {
         app.changeState(new EditorTryLevelState(&app, GAME_MODE_NORMAL));
     } else if (event == "editTryModeRetro") {
@@ -123,7 +123,7 @@ void EditorTryLevelState::enter()
     if (!app.getLevelManifest().load(manifest))
         engine->errorPrintf("Unable to load the level manifest %s\n", manifest);
 
-    Editor* editor = app.getEditor();
+    Editor* editor = app.getShellEditor().getEditor();
     const std::string themePath = editor && !editor->getEditorThemePath().empty()
         ? editor->getEditorThemePath()
         : std::string(Editor::kDefaultThemePath);
@@ -140,7 +140,7 @@ void EditorTryLevelState::enter()
 void EditorTryLevelState::update(engine::UpdateContext* context)
 {
     MimbleRumpusApp& app = *m_app;
-    Editor* editor = app.getEditor();
+    Editor* editor = app.getShellEditor().getEditor();
     GameMgr* mgr = app.getGameMgr();
     const std::string path = editor ? editor->getLevelPath() : std::string();
     if (!mgr || path.empty() || !mgr->loadLevel(path)) {

@@ -146,13 +146,13 @@ void LoadLevelState::enter()
         music->stop();
     if (isLevelNext(app.getManifestIndex())) {
         // The map screen marks the level about to be played.
-        MapScreen* map = app.getMapScreen();
+        MapScreen* map = m_screens.getMapScreen();
         if (map)
             map->setup(app.getLevelNumber() + 1, &app.getLevelManifest());
         app.getScreenMgr()->queueScreen(map, 0.0f);
         m_timer = 1.5f;
     } else {
-        app.getScreenMgr()->queueScreen(app.getLevelLoadScreen(), 0.0f);
+        app.getScreenMgr()->queueScreen(m_screens.getLevelLoadScreen(), 0.0f);
         m_timer = 0.0f;
     }
 }
@@ -215,8 +215,8 @@ void LoadLevelState::processEntry(engine::UpdateContext* context)
         m_levelLoaded = true;
         break;
     case LevelManifestEntry::STORY: {
-        if (heroRules(app.getHeroName()).storyShown && app.getStoryScreen()
-            && app.getStoryScreen()->setStoryFile(path)) {
+        if (heroRules(app.getHeroName()).storyShown && m_screens.getStoryScreen()
+            && m_screens.getStoryScreen()->setStoryFile(path)) {
             app.changeState(new StoryScreenState(&app));
             return;
         }
@@ -228,7 +228,7 @@ void LoadLevelState::processEntry(engine::UpdateContext* context)
         if (app.getOptions() && app.getOptions()->isTipsEnabled()) {
             RefPtr<GenericScreen> help = new GenericScreen;
             if (help->load(path)) {
-                app.setHelpScreen(help);
+                m_screens.setHelpScreen(help);
                 RefPtr<Transition> fade = new FadeTransition(0.2f);
                 help->setTransitions(fade, fade);
                 help->m_actionSignal.connect(&app, &MimbleRumpusApp::onScreenEvent);
@@ -272,7 +272,7 @@ void GameplayState::enter()
     MimbleRumpusApp& app = *m_app;
     GameMgr* mgr = app.getGameMgr();
     mgr->setSpeedFactor(app.getHeroSpeed());
-    app.getScreenMgr()->queueScreen(app.getGameScreen(), 0.0f);
+    app.getScreenMgr()->queueScreen(m_screens.getGameScreen(), 0.0f);
     if (!m_started) {
         if (app.getMusicPlayer()) {
             GameMusicClip* clip = nullptr;
@@ -350,7 +350,7 @@ void GameplayState::onEvent(const std::string& event)
 {
     MimbleRumpusApp& app = *m_app;
     if (event == "gameExit") {
-        popup(app.getGameExitConfirm());
+        popup(m_screens.getGameExitConfirm());
     } else if (event == "gameNextLevel") {
         app.loadNextEntry();
     } else if (event == "gamePrevLevel") {
@@ -369,20 +369,20 @@ void GameplayState::onEvent(const std::string& event)
     } else if (event == "gameOver") {
         const int score = app.getGameMgr() ? app.getGameMgr()->getStats()->getScore() : 0;
         if (app.getGameMode() == GAME_MODE_NORMAL && score >= 5000)
-            popup(app.getContinuePrompt());
+            popup(m_screens.getContinuePrompt());
         else if (score > 0)
-            popup(app.getPostOnlinePrompt());
+            popup(m_screens.getPostOnlinePrompt());
         else
             app.endGame();
     } else if (event == "gamePause") {
-        popup(app.getPauseMenu());
+        popup(m_screens.getPauseMenu());
     } else if (event == "gameOptions") {
-        popup(app.getOptionScreen());
+        popup(m_screens.getOptionScreen());
     } else if (event == "blur") {
         if (app.getGameMgr()) {
             app.getGameMgr()->clearHeldKeys();
             app.getGameMgr()->warpMouseToCenter();
         }
-        popup(app.getPauseMenu());
+        popup(m_screens.getPauseMenu());
     }
 }

@@ -49,9 +49,9 @@ void LevelEndState::enter()
     }
     GameMgr* mgr = app.getGameMgr();
     if (mgr && mgr->getType() == "bonus")
-        m_tally = app.getLevelEndBonus();
+        m_tally = m_screens.getLevelEndBonus();
     else
-        m_tally = app.getLevelEndNormal();
+        m_tally = m_screens.getLevelEndNormal();
     if (!m_tally)
         return;
     m_tally->start(mgr);
@@ -71,7 +71,7 @@ void LevelEndState::finishLevel()
     } else if (app.getLevelManifest().findLevelEntry(app.getLevelNumber() + 1) > 0) {
         app.loadNextEntry();
     } else if (app.getGameMode() == GAME_MODE_NORMAL) {
-        popup(app.getPostOnlinePrompt());
+        popup(m_screens.getPostOnlinePrompt());
     } else {
         app.changeState(new RetroEndState(&app));
     }
@@ -90,7 +90,7 @@ void LevelEndState::onEvent(const std::string& event)
         m_unlockShown = true;
         if (Theme* mimbles = app.getMimbleTheme())
             mimbles->playSound("mimbleFreeChime", 1.0f, 1.0f);
-        popup(app.getRetroUnlockNotice());
+        popup(m_screens.getRetroUnlockNotice());
     } else if (event == "levelEndScrDone") {
         finishLevel();
     }
@@ -101,7 +101,7 @@ void LevelEndState::showHeroUnlock()
     MimbleRumpusApp& app = *m_app;
     GameMgr* mgr = app.getGameMgr();
     const std::string hero = mgr ? mgr->getStats()->getUnlockedHero() : std::string();
-    GenericScreen* notice = app.getHeroUnlockNotice();
+    GenericScreen* notice = m_screens.getHeroUnlockNotice();
     if (notice) {
         if (auto* congrats = dynamic_cast<TextItem*>(notice->findItem("congratsText"))) {
             // The table's text is a format with one %s for the hero.
@@ -143,9 +143,9 @@ RetroEndState::RetroEndState(MimbleRumpusApp* app)
 void RetroEndState::enter()
 {
     MimbleRumpusApp& app = *m_app;
-    if (RetroEndScr* retroEnd = app.getRetroEnd())
+    if (RetroEndScr* retroEnd = m_screens.getRetroEnd())
         retroEnd->start(app.getGameMgr());
-    app.getScreenMgr()->queueScreen(app.getRetroEnd(), 0.0f);
+    app.getScreenMgr()->queueScreen(m_screens.getRetroEnd(), 0.0f);
     if (app.getMusicPlayer() && app.getMenuTheme())
         app.getMusicPlayer()->playClip(app.getMenuTheme()->getMusic("musicLoop1"));
 }
@@ -159,7 +159,7 @@ void RetroEndState::exit()
 void RetroEndState::onEvent(const std::string& event)
 {
     if (event == "retroEndDone")
-        m_app->changeState(new PopupState(m_app, m_app->getPostOnlinePrompt(), this));
+        m_app->changeState(new PopupState(m_app, m_screens.getPostOnlinePrompt(), this));
 }
 
 // Help pages
@@ -172,8 +172,8 @@ HelpScreenState::HelpScreenState(MimbleRumpusApp* app)
 
 void HelpScreenState::enter()
 {
-    auto* check = m_app->getHelpScreen()
-        ? dynamic_cast<CheckBox*>(m_app->getHelpScreen()->findItem("tipsEnabledCheck"))
+    auto* check = m_screens.getHelpScreen()
+        ? dynamic_cast<CheckBox*>(m_screens.getHelpScreen()->findItem("tipsEnabledCheck"))
         : nullptr;
     m_tipsOff = check && check->isChecked();
     // The page is a panel, not the whole window: the menu backdrop stands
@@ -181,14 +181,14 @@ void HelpScreenState::enter()
     // (after a story, its last picture). The next level's screens hide it.
     if (engine::Container* background = m_app->getMenuBackground())
         background->setVisible(true);
-    m_app->getScreenMgr()->queueScreen(m_app->getHelpScreen(), 0.0f);
+    m_app->getScreenMgr()->queueScreen(m_screens.getHelpScreen(), 0.0f);
 }
 
 void HelpScreenState::onEvent(const std::string& event)
 {
     MimbleRumpusApp& app = *m_app;
-    auto* check = app.getHelpScreen()
-        ? dynamic_cast<CheckBox*>(app.getHelpScreen()->findItem("tipsEnabledCheck"))
+    auto* check = m_screens.getHelpScreen()
+        ? dynamic_cast<CheckBox*>(m_screens.getHelpScreen()->findItem("tipsEnabledCheck"))
         : nullptr;
     if (event == "tipsToggle") {
         m_tipsOff = !m_tipsOff;
@@ -225,7 +225,7 @@ void StoryScreenState::enter()
         clip = app.getMenuTheme() ? app.getMenuTheme()->getMusic("musicLoop1") : nullptr;
     if (GameMusicPlayer* music = app.getMusicPlayer())
         music->playClip(clip);
-    app.getScreenMgr()->queueScreen(app.getStoryScreen(), 0.0f);
+    app.getScreenMgr()->queueScreen(m_screens.getStoryScreen(), 0.0f);
     m_started = false;
 }
 
@@ -238,7 +238,7 @@ void StoryScreenState::exit()
 void StoryScreenState::update(engine::UpdateContext*)
 {
     if (!m_started && !m_app->getScreenMgr()->isBusy()) {
-        if (StoryScr* story = m_app->getStoryScreen())
+        if (StoryScr* story = m_screens.getStoryScreen())
             story->startIntro();
         m_started = true;
     }
@@ -248,7 +248,7 @@ void StoryScreenState::onEvent(const std::string& event)
 {
     if (!m_started || event != "storyDone")
         return;
-    if (StoryScr* story = m_app->getStoryScreen())
+    if (StoryScr* story = m_screens.getStoryScreen())
         story->clearStory();
     m_app->loadNextEntry();
 }

@@ -60,17 +60,17 @@ void MenuState::enter()
 
     if (app.getHighScoreFlag() != 0) {
         // 1: the score entered the local table; 2: it was posted online.
-        if (HighScoreScreen* scores = app.getHighScoreScreen())
+        if (HighScoreScreen* scores = m_screens.getHighScoreScreen())
             scores->showScores(app.getGameMode(), app.getHighScoreFlag() == 2);
-        app.getScreenMgr()->queueScreen(app.getHighScoreScreen(), 0.0f);
+        app.getScreenMgr()->queueScreen(m_screens.getHighScoreScreen(), 0.0f);
         app.setHighScoreFlag(0);
     } else {
-        app.getScreenMgr()->queueScreen(app.getMainMenu(), 0.2f);
+        app.getScreenMgr()->queueScreen(m_screens.getMainMenu(), 0.2f);
     }
     showWelcome();
     setUpGameLink();
     if (engine::Component* retroLock
-        = app.getMainMenu() ? app.findShellItem(app.getMainMenu(), "retroLockGrp") : nullptr)
+        = m_screens.getMainMenu() ? m_screens.findItem(m_screens.getMainMenu(), "retroLockGrp") : nullptr)
         retroLock->setVisible(app.isRetroLocked());
 }
 
@@ -81,19 +81,19 @@ void MenuState::exit()
 void MenuState::showWelcome()
 {
     MimbleRumpusApp& app = *m_app;
-    GenericScreen* menu = app.getMainMenu();
+    GenericScreen* menu = m_screens.getMainMenu();
     UserGameData* data = app.getUserGameData();
     if (!menu || !data)
         return;
-    if (auto* name = dynamic_cast<TextItem*>(app.findShellItem(menu, "welcomeMessageName")))
+    if (auto* name = dynamic_cast<TextItem*>(m_screens.findItem(menu, "welcomeMessageName")))
         name->setString(data->getUserName());
-    if (auto* message = dynamic_cast<TextItem*>(app.findShellItem(menu, "welcomeMessage")))
+    if (auto* message = dynamic_cast<TextItem*>(m_screens.findItem(menu, "welcomeMessage")))
         message->setString(app.getString(
             data->getMaxLevel(GAME_MODE_NORMAL) >= 1 ? "welcomeExistingUser" : "welcomeNewUser"));
     static const char* const counts[]
         = { "bronzeCountText", "silverCountText", "goldCountText", "platinumCountText" };
     for (int medal = 1; medal <= 4; ++medal) {
-        auto* text = dynamic_cast<TextItem*>(app.findShellItem(menu, counts[medal - 1]));
+        auto* text = dynamic_cast<TextItem*>(m_screens.findItem(menu, counts[medal - 1]));
         if (!text)
             continue;
         const int count
@@ -107,12 +107,12 @@ void MenuState::showWelcome()
 void MenuState::setUpGameLink()
 {
     MimbleRumpusApp& app = *m_app;
-    GenericScreen* menu = app.getMainMenu();
+    GenericScreen* menu = m_screens.getMainMenu();
     if (!menu)
         return;
-    engine::Component* linkGroup = app.findShellItem(menu, "gameLinkGrp");
-    engine::Component* noLinkGroup = app.findShellItem(menu, "noGameLinkGrp");
-    auto* button = dynamic_cast<ImageButton*>(app.findShellItem(menu, "gameLinkBtn"));
+    engine::Component* linkGroup = m_screens.findItem(menu, "gameLinkGrp");
+    engine::Component* noLinkGroup = m_screens.findItem(menu, "noGameLinkGrp");
+    auto* button = dynamic_cast<ImageButton*>(m_screens.findItem(menu, "gameLinkBtn"));
     engine::Engine* engine = engine::Engine::getInstance();
 
     bool shown = false;
@@ -141,11 +141,11 @@ void MenuState::setUpGameLink()
 void MenuState::update(engine::UpdateContext*)
 {
     MimbleRumpusApp& app = *m_app;
-    if (m_user || app.getScreenMgr()->isBusy() || !app.getUserSelect())
+    if (m_user || app.getScreenMgr()->isBusy() || !m_screens.getUserSelect())
         return;
     // Until someone plays, the user list comes back after every return.
-    app.getUserSelect()->init();
-    popup(app.getUserSelect());
+    m_screens.getUserSelect()->init();
+    popup(m_screens.getUserSelect());
 }
 
 void MenuState::queueScreen(GenericScreen* screen)
@@ -161,16 +161,16 @@ void MenuState::popup(GenericScreen* screen)
 void MenuState::showHeroChooser(bool refresh)
 {
     // Heroes unlocked since the last visit appear.
-    if (refresh && m_app->getHeroChooser())
-        m_app->getHeroChooser()->refresh();
-    queueScreen(m_app->getHeroChooser());
+    if (refresh && m_screens.getHeroChooser())
+        m_screens.getHeroChooser()->refresh();
+    queueScreen(m_screens.getHeroChooser());
 }
 
 void MenuState::offerSavedGameOrHeroes()
 {
     MimbleRumpusApp& app = *m_app;
     if (app.getUserGameData() && app.getUserGameData()->hasSavedGame(app.getGameMode())) {
-        queueScreen(app.getRestorePrompt());
+        queueScreen(m_screens.getRestorePrompt());
     } else {
         app.setStartLevel(0);
         showHeroChooser(true);
@@ -205,7 +205,7 @@ void MenuState::onEvent(const std::string& event)
     } else if (event == "saveGameNoContinue") {
         declineSavedGame();
     } else if (event == "heroChooseCancel") {
-        queueScreen(app.getMainMenu());
+        queueScreen(m_screens.getMainMenu());
     } else if (event == "levelChooseCancel") {
         showHeroChooser(true);
     } else if (event == "speedChooseCancel") {
@@ -227,22 +227,22 @@ void MenuState::onEvent(const std::string& event)
     } else if (event == "mapEdit" || event == "mapEditRetro") {
         editMap(event == "mapEdit" ? GAME_MODE_NORMAL : GAME_MODE_RETRO);
     } else if (event == "mapEditClose" || event == "highScoreDone") {
-        queueScreen(app.getMainMenu());
+        queueScreen(m_screens.getMainMenu());
     } else if (event == "quit") {
-        popup(app.getAppQuitConfirm());
+        popup(m_screens.getAppQuitConfirm());
     } else if (event == "changeUser") {
-        popup(app.getUserSelect());
+        popup(m_screens.getUserSelect());
     } else if (event == "scores") {
         showScores();
     } else if (event == "highScoreReset") {
-        popup(app.getHighScoreResetConfirm());
+        popup(m_screens.getHighScoreResetConfirm());
     } else if (event == "gameLink") {
         app.openUrl();
     } else if (event == "highScoreRetro" || event == "highScoreNormal") {
-        if (HighScoreScreen* scores = app.getHighScoreScreen())
+        if (HighScoreScreen* scores = m_screens.getHighScoreScreen())
             scores->setMode(event == "highScoreRetro" ? 1 : 0);
     } else if (event == "highScoreLocal" || event == "highScoreGlobal") {
-        if (HighScoreScreen* scores = app.getHighScoreScreen())
+        if (HighScoreScreen* scores = m_screens.getHighScoreScreen())
             scores->setGlobal(event == "highScoreGlobal");
     } else if (contains(event, "storyScr")) {
         onStoryEvent(event);
@@ -267,7 +267,7 @@ void MenuState::newGame()
 void MenuState::newRetro()
 {
     if (m_app->isRetroLocked()) {
-        popup(m_app->getRetroLockedNotice());
+        popup(m_screens.getRetroLockedNotice());
         return;
     }
     m_mode = GAME_MODE_RETRO;
@@ -325,45 +325,45 @@ void MenuState::chooseLevelSet(const std::string& number)
 void MenuState::showOptions()
 {
     m_app->refreshOptionScreen();
-    popup(m_app->getOptionScreen());
+    popup(m_screens.getOptionScreen());
 }
 
 void MenuState::setUpTrophyMap(GameMode mode, bool show)
 {
     loadManifest(mode == GAME_MODE_NORMAL ? kNormalManifest : kRetroManifest);
-    if (MapScreenTrophy* trophies = m_app->getTrophyMap())
+    if (MapScreenTrophy* trophies = m_screens.getTrophyMap())
         trophies->setup(savedLevel(mode), &m_app->getLevelManifest());
     if (show)
-        queueScreen(m_app->getTrophyMap());
+        queueScreen(m_screens.getTrophyMap());
 }
 
 void MenuState::closeTrophyMap()
 {
     if (engine::Container* background = m_app->getMenuBackground())
         background->setVisible(true);
-    queueScreen(m_app->getMainMenu());
+    queueScreen(m_screens.getMainMenu());
 }
 
 void MenuState::editMap(GameMode mode)
 {
     loadManifest(mode == GAME_MODE_NORMAL ? kNormalManifest : kRetroManifest);
-    if (MapScreen* map = m_app->getMapScreen()) {
+    if (MapScreen* map = m_screens.getMapScreen()) {
         map->setup(savedLevel(mode), &m_app->getLevelManifest());
         map->enterEditMode(false);
     }
-    queueScreen(m_app->getMapScreen());
+    queueScreen(m_screens.getMapScreen());
 }
 
 void MenuState::showScores()
 {
-    if (HighScoreScreen* scores = m_app->getHighScoreScreen())
+    if (HighScoreScreen* scores = m_screens.getHighScoreScreen())
         scores->showScores(m_app->getGameMode(), false);
-    queueScreen(m_app->getHighScoreScreen());
+    queueScreen(m_screens.getHighScoreScreen());
 }
 
 void MenuState::onStoryEvent(const std::string& event)
 {
-    StoryScr* story = m_app->getStoryScreen();
+    StoryScr* story = m_screens.getStoryScreen();
     if (!story)
         return;
     if (event == "storyScrTransIn")

@@ -1,9 +1,5 @@
 #include "shell/MimbleRumpusApp.h"
 
-#include "screens/LevelEndScrBonus.h"
-#include "screens/LevelEndScrNormal.h"
-#include "screens/RetroEndScr.h"
-#include "screens/StoryScr.h"
 #include "shell/CreateApplication.h"
 #include "shell/EditorStates.h"
 #include "shell/GameStates.h"
@@ -17,25 +13,13 @@
 #include "Korvo/Engine.h"
 #include "Korvo/EngineConfig.h"
 #include "Korvo/Exception.h"
-#include "Korvo/Image.h"
-#include "Korvo/Params.h"
 #include "Korvo/Scene.h"
-#include "Korvo/Surface.h"
 #include "Korvo/UpdateContext.h"
-#include "KorvoShared/BaseDocHandler.h"
-#include "KorvoShared/CheckBox.h"
-#include "KorvoShared/EditBox.h"
-#include "KorvoShared/FadeTransition.h"
 #include "KorvoShared/GenericScreen.h"
-#include "KorvoShared/GenericUserSelectScreen.h"
-#include "KorvoShared/ImageButton.h"
 #include "KorvoShared/ScoreboardMgr.h"
 #include "KorvoShared/ScreenMgr.h"
-#include "KorvoShared/TextItem.h"
 #include "KorvoShared/UserMgr.h"
-#include "editor/Editor.h"
 #include "editor/EditorScreen.h"
-#include "editor/ParamEditDialog.h"
 #include "io/LevelManifest.h"
 #include "io/MonsterManifest.h"
 #include "io/StringTable.h"
@@ -44,13 +28,9 @@
 #include "model/HeroTable.h"
 #include "progress/GameStats.h"
 #include "progress/MimbleRumpusGameOptions.h"
-#include "screens/HeroChooserScr.h"
 #include "screens/HighScoreScreen.h"
-#include "screens/MapScreen.h"
-#include "screens/MapScreenTrophy.h"
 #include "screens/MimbleRumpusOptionScreen.h"
 #include "view/GameMusicPlayer.h"
-#include "view/GameScreen.h"
 #include "view/GameTheme.h"
 #include "view/Theme.h"
 #include "world/Level.h"
@@ -58,9 +38,6 @@
 #include "SimpleSound/SimpleSound.h"
 
 #include <algorithm>
-#include <cerrno>
-#include <climits>
-#include <cstdlib>
 
 MimbleRumpusApp* MimbleRumpusApp::s_instance = nullptr;
 
@@ -71,10 +48,8 @@ engine::Application* createApplication()
 
 MimbleRumpusApp::MimbleRumpusApp()
     : m_engine(nullptr)
-    , m_loadBarWidth(0)
-    , m_loadBarHeight(0)
     , m_time(0.0f)
-    , m_paramsTime(0)
+    , m_editor(*this)
     , m_manifestIndex(0)
     , m_levelNumber(0)
     , m_startLevel(0)
@@ -84,6 +59,12 @@ MimbleRumpusApp::MimbleRumpusApp()
     , m_highScoreFlag(0)
     , m_medalSlots(kFullMedalSlots)
     , m_urlLauncher(new XdgUrlLauncher)
+{
+}
+
+MimbleRumpusAppState::MimbleRumpusAppState(MimbleRumpusApp* app)
+    : m_app(app)
+    , m_screens(app->getScreens())
 {
 }
 
@@ -104,22 +85,6 @@ void MimbleRumpusApp::getConfig(engine::EngineConfig& config)
     config.width = 640;
     config.height = 480;
     config.fullscreen = m_options->isFullScreen();
-}
-
-engine::Component* MimbleRumpusApp::findShellItem(GenericScreen* screen, const std::string& name)
-{
-    engine::Component* item = screen ? screen->findItem(name) : nullptr;
-    if (!item && m_missingItems.insert(std::make_pair(screen, name)).second)
-        m_engine->errorPrintf("A screen layout has no item \"%s\".\n", name.c_str());
-    return item;
-}
-
-std::set<std::string> MimbleRumpusApp::getMissingItems() const
-{
-    std::set<std::string> names;
-    for (const auto& item : m_missingItems)
-        names.insert(item.second);
-    return names;
 }
 
 void MimbleRumpusApp::init(engine::Engine* engine)
@@ -163,31 +128,8 @@ void MimbleRumpusApp::init(engine::Engine* engine)
     m_screenMgr = new ScreenMgr;
     m_scene->addChild(m_screenMgr);
 
-    RefPtr<Transition> fade = new FadeTransition(0.5f);
-    m_splashScreen = new GenericScreen;
-
     engine->setUsePlainFiles(true);
-    if (!m_splashScreen->load("splash/splashScreen.xml"))
-        engine->errorPrintf("Unable to load the splash screen splash/splashScreen.xml\n");
-    m_splashScreen->setTransitions(fade, fade);
-    m_splashScreen->m_actionSignal.connect(this, &MimbleRumpusApp::onScreenEvent);
-
-    engine::Surface* bar = nullptr;
-    try {
-        bar = engine->getImage("splash/loadBarFull.png");
-    } catch (const engine::Exception& e) {
-        engine->errorPrintf("splash/loadBarFull.png: %s\n", e.what());
-    }
-    if (bar) {
-        bar->setPivotMode(1);
-        m_loadBar = new engine::Image(bar);
-        m_loadBarWidth = bar->getWidth();
-        m_loadBarHeight = bar->getHeight();
-        m_loadBar->setUseSourceRect(true);
-        m_loadBar->setSourceRect(engine::Rect<int>(0, 0, 0, m_loadBarHeight));
-        if (auto* slot = dynamic_cast<engine::Container*>(findShellItem(m_splashScreen, "loadBar")))
-            slot->addChild(m_loadBar);
-    }
+    m_screens.makeSplash(*this);
 
     engine->m_keyDownSignal.connect(this, &MimbleRumpusApp::onKeyDown);
     engine->m_keyUpSignal.connect(this, &MimbleRumpusApp::onKeyUp);
@@ -224,9 +166,7 @@ void MimbleRumpusApp::shutdown()
         m_options->save();
     PopupState::releasePopupScreenMgr();
     // The editor lets go of its screen and of the engine's key signal.
-    m_editor = nullptr;
-    m_editorScreen = nullptr;
-    m_levelParamsDialog = nullptr;
+    m_editor.release();
     if (m_gameMgr) {
         // Quitting from inside a level must not leave the pointer grabbed.
         m_gameMgr->setMouseControl(true);
@@ -237,34 +177,12 @@ void MimbleRumpusApp::shutdown()
         m_scene->removeAllChildren();
 
     m_screenMgr = nullptr;
-    m_mainMenu = nullptr;
-    m_splashScreen = nullptr;
-    m_optionScreen = nullptr;
-    m_continuePrompt = nullptr;
-    m_postOnlinePrompt = nullptr;
-    m_userSelect = nullptr;
-    m_userEntry = nullptr;
-    m_mapConverter = nullptr;
-    m_userDeleteConfirm = nullptr;
-    m_highScoreScreen = nullptr;
-    m_appQuitConfirm = nullptr;
-    m_gameExitConfirm = nullptr;
-    m_newUserEntry = nullptr;
+    m_screens.clear();
     m_levelTheme = nullptr;
     m_baseTheme = nullptr;
     m_mimbleTheme = nullptr;
     m_menuTheme = nullptr;
     m_gameMgr = nullptr;
-    m_gameScreen = nullptr;
-    m_mapScreen = nullptr;
-    m_trophyMap = nullptr;
-    m_levelLoadScreen = nullptr;
-    m_helpScreen = nullptr;
-    m_levelEndNormal = nullptr;
-    m_levelEndBonus = nullptr;
-    m_retroEnd = nullptr;
-    m_heroChooser = nullptr;
-    m_levelSetChooser = nullptr;
     m_monsterManifest = nullptr;
     m_menuStrings = nullptr;
     m_retiredGameMgr = nullptr;
@@ -286,16 +204,14 @@ void MimbleRumpusApp::onUpdate(engine::UpdateContext* context)
     if (m_musicPlayer)
         m_musicPlayer->onUpdate(context);
     // A post that waited for its list's download goes out, shown or not.
-    if (m_highScoreScreen)
-        m_highScoreScreen->sendWaitingUploads();
+    if (HighScoreScreen* scores = m_screens.getHighScoreScreen())
+        scores->sendWaitingUploads();
     if (m_retiredGameMgr)
         m_retiredGameMgr = nullptr;
     if (m_screenMgr && !m_screenMgr->isBusy() && m_menuBackground && m_menuBackground->isVisible()) {
         GenericScreen* current = m_screenMgr->getCurrentScreen();
-        if (current
-            && (current == m_gameScreen.get() || current == m_mapScreen.get()
-                || current == m_levelLoadScreen.get() || current == m_trophyMap.get()
-                || current == static_cast<GenericScreen*>(m_editorScreen.get())))
+        if (m_screens.coversWindow(current)
+            || (current && current == static_cast<GenericScreen*>(m_editor.getEditorScreen())))
             m_menuBackground->setVisible(false);
     }
     m_stateMgr.update(context);
@@ -308,10 +224,10 @@ void MimbleRumpusApp::onScreenEvent(const std::string& event)
 
 void MimbleRumpusApp::onFullscreenChanged()
 {
-    if (!m_options || !m_optionScreen)
+    if (!m_options || !m_screens.getOptionScreen())
         return;
     m_options->setFullScreen(m_engine->isFullscreen());
-    m_optionScreen->setup(this, m_options, m_menuStrings);
+    refreshOptionScreen();
 }
 
 void MimbleRumpusApp::onActivate(bool gained)
@@ -451,9 +367,9 @@ void MimbleRumpusApp::retireGameMgr()
 GameMgr* MimbleRumpusApp::makeGameMgr(int mode)
 {
     if (mode == GAME_MODE_RETRO)
-        m_gameMgr = new RetroGameMgr(m_gameScreen.get());
+        m_gameMgr = new RetroGameMgr(m_screens.getGameScreen());
     else
-        m_gameMgr = new GameMgr(m_gameScreen.get());
+        m_gameMgr = new GameMgr(m_screens.getGameScreen());
     return m_gameMgr.get();
 }
 
@@ -464,15 +380,10 @@ MonsterManifest* MimbleRumpusApp::ensureMonsterManifest()
     return m_monsterManifest.get();
 }
 
-void MimbleRumpusApp::setHelpScreen(GenericScreen* screen)
-{
-    m_helpScreen = screen;
-}
-
 void MimbleRumpusApp::refreshOptionScreen()
 {
-    if (m_optionScreen)
-        m_optionScreen->setup(this, m_options, m_menuStrings);
+    if (MimbleRumpusOptionScreen* screen = m_screens.getOptionScreen())
+        screen->setup(this, m_options, m_menuStrings);
 }
 
 // Manifest walk
@@ -560,40 +471,6 @@ void MimbleRumpusApp::failLevelLoad()
 
 namespace {
 
-// The name a level file gives itself (its root's "name"); empty when the
-// file does not read.
-class LevelNameReader : public BaseDocHandler {
-public:
-    void startElement(const std::string& tag, engine::Params& attributes) override
-    {
-        if (tag == "level" && !m_seen) {
-            m_name = attributes.getString("name", std::string());
-            m_seen = true;
-        }
-    }
-    const std::string& getName() const { return m_name; }
-
-private:
-    std::string m_name;
-    bool m_seen = false;
-};
-
-std::string levelName(const std::string& path)
-{
-    RefPtr<LevelNameReader> reader = new LevelNameReader;
-    try {
-        engine::Engine::getInstance()->parseXml(path, reader.get());
-    } catch (const engine::Exception& e) {
-        engine::Engine::getInstance()->errorPrintf("Level %s: %s\n", path.c_str(), e.what());
-        return std::string();
-    }
-    return reader->getName();
-}
-
-} // namespace
-
-namespace {
-
 // The running game's score; 0 without a game.
 int runningScore(Level* game)
 {
@@ -606,210 +483,21 @@ int runningScore(Level* game)
 
 bool MimbleRumpusApp::addLocalHighScore(GameMode mode)
 {
-    if (!m_highScoreScreen || isTryingLevel())
+    HighScoreScreen* scores = m_screens.getHighScoreScreen();
+    if (!scores || isTryingLevel())
         return false;
-    return m_highScoreScreen->addLocalScore(mode, runningScore(m_gameMgr), m_levelNumber);
+    return scores->addLocalScore(mode, runningScore(m_gameMgr), m_levelNumber);
 }
 
 void MimbleRumpusApp::postOnlineHighScore(GameMode mode)
 {
-    if (m_highScoreScreen && !isTryingLevel())
-        m_highScoreScreen->uploadScore(mode, runningScore(m_gameMgr), m_levelNumber);
+    if (HighScoreScreen* scores = m_screens.getHighScoreScreen(); scores && !isTryingLevel())
+        scores->uploadScore(mode, runningScore(m_gameMgr), m_levelNumber);
 }
 
 bool MimbleRumpusApp::hasScoreServer()
 {
     return !ScoreboardMgr::getInstance()->getServerUrl().empty();
-}
-
-void MimbleRumpusApp::preparePostOnlinePrompt()
-{
-    GenericScreen* prompt = m_postOnlinePrompt.get();
-    if (!prompt)
-        return;
-    const bool online = hasScoreServer();
-    showItems(prompt,
-        {
-            { "messageText", online },
-            { "postOnlineScoreYesBtn", online },
-            { "postOnlineScoreNoBtn", online },
-            { "localOnlyText", !online },
-            { "localOnlyOkBtn", !online },
-        });
-}
-
-void MimbleRumpusApp::prepareLeaveDialogs()
-{
-    const bool tried = isTryingLevel();
-    if (m_gameExitConfirm)
-        showItems(m_gameExitConfirm.get(),
-            {
-                { "titleText", !tried },
-                { "messageText", !tried },
-                { "gameExitYesBtn", !tried },
-                { "gameExitNoSaveBtn", !tried },
-                { "triedTitleText", tried },
-                { "triedMessageText", tried },
-                { "triedLeaveBtn", tried },
-            });
-    if (m_pauseMenu)
-        showItems(m_pauseMenu.get(), { { "pauseSaveQuitBtn", !tried }, { "triedLeaveBtn", tried } });
-}
-
-void MimbleRumpusApp::showItems(GenericScreen* screen, std::initializer_list<ShownItem> items)
-{
-    for (const ShownItem& item : items) {
-        if (engine::Component* component = findShellItem(screen, item.name)) {
-            component->setVisible(item.shown);
-            // A hidden button would still take the pointer.
-            component->setMouseEnabled(item.shown);
-        }
-    }
-}
-
-void MimbleRumpusApp::checkMapConversion(int mode)
-{
-    GenericScreen* converter = m_mapConverter.get();
-    auto* box = dynamic_cast<EditBox*>(findShellItem(converter, "editBox"));
-    auto* info = dynamic_cast<TextItem*>(findShellItem(converter, "mapConvertInfo"));
-    // The number the box begins with, like "%d" would read it; 0 without one.
-    int level = 0;
-    if (box) {
-        const char* text = box->getText().c_str();
-        char* end = nullptr;
-        errno = 0;
-        const long value = std::strtol(text, &end, 10);
-        if (end != text && errno == 0 && value >= INT_MIN && value <= INT_MAX)
-            level = static_cast<int>(value);
-    }
-    m_levelManifest.load(mode != 0 ? kRetroManifestPath : kNormalManifestPath);
-    const int entry = m_levelManifest.findLevelEntry(level);
-    const std::string text = entry >= 0 ? m_levelManifest.getEntryPath(entry) : std::string("bad entry");
-    if (info)
-        info->setString(text);
-    // The file alone says little: the level's number in its mode and its
-    // name go above it.
-    if (auto* named = dynamic_cast<TextItem*>(findShellItem(converter, "mapConvertLevel"))) {
-        const int kind = entry >= 0 ? m_levelManifest.getEntryKind(entry) : -1;
-        std::string title;
-        if (kind == LevelManifestEntry::LEVEL || kind == LevelManifestEntry::BONUS) {
-            title = std::string(mode != 0 ? "Retro" : "Adventure") + " level " + std::to_string(level);
-            const std::string name = levelName(text);
-            if (!name.empty())
-                title += ": " + name;
-        }
-        named->setString(title);
-    }
-}
-
-void MimbleRumpusApp::openMapConverter()
-{
-    m_stateMgr.changeState(new PopupState(this, m_mapConverter, m_stateMgr.getCurrentState()));
-}
-
-Editor* MimbleRumpusApp::ensureEditor()
-{
-    if (m_editor)
-        return m_editor.get();
-    m_editorScreen = new EditorScreen();
-    RefPtr<Transition> fade = new FadeTransition(0.3f);
-    m_editorScreen->setTransitions(fade, fade);
-    // The editor connects first and so hears its screen's commands before
-    // the state machine does: a save is written before a try is offered.
-    m_editor = new Editor(m_editorScreen.get());
-    m_editorScreen->m_actionSignal.connect(this, &MimbleRumpusApp::onScreenEvent);
-    // A manifest of its own: a try loads the application's again, which
-    // must not pull entries from under the editor's spawners.
-    RefPtr<MonsterManifest> monsters = new MonsterManifest;
-    if (!monsters->load("res/monsters/monsterManifest.xml"))
-        m_engine->errorPrintf("Unable to load the monster manifest for the editor\n");
-    m_editor->setMonsterManifest(monsters);
-    m_editor->setMimbleTheme(m_mimbleTheme);
-    m_editor->useTheme(std::string());
-
-    const char* const paramsLayout = "res/themes/editor/levelParams.xml";
-    m_levelParamsDialog = new GenericScreen;
-    if (!m_levelParamsDialog->load(paramsLayout))
-        m_engine->errorPrintf("Unable to load the screen layout %s\n", paramsLayout);
-    RefPtr<Transition> dialogFade = new FadeTransition(0.1f);
-    m_levelParamsDialog->setTransitions(dialogFade, dialogFade);
-    m_levelParamsDialog->m_actionSignal.connect(this, &MimbleRumpusApp::onScreenEvent);
-
-    const char* const objectLayout = "res/themes/editor/objectParams.xml";
-    m_objectParamsDialog = new ParamEditDialog;
-    if (!m_objectParamsDialog->load(objectLayout))
-        m_engine->errorPrintf("Unable to load the screen layout %s\n", objectLayout);
-    RefPtr<Transition> objectFade = new FadeTransition(0.1f);
-    m_objectParamsDialog->setTransitions(objectFade, objectFade);
-    m_objectParamsDialog->m_actionSignal.connect(this, &MimbleRumpusApp::onScreenEvent);
-    return m_editor.get();
-}
-
-void MimbleRumpusApp::openObjectParams()
-{
-    if (!m_editor || !m_objectParamsDialog)
-        return;
-    engine::Params params;
-    std::string title;
-    std::string hint;
-    if (!m_editor->getObjectParams(params, title, hint))
-        return;
-    m_objectParamsDialog->setParams(params, title, hint);
-    m_stateMgr.changeState(new PopupState(this, m_objectParamsDialog, m_stateMgr.getCurrentState()));
-}
-
-void MimbleRumpusApp::applyObjectParams(bool accepted)
-{
-    if (!m_editor)
-        return;
-    if (accepted && m_objectParamsDialog)
-        m_editor->setObjectParams(m_objectParamsDialog->getParams());
-    else
-        m_editor->cancelObjectParams();
-}
-
-void MimbleRumpusApp::openLevelParams()
-{
-    if (!m_editor || !m_levelParamsDialog)
-        return;
-    engine::Params params;
-    m_editor->getLevelParams(params);
-    m_paramsTime = params.getInt("time", 0);
-    m_paramsType = params.getString("type", "normal");
-    if (auto* name = dynamic_cast<EditBox*>(findShellItem(m_levelParamsDialog, "paramName")))
-        name->setText(params.getString("name", ""));
-    if (auto* bonus = dynamic_cast<CheckBox*>(findShellItem(m_levelParamsDialog, "paramBonus")))
-        bonus->setChecked(m_paramsType == "bonus");
-    stepLevelParamsTime(0);
-    m_stateMgr.changeState(new PopupState(this, m_levelParamsDialog, m_stateMgr.getCurrentState()));
-}
-
-void MimbleRumpusApp::stepLevelParamsTime(int seconds)
-{
-    // A level's clock as the level files hold it: whole seconds, 0 to 999.
-    m_paramsTime = std::clamp(m_paramsTime + seconds, 0, 999);
-    if (auto* time = dynamic_cast<TextItem*>(findShellItem(m_levelParamsDialog, "paramTime")))
-        time->setString(std::to_string(m_paramsTime));
-}
-
-void MimbleRumpusApp::applyLevelParams()
-{
-    if (!m_editor || !m_levelParamsDialog)
-        return;
-    engine::Params params;
-    m_editor->getLevelParams(params);
-    if (auto* name = dynamic_cast<EditBox*>(findShellItem(m_levelParamsDialog, "paramName")))
-        params.set("name", name->getText());
-    if (auto* bonus = dynamic_cast<CheckBox*>(findShellItem(m_levelParamsDialog, "paramBonus"))) {
-        // A type the box does not name stays unless the box makes it a
-        // bonus level.
-        if (bonus->isChecked())
-            params.set("type", "bonus");
-        else
-            params.set("type", m_paramsType == "bonus" ? "normal" : m_paramsType);
-    }
-    params.setInt("time", m_paramsTime);
-    m_editor->setLevelParams(params);
 }
 
 void MimbleRumpusApp::endTriedLevel()
@@ -951,26 +639,6 @@ void MimbleRumpusApp::showLevelSetChooser()
     int maxLevel = data ? data->getMaxLevel(m_gameMode) : 0;
     if (data && data->getUserName() == "opnMaps")
         maxLevel = 100;
-    if (m_levelSetChooser) {
-        for (int set = 1; set <= 99; ++set) {
-            auto* button
-                = dynamic_cast<ImageButton*>(m_levelSetChooser->findItem("levelSet" + std::to_string(set)));
-            if (!button)
-                continue;
-            const bool open = set <= maxLevel && m_levelManifest.findLevelEntry(set) >= 1;
-            engine::Surface* normal = nullptr;
-            engine::Surface* high = nullptr;
-            if (m_menuTheme) {
-                if (open) {
-                    normal = m_menuTheme->getImage("levelSet" + std::to_string(set));
-                    high = m_menuTheme->getImage("levelSet" + std::to_string(set) + "Hi");
-                } else {
-                    normal = m_menuTheme->getImage("levelSetLocked");
-                    high = normal;
-                }
-            }
-            button->setImages(normal, high, nullptr);
-        }
-    }
-    m_screenMgr->queueScreen(m_levelSetChooser, 0.0f);
+    m_screens.prepareLevelSetChooser(maxLevel, m_levelManifest, m_menuTheme);
+    m_screenMgr->queueScreen(m_screens.getLevelSetChooser(), 0.0f);
 }

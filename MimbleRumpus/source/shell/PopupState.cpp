@@ -97,10 +97,10 @@ void PopupState::close()
 
 void PopupState::show(GenericScreen* screen)
 {
-    if (screen && screen == m_app->getPostOnlinePrompt())
-        m_app->preparePostOnlinePrompt();
-    if (screen && (screen == m_app->getPauseMenu() || screen == m_app->getGameExitConfirm()))
-        m_app->prepareLeaveDialogs();
+    if (screen && screen == m_screens.getPostOnlinePrompt())
+        m_screens.preparePostOnlinePrompt(MimbleRumpusApp::hasScoreServer());
+    if (screen && (screen == m_screens.getPauseMenu() || screen == m_screens.getGameExitConfirm()))
+        m_screens.prepareLeaveDialogs(m_app->isTryingLevel());
     s_popupScreenMgr->queueScreen(screen, 0.0f);
 }
 
@@ -127,17 +127,17 @@ void PopupState::onEvent(const std::string& event)
     } else if (event == "appContinueYes") {
         continueGame();
     } else if (event == "appContinueNo") {
-        show(app.getPostOnlinePrompt());
+        show(m_screens.getPostOnlinePrompt());
     } else if (event == "postOnlineScoreYes" || event == "postOnlineScoreNo") {
         recordScore(event == "postOnlineScoreYes");
     } else if (event == "newUser") {
         offerUserEntry();
     } else if (event == "noMoreUserOK" || event == "userEntryCancel" || event == "deleteUserCancel") {
-        show(app.getUserSelect());
+        show(m_screens.getUserSelect());
     } else if (event == "userEntryDone") {
         addEnteredUser();
     } else if (event == "deleteUser") {
-        show(app.getUserDeleteConfirm());
+        show(m_screens.getUserDeleteConfirm());
     } else if (event == "deleteUserConfirm") {
         deleteSelectedUser();
     } else if (event == "userSelectOk") {
@@ -149,9 +149,9 @@ void PopupState::onEvent(const std::string& event)
     } else if (event == "editObjectParamsPrev" || event == "editObjectParamsNext") {
         stepObjectParams(event == "editObjectParamsPrev");
     } else if (event == "editParamsTimeDown" || event == "editParamsTimeUp") {
-        app.stepLevelParamsTime(event == "editParamsTimeUp" ? 10 : -10);
+        app.getShellEditor().stepLevelParamsTime(event == "editParamsTimeUp" ? 10 : -10);
     } else if (event == "mapConvertCheckNormal" || event == "mapConvertCheckRetro") {
-        app.checkMapConversion(event == "mapConvertCheckNormal" ? 0 : 1);
+        app.getShellEditor().checkMapConversion(event == "mapConvertCheckNormal" ? 0 : 1);
     } else if (event == "highScoreResetConfirm" || event == "highScoreResetCancel") {
         closeScoreReset(event == "highScoreResetConfirm");
     } else if (event == "gameExitYes" || event == "gameExitNoSave") {
@@ -159,9 +159,9 @@ void PopupState::onEvent(const std::string& event)
     } else if (event == "pauseResume") {
         resumeGame();
     } else if (event == "pauseSaveQuit") {
-        showOverPause(app.getGameExitConfirm());
+        showOverPause(m_screens.getGameExitConfirm());
     } else if (event == "pauseOptions") {
-        showOverPause(app.getOptionScreen());
+        showOverPause(m_screens.getOptionScreen());
     } else if (event == "heroUnlockOK" || event == "retroUnlockOK") {
         m_backToPause = false;
         close();
@@ -172,7 +172,7 @@ void PopupState::closeOrBackToPause()
 {
     if (m_backToPause) {
         m_backToPause = false;
-        show(m_app->getPauseMenu());
+        show(m_screens.getPauseMenu());
     } else {
         close();
     }
@@ -213,17 +213,17 @@ void PopupState::recordScore(bool post)
 
 void PopupState::offerUserEntry()
 {
-    if (m_app->getUserSelect() && m_app->getUserSelect()->isUserListFull())
+    if (m_screens.getUserSelect() && m_screens.getUserSelect()->isUserListFull())
         show(m_app->getNoMoreUsersNotice());
     else
-        show(m_app->getUserEntry());
+        show(m_screens.getUserEntry());
 }
 
 void PopupState::addEnteredUser()
 {
     MimbleRumpusApp& app = *m_app;
-    auto* box = app.getUserEntry()
-        ? dynamic_cast<EditBox*>(app.findShellItem(app.getUserEntry(), "nameEntry"))
+    auto* box = m_screens.getUserEntry()
+        ? dynamic_cast<EditBox*>(m_screens.findItem(m_screens.getUserEntry(), "nameEntry"))
         : nullptr;
     const std::string name = box ? box->getText() : std::string();
     if (!name.empty()) {
@@ -236,19 +236,19 @@ void PopupState::addEnteredUser()
             engine::Engine::getInstance()->errorPrintf(
                 "Player %s is not saved: the game goes on without saving progress\n", name.c_str());
     }
-    show(app.getUserSelect());
+    show(m_screens.getUserSelect());
 }
 
 void PopupState::deleteSelectedUser()
 {
-    if (GenericUserSelectScreen* users = m_app->getUserSelect())
+    if (GenericUserSelectScreen* users = m_screens.getUserSelect())
         users->deleteSelectedUser();
-    show(m_app->getUserSelect());
+    show(m_screens.getUserSelect());
 }
 
 void PopupState::selectUser()
 {
-    if (GenericUserSelectScreen* users = m_app->getUserSelect())
+    if (GenericUserSelectScreen* users = m_screens.getUserSelect())
         users->selectUser();
     if (UserMgr::getInstance()->getActiveUser())
         close();
@@ -257,26 +257,26 @@ void PopupState::selectUser()
 void PopupState::closeLevelParams(bool accepted)
 {
     if (accepted)
-        m_app->applyLevelParams();
+        m_app->getShellEditor().applyLevelParams();
     close();
 }
 
 void PopupState::closeObjectParams(bool accepted)
 {
-    m_app->applyObjectParams(accepted);
+    m_app->getShellEditor().applyObjectParams(accepted);
     close();
 }
 
 void PopupState::stepObjectParams(bool back)
 {
-    if (ParamEditDialog* dialog = m_app->getObjectParamsDialog())
+    if (ParamEditDialog* dialog = m_app->getShellEditor().getObjectParamsDialog())
         dialog->stepSetting(back);
 }
 
 void PopupState::closeScoreReset(bool confirmed)
 {
     if (confirmed) {
-        if (HighScoreScreen* scores = m_app->getHighScoreScreen())
+        if (HighScoreScreen* scores = m_screens.getHighScoreScreen())
             scores->resetLocalScores();
     }
     m_app->setHighScoreFlag(1);
@@ -314,7 +314,7 @@ void PopupState::leaveGame(bool save)
     } else if (app.getGameMgr() && app.getGameMgr()->getStats()->getScore() > 0) {
         // A score is offered to the tables; the prompt's answer ends the game.
         m_backToPause = false;
-        show(app.getPostOnlinePrompt());
+        show(m_screens.getPostOnlinePrompt());
     } else {
         app.setHighScoreFlag(0);
         returnToNewMenu();

@@ -16,7 +16,7 @@ SplashState::SplashState(MimbleRumpusApp* app)
 void SplashState::enter()
 {
     m_countdown = 1.0f;
-    m_app->getScreenMgr()->queueScreen(m_app->getSplashScreen(), 0.0f);
+    m_app->getScreenMgr()->queueScreen(m_screens.getSplashScreen(), 0.0f);
 }
 
 void SplashState::exit()
@@ -34,7 +34,7 @@ void SplashState::update(engine::UpdateContext* context)
         return;
     if (!(m_countdown < 0.0f))
         return;
-    if (!m_app->loadNextStartUpPart()) {
+    if (!m_screens.makeNextPart(*m_app)) {
         engine::Engine::getInstance()->debugPrintf("Start-up complete.\n");
         m_app->showMainMenu();
     }

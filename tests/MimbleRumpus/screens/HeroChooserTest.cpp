@@ -31,7 +31,7 @@ protected:
         m_engine->setSoundSystem(&m_sound);
         addUser("Ann");
         ASSERT_TRUE(runToMenu());
-        m_chooser = m_app->getHeroChooser();
+        m_chooser = m_app->getScreens().getHeroChooser();
         ASSERT_NE(m_chooser, nullptr);
         played();
     }
@@ -247,7 +247,7 @@ TEST_F(HeroChooserTest, TheLayoutsButtonsReachTheHooksAndTheMenu)
     EXPECT_FALSE(shown("ZuzarBtn"));
     m_app->onScreenEvent("heroChooseCancel");
     settle();
-    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getMainMenu());
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getScreens().getMainMenu());
     giveMedals(MEDAL_SILVER, 25);
     m_app->onScreenEvent("newGame");
     settle();

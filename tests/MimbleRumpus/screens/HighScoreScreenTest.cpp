@@ -127,7 +127,7 @@ protected:
         start();
         addUser("Ann");
         ASSERT_TRUE(runToMenu());
-        m_screen = m_app->getHighScoreScreen();
+        m_screen = m_app->getScreens().getHighScoreScreen();
         ASSERT_NE(m_screen, nullptr);
         ScoreboardMgr::getInstance()->setServerUrl(m_server.url("/scores"));
     }
@@ -414,7 +414,7 @@ TEST_F(HighScoreTest, TheMenuShowsAndSwitchesTheLists)
 
     m_app->onScreenEvent("highScoreDone");
     settle();
-    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getMainMenu());
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getScreens().getMainMenu());
 }
 
 TEST_F(HighScoreTest, AfterAPostTheMenuOpensOnTheOnlineListOfTheMode)
@@ -563,7 +563,7 @@ TEST_F(HighScoreTest, WithoutAServerOnlineScoresAreOffAndEveryListFitsThePanel)
 // posts nothing.
 TEST_F(HighScoreTest, ThePostIsOfferedOnlyWithAScoreServer)
 {
-    GenericScreen* prompt = m_app->getPostOnlinePrompt();
+    GenericScreen* prompt = m_app->getScreens().getPostOnlinePrompt();
     ASSERT_NE(prompt, nullptr);
     for (const bool server : { true, false }) {
         SCOPED_TRACE(server ? "with a server" : "without a server");

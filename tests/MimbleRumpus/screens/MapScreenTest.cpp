@@ -66,8 +66,8 @@ protected:
         start();
         addUser("Ann");
         ASSERT_TRUE(runToMenu());
-        m_map = m_app->getMapScreen();
-        m_trophy = m_app->getTrophyMap();
+        m_map = m_app->getScreens().getMapScreen();
+        m_trophy = m_app->getScreens().getTrophyMap();
         ASSERT_TRUE(m_map && m_trophy);
         loadManifest("levelManifestNormal.xml");
     }
@@ -311,7 +311,7 @@ TEST_F(MapTest, OutsideEditModeKeysDoNothing)
     EXPECT_EQ(m_map->getLevel(), 5);
     EXPECT_FALSE(m_map->isEditMode());
     EXPECT_NE(currentStateAs<MenuState>(), nullptr);
-    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getMainMenu());
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getScreens().getMainMenu());
 }
 
 TEST_F(MapTest, EditModeTurnsTheChaptersWithinTheirBounds)
@@ -363,7 +363,7 @@ TEST_F(MapTest, TheEditorsKeysAreHeardOnceHoweverEditModeBegan)
     // reaches the map any more.
     m_engine->m_keyDownSignal.emit(27);
     settle();
-    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getMainMenu());
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getScreens().getMainMenu());
     m_map->enterEditMode(true);
     m_engine->m_keyDownSignal.emit(39);
     EXPECT_EQ(m_map->getLevel(), 8);
@@ -520,7 +520,7 @@ TEST_F(MapTest, TrophyPagingMovesOneChapterForEveryActionAndStopsAtTheEnds)
     EXPECT_EQ(m_trophy->getLevel(), 8);
     m_engine->m_keyDownSignal.emit(27);
     settle();
-    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getMainMenu());
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getScreens().getMainMenu());
 }
 
 // A chapter turned by the keys while the pointer rests on a pin takes that
@@ -580,7 +580,7 @@ TEST_F(MapTest, TheMenuOpensTheTrophyMapOnTheSavedLevel)
     EXPECT_EQ(m_trophy->getLevel(), 1);
     m_app->onScreenEvent("mapTrophyDone");
     settle();
-    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getMainMenu());
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getScreens().getMainMenu());
     EXPECT_TRUE(m_app->getMenuBackground()->isVisible());
 
     m_app->onScreenEvent("mapEdit");
@@ -589,7 +589,7 @@ TEST_F(MapTest, TheMenuOpensTheTrophyMapOnTheSavedLevel)
     EXPECT_TRUE(m_map->isEditMode());
     m_engine->m_keyDownSignal.emit(27);
     settle();
-    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getMainMenu());
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getScreens().getMainMenu());
 }
 
 } // namespace

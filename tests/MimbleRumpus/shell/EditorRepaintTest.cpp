@@ -122,7 +122,10 @@ protected:
     void tryAndExpectInView(const std::vector<V2i>& cells, const char* dumpName);
     // A command of the editor's panel, as its buttons send it: the editor
     // hears it first, then the application.
-    void press(const std::string& command) { m_app->getEditorScreen()->handleCommand(command); }
+    void press(const std::string& command)
+    {
+        m_app->getShellEditor().getEditorScreen()->handleCommand(command);
+    }
 
     // What the display holds after one more draw of the current state,
     // without an update.
@@ -210,7 +213,7 @@ TEST_P(EditorRepaintTest, EveryFrameRepaintsWhatTheOverlaysAndThePanelLeave)
     send("edit");
     settleShown();
     ASSERT_NE(currentStateAs<EditorState>(), nullptr);
-    Editor* editor = m_app->getEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
     ASSERT_NE(editor, nullptr);
     shownFrames(2);
     expectRepainted("editor");
@@ -237,7 +240,7 @@ TEST_P(EditorRepaintTest, EveryFrameRepaintsWhatTheOverlaysAndThePanelLeave)
     m_engine->m_keyDownSignal.emit('C');
     settleShown();
     ASSERT_NE(currentStateAs<PopupState>(), nullptr);
-    auto* box = dynamic_cast<EditBox*>(m_app->getMapConverter()->findItem("editBox"));
+    auto* box = dynamic_cast<EditBox*>(m_app->getScreens().getMapConverter()->findItem("editBox"));
     ASSERT_NE(box, nullptr);
     box->setText("12");
     send("mapConvertCheckNormal");
@@ -261,7 +264,7 @@ TEST_P(EditorRepaintTest, EveryFrameRepaintsWhatTheOverlaysAndThePanelLeave)
     ASSERT_TRUE(m_app->getScreenMgr()->isBusy()) << "the dialog has come in already";
     expectRepainted("chooser-sliding");
     settleShown();
-    ASSERT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getEditModeChooser());
+    ASSERT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getScreens().getEditModeChooser());
     expectRepainted("chooser");
 
     // A tried level with its HUD, left: the editor again.
@@ -295,7 +298,7 @@ void EditorRepaintTest::tryAndExpectInView(const std::vector<V2i>& cells, const 
     GameGrid* grid = m_app->getGameMgr()->getGrid();
     const int size = grid->getCellSize();
     const V2i offset = grid->getGridOffset();
-    GameScreen* screen = m_app->getGameScreen();
+    GameScreen* screen = m_app->getScreens().getGameScreen();
     const Picture withHud = freshPicture();
     screen->getLayer(9)->setVisible(false);
     const Picture withoutHud = freshPicture();
@@ -322,7 +325,7 @@ TEST_P(EditorRepaintTest, ALevelMadeOnTheNewBoardPlaysFullyVisible)
 {
     send("edit");
     settleShown();
-    Editor* editor = m_app->getEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
     ASSERT_NE(editor, nullptr);
     const int lastColumn = editor->getGrid()->getNumCols() - 1;
     const int lastRow = editor->getGrid()->getNumRows() - 1;
@@ -340,7 +343,7 @@ TEST_P(EditorRepaintTest, ALevelSavedWithTheFormerCellsPlaysFullyVisible)
 {
     send("edit");
     settleShown();
-    ASSERT_NE(m_app->getEditor(), nullptr);
+    ASSERT_NE(m_app->getShellEditor().getEditor(), nullptr);
     const std::string saved = Editor::savedLevelPath();
     std::filesystem::create_directories(std::filesystem::path(saved).parent_path());
     std::ofstream(saved) << R"(<level name='Old' type='normal' time='120'>
@@ -353,7 +356,7 @@ TEST_P(EditorRepaintTest, ALevelSavedWithTheFormerCellsPlaysFullyVisible)
 </level>
 )";
     press("editorLoad");
-    EXPECT_EQ(m_app->getEditor()->getGrid()->getCellSize(), 40);
+    EXPECT_EQ(m_app->getShellEditor().getEditor()->getGrid()->getCellSize(), 40);
     tryAndExpectInView({ V2i(10, 0), V2i(10, 9) }, "tried-former");
 }
 

@@ -85,7 +85,8 @@ protected:
     }
     std::string converterInfo()
     {
-        auto* info = dynamic_cast<TextItem*>(m_app->getMapConverter()->findItem("mapConvertInfo"));
+        auto* info
+            = dynamic_cast<TextItem*>(m_app->getScreens().getMapConverter()->findItem("mapConvertInfo"));
         return info ? info->getString() : "(no mapConvertInfo)";
     }
 };
@@ -93,9 +94,9 @@ protected:
 TEST_F(EditorStatesTest, EditMakesTheEditorOnceAndShowsAnEmptyBoard)
 {
     enterEditor();
-    Editor* editor = m_app->getEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
     ASSERT_NE(editor, nullptr);
-    EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getEditorScreen()));
+    EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getShellEditor().getEditorScreen()));
     ASSERT_TRUE(editor->hasLevel());
     EXPECT_EQ(editor->getGrid()->getNumCols(), 11);
     EXPECT_EQ(editor->getGrid()->getNumRows(), 10);
@@ -120,7 +121,7 @@ TEST_F(EditorStatesTest, EditMakesTheEditorOnceAndShowsAnEmptyBoard)
     ASSERT_NE(currentStateAs<MenuState>(), nullptr);
     EXPECT_FLOAT_EQ(m_app->getHeroSpeed(), 1.25f);
     enterEditor();
-    EXPECT_EQ(m_app->getEditor(), editor);
+    EXPECT_EQ(m_app->getShellEditor().getEditor(), editor);
     ASSERT_NE(editor->getPlayerSpawner(), nullptr);
     EXPECT_EQ(editor->getPlayerSpawner()->getCellLoc(), V2i(3, 3));
 }
@@ -128,7 +129,7 @@ TEST_F(EditorStatesTest, EditMakesTheEditorOnceAndShowsAnEmptyBoard)
 TEST_F(EditorStatesTest, EveryThemeTheEditorOffersTilesItsBoardWithoutGaps)
 {
     enterEditor();
-    Editor* editor = m_app->getEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
     const int cell = editor->getGrid()->getCellSize();
     std::set<std::string> themes;
     for (int step = 0; step < 8; ++step) {
@@ -151,7 +152,7 @@ TEST_F(EditorStatesTest, EveryThemeTheEditorOffersTilesItsBoardWithoutGaps)
 TEST_F(EditorStatesTest, AShippedLevelLoadedInTheEditorShowsEveryDecoration)
 {
     enterEditor();
-    Editor* editor = m_app->getEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
     for (const char* level : { "res/levels/garden/level01.xml", "res/levels/ruins/level02.xml",
              "res/levels/caves/level01.xml", "res/levels/castle/level01.xml" }) {
         SCOPED_TRACE(level);
@@ -169,7 +170,7 @@ TEST_F(EditorStatesTest, AShippedLevelLoadedInTheEditorShowsEveryDecoration)
 TEST_F(EditorStatesTest, TheMapConverterNamesTheFileOfALevelAndKeepsTheWork)
 {
     enterEditor();
-    Editor* editor = m_app->getEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
     editor->placePlayerSpawner(V2i(1, 2));
     editor->setWallMode();
     m_engine->m_keyDownSignal.emit(39);
@@ -177,8 +178,8 @@ TEST_F(EditorStatesTest, TheMapConverterNamesTheFileOfALevelAndKeepsTheWork)
     m_engine->m_keyDownSignal.emit(67);
     settle();
     ASSERT_NE(currentStateAs<PopupState>(), nullptr);
-    ASSERT_EQ(currentPopupScreen(), m_app->getMapConverter());
-    auto* box = dynamic_cast<EditBox*>(m_app->getMapConverter()->findItem("editBox"));
+    ASSERT_EQ(currentPopupScreen(), m_app->getScreens().getMapConverter());
+    auto* box = dynamic_cast<EditBox*>(m_app->getScreens().getMapConverter()->findItem("editBox"));
     ASSERT_NE(box, nullptr);
 
     const struct {
@@ -201,7 +202,7 @@ TEST_F(EditorStatesTest, TheMapConverterNamesTheFileOfALevelAndKeepsTheWork)
         { " 7 up", "mapConvertCheckNormal", "res/levels/garden/level07.xml",
             "Adventure level 7: A Zoog Appears" },
     };
-    auto* level = dynamic_cast<TextItem*>(m_app->getMapConverter()->findItem("mapConvertLevel"));
+    auto* level = dynamic_cast<TextItem*>(m_app->getScreens().getMapConverter()->findItem("mapConvertLevel"));
     ASSERT_NE(level, nullptr);
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.typed) + " " + c.event);
@@ -219,7 +220,7 @@ TEST_F(EditorStatesTest, TheMapConverterNamesTheFileOfALevelAndKeepsTheWork)
     // Done: the editor again, with the same level and its screen.
     sendAndSettle("mapConvertDone");
     ASSERT_NE(currentStateAs<EditorState>(), nullptr);
-    EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getEditorScreen()));
+    EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getShellEditor().getEditorScreen()));
     ASSERT_NE(editor->getPlayerSpawner(), nullptr);
     EXPECT_EQ(editor->getPlayerSpawner()->getCellLoc(), V2i(1, 2));
     m_engine->m_keyDownSignal.emit(39);
@@ -248,8 +249,8 @@ const char* const kFormerCellsLevel = R"(<level name='Old' type='normal' time='1
 TEST_F(EditorStatesTest, TheEditorsLevelWithTheFormerCellsLoadsAtTheGamesSize)
 {
     enterEditor();
-    Editor* editor = m_app->getEditor();
-    EditorScreen* editorScreen = m_app->getEditorScreen();
+    Editor* editor = m_app->getShellEditor().getEditor();
+    EditorScreen* editorScreen = m_app->getShellEditor().getEditorScreen();
     std::filesystem::create_directories(m_dir / "data/Wobbadoo/levels");
     const std::string other = (m_dir / "other.xml").string();
     for (const std::string& path : { saved(), other })
@@ -293,7 +294,7 @@ TEST_F(EditorStatesTest, TheEditorsLevelWithTheFormerCellsLoadsAtTheGamesSize)
 TEST_F(EditorStatesTest, TryingALevelThatCannotBePlayedComesBackToTheEditorWithTheReason)
 {
     enterEditor();
-    Editor* editor = m_app->getEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
     // No player spawner: the level saves, but the game refuses it.
     editor->placeHome(V2i(2, 2));
     sendAndSettle("editorPlay");
@@ -301,7 +302,7 @@ TEST_F(EditorStatesTest, TryingALevelThatCannotBePlayedComesBackToTheEditorWithT
     EXPECT_EQ(editor->getLevelPath(), saved);
     EXPECT_TRUE(std::filesystem::exists(saved));
     EXPECT_FALSE(editor->isModified());
-    EXPECT_EQ(current(), m_app->getEditModeChooser());
+    EXPECT_EQ(current(), m_app->getScreens().getEditModeChooser());
     ASSERT_NE(currentStateAs<EditorState>(), nullptr);
 
     const std::string before = readFile(saved);
@@ -312,7 +313,7 @@ TEST_F(EditorStatesTest, TryingALevelThatCannotBePlayedComesBackToTheEditorWithT
         const std::string errors = testing::internal::GetCapturedStderr();
         EXPECT_NE(errors.find("no player spawner"), std::string::npos) << errors;
         ASSERT_NE(currentStateAs<EditorState>(), nullptr);
-        EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getEditorScreen()));
+        EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getShellEditor().getEditorScreen()));
         EXPECT_EQ(editor->getStatus(), "Not played: no player spawner");
         EXPECT_FALSE(m_app->isTryingLevel());
         EXPECT_EQ(m_app->getManifestIndex(), 0);
@@ -321,7 +322,7 @@ TEST_F(EditorStatesTest, TryingALevelThatCannotBePlayedComesBackToTheEditorWithT
         EXPECT_EQ(readFile(saved), before);
         EXPECT_TRUE(m_app->getGameMgr()->getObjects().empty());
         sendAndSettle("editorPlay");
-        ASSERT_EQ(current(), m_app->getEditModeChooser());
+        ASSERT_EQ(current(), m_app->getScreens().getEditModeChooser());
     }
 }
 
@@ -330,9 +331,9 @@ TEST_F(EditorStatesTest, TryingALevelThatCannotBePlayedComesBackToTheEditorWithT
 TEST_F(EditorStatesTest, TheTryDialogHasAWayBack)
 {
     enterEditor();
-    Editor* editor = m_app->getEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
     editor->placePlayerSpawner(V2i(0, 0));
-    GenericScreen* chooser = m_app->getEditModeChooser();
+    GenericScreen* chooser = m_app->getScreens().getEditModeChooser();
     ASSERT_NE(chooser->findItem("editTryCancelBtn"), nullptr);
     const std::function<void()> ways[] = {
         [&] { send("editTryCancel"); },
@@ -347,7 +348,7 @@ TEST_F(EditorStatesTest, TheTryDialogHasAWayBack)
         frame();
         settle();
         ASSERT_NE(currentStateAs<EditorState>(), nullptr);
-        EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getEditorScreen()));
+        EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getShellEditor().getEditorScreen()));
         EXPECT_FALSE(m_app->isTryingLevel());
     }
 }
@@ -357,7 +358,7 @@ TEST_F(EditorStatesTest, TheTryDialogHasAWayBack)
 TEST_F(EditorStatesTest, LeavingATriedLevelOffersOnlyToLeaveIt)
 {
     enterEditor();
-    Editor* editor = m_app->getEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
     editor->placePlayerSpawner(V2i(0, 0));
     editor->placeCageSpawner(V2i(2, 0));
     editor->placeHome(V2i(4, 0));
@@ -372,8 +373,8 @@ TEST_F(EditorStatesTest, LeavingATriedLevelOffersOnlyToLeaveIt)
         engine::Component* item = screen->findItem(name);
         return item && item->isVisible();
     };
-    GenericScreen* pause = m_app->getPauseMenu();
-    GenericScreen* confirm = m_app->getGameExitConfirm();
+    GenericScreen* pause = m_app->getScreens().getPauseMenu();
+    GenericScreen* confirm = m_app->getScreens().getGameExitConfirm();
     sendAndSettle("gamePause");
     ASSERT_EQ(currentPopupScreen(), pause);
     EXPECT_TRUE(shown(pause, "triedLeaveBtn"));
@@ -393,7 +394,7 @@ TEST_F(EditorStatesTest, LeavingATriedLevelOffersOnlyToLeaveIt)
 
     // In a game of the player's own, the same dialogs offer the save.
     m_app->setLevelNumber(3);
-    m_app->prepareLeaveDialogs();
+    m_app->getScreens().prepareLeaveDialogs(m_app->isTryingLevel());
     EXPECT_FALSE(shown(pause, "triedLeaveBtn"));
     EXPECT_TRUE(shown(pause, "pauseSaveQuitBtn"));
     for (const char* name :
@@ -409,12 +410,12 @@ TEST_F(EditorStatesTest, LeavingATriedLevelOffersOnlyToLeaveIt)
 TEST_F(EditorStatesTest, AGuardsRouteSetInTheEditorIsWalkedWhenTried)
 {
     enterEditor();
-    Editor* editor = m_app->getEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
     editor->placePlayerSpawner(V2i(0, 9));
     editor->placeCageSpawner(V2i(0, 7));
     editor->placeHome(V2i(0, 5));
     // The panel's commands, as its buttons send them.
-    EditorScreen* screen = m_app->getEditorScreen();
+    EditorScreen* screen = m_app->getShellEditor().getEditorScreen();
     screen->handleCommand("editModeMonster");
     MonsterManifest* monsters = editor->getMonsterManifest();
     ASSERT_NE(monsters, nullptr);
@@ -428,7 +429,7 @@ TEST_F(EditorStatesTest, AGuardsRouteSetInTheEditorIsWalkedWhenTried)
     settle();
     frame();
     settle();
-    ParamEditDialog* dialog = m_app->getObjectParamsDialog();
+    ParamEditDialog* dialog = m_app->getShellEditor().getObjectParamsDialog();
     ASSERT_NE(dialog, nullptr);
     ASSERT_EQ(currentPopupScreen(), static_cast<GenericScreen*>(dialog));
     auto* box = dynamic_cast<EditBox*>(dialog->findItem("paramValue"));
@@ -492,11 +493,11 @@ TEST_F(EditorStatesTest, AGuardsRouteSetInTheEditorIsWalkedWhenTried)
 TEST_F(EditorStatesTest, TheLevelSettingsDialogEditsTheNameTheBonusAndTheClock)
 {
     enterEditor();
-    Editor* editor = m_app->getEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
     editor->setName("Old");
     editor->setTime(120);
     editor->setModified(false);
-    GenericScreen* dialog = m_app->getLevelParamsDialog();
+    GenericScreen* dialog = m_app->getShellEditor().getLevelParamsDialog();
     ASSERT_NE(dialog, nullptr);
     auto* name = dynamic_cast<EditBox*>(dialog->findItem("paramName"));
     auto* bonus = dynamic_cast<CheckBox*>(dialog->findItem("paramBonus"));
@@ -528,7 +529,7 @@ TEST_F(EditorStatesTest, TheLevelSettingsDialogEditsTheNameTheBonusAndTheClock)
     EXPECT_EQ(time->getString(), "130");
     sendAndSettle("editParamsOk");
     ASSERT_NE(currentStateAs<EditorState>(), nullptr);
-    EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getEditorScreen()));
+    EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getShellEditor().getEditorScreen()));
     EXPECT_EQ(editor->getName(), "Hedge Run");
     EXPECT_EQ(editor->getType(), "bonus");
     EXPECT_EQ(editor->getTime(), 130);
@@ -552,7 +553,7 @@ TEST_F(EditorStatesTest, TheLevelSettingsDialogEditsTheNameTheBonusAndTheClock)
 TEST_F(EditorStatesTest, ATriedLevelEndsBackInTheEditorAndLeavesNoProgress)
 {
     enterEditor();
-    Editor* editor = m_app->getEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
     editor->placePlayerSpawner(V2i(0, 0));
     editor->placeCageSpawner(V2i(2, 0));
     editor->placeHome(V2i(4, 0));
@@ -573,7 +574,7 @@ TEST_F(EditorStatesTest, ATriedLevelEndsBackInTheEditorAndLeavesNoProgress)
     for (const auto& c : cases) {
         SCOPED_TRACE(std::string(c.mode) + " then " + c.ending);
         sendAndSettle("editorPlay");
-        ASSERT_EQ(current(), m_app->getEditModeChooser());
+        ASSERT_EQ(current(), m_app->getScreens().getEditModeChooser());
         send(c.mode);
         for (int i = 0; i < 600 && !currentStateAs<GameplayState>(); ++i)
             frame();
@@ -591,7 +592,7 @@ TEST_F(EditorStatesTest, ATriedLevelEndsBackInTheEditorAndLeavesNoProgress)
 
         sendAndSettle(c.ending);
         ASSERT_NE(currentStateAs<EditorState>(), nullptr);
-        EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getEditorScreen()));
+        EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getShellEditor().getEditorScreen()));
         EXPECT_FALSE(m_app->isTryingLevel());
         EXPECT_EQ(editor->getObjects().size(), 3u);
         for (int mode = 0; mode < 2; ++mode) {

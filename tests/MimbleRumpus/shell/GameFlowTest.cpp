@@ -157,7 +157,7 @@ protected:
     {
         send("gameLevelClear");
         ASSERT_NE(state<LevelEndState>(), nullptr);
-        m_app->getLevelEndNormal()->m_actionSignal.emit("levelEndDone");
+        m_app->getScreens().getLevelEndNormal()->m_actionSignal.emit("levelEndDone");
     }
     GameStats* stats() { return m_app->getGameMgr()->getStats(); }
     // Frames until the game manager is in a state of type S; false after a
@@ -207,7 +207,7 @@ TEST_F(GameFlowTest, ANewGameFromTheBeginningWalksThemeStoryThenLevelBehindTheMa
     ASSERT_NE(m_app->getLevelTheme(), nullptr);
     step();
     ASSERT_NE(state<StoryScreenState>(), nullptr);
-    StoryScr* story = m_app->getStoryScreen();
+    StoryScr* story = m_app->getScreens().getStoryScreen();
     EXPECT_EQ(story->getStoryPath(), "res/story/Dorid/intro.xml");
     settle();
     EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), static_cast<GenericScreen*>(story));
@@ -245,7 +245,8 @@ TEST_F(GameFlowTest, ANewGameFromTheBeginningWalksThemeStoryThenLevelBehindTheMa
     // 1.5 s after the first idle frame the level is played.
     EXPECT_EQ(runUntil<GameplayState>(), 48);
     settle();
-    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), static_cast<GenericScreen*>(m_app->getGameScreen()));
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(),
+        static_cast<GenericScreen*>(m_app->getScreens().getGameScreen()));
     EXPECT_TRUE(m_app->isGameplayActive());
     // The level start stored the game as the saved game.
     EXPECT_EQ(m_app->getUserGameData()->getLastLevel(GAME_MODE_NORMAL), 1);
@@ -270,7 +271,7 @@ TEST_F(GameFlowTest, VazSeesNoStoryAndGoesStraightOnToTheMap)
     step();
     EXPECT_TRUE(load->isLevelLoaded());
     EXPECT_EQ(m_app->getLevelNumber(), 1);
-    EXPECT_EQ(m_app->getStoryScreen()->getState(), StoryScr::IDLE);
+    EXPECT_EQ(m_app->getScreens().getStoryScreen()->getState(), StoryScr::IDLE);
 }
 
 TEST_F(GameFlowTest, ANewGameAtALevelSetPreloadsItsThemeAndNumbersItsLevel)
@@ -332,7 +333,7 @@ TEST_F(GameFlowTest, RestoringASavedGameMapsTheSpeedFactorBackToItsHero)
         m_app->getStateMgr().changeState(new MenuState(m_app));
         send("newGame");
         settle();
-        EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getRestorePrompt());
+        EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getScreens().getRestorePrompt());
         send("saveGameContinue");
         ASSERT_NE(state<LoadLevelState>(), nullptr);
         EXPECT_EQ(m_app->getHeroName(), c.hero);
@@ -466,7 +467,8 @@ TEST_F(GameFlowTest, GameOverOffersContinueOnlyInTheNormalModeFromFiveThousand)
         ASSERT_NE(popup, nullptr);
         settle();
         EXPECT_EQ(currentPopupScreen(),
-            std::string(c.prompt) == "continue" ? m_app->getContinuePrompt() : m_app->getPostOnlinePrompt());
+            std::string(c.prompt) == "continue" ? m_app->getScreens().getContinuePrompt()
+                                                : m_app->getScreens().getPostOnlinePrompt());
         EXPECT_NE(dynamic_cast<GameplayState*>(popup->getReturnState()), nullptr);
         send("postOnlineScoreNo");
         settle();
@@ -599,16 +601,16 @@ TEST_F(GameFlowTest, TheTallyCreditsItsBonusOnceAndTheHelpPageLeadsToTheNextLeve
     send("gameLevelClear");
     auto* end = state<LevelEndState>();
     ASSERT_NE(end, nullptr);
-    EXPECT_EQ(end->getTallyScreen(), m_app->getLevelEndNormal());
+    EXPECT_EQ(end->getTallyScreen(), m_app->getScreens().getLevelEndNormal());
     for (int i = 0; i < 20; ++i)
         step();
     // Drawn over the game screen: no longer masked away.
-    EXPECT_EQ(m_app->getLevelEndNormal()->getMask() & (engine::COMPONENT_MASK_HIDDEN | 4u), 0u);
-    EXPECT_EQ(m_app->getLevelEndNormal()->getTransState(), SCREEN_SHOWN);
+    EXPECT_EQ(m_app->getScreens().getLevelEndNormal()->getMask() & (engine::COMPONENT_MASK_HIDDEN | 4u), 0u);
+    EXPECT_EQ(m_app->getScreens().getLevelEndNormal()->getTransState(), SCREEN_SHOWN);
     // The done action reaches the tally first, then the application; a
     // second one does nothing.
-    m_app->getLevelEndNormal()->m_actionSignal.emit("levelEndDone");
-    m_app->getLevelEndNormal()->m_actionSignal.emit("levelEndDone");
+    m_app->getScreens().getLevelEndNormal()->m_actionSignal.emit("levelEndDone");
+    m_app->getScreens().getLevelEndNormal()->m_actionSignal.emit("levelEndDone");
     EXPECT_EQ(stats()->getScore(), 3000 + 4 * 200);
 
     // The help page comes next while tips are on.
@@ -616,9 +618,9 @@ TEST_F(GameFlowTest, TheTallyCreditsItsBonusOnceAndTheHelpPageLeadsToTheNextLeve
     EXPECT_EQ(m_app->getManifestIndex(), kHelp);
     ASSERT_GE(runUntil<HelpScreenState>(), 0);
     settle();
-    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getHelpScreen());
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getScreens().getHelpScreen());
     // Ticking the box, by its key or a click, turns the tips off for good.
-    auto* box = dynamic_cast<CheckBox*>(m_app->getHelpScreen()->findItem("tipsEnabledCheck"));
+    auto* box = dynamic_cast<CheckBox*>(m_app->getScreens().getHelpScreen()->findItem("tipsEnabledCheck"));
     ASSERT_NE(box, nullptr);
     EXPECT_FALSE(box->isChecked());
     m_engine->m_keyDownSignal.emit('T');
@@ -658,9 +660,9 @@ TEST_F(GameFlowTest, TheLastLevelLeadsToThePostScorePromptThenTheMenu)
     auto* popup = state<PopupState>();
     ASSERT_NE(popup, nullptr);
     settle();
-    EXPECT_EQ(currentPopupScreen(), m_app->getPostOnlinePrompt());
+    EXPECT_EQ(currentPopupScreen(), m_app->getScreens().getPostOnlinePrompt());
     // The tally has gone out.
-    EXPECT_EQ(m_app->getLevelEndNormal()->getTransState(), SCREEN_HIDDEN);
+    EXPECT_EQ(m_app->getScreens().getLevelEndNormal()->getTransState(), SCREEN_HIDDEN);
     send("postOnlineScoreNo");
     settle();
     frame();
@@ -675,12 +677,13 @@ TEST_F(GameFlowTest, AnUnlockNoticeComesBeforeTheNextLevel)
     // brought one.
     send("gameLevelClear");
     stats()->setUnlockedHero("Zuzar");
-    m_app->getLevelEndNormal()->m_actionSignal.emit("levelEndDone");
+    m_app->getScreens().getLevelEndNormal()->m_actionSignal.emit("levelEndDone");
     auto* popup = state<PopupState>();
     ASSERT_NE(popup, nullptr);
     settle();
-    EXPECT_EQ(currentPopupScreen(), m_app->getHeroUnlockNotice());
-    auto* congrats = dynamic_cast<TextItem*>(m_app->getHeroUnlockNotice()->findItem("congratsText"));
+    EXPECT_EQ(currentPopupScreen(), m_app->getScreens().getHeroUnlockNotice());
+    auto* congrats
+        = dynamic_cast<TextItem*>(m_app->getScreens().getHeroUnlockNotice()->findItem("congratsText"));
     ASSERT_NE(congrats, nullptr);
     EXPECT_NE(congrats->getString().find("Zuzar"), std::string::npos);
     send("heroUnlockOK");
@@ -720,13 +723,14 @@ TEST_F(GameFlowTest, TheLastRetroLevelEndsInTheRetroTally)
     clearLevel();
     ASSERT_NE(state<RetroEndState>(), nullptr);
     settle();
-    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), static_cast<GenericScreen*>(m_app->getRetroEnd()));
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(),
+        static_cast<GenericScreen*>(m_app->getScreens().getRetroEnd()));
     const int before = stats()->getScore();
-    m_app->getRetroEnd()->m_actionSignal.emit("retroEndDone");
+    m_app->getScreens().getRetroEnd()->m_actionSignal.emit("retroEndDone");
     EXPECT_EQ(stats()->getScore(), before + 25500);
     ASSERT_NE(state<PopupState>(), nullptr);
     settle();
-    EXPECT_EQ(currentPopupScreen(), m_app->getPostOnlinePrompt());
+    EXPECT_EQ(currentPopupScreen(), m_app->getScreens().getPostOnlinePrompt());
     send("postOnlineScoreYes");
     settle();
     frame();
@@ -741,7 +745,7 @@ TEST_F(GameFlowTest, LeavingAGameSavesItOrOffersToPostTheScore)
     send("blur");
     ASSERT_NE(state<PopupState>(), nullptr);
     settle();
-    EXPECT_EQ(currentPopupScreen(), m_app->getPauseMenu());
+    EXPECT_EQ(currentPopupScreen(), m_app->getScreens().getPauseMenu());
     send("pauseResume");
     ASSERT_GE(runUntil<GameplayState>(), 0);
     EXPECT_TRUE(state<GameplayState>()->isStarted());
@@ -751,7 +755,7 @@ TEST_F(GameFlowTest, LeavingAGameSavesItOrOffersToPostTheScore)
     stats()->addScore(700, true);
     send("gameExit");
     settle();
-    EXPECT_EQ(currentPopupScreen(), m_app->getGameExitConfirm());
+    EXPECT_EQ(currentPopupScreen(), m_app->getScreens().getGameExitConfirm());
     send("gameExitYes");
     ASSERT_GE(runUntil<MenuState>(), 0);
     EXPECT_TRUE(m_app->getUserGameData()->hasSavedGame(GAME_MODE_NORMAL));
@@ -775,7 +779,7 @@ TEST_F(GameFlowTest, LeavingAGameSavesItOrOffersToPostTheScore)
         EXPECT_FALSE(m_app->getUserGameData()->hasSavedGame(GAME_MODE_NORMAL));
         settle();
         if (score > 0) {
-            EXPECT_EQ(currentPopupScreen(), m_app->getPostOnlinePrompt());
+            EXPECT_EQ(currentPopupScreen(), m_app->getScreens().getPostOnlinePrompt());
             send("postOnlineScoreNo");
         }
         ASSERT_GE(runUntil<MenuState>(), 0);
@@ -1029,7 +1033,7 @@ TEST_F(GameFlowTest, ContinueAndInterruptReachTheGameManager)
     // points or more the continue prompt asks.
     for (int lives = 0; lives < 10 && !state<PopupState>(); ++lives) {
         ASSERT_TRUE(runUntilGame<LevelStates::PlayState>());
-        m_app->getGameScreen()->m_actionSignal.emit("killHero");
+        m_app->getScreens().getGameScreen()->m_actionSignal.emit("killHero");
         for (int i = 0; i < 1920 && state<GameplayState>()
              && !dynamic_cast<LevelStates::PlayState*>(mgr->getCurrentState());
              ++i)
@@ -1038,7 +1042,7 @@ TEST_F(GameFlowTest, ContinueAndInterruptReachTheGameManager)
     ASSERT_NE(state<PopupState>(), nullptr);
     ASSERT_NE(dynamic_cast<LevelStates::GameOverState*>(mgr->getCurrentState()), nullptr);
     settle();
-    EXPECT_EQ(currentPopupScreen(), m_app->getContinuePrompt());
+    EXPECT_EQ(currentPopupScreen(), m_app->getScreens().getContinuePrompt());
 
     // "appContinueYes" hands "gameContinue" to the manager: 5000 points less,
     // three lives, and the hero comes back into the same level.
@@ -1102,7 +1106,7 @@ TEST_F(GameMusicTest, AContinueAfterTheGameOverBringsTheLevelsMusicBack)
     stats()->addScore(12000, true);
     for (int lives = 0; lives < 10 && !state<PopupState>(); ++lives) {
         ASSERT_TRUE(runUntilGame<LevelStates::PlayState>());
-        m_app->getGameScreen()->m_actionSignal.emit("killHero");
+        m_app->getScreens().getGameScreen()->m_actionSignal.emit("killHero");
         for (int i = 0; i < 1920 && state<GameplayState>()
              && !dynamic_cast<LevelStates::PlayState*>(mgr->getCurrentState());
              ++i)
@@ -1110,7 +1114,7 @@ TEST_F(GameMusicTest, AContinueAfterTheGameOverBringsTheLevelsMusicBack)
     }
     ASSERT_NE(state<PopupState>(), nullptr);
     settle();
-    ASSERT_EQ(currentPopupScreen(), m_app->getContinuePrompt());
+    ASSERT_EQ(currentPopupScreen(), m_app->getScreens().getContinuePrompt());
     EXPECT_FALSE(playing(music)) << "the game over stops the level's music";
 
     send("appContinueYes");
@@ -1154,7 +1158,8 @@ protected:
             tallied = tallied || state<LevelEndState>() != nullptr;
             // The next chapter's story is left as a player would.
             auto* story = state<StoryScreenState>();
-            if (story && story->isStarted() && m_app->getStoryScreen()->getTransState() == SCREEN_SHOWN)
+            if (story && story->isStarted()
+                && m_app->getScreens().getStoryScreen()->getTransState() == SCREEN_SHOWN)
                 m_engine->m_keyDownSignal.emit(27);
             if (state<GameplayState>() && m_app->getGameMgr())
                 m_player->think(kFrame);
@@ -1180,15 +1185,15 @@ TEST_F(BonusFlowTest, AWonBonusLevelIsTalliedByItsTimeLeftThenTheNextChapterStar
     GameMgr* mgr = m_app->getGameMgr();
     bool tallied = false;
     ASSERT_TRUE(playUntil([this] { return state<LevelEndState>() != nullptr; }, 120.0f, tallied)) << report();
-    EXPECT_EQ(
-        state<LevelEndState>()->getTallyScreen(), static_cast<GenericScreen*>(m_app->getLevelEndBonus()));
+    EXPECT_EQ(state<LevelEndState>()->getTallyScreen(),
+        static_cast<GenericScreen*>(m_app->getScreens().getLevelEndBonus()));
     EXPECT_NE(dynamic_cast<LevelStates::LevelClearState*>(mgr->getCurrentState()), nullptr);
     // The clock stopped where the level was won; the tally pays 500 a second.
     const int secondsLeft = static_cast<int>(stats()->getLevelTime());
     EXPECT_GT(secondsLeft, 0);
     EXPECT_LT(secondsLeft, mgr->getTime());
     const int score = stats()->getScore();
-    m_app->getLevelEndBonus()->m_actionSignal.emit("levelEndDone");
+    m_app->getScreens().getLevelEndBonus()->m_actionSignal.emit("levelEndDone");
     EXPECT_EQ(stats()->getScore(), score + 500 * secondsLeft);
     ASSERT_TRUE(leaveStory(kFrame));
     ASSERT_GT(runUntil<GameplayState>(), 0);

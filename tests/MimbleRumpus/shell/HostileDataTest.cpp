@@ -182,12 +182,12 @@ protected:
     void makePlayerByKeyboard(const std::string& name)
     {
         ASSERT_TRUE(runUntil<PopupState>());
-        ASSERT_EQ(popupAtRest(), static_cast<GenericScreen*>(m_app->getUserSelect()));
+        ASSERT_EQ(popupAtRest(), static_cast<GenericScreen*>(m_app->getScreens().getUserSelect()));
         key('N');
-        ASSERT_EQ(popupAtRest(), m_app->getUserEntry());
+        ASSERT_EQ(popupAtRest(), m_app->getScreens().getUserEntry());
         type(name);
         key(13);
-        ASSERT_EQ(popupAtRest(), static_cast<GenericScreen*>(m_app->getUserSelect()));
+        ASSERT_EQ(popupAtRest(), static_cast<GenericScreen*>(m_app->getScreens().getUserSelect()));
         key(13);
         settle();
         ASSERT_TRUE(runToMenu());
@@ -489,7 +489,7 @@ TEST_P(UnwritableStore, ThePlayerIsToldOnceAndPlaysOn)
     send("gameLevelClear");
     const bool tallied = runUntil<LevelEndState>();
     if (tallied)
-        m_app->getLevelEndNormal()->m_actionSignal.emit("levelEndDone");
+        m_app->getScreens().getLevelEndNormal()->m_actionSignal.emit("levelEndDone");
     bool next = false;
     for (int i = 0; i < 1800 && !next; ++i) {
         if (state<HelpScreenState>() && !m_app->getScreenMgr()->isBusy())

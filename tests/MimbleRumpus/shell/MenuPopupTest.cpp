@@ -56,9 +56,9 @@ protected:
 
 TEST_F(MenuTest, TheMenuGreetsThePlayerWithMedalCounts)
 {
-    auto* name = dynamic_cast<TextItem*>(m_app->getMainMenu()->findItem("welcomeMessageName"));
-    auto* message = dynamic_cast<TextItem*>(m_app->getMainMenu()->findItem("welcomeMessage"));
-    auto* gold = dynamic_cast<TextItem*>(m_app->getMainMenu()->findItem("goldCountText"));
+    auto* name = dynamic_cast<TextItem*>(m_app->getScreens().getMainMenu()->findItem("welcomeMessageName"));
+    auto* message = dynamic_cast<TextItem*>(m_app->getScreens().getMainMenu()->findItem("welcomeMessage"));
+    auto* gold = dynamic_cast<TextItem*>(m_app->getScreens().getMainMenu()->findItem("goldCountText"));
     ASSERT_TRUE(name && message && gold);
     EXPECT_EQ(name->getString(), "Ann");
     EXPECT_EQ(message->getString(), m_app->getString("welcomeNewUser"));
@@ -71,20 +71,21 @@ TEST_F(MenuTest, TheMenuGreetsThePlayerWithMedalCounts)
     m_app->getStateMgr().changeState(new MenuState(m_app));
     EXPECT_EQ(message->getString(), m_app->getString("welcomeExistingUser"));
     EXPECT_EQ(gold->getString(), "x02");
-    EXPECT_TRUE(m_app->getMainMenu()->findItem("retroLockGrp")->isVisible());
+    EXPECT_TRUE(m_app->getScreens().getMainMenu()->findItem("retroLockGrp")->isVisible());
 }
 
 TEST_F(MenuTest, ALockedHeroIsIgnoredAnOpenOneIsChosen)
 {
     send("newGame");
     settle();
-    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getHeroChooser());
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getScreens().getHeroChooser());
     send("heroChooseZuzar");
     EXPECT_EQ(m_app->getHeroName(), "Dorid");
     EXPECT_FLOAT_EQ(m_app->getHeroSpeed(), 1.0f);
     EXPECT_TRUE(atMenu());
     settle();
-    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getHeroChooser()) << "the chooser stays";
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getScreens().getHeroChooser())
+        << "the chooser stays";
 
     // An open hero starts the game from the beginning: the new game hands
     // over to the manifest walk at once.
@@ -187,7 +188,7 @@ TEST_F(MenuTest, RetroWhileLockedShowsTheNoticeAndChangesNothing)
     send("newRetro");
     ASSERT_NE(popup(), nullptr);
     settle();
-    EXPECT_EQ(currentPopupScreen(), m_app->getRetroLockedNotice());
+    EXPECT_EQ(currentPopupScreen(), m_app->getScreens().getRetroLockedNotice());
     EXPECT_EQ(m_app->getGameMode(), GAME_MODE_NORMAL);
     sendAndSettle("retroLockedOK");
     EXPECT_TRUE(atMenu());
@@ -198,7 +199,7 @@ TEST_F(MenuTest, RetroWhileLockedShowsTheNoticeAndChangesNothing)
     EXPECT_TRUE(atMenu());
     EXPECT_EQ(m_app->getGameMode(), GAME_MODE_RETRO);
     settle();
-    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getHeroChooser());
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getScreens().getHeroChooser());
 }
 
 TEST_F(MenuTest, PopupsDimTheMainScreensUntilTheyAreBackInTheReturnState)
@@ -212,7 +213,7 @@ TEST_F(MenuTest, PopupsDimTheMainScreensUntilTheyAreBackInTheReturnState)
     ScreenMgr* layer = PopupState::getPopupScreenMgr();
     EXPECT_EQ(layer->getParent(), static_cast<engine::Container*>(m_app->getScene()));
     settle();
-    EXPECT_EQ(currentPopupScreen(), static_cast<GenericScreen*>(m_app->getOptionScreen()));
+    EXPECT_EQ(currentPopupScreen(), static_cast<GenericScreen*>(m_app->getScreens().getOptionScreen()));
 
     send("done");
     EXPECT_TRUE(state->isClosing());
@@ -232,7 +233,7 @@ TEST_F(MenuTest, PopupsDimTheMainScreensUntilTheyAreBackInTheReturnState)
 // on the backdrop's panel; a dialog over the menu is drawn over all of them.
 TEST_F(MenuTest, TheMenuStaysOnItsPanelAndUnderItsDialogs)
 {
-    GenericScreen* menu = m_app->getMainMenu();
+    GenericScreen* menu = m_app->getScreens().getMainMenu();
     ASSERT_EQ(m_app->getScreenMgr()->getCurrentScreen(), menu);
     frame();
     const Picture shown = drawFrame();
@@ -270,20 +271,21 @@ TEST_F(MenuTest, TheMenuStaysOnItsPanelAndUnderItsDialogs)
 TEST_F(MenuTest, DialogsChainedFromThePauseMenuReturnToIt)
 {
     // A popup of the pause menu, as the game opens it, over the menu.
-    m_app->getStateMgr().changeState(new PopupState(m_app, m_app->getPauseMenu(), m_app->getCurrentState()));
+    m_app->getStateMgr().changeState(
+        new PopupState(m_app, m_app->getScreens().getPauseMenu(), m_app->getCurrentState()));
     settle();
-    ASSERT_EQ(currentPopupScreen(), m_app->getPauseMenu());
+    ASSERT_EQ(currentPopupScreen(), m_app->getScreens().getPauseMenu());
     struct Step {
         const char* event;
         GenericScreen* shown;
     };
     const Step steps[] = {
-        { "pauseOptions", m_app->getOptionScreen() },
-        { "done", m_app->getPauseMenu() },
-        { "pauseSaveQuit", m_app->getGameExitConfirm() },
-        { "gameExitNo", m_app->getPauseMenu() },
-        { "pauseSaveQuit", m_app->getGameExitConfirm() },
-        { "gameExitNo", m_app->getPauseMenu() },
+        { "pauseOptions", m_app->getScreens().getOptionScreen() },
+        { "done", m_app->getScreens().getPauseMenu() },
+        { "pauseSaveQuit", m_app->getScreens().getGameExitConfirm() },
+        { "gameExitNo", m_app->getScreens().getPauseMenu() },
+        { "pauseSaveQuit", m_app->getScreens().getGameExitConfirm() },
+        { "gameExitNo", m_app->getScreens().getPauseMenu() },
     };
     for (const Step& step : steps) {
         SCOPED_TRACE(step.event);
@@ -298,7 +300,7 @@ TEST_F(MenuTest, DialogsChainedFromThePauseMenuReturnToIt)
 TEST_F(MenuTest, QuitAsksFirst)
 {
     sendAndSettle("quit");
-    EXPECT_EQ(currentPopupScreen(), m_app->getAppQuitConfirm());
+    EXPECT_EQ(currentPopupScreen(), m_app->getScreens().getAppQuitConfirm());
     send("quit"); // the menu's own key while the dialog is up
     EXPECT_NE(popup(), nullptr);
     sendAndSettle("appQuitCancel");
@@ -342,9 +344,9 @@ TEST_F(MenuTest, TheHighScoreFlagShowsScoresOnceOnTheNextMenu)
     m_app->getStateMgr().changeState(new MenuState(m_app));
     EXPECT_EQ(m_app->getHighScoreFlag(), 0);
     settle();
-    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getHighScoreScreen());
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getScreens().getHighScoreScreen());
     sendAndSettle("highScoreDone");
-    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getMainMenu());
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getScreens().getMainMenu());
 }
 
 // The shell at start-up without any player.
@@ -363,7 +365,7 @@ TEST_F(NoUserTest, TheUserListComesBackUntilAPlayerExists)
         frame();
     ASSERT_NE(currentStateAs<PopupState>(), nullptr);
     settle();
-    EXPECT_EQ(currentPopupScreen(), static_cast<GenericScreen*>(m_app->getUserSelect()));
+    EXPECT_EQ(currentPopupScreen(), static_cast<GenericScreen*>(m_app->getScreens().getUserSelect()));
 
     // OK without a player: the list stays.
     m_app->onScreenEvent("userSelectOk");
@@ -372,21 +374,21 @@ TEST_F(NoUserTest, TheUserListComesBackUntilAPlayerExists)
     // An empty name adds nobody.
     m_app->onScreenEvent("newUser");
     settle();
-    EXPECT_EQ(currentPopupScreen(), m_app->getUserEntry());
+    EXPECT_EQ(currentPopupScreen(), m_app->getScreens().getUserEntry());
     m_app->onScreenEvent("userEntryDone");
     settle();
-    EXPECT_EQ(currentPopupScreen(), static_cast<GenericScreen*>(m_app->getUserSelect()));
+    EXPECT_EQ(currentPopupScreen(), static_cast<GenericScreen*>(m_app->getScreens().getUserSelect()));
     EXPECT_EQ(UserMgr::getInstance()->getUserCount(), 0);
 
     m_app->onScreenEvent("newUser");
     settle();
-    auto* box = dynamic_cast<EditBox*>(m_app->getUserEntry()->findItem("nameEntry"));
+    auto* box = dynamic_cast<EditBox*>(m_app->getScreens().getUserEntry()->findItem("nameEntry"));
     ASSERT_NE(box, nullptr);
     box->setText("Bo");
     m_app->onScreenEvent("userEntryDone");
     settle();
     EXPECT_EQ(UserMgr::getInstance()->getUserCount(), 1);
-    EXPECT_EQ(currentPopupScreen(), static_cast<GenericScreen*>(m_app->getUserSelect()));
+    EXPECT_EQ(currentPopupScreen(), static_cast<GenericScreen*>(m_app->getScreens().getUserSelect()));
     m_app->onScreenEvent("userSelectOk");
     settle();
     frame();

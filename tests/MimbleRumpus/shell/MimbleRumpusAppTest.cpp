@@ -109,11 +109,12 @@ TEST_F(ShellTest, TheTimeGrowsByEachFrameAndTheFirstFrameRunsTheLoader)
 TEST_F(ShellTest, TheFullScreenOptionFollowsTheEngineBothWays)
 {
     start();
-    for (int i = 0; i < 1000 && !m_app->getOptionScreen(); ++i)
+    for (int i = 0; i < 1000 && !m_app->getScreens().getOptionScreen(); ++i)
         frame();
-    ASSERT_NE(m_app->getOptionScreen(), nullptr);
+    ASSERT_NE(m_app->getScreens().getOptionScreen(), nullptr);
     MimbleRumpusGameOptions* options = m_app->getOptions();
-    auto* box = dynamic_cast<CheckBox*>(m_app->getOptionScreen()->findItem("fullScreenOptionCheck"));
+    auto* box
+        = dynamic_cast<CheckBox*>(m_app->getScreens().getOptionScreen()->findItem("fullScreenOptionCheck"));
 
     m_engine->setFullscreen(false);
     ASSERT_FALSE(m_engine->isFullscreen());

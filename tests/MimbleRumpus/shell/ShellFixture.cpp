@@ -138,7 +138,8 @@ bool ShellTest::leaveStory(float dt)
         // The keys reach the story once its fade-in has ended, and the
         // state hears the story's end once it has started the intro.
         auto* story = currentStateAs<StoryScreenState>();
-        if (story && story->isStarted() && m_app->getStoryScreen()->getTransState() == SCREEN_SHOWN) {
+        if (story && story->isStarted()
+            && m_app->getScreens().getStoryScreen()->getTransState() == SCREEN_SHOWN) {
             m_engine->m_keyDownSignal.emit(27);
             return true;
         }

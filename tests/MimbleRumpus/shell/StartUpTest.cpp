@@ -21,7 +21,7 @@ namespace {
 // The width the load bar shows.
 int barShown(MimbleRumpusApp* app)
 {
-    return app->getLoadBar()->getSourceRect().right;
+    return app->getScreens().getLoadBar()->getSourceRect().right;
 }
 
 TEST_F(ShellTest, StartsWithTheSplashStateAndTheSplashScreenQueued)
@@ -30,8 +30,9 @@ TEST_F(ShellTest, StartsWithTheSplashStateAndTheSplashScreenQueued)
     start();
     ASSERT_NE(currentStateAs<SplashState>(), nullptr);
     EXPECT_FLOAT_EQ(m_app->getTime(), 0.0f);
-    ASSERT_NE(m_app->getLoadBar(), nullptr);
-    EXPECT_EQ(m_app->getLoadBar()->getParent(), m_app->getSplashScreen()->findItem("loadBar"));
+    ASSERT_NE(m_app->getScreens().getLoadBar(), nullptr);
+    EXPECT_EQ(m_app->getScreens().getLoadBar()->getParent(),
+        m_app->getScreens().getSplashScreen()->findItem("loadBar"));
     EXPECT_EQ(barShown(m_app), 0) << "the bar starts empty";
     EXPECT_EQ(m_app->getMenuBackground()->getParent(), static_cast<engine::Container*>(m_app->getScene()));
     EXPECT_EQ(m_app->getScreenMgr()->getParent(), static_cast<engine::Container*>(m_app->getScene()));
@@ -51,21 +52,21 @@ TEST_F(ShellTest, LoadingStartsOnThe31stFrameAndRunsOneStepPerIdleFrame)
     EXPECT_FALSE(m_app->getScreenMgr()->isBusy()) << "the splash fade-in is long over";
 
     // Expected bar widths after each of the 26 steps, for a 400-pixel bar.
-    const int widths[MimbleRumpusApp::START_UP_PART_COUNT] = { 40, 60, 80, 90, 100, 120, 140, 0, 160, 160,
-        180, 200, 240, 280, 300, 320, 340, 360, 380, 380, 400, 400, 400, 400, 400, 400 };
+    const int widths[ShellScreens::kPartCount] = { 40, 60, 80, 90, 100, 120, 140, 0, 160, 160, 180, 200, 240,
+        280, 300, 320, 340, 360, 380, 380, 400, 400, 400, 400, 400, 400 };
     testing::internal::CaptureStderr();
-    for (int step = 0; step < MimbleRumpusApp::START_UP_PART_COUNT; ++step) {
+    for (int step = 0; step < ShellScreens::kPartCount; ++step) {
         frame(0.033f);
         ASSERT_NE(currentStateAs<SplashState>(), nullptr) << "step " << step + 1;
         EXPECT_EQ(barShown(m_app), widths[step]) << "step " << step + 1;
         switch (step + 1) {
         case 1:
             EXPECT_NE(m_app->getMenuTheme(), nullptr);
-            EXPECT_EQ(m_app->getMainMenu(), nullptr);
+            EXPECT_EQ(m_app->getScreens().getMainMenu(), nullptr);
             EXPECT_FALSE(m_app->getMenuBackground()->isVisible());
             break;
         case 2:
-            EXPECT_NE(m_app->getMainMenu(), nullptr);
+            EXPECT_NE(m_app->getScreens().getMainMenu(), nullptr);
             break;
         case 6:
             ASSERT_NE(m_app->getStringTable(), nullptr);
@@ -85,30 +86,30 @@ TEST_F(ShellTest, LoadingStartsOnThe31stFrameAndRunsOneStepPerIdleFrame)
     EXPECT_NE(currentStateAs<MenuState>(), nullptr);
     EXPECT_FLOAT_EQ(m_app->getHeroSpeed(), 1.0f);
     // Every layout of the table read and no item of the shell's missing.
-    EXPECT_EQ(m_app->getMissingItems(), std::set<std::string>());
+    EXPECT_EQ(m_app->getScreens().getMissingItems(), std::set<std::string>());
 }
 
 TEST_F(ShellTest, NoStepRunsWhileTheScreenManagerIsBusy)
 {
     start();
-    for (int i = 0; i < 100 && !m_app->getMainMenu(); ++i)
+    for (int i = 0; i < 100 && !m_app->getScreens().getMainMenu(); ++i)
         frame(0.033f);
-    ASSERT_NE(m_app->getMainMenu(), nullptr);
-    ASSERT_EQ(m_app->getContinuePrompt(), nullptr);
+    ASSERT_NE(m_app->getScreens().getMainMenu(), nullptr);
+    ASSERT_EQ(m_app->getScreens().getContinuePrompt(), nullptr);
     // A swap to a screen with a 0.5 s fade keeps the manager busy.
-    m_app->getScreenMgr()->queueScreen(m_app->getMainMenu(), 0.0f);
+    m_app->getScreenMgr()->queueScreen(m_app->getScreens().getMainMenu(), 0.0f);
     int frames = 0;
     while (m_app->getScreenMgr()->isBusy() && frames < 100) {
-        EXPECT_EQ(m_app->getContinuePrompt(), nullptr) << "frame " << frames;
+        EXPECT_EQ(m_app->getScreens().getContinuePrompt(), nullptr) << "frame " << frames;
         frame(0.033f);
         ++frames;
     }
     EXPECT_GT(frames, 10);
     // The frame whose screen update ended the swap found the manager idle.
-    EXPECT_NE(m_app->getContinuePrompt(), nullptr);
-    EXPECT_EQ(m_app->getPostOnlinePrompt(), nullptr) << "one step per frame";
+    EXPECT_NE(m_app->getScreens().getContinuePrompt(), nullptr);
+    EXPECT_EQ(m_app->getScreens().getPostOnlinePrompt(), nullptr) << "one step per frame";
     frame(0.033f);
-    EXPECT_NE(m_app->getPostOnlinePrompt(), nullptr);
+    EXPECT_NE(m_app->getScreens().getPostOnlinePrompt(), nullptr);
 }
 
 TEST_F(ShellTest, TheMainMenuKeepsItsEditorEntry)
@@ -116,14 +117,14 @@ TEST_F(ShellTest, TheMainMenuKeepsItsEditorEntry)
     start();
     addUser("Ann");
     ASSERT_TRUE(runToMenu());
-    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getMainMenu());
-    engine::Component* editGroup = m_app->getMainMenu()->findItem("editGroup");
+    EXPECT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getScreens().getMainMenu());
+    engine::Component* editGroup = m_app->getScreens().getMainMenu()->findItem("editGroup");
     ASSERT_NE(editGroup, nullptr);
     EXPECT_NE(editGroup->getParent(), nullptr);
-    EXPECT_NE(m_app->getMainMenu()->findItem("editBtn"), nullptr);
+    EXPECT_NE(m_app->getScreens().getMainMenu()->findItem("editBtn"), nullptr);
     // The editor is made on the first visit only.
-    EXPECT_EQ(m_app->getEditor(), nullptr);
-    EXPECT_EQ(m_app->getEditorScreen(), nullptr);
+    EXPECT_EQ(m_app->getShellEditor().getEditor(), nullptr);
+    EXPECT_EQ(m_app->getShellEditor().getEditorScreen(), nullptr);
 }
 
 TEST_F(ShellTest, WithoutSplashFilesOrContentTheLoaderStillReachesTheMenu)
@@ -133,7 +134,7 @@ TEST_F(ShellTest, WithoutSplashFilesOrContentTheLoaderStillReachesTheMenu)
     start();
     const std::string errors = testing::internal::GetCapturedStderr();
     EXPECT_NE(errors.find("splash/splashScreen.xml"), std::string::npos) << errors;
-    EXPECT_EQ(m_app->getLoadBar(), nullptr);
+    EXPECT_EQ(m_app->getScreens().getLoadBar(), nullptr);
     addUser("Ann");
     EXPECT_TRUE(runToMenu());
 }

@@ -206,14 +206,14 @@ TEST(WobbadooEndToEnd, MenuUserDialogsOptionsAndQuitWithConstructedInput)
             const bool inMenu = dynamic_cast<MenuState*>(app->getCurrentState()) != nullptr;
             switch (step) {
             case 0: // no player yet: the list comes up by itself
-                if (inPopup && dialog == app->getUserSelect()) {
+                if (inPopup && dialog == app->getScreens().getUserSelect()) {
                     reached.push_back("user list");
-                    p.click(app->getUserSelect()->findItem("new"));
+                    p.click(app->getScreens().getUserSelect()->findItem("new"));
                     ++step;
                 }
                 break;
             case 1:
-                if (inPopup && dialog == app->getUserEntry()) {
+                if (inPopup && dialog == app->getScreens().getUserEntry()) {
                     reached.push_back("name entry");
                     p.key(SDLK_z, 'Z');
                     p.key(SDLK_e, 'e');
@@ -223,38 +223,38 @@ TEST(WobbadooEndToEnd, MenuUserDialogsOptionsAndQuitWithConstructedInput)
                 }
                 break;
             case 2:
-                if (inPopup && dialog == app->getUserSelect()
+                if (inPopup && dialog == app->getScreens().getUserSelect()
                     && UserMgr::getInstance()->getUserCount() == 1) {
                     reached.push_back("user list with " + UserMgr::getInstance()->getActiveUser()->getName());
-                    p.click(app->getUserSelect()->findItem("ok"));
+                    p.click(app->getScreens().getUserSelect()->findItem("ok"));
                     ++step;
                 }
                 break;
             case 3:
-                if (inMenu && app->getScreenMgr()->getCurrentScreen() == app->getMainMenu()) {
+                if (inMenu && app->getScreenMgr()->getCurrentScreen() == app->getScreens().getMainMenu()) {
                     reached.push_back("main menu");
                     p.key(SDLK_o, 'o');
                     ++step;
                 }
                 break;
             case 4:
-                if (inPopup && dialog == static_cast<GenericScreen*>(app->getOptionScreen())) {
+                if (inPopup && dialog == static_cast<GenericScreen*>(app->getScreens().getOptionScreen())) {
                     reached.push_back("options");
-                    p.click(app->getOptionScreen()->findItem("doneBtn"));
+                    p.click(app->getScreens().getOptionScreen()->findItem("doneBtn"));
                     ++step;
                 }
                 break;
             case 5:
-                if (inMenu && app->getScreenMgr()->getCurrentScreen() == app->getMainMenu()) {
+                if (inMenu && app->getScreenMgr()->getCurrentScreen() == app->getScreens().getMainMenu()) {
                     reached.push_back("main menu");
-                    p.click(app->getMainMenu()->findItem("quitBtn"));
+                    p.click(app->getScreens().getMainMenu()->findItem("quitBtn"));
                     ++step;
                 }
                 break;
             case 6:
-                if (inPopup && dialog == app->getAppQuitConfirm()) {
+                if (inPopup && dialog == app->getScreens().getAppQuitConfirm()) {
                     reached.push_back("quit confirmation");
-                    p.click(app->getAppQuitConfirm()->findItem("appQuitFinalBtn"));
+                    p.click(app->getScreens().getAppQuitConfirm()->findItem("appQuitFinalBtn"));
                     ++step;
                 }
                 break;
@@ -406,14 +406,14 @@ TEST(WobbadooEndToEnd, ANewGameIsWonLevelByLevelThenLostBackToTheMenu)
             GameMgr* mgr = app->getGameMgr();
             switch (step) {
             case 0:
-                if (inMenu && screen == app->getMainMenu()) {
+                if (inMenu && screen == app->getScreens().getMainMenu()) {
                     reached.push_back("main menu");
                     p.key(SDLK_n, 'n');
                     ++step;
                 }
                 break;
             case 1:
-                if (inMenu && screen == static_cast<GenericScreen*>(app->getHeroChooser())) {
+                if (inMenu && screen == static_cast<GenericScreen*>(app->getScreens().getHeroChooser())) {
                     reached.push_back("hero chooser");
                     p.key(SDLK_d, 'd');
                     ++step;
@@ -442,9 +442,9 @@ TEST(WobbadooEndToEnd, ANewGameIsWonLevelByLevelThenLostBackToTheMenu)
                 if (!isState<LevelEndState>(app))
                     break;
                 auto* rank = dynamic_cast<LevelEndScrNormal::RankDisplayState*>(
-                    app->getLevelEndNormal()->getCountState());
+                    app->getScreens().getLevelEndNormal()->getCountState());
                 if (rank && rank->isFinished()) {
-                    GameStats* stats = app->getLevelEndNormal()->getStats();
+                    GameStats* stats = app->getScreens().getLevelEndNormal()->getStats();
                     reached.push_back("tally, longest run " + std::to_string(stats->getBestRunLength()));
                     p.key(SDLK_RETURN, 13);
                     ++step;
@@ -473,27 +473,27 @@ TEST(WobbadooEndToEnd, ANewGameIsWonLevelByLevelThenLostBackToTheMenu)
                 }
                 break;
             case 7:
-                if (inPopup && dialog == app->getContinuePrompt()) {
+                if (inPopup && dialog == app->getScreens().getContinuePrompt()) {
                     reached.push_back("continue prompt");
                     p.key(SDLK_n, 'n');
-                } else if (inPopup && dialog == app->getPostOnlinePrompt()) {
+                } else if (inPopup && dialog == app->getScreens().getPostOnlinePrompt()) {
                     reached.push_back("post score prompt");
                     p.key(SDLK_n, 'n');
                     ++step;
                 }
                 break;
             case 8:
-                if (inMenu && screen == static_cast<GenericScreen*>(app->getHighScoreScreen())) {
+                if (inMenu && screen == static_cast<GenericScreen*>(app->getScreens().getHighScoreScreen())) {
                     reached.push_back("high scores");
                     p.key(SDLK_RETURN, 13);
-                } else if (inMenu && screen == app->getMainMenu()) {
+                } else if (inMenu && screen == app->getScreens().getMainMenu()) {
                     reached.push_back("main menu");
                     p.key(SDLK_ESCAPE, 27);
                     ++step;
                 }
                 break;
             case 9:
-                if (inPopup && dialog == app->getAppQuitConfirm()) {
+                if (inPopup && dialog == app->getScreens().getAppQuitConfirm()) {
                     reached.push_back("quit confirmation");
                     p.key(SDLK_y, 'y');
                     ++step;
@@ -558,7 +558,7 @@ Progress progressOf(MimbleRumpusApp* app)
         p.saved[mode] = data->hasSavedGame(mode);
         for (int medal = 1; medal <= 4; ++medal)
             p.medals += data->countMedals(mode, medal);
-        p.scoreRevision[mode] = app->getHighScoreScreen()->getBoard(mode, false)->getRevision();
+        p.scoreRevision[mode] = app->getScreens().getHighScoreScreen()->getBoard(mode, false)->getRevision();
     }
     return p;
 }
@@ -602,8 +602,8 @@ TEST(WobbadooEndToEnd, ALevelIsDrawnInTheEditorSavedReloadedAndTriedInBothModes)
                 return;
             GenericScreen* dialog = popupLayer ? popupLayer->getCurrentScreen() : nullptr;
             GenericScreen* screen = app->getScreenMgr()->getCurrentScreen();
-            Editor* editor = app->getEditor();
-            EditorScreen* board = app->getEditorScreen();
+            Editor* editor = app->getShellEditor().getEditor();
+            EditorScreen* board = app->getShellEditor().getEditorScreen();
             const bool inEditor
                 = isState<EditorState>(app) && board && screen == static_cast<GenericScreen*>(board);
             GameMgr* mgr = app->getGameMgr();
@@ -615,10 +615,10 @@ TEST(WobbadooEndToEnd, ALevelIsDrawnInTheEditorSavedReloadedAndTriedInBothModes)
             };
             switch (step) {
             case 0:
-                if (isState<MenuState>(app) && screen == app->getMainMenu()) {
+                if (isState<MenuState>(app) && screen == app->getScreens().getMainMenu()) {
                     reached.push_back("main menu");
                     before = progressOf(app);
-                    p.click(app->getMainMenu()->findItem("editBtn"));
+                    p.click(app->getScreens().getMainMenu()->findItem("editBtn"));
                     ++step;
                 }
                 break;
@@ -675,9 +675,9 @@ TEST(WobbadooEndToEnd, ALevelIsDrawnInTheEditorSavedReloadedAndTriedInBothModes)
                 break;
             case 4:
             case 9:
-                if (isState<EditorState>(app) && screen == app->getEditModeChooser()) {
+                if (isState<EditorState>(app) && screen == app->getScreens().getEditModeChooser()) {
                     reached.push_back("mode chooser");
-                    p.click(app->getEditModeChooser()->findItem(
+                    p.click(app->getScreens().getEditModeChooser()->findItem(
                         step == 4 ? "editTryModeNormalBtn" : "editTryModeRetroBtn"));
                     ++step;
                 }
@@ -703,7 +703,7 @@ TEST(WobbadooEndToEnd, ALevelIsDrawnInTheEditorSavedReloadedAndTriedInBothModes)
                 if (!isState<LevelEndState>(app))
                     break;
                 auto* rank = dynamic_cast<LevelEndScrNormal::RankDisplayState*>(
-                    app->getLevelEndNormal()->getCountState());
+                    app->getScreens().getLevelEndNormal()->getCountState());
                 if (rank && rank->isFinished()) {
                     reached.push_back("tally");
                     p.key(SDLK_RETURN, 13);
@@ -735,14 +735,14 @@ TEST(WobbadooEndToEnd, ALevelIsDrawnInTheEditorSavedReloadedAndTriedInBothModes)
                 }
                 break;
             case 11:
-                if (isState<PopupState>(app) && dialog == app->getGameExitConfirm()) {
+                if (isState<PopupState>(app) && dialog == app->getScreens().getGameExitConfirm()) {
                     reached.push_back("leave the level");
                     p.key(SDLK_s, 's');
                     ++step;
                 }
                 break;
             case 13:
-                if (isState<MenuState>(app) && screen == app->getMainMenu()) {
+                if (isState<MenuState>(app) && screen == app->getScreens().getMainMenu()) {
                     reached.push_back("main menu");
                     EXPECT_TRUE(progressOf(app) == before);
                     p.key(SDLK_ESCAPE, 27);
@@ -750,7 +750,7 @@ TEST(WobbadooEndToEnd, ALevelIsDrawnInTheEditorSavedReloadedAndTriedInBothModes)
                 }
                 break;
             case 14:
-                if (isState<PopupState>(app) && dialog == app->getAppQuitConfirm()) {
+                if (isState<PopupState>(app) && dialog == app->getScreens().getAppQuitConfirm()) {
                     p.key(SDLK_y, 'y');
                     ++step;
                 }
@@ -819,8 +819,8 @@ TEST(WobbadooEndToEnd, AnEditedLevelSurvivesADamagedFileAndIsTriedInBothRules)
                 return;
             GenericScreen* dialog = popupLayer ? popupLayer->getCurrentScreen() : nullptr;
             GenericScreen* screen = app->getScreenMgr()->getCurrentScreen();
-            Editor* editor = app->getEditor();
-            EditorScreen* board = app->getEditorScreen();
+            Editor* editor = app->getShellEditor().getEditor();
+            EditorScreen* board = app->getShellEditor().getEditorScreen();
             const bool inEditor
                 = isState<EditorState>(app) && board && screen == static_cast<GenericScreen*>(board);
             GameMgr* mgr = app->getGameMgr();
@@ -838,9 +838,9 @@ TEST(WobbadooEndToEnd, AnEditedLevelSurvivesADamagedFileAndIsTriedInBothRules)
             };
             switch (step) {
             case 0:
-                if (isState<MenuState>(app) && screen == app->getMainMenu()) {
+                if (isState<MenuState>(app) && screen == app->getScreens().getMainMenu()) {
                     reached.push_back("main menu");
-                    p.click(app->getMainMenu()->findItem("editBtn"));
+                    p.click(app->getScreens().getMainMenu()->findItem("editBtn"));
                     ++step;
                 }
                 break;
@@ -877,7 +877,7 @@ TEST(WobbadooEndToEnd, AnEditedLevelSurvivesADamagedFileAndIsTriedInBothRules)
                 break;
             }
             case 2:
-                if (isState<PopupState>(app) && dialog == app->getObjectParamsDialog()) {
+                if (isState<PopupState>(app) && dialog == app->getShellEditor().getObjectParamsDialog()) {
                     reached.push_back("settings dialog");
                     typeText("E3,W3");
                     p.key(SDLK_RETURN, 13);
@@ -943,12 +943,12 @@ TEST(WobbadooEndToEnd, AnEditedLevelSurvivesADamagedFileAndIsTriedInBothRules)
             case 8:
             case 10:
             case 13:
-                if (isState<EditorState>(app) && screen == app->getEditModeChooser()) {
+                if (isState<EditorState>(app) && screen == app->getScreens().getEditModeChooser()) {
                     reached.push_back("mode chooser");
                     const char* button = step == 8 ? "editTryCancelBtn"
                         : step == 10               ? "editTryModeNormalBtn"
                                                    : "editTryModeRetroBtn";
-                    p.click(app->getEditModeChooser()->findItem(button));
+                    p.click(app->getScreens().getEditModeChooser()->findItem(button));
                     ++step;
                 }
                 break;
@@ -971,7 +971,8 @@ TEST(WobbadooEndToEnd, AnEditedLevelSurvivesADamagedFileAndIsTriedInBothRules)
                                                                  : " from elsewhere"));
                     p.key(SDLK_x, 'x');
                     exitAsked = true;
-                } else if (exitAsked && isState<PopupState>(app) && dialog == app->getGameExitConfirm()) {
+                } else if (exitAsked && isState<PopupState>(app)
+                    && dialog == app->getScreens().getGameExitConfirm()) {
                     engine::Component* leave = dialog->findItem("triedLeaveBtn");
                     engine::Component* save = dialog->findItem("gameExitYesBtn");
                     reached.push_back(std::string("leave dialog: ")
@@ -983,14 +984,14 @@ TEST(WobbadooEndToEnd, AnEditedLevelSurvivesADamagedFileAndIsTriedInBothRules)
                 }
                 break;
             case 16:
-                if (isState<MenuState>(app) && screen == app->getMainMenu()) {
+                if (isState<MenuState>(app) && screen == app->getScreens().getMainMenu()) {
                     reached.push_back("main menu");
                     p.key(SDLK_ESCAPE, 27);
                     ++step;
                 }
                 break;
             case 17:
-                if (isState<PopupState>(app) && dialog == app->getAppQuitConfirm()) {
+                if (isState<PopupState>(app) && dialog == app->getScreens().getAppQuitConfirm()) {
                     p.key(SDLK_y, 'y');
                     ++step;
                 }
