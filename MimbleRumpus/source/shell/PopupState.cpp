@@ -214,14 +214,13 @@ void PopupState::recordScore(bool post)
 void PopupState::offerUserEntry()
 {
     if (m_screens.getUserSelect() && m_screens.getUserSelect()->isUserListFull())
-        show(m_app->getNoMoreUsersNotice());
+        show(m_screens.getNoMoreUsersNotice());
     else
         show(m_screens.getUserEntry());
 }
 
 void PopupState::addEnteredUser()
 {
-    MimbleRumpusApp& app = *m_app;
     auto* box = m_screens.getUserEntry()
         ? dynamic_cast<EditBox*>(m_screens.findItem(m_screens.getUserEntry(), "nameEntry"))
         : nullptr;

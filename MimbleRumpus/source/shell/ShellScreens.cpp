@@ -207,7 +207,8 @@ struct ShellScreensTable {
             screens.m_storyScreen->initLayout();
             break;
         case Then::Park:
-            parkInScene(app.getScene(), screen);
+            if (screen)
+                parkInScene(app.getScene(), screen);
             break;
         case Then::MenuBackground:
             if (engine::Surface* background = app.getMenuTheme()->getImage("menuBg")) {
