@@ -26,11 +26,11 @@ void blast(GameMgr* mgr, const engine::Vector2<float>& centre, ZoogBomb* bomb)
     if (hero && hero->isVulnerable() && within(hero))
         mgr->killHero(false);
     // Over copies: a blasted follower or monster may leave the lists.
-    const std::vector<RefPtr<FollowMimble>> followers = mgr->getFollowers();
+    const std::vector<RefPtr<FollowMimble>> followers = mgr->getLists().getFollowers();
     for (const RefPtr<FollowMimble>& follower : followers)
         if (within(follower.get()))
             follower->bombBlasted(bomb);
-    const std::vector<RefPtr<GenericZoog>> monsters = mgr->getMonsters();
+    const std::vector<RefPtr<GenericZoog>> monsters = mgr->getLists().getMonsters();
     for (const RefPtr<GenericZoog>& monster : monsters)
         if (within(monster.get()))
             monster->bomb();

@@ -43,7 +43,7 @@ SetupBonusState::SetupBonusState(GameMgr* mgr)
 void SetupBonusState::enter()
 {
     const int seconds = m_mgr->getTime();
-    m_mgr->prepareBonusStartScreen(seconds);
+    m_mgr->getBanners().prepareBonusStartScreen(seconds);
     m_timeLeft = kShowTime;
     m_mgr->setBonusCountdown(static_cast<float>(seconds));
     m_mgr->getStats()->setLevelTime(static_cast<float>(seconds));
@@ -80,7 +80,7 @@ void SpawnBonusCages::enter()
 FollowMimble* SpawnBonusCages::makeFollower(size_t index, float spawnDelay)
 {
     RefPtr<FollowMimble> follower = new FollowMimble(m_mgr);
-    follower->setSpawner(m_mgr->getCageSpawners()[index].get());
+    follower->setSpawner(m_mgr->getLists().getCageSpawners()[index].get());
     m_mgr->addObject(follower.get());
     follower->spawnAt(m_mgr, 1.0f, spawnDelay);
     return follower.get();
@@ -105,11 +105,11 @@ void SpawnBonusCages::update(engine::UpdateContext* context)
         }
         return;
     }
-    const auto& spawners = m_mgr->getCageSpawners();
+    const auto& spawners = m_mgr->getLists().getCageSpawners();
     if (m_cagePos >= spawners.size()) {
-        if (GenericScreen* banner = m_mgr->getCurrentLevelStartScreen())
+        if (GenericScreen* banner = m_mgr->getBanners().getCurrentLevelStartScreen())
             banner->hide();
-        if (InOutFx* timer = m_mgr->getBonusTimerFx())
+        if (InOutFx* timer = m_mgr->getBanners().getBonusTimerFx())
             timer->playOut();
         m_mgr->getStateMgr().changeState(new SpawnBonusBombs(m_mgr));
         return;
@@ -130,14 +130,14 @@ void SpawnBonusCages::update(engine::UpdateContext* context)
 
 void SpawnBonusCages::onKeyDown(int key)
 {
-    m_mgr->pressDirectionKey(key);
+    m_mgr->getSteering().pressDirectionKey(key);
     if (key == engine::KEY_SPACE || key == engine::KEY_ENTER)
         m_skip = true;
 }
 
 void SpawnBonusCages::onKeyUp(int key)
 {
-    m_mgr->releaseDirectionKey(key);
+    m_mgr->getSteering().releaseDirectionKey(key);
 }
 
 void SpawnBonusCages::onLeftButtonDown()
@@ -169,7 +169,7 @@ void SpawnBonusBombs::update(engine::UpdateContext* context)
 {
     // Nothing until the flying number has landed on the HUD; without the
     // effect there is nothing to wait for.
-    InOutFx* timer = m_mgr->getBonusTimerFx();
+    InOutFx* timer = m_mgr->getBanners().getBonusTimerFx();
     if (timer && !timer->isFinished())
         return;
     if (m_curSpecial) {
@@ -179,7 +179,7 @@ void SpawnBonusBombs::update(engine::UpdateContext* context)
             ++m_cagePos;
         }
     } else {
-        const auto& spawners = m_mgr->getCageSpawners();
+        const auto& spawners = m_mgr->getLists().getCageSpawners();
         if (m_cagePos >= spawners.size()) {
             m_mgr->getStateMgr().changeState(new SpawnBonusMonsters(m_mgr));
             return;
@@ -206,12 +206,12 @@ void SpawnBonusBombs::update(engine::UpdateContext* context)
 
 void SpawnBonusBombs::onKeyDown(int key)
 {
-    m_mgr->pressDirectionKey(key);
+    m_mgr->getSteering().pressDirectionKey(key);
 }
 
 void SpawnBonusBombs::onKeyUp(int key)
 {
-    m_mgr->releaseDirectionKey(key);
+    m_mgr->getSteering().releaseDirectionKey(key);
 }
 
 // --- the monsters ----------------------------------------------------------------------------
@@ -234,12 +234,12 @@ void SpawnBonusMonsters::update(engine::UpdateContext* context)
 
 void SpawnBonusMonsters::onKeyDown(int key)
 {
-    m_mgr->pressDirectionKey(key);
+    m_mgr->getSteering().pressDirectionKey(key);
 }
 
 void SpawnBonusMonsters::onKeyUp(int key)
 {
-    m_mgr->releaseDirectionKey(key);
+    m_mgr->getSteering().releaseDirectionKey(key);
 }
 
 // --- the shuffle -----------------------------------------------------------------------------
@@ -265,7 +265,7 @@ void SwapBonusMimbles::update(engine::UpdateContext* context)
     if (m_phase == PHASE_WAITING) {
         m_timeLeft -= frameTime(context);
         if (m_timeLeft < 0.0f) {
-            const std::vector<RefPtr<FollowMimble>> followers = m_mgr->getFollowers();
+            const std::vector<RefPtr<FollowMimble>> followers = m_mgr->getLists().getFollowers();
             for (const RefPtr<FollowMimble>& follower : followers)
                 follower->swapWithRandomNeighbour();
             m_mgr->playLevelSound("bonusSwap");
@@ -274,7 +274,7 @@ void SwapBonusMimbles::update(engine::UpdateContext* context)
     }
     if (m_phase != PHASE_SWAPPING)
         return;
-    for (const RefPtr<FollowMimble>& follower : m_mgr->getFollowers())
+    for (const RefPtr<FollowMimble>& follower : m_mgr->getLists().getFollowers())
         if (follower->isSwapping())
             return;
     --m_roundsLeft;
@@ -288,12 +288,12 @@ void SwapBonusMimbles::update(engine::UpdateContext* context)
 
 void SwapBonusMimbles::onKeyDown(int key)
 {
-    m_mgr->pressDirectionKey(key);
+    m_mgr->getSteering().pressDirectionKey(key);
 }
 
 void SwapBonusMimbles::onKeyUp(int key)
 {
-    m_mgr->releaseDirectionKey(key);
+    m_mgr->getSteering().releaseDirectionKey(key);
 }
 
 } // namespace LevelStates

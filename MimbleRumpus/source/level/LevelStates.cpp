@@ -74,7 +74,8 @@ void GameOverState::enter()
     m_mgr->sendAppEvent("gameOverPreNotify");
     m_mgr->playLevelSound("gameOver");
     m_mgr->stopShrinkEffects();
-    m_title = m_mgr->makeTitle("GAME OVER!", 0.1f, 36.0f, 11, engine::Vector2<float>(80.0f, 200.0f));
+    m_title
+        = m_mgr->getBanners().makeTitle("GAME OVER!", 0.1f, 36.0f, 11, engine::Vector2<float>(80.0f, 200.0f));
     m_mgr->pauseMonsters();
     m_burst = false;
     m_timeLeft = 2.5f;
@@ -136,7 +137,7 @@ GMZDeathState::~GMZDeathState() = default;
 void GMZDeathState::enter()
 {
     m_mgr->shakeScreen(3.0f, 5.0f);
-    const std::vector<RefPtr<GenericZoog>> monsters = m_mgr->getMonsters();
+    const std::vector<RefPtr<GenericZoog>> monsters = m_mgr->getLists().getMonsters();
     for (const RefPtr<GenericZoog>& monster : monsters) {
         if (monster->isBoss())
             continue;
@@ -148,18 +149,19 @@ void GMZDeathState::enter()
 
 void GMZDeathState::update(engine::UpdateContext* context)
 {
-    const std::vector<RefPtr<GenericZoog>> monsters = m_mgr->getMonsters();
+    const std::vector<RefPtr<GenericZoog>> monsters = m_mgr->getLists().getMonsters();
     for (const RefPtr<GenericZoog>& monster : monsters)
         monster->update(context);
-    const std::vector<RefPtr<Projectile>> shots = m_mgr->getProjectiles();
+    const std::vector<RefPtr<Projectile>> shots = m_mgr->getLists().getProjectiles();
     for (const RefPtr<Projectile>& shot : shots)
         shot->update(context);
     m_mgr->removeFinishedObjects();
     // Waiting is only for a death that plays out: a boss still walking (the
     // level was won by its mimbles) or gone from the level never gets there.
     const GenericZoog* boss = m_boss.get();
-    const bool inLevel = std::any_of(m_mgr->getMonsters().begin(), m_mgr->getMonsters().end(),
-        [boss](const RefPtr<GenericZoog>& monster) { return monster.get() == boss; });
+    const bool inLevel
+        = std::any_of(m_mgr->getLists().getMonsters().begin(), m_mgr->getLists().getMonsters().end(),
+            [boss](const RefPtr<GenericZoog>& monster) { return monster.get() == boss; });
     if (!m_boss || !inLevel || !m_boss->isDying() || m_boss->isDefeated())
         m_mgr->getStateMgr().changeState(new LevelClearState(m_mgr));
 }
@@ -183,7 +185,8 @@ void LevelClearState::enter()
     stats->setMedal(m_mgr->computeRating());
     if (IGameApp* app = IGameApp::getInstance())
         app->onLevelComplete(stats);
-    m_title = m_mgr->makeTitle("ALL CLEAR!", 0.1f, 36.0f, 11, engine::Vector2<float>(80.0f, 200.0f));
+    m_title
+        = m_mgr->getBanners().makeTitle("ALL CLEAR!", 0.1f, 36.0f, 11, engine::Vector2<float>(80.0f, 200.0f));
     m_mgr->pauseMonsters();
     m_mgr->heroLevelFinished();
     m_mgr->stopShrinkEffects();
@@ -202,7 +205,7 @@ void LevelClearState::update(engine::UpdateContext* context)
         m_timeLeft -= dt;
         // The title waits for the last freed mimble to finish its free
         // sequence; a bonus level does not wait.
-        if (m_timeLeft < 0.0f && (m_mgr->getFollowers().empty() || m_mgr->getType() == "bonus")) {
+        if (m_timeLeft < 0.0f && (m_mgr->getLists().getFollowers().empty() || m_mgr->getType() == "bonus")) {
             if (Theme* creatures = m_mgr->getMimbleTheme())
                 for (int i = 0; i < 3; ++i)
                     creatures->playSound(
@@ -246,7 +249,8 @@ void BonusFailedState::enter()
     m_mgr->sendAppEvent("gameOverPreNotify");
     m_mgr->playLevelSound("gameOver");
     m_mgr->stopShrinkEffects();
-    m_title = m_mgr->makeTitle("SORRY!", 0.15f, 42.0f, 9, engine::Vector2<float>(120.0f, 200.0f));
+    m_title
+        = m_mgr->getBanners().makeTitle("SORRY!", 0.15f, 42.0f, 9, engine::Vector2<float>(120.0f, 200.0f));
     m_mgr->pauseMonsters();
     m_burst = false;
     m_timeLeft = 2.5f;
@@ -262,10 +266,10 @@ void BonusFailedState::update(engine::UpdateContext* context)
     m_mgr->removeFinishedObjects();
     switch (m_phase) {
     case 0:
-        if (m_mgr->getSpecialFollowers().empty()) {
+        if (m_mgr->getLists().getSpecialFollowers().empty()) {
             m_timeLeft = 2.0f;
             m_phase = 2;
-        } else if (m_mgr->setOffSpecialFollower(m_mgr->getSpecialFollowers().front().get())) {
+        } else if (m_mgr->setOffSpecialFollower(m_mgr->getLists().getSpecialFollowers().front().get())) {
             // The first special goes off and leaves the list when it is done;
             // the next goes 0.3 s later at the earliest.
             m_phase = 1;
@@ -320,7 +324,7 @@ void SetupBoardState::enter()
     m_skip = false;
     m_allSpawned = false;
     m_cagePos = 0;
-    m_mgr->prepareLevelStartScreen();
+    m_mgr->getBanners().prepareLevelStartScreen();
 }
 
 void SetupRetroState::enter()
@@ -346,7 +350,7 @@ void SetupBoardState::update(engine::UpdateContext* context)
 
 size_t SetupBoardState::nextOrdinaryCage(size_t from) const
 {
-    const auto& spawners = m_mgr->getCageSpawners();
+    const auto& spawners = m_mgr->getLists().getCageSpawners();
     while (from < spawners.size() && spawners[from]->isBonusOnly())
         ++from;
     return from;
@@ -354,7 +358,7 @@ size_t SetupBoardState::nextOrdinaryCage(size_t from) const
 
 void SetupBoardState::updateMimbles(engine::UpdateContext* context)
 {
-    const auto& spawners = m_mgr->getCageSpawners();
+    const auto& spawners = m_mgr->getLists().getCageSpawners();
     if (!m_curFollower) {
         m_cagePos = nextOrdinaryCage(m_cagePos);
         if (m_cagePos >= spawners.size()) {
@@ -401,7 +405,7 @@ void MonsterParade::restart()
 
 bool MonsterParade::step(GameMgr* mgr, engine::UpdateContext* context, bool bossRule)
 {
-    const auto& spawners = mgr->getMonsterSpawners();
+    const auto& spawners = mgr->getLists().getMonsterSpawners();
     if (!m_cur) {
         if (m_pos >= spawners.size())
             return true;
@@ -449,14 +453,14 @@ bool MonsterParade::step(GameMgr* mgr, engine::UpdateContext* context, bool boss
 
 void SetupBoardState::onKeyDown(int key)
 {
-    m_mgr->pressDirectionKey(key);
+    m_mgr->getSteering().pressDirectionKey(key);
     if (key == engine::KEY_SPACE || key == engine::KEY_ENTER)
         m_skip = true;
 }
 
 void SetupBoardState::onKeyUp(int key)
 {
-    m_mgr->releaseDirectionKey(key);
+    m_mgr->getSteering().releaseDirectionKey(key);
 }
 
 void SetupBoardState::onLeftButtonDown()
@@ -474,7 +478,7 @@ void SpawnPlayerState::enter()
 {
     m_firstSpawn = false;
     m_mgr->stopShrinkEffects();
-    m_mgr->clearHeldKeys();
+    m_mgr->getSteering().clearHeldKeys();
     if (!m_mgr->getHero()) {
         m_mgr->createHero();
         const std::vector<RefPtr<GameObj>> objects = m_mgr->getObjects();
@@ -484,8 +488,8 @@ void SpawnPlayerState::enter()
     }
     GameObj* spawner = m_mgr->getPlayerSpawner();
     m_mgr->getHero()->spawn(m_mgr, spawner ? spawner->getCellLoc() : engine::Vector2<int>(0, 0));
-    m_mgr->setSteeringCenter(engine::Vector2<int>(320, 240));
-    m_mgr->warpMouseToCenter();
+    m_mgr->getSteering().setSteeringCenter(engine::Vector2<int>(320, 240));
+    m_mgr->getSteering().warpMouseToCenter();
 }
 
 void SpawnPlayerState::update(engine::UpdateContext* context)
@@ -507,12 +511,12 @@ void SpawnPlayerState::update(engine::UpdateContext* context)
 
 void SpawnPlayerState::onKeyDown(int key)
 {
-    m_mgr->pressDirectionKey(key);
+    m_mgr->getSteering().pressDirectionKey(key);
 }
 
 void SpawnPlayerState::onKeyUp(int key)
 {
-    m_mgr->releaseDirectionKey(key);
+    m_mgr->getSteering().releaseDirectionKey(key);
 }
 
 namespace {
@@ -539,12 +543,12 @@ PrePlayState::PrePlayState(GameMgr* mgr)
 
 void PrePlayState::enter()
 {
-    if (TextItem* text = m_mgr->getCountInText()) {
+    if (TextItem* text = m_mgr->getBanners().getCountInText()) {
         paint(text, kReadyColour);
         text->setString("READY");
     }
     m_mgr->pauseMonsters();
-    if (GenericScreen* banner = m_mgr->getCurrentLevelStartScreen())
+    if (GenericScreen* banner = m_mgr->getBanners().getCurrentLevelStartScreen())
         banner->hide();
     m_timeLeft = 1.5f;
 }
@@ -554,7 +558,7 @@ void PrePlayState::update(engine::UpdateContext* context)
     const float dt = context ? context->dt : 0.0f;
     m_mgr->addLevelTime(dt);
     m_timeLeft -= dt;
-    TextItem* text = m_mgr->getCountInText();
+    TextItem* text = m_mgr->getBanners().getCountInText();
     if (text) {
         text->setColorMode(2);
         if (m_timeLeft >= 1.0f) {
@@ -581,12 +585,12 @@ void PrePlayState::update(engine::UpdateContext* context)
 
 void PrePlayState::onKeyDown(int key)
 {
-    m_mgr->pressDirectionKey(key);
+    m_mgr->getSteering().pressDirectionKey(key);
 }
 
 void PrePlayState::onKeyUp(int key)
 {
-    m_mgr->releaseDirectionKey(key);
+    m_mgr->getSteering().releaseDirectionKey(key);
 }
 
 PlayState::PlayState(GameMgr* mgr)
@@ -597,12 +601,12 @@ PlayState::PlayState(GameMgr* mgr)
 void PlayState::enter()
 {
     m_mgr->resumeMonsters();
-    m_mgr->warpMouseToCenter();
+    m_mgr->getSteering().warpMouseToCenter();
 }
 
 void PlayState::exit()
 {
-    m_mgr->warpMouseToCenter();
+    m_mgr->getSteering().warpMouseToCenter();
 }
 
 void PlayState::update(engine::UpdateContext* context)
@@ -627,7 +631,7 @@ void PlayState::playFrame(engine::UpdateContext* context)
     mgr->updateFallIn(dt);
     mgr->addZoogLaughTime(dt);
     mgr->onPlayUpdate(context);
-    mgr->updateBonusLetters(dt);
+    mgr->getLetters().update(dt);
     steerByMouse(dt);
     mgr->updateObjects(context);
     if (mgr->getStateMgr().isGuardedChangeMade())
@@ -639,49 +643,49 @@ void PlayState::playFrame(engine::UpdateContext* context)
     // Each list is walked over a copy: a touch may add or drop objects.
     using Followers = std::vector<RefPtr<FollowMimble>>;
     if (hero->isActive()) {
-        const Followers followers = mgr->getFollowers();
+        const Followers followers = mgr->getLists().getFollowers();
         for (const RefPtr<FollowMimble>& follower : followers)
             if (hero->collidesWith(follower.get()))
                 mgr->onFollowerTouched(follower.get());
     }
-    const std::vector<RefPtr<MimbleHome>> homes = mgr->getHomes();
+    const std::vector<RefPtr<MimbleHome>> homes = mgr->getLists().getHomes();
     for (const RefPtr<MimbleHome>& home : homes) {
         home->setActive(hero->hasColour(home->getColor()));
         if (hero->collidesWith(home.get()))
             mgr->onHeroAtHome(home.get());
     }
-    const std::vector<RefPtr<Powerup>> pickups = mgr->getPickups();
+    const std::vector<RefPtr<Powerup>> pickups = mgr->getLists().getPickups();
     for (const RefPtr<Powerup>& pickup : pickups)
         if (hero->collidesWith(pickup.get()))
             pickup->onPickup(hero.get());
-    const std::vector<RefPtr<WarpHole>> holes = mgr->getWarpHoles();
+    const std::vector<RefPtr<WarpHole>> holes = mgr->getLists().getWarpHoles();
     for (const RefPtr<WarpHole>& hole : holes) {
         if (hero->collidesWith(hole.get()))
             hero->warp(hole.get(), hole->getPartner());
-        const Followers followers = mgr->getFollowers();
+        const Followers followers = mgr->getLists().getFollowers();
         for (const RefPtr<FollowMimble>& follower : followers)
             if (hole->collidesWith(follower.get()))
                 follower->warp(hole.get(), hole->getPartner());
     }
-    const std::vector<RefPtr<GenericZoog>> monsters = mgr->getMonsters();
+    const std::vector<RefPtr<GenericZoog>> monsters = mgr->getLists().getMonsters();
     for (const RefPtr<GenericZoog>& monster : monsters)
         if (hero->collidesWith(monster.get()))
             mgr->onMonsterTouch(monster.get());
     for (const RefPtr<GenericZoog>& monster : monsters) {
         if (!monster->isDeadly())
             continue;
-        const Followers followers = mgr->getFollowers();
+        const Followers followers = mgr->getLists().getFollowers();
         for (const RefPtr<FollowMimble>& follower : followers)
             if (!follower->isCaged() && monster->collidesWith(follower.get()))
                 mgr->onFollowerHitByMonster(monster.get(), follower.get());
     }
-    const std::vector<RefPtr<Projectile>> projectiles = mgr->getProjectiles();
+    const std::vector<RefPtr<Projectile>> projectiles = mgr->getLists().getProjectiles();
     for (const RefPtr<Projectile>& projectile : projectiles) {
         if (hero->collidesWith(projectile.get())) {
             projectile->hitHero(hero.get());
             continue;
         }
-        const Followers followers = mgr->getFollowers();
+        const Followers followers = mgr->getLists().getFollowers();
         for (const RefPtr<FollowMimble>& follower : followers)
             if (!follower->isCaged() && projectile->collidesWith(follower.get()))
                 projectile->hitMimble(follower.get());
@@ -692,7 +696,7 @@ void PlayState::playFrame(engine::UpdateContext* context)
 
 void PlayState::onAllMimblesFreed()
 {
-    for (const RefPtr<GenericZoog>& monster : m_mgr->getMonsters()) {
+    for (const RefPtr<GenericZoog>& monster : m_mgr->getLists().getMonsters()) {
         if (monster->isBoss()) {
             m_mgr->getStateMgr().changeState(m_mgr->makeBossDeathState(monster.get()));
             return;
@@ -713,14 +717,14 @@ void PlayState::onEvent(const std::string& event)
 
 void PlayState::onKeyDown(int key)
 {
-    m_mgr->pressDirectionKey(key);
+    m_mgr->getSteering().pressDirectionKey(key);
     if (key == engine::KEY_SPACE)
         m_mgr->useHeroAbility();
 }
 
 void PlayState::onKeyUp(int key)
 {
-    m_mgr->releaseDirectionKey(key);
+    m_mgr->getSteering().releaseDirectionKey(key);
 }
 
 void PlayState::onLeftButtonDown()
@@ -735,7 +739,7 @@ PlayStateBonus::PlayStateBonus(GameMgr* mgr)
 
 void PlayStateBonus::enter()
 {
-    m_mgr->showTimer(static_cast<int>(m_mgr->getBonusCountdown()));
+    m_mgr->getBanners().showTimer(static_cast<int>(m_mgr->getBonusCountdown()));
     PlayState::enter();
 }
 
@@ -743,7 +747,7 @@ void PlayStateBonus::update(engine::UpdateContext* context)
 {
     const float dt = context ? context->dt : 0.0f;
     m_mgr->setBonusCountdown(m_mgr->getBonusCountdown() - dt);
-    m_mgr->showTimer(static_cast<int>(m_mgr->getBonusCountdown()));
+    m_mgr->getBanners().showTimer(static_cast<int>(m_mgr->getBonusCountdown()));
     m_mgr->getStats()->setLevelTime(m_mgr->getBonusCountdown());
     if (m_mgr->getBonusCountdown() > 0.0f)
         playFrame(context);

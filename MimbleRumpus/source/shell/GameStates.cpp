@@ -378,8 +378,8 @@ void GameplayState::onEvent(const std::string& event)
         popup(app.getOptionScreen());
     } else if (event == "blur") {
         if (app.getGameMgr()) {
-            app.getGameMgr()->clearHeldKeys();
-            app.getGameMgr()->warpMouseToCenter();
+            app.getGameMgr()->getSteering().clearHeldKeys();
+            app.getGameMgr()->getSteering().warpMouseToCenter();
         }
         popup(app.getPauseMenu());
     }

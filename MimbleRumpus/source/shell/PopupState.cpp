@@ -248,8 +248,8 @@ void PopupState::onEvent(const std::string& event)
         }
     } else if (event == "pauseResume") {
         if (app.getGameMgr()) {
-            app.getGameMgr()->clearHeldKeys();
-            app.getGameMgr()->warpMouseToCenter();
+            app.getGameMgr()->getSteering().clearHeldKeys();
+            app.getGameMgr()->getSteering().warpMouseToCenter();
         }
         close();
     } else if (event == "pauseSaveQuit") {
