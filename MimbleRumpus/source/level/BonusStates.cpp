@@ -1,6 +1,5 @@
 #include "level/BonusStates.h"
 
-#include "Korvo/Keys.h"
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/GenericScreen.h"
 #include "fx/InOutFx.h"
@@ -60,21 +59,9 @@ void SetupBonusState::update(engine::UpdateContext* context)
 
 // --- the ordinary caged mimbles -----------------------------------------------------
 
-SpawnBonusCages::SpawnBonusCages(GameMgr* mgr)
-    : GameState(mgr)
-    , m_curFollower(nullptr)
-    , m_cagePos(0)
-    , m_skip(false)
-    , m_allSpawned(false)
-{
-}
-
 void SpawnBonusCages::enter()
 {
-    m_curFollower = nullptr;
-    m_cagePos = 0;
-    m_skip = false;
-    m_allSpawned = false;
+    restartCages();
 }
 
 FollowMimble* SpawnBonusCages::makeFollower(size_t index, float spawnDelay)
@@ -88,23 +75,8 @@ FollowMimble* SpawnBonusCages::makeFollower(size_t index, float spawnDelay)
 
 void SpawnBonusCages::update(engine::UpdateContext* context)
 {
-    if (m_curFollower) {
-        if (!m_skip) {
-            m_curFollower->update(context);
-            if (m_curFollower->isSpawned()) {
-                m_curFollower = nullptr;
-                ++m_cagePos;
-            }
-        } else {
-            m_mgr->updateFollowers(context);
-            if (m_curFollower->isSpawned()) {
-                m_curFollower = nullptr;
-                if (!m_allSpawned)
-                    ++m_cagePos;
-            }
-        }
+    if (updateComingOut(context))
         return;
-    }
     const auto& spawners = m_mgr->getLists().getCageSpawners();
     if (m_cagePos >= spawners.size()) {
         if (GenericScreen* banner = m_mgr->getBanners().getCurrentLevelStartScreen())
@@ -126,23 +98,6 @@ void SpawnBonusCages::update(engine::UpdateContext* context)
         ++m_cagePos;
     else
         m_curFollower = makeFollower(m_cagePos, 0.05f);
-}
-
-void SpawnBonusCages::onKeyDown(int key)
-{
-    m_mgr->getSteering().pressDirectionKey(key);
-    if (key == engine::KEY_SPACE || key == engine::KEY_ENTER)
-        m_skip = true;
-}
-
-void SpawnBonusCages::onKeyUp(int key)
-{
-    m_mgr->getSteering().releaseDirectionKey(key);
-}
-
-void SpawnBonusCages::onLeftButtonDown()
-{
-    m_skip = true;
 }
 
 // --- bombs and one-ups ------------------------------------------------------------------
@@ -204,16 +159,6 @@ void SpawnBonusBombs::update(engine::UpdateContext* context)
     showFullTimer(m_mgr);
 }
 
-void SpawnBonusBombs::onKeyDown(int key)
-{
-    m_mgr->getSteering().pressDirectionKey(key);
-}
-
-void SpawnBonusBombs::onKeyUp(int key)
-{
-    m_mgr->getSteering().releaseDirectionKey(key);
-}
-
 // --- the monsters ----------------------------------------------------------------------------
 
 SpawnBonusMonsters::SpawnBonusMonsters(GameMgr* mgr)
@@ -230,16 +175,6 @@ void SpawnBonusMonsters::update(engine::UpdateContext* context)
 {
     if (m_parade.step(m_mgr, context, false))
         m_mgr->getStateMgr().changeState(new SwapBonusMimbles(m_mgr));
-}
-
-void SpawnBonusMonsters::onKeyDown(int key)
-{
-    m_mgr->getSteering().pressDirectionKey(key);
-}
-
-void SpawnBonusMonsters::onKeyUp(int key)
-{
-    m_mgr->getSteering().releaseDirectionKey(key);
 }
 
 // --- the shuffle -----------------------------------------------------------------------------
@@ -284,16 +219,6 @@ void SwapBonusMimbles::update(engine::UpdateContext* context)
     } else {
         m_mgr->getStateMgr().changeState(m_mgr->makeSpawnPlayerState());
     }
-}
-
-void SwapBonusMimbles::onKeyDown(int key)
-{
-    m_mgr->getSteering().pressDirectionKey(key);
-}
-
-void SwapBonusMimbles::onKeyUp(int key)
-{
-    m_mgr->getSteering().releaseDirectionKey(key);
 }
 
 } // namespace LevelStates

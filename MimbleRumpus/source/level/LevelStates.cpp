@@ -43,39 +43,68 @@ bool GameMgrStateMgr::changeStateGuarded(GameState* state)
     return m_guardedChange;
 }
 
-namespace {
-
-// A title leaves its layer with the state that showed it.
-void dropTitle(RefPtr<BurstingStringFx>& title)
+void GameState::onKeyDown(int key)
 {
-    if (title) {
-        title->setFlags(engine::COMPONENT_NEEDS_UPDATE);
-        title = nullptr;
-    }
+    if (steers())
+        m_mgr->getSteering().pressDirectionKey(key);
 }
 
-} // namespace
+void GameState::onKeyUp(int key)
+{
+    if (steers())
+        m_mgr->getSteering().releaseDirectionKey(key);
+}
 
-GameOverState::GameOverState(GameMgr* mgr)
+LevelEndState::LevelEndState(GameMgr* mgr)
     : GameState(mgr)
-    , m_burst(false)
-    , m_timeLeft(0.0f)
-    , m_reported(false)
 {
 }
 
-GameOverState::~GameOverState()
+LevelEndState::~LevelEndState()
 {
-    dropTitle(m_title);
+    // The title leaves its layer with the state that showed it.
+    if (m_title)
+        m_title->setFlags(engine::COMPONENT_NEEDS_UPDATE);
 }
 
-void GameOverState::enter()
+void LevelEndState::onEvent(const std::string& event)
+{
+    if (event == "levelInterrupted" && !m_burst && m_title)
+        m_title->burst();
+}
+
+void LevelEndState::announceLoss()
 {
     m_mgr->sendAppEvent("gameOverPreNotify");
     m_mgr->playLevelSound("gameOver");
     m_mgr->stopShrinkEffects();
-    m_title
-        = m_mgr->getBanners().makeTitle("GAME OVER!", 0.1f, 36.0f, 11, engine::Vector2<float>(80.0f, 200.0f));
+}
+
+void LevelEndState::makeTitle(const std::string& text, float letterDelay, float spacing, int layer,
+    const engine::Vector2<float>& position)
+{
+    m_title = m_mgr->getBanners().makeTitle(text, letterDelay, spacing, layer, position);
+}
+
+void LevelEndState::burstTitle()
+{
+    m_title->burst();
+    m_burst = true;
+    m_timeLeft = 2.0f;
+}
+
+void LevelEndState::report(const std::string& event)
+{
+    if (m_reported)
+        return;
+    m_reported = true;
+    m_mgr->sendAppEvent(event);
+}
+
+void GameOverState::enter()
+{
+    announceLoss();
+    makeTitle("GAME OVER!", 0.1f, 36.0f, 11, engine::Vector2<float>(80.0f, 200.0f));
     m_mgr->pauseMonsters();
     m_burst = false;
     m_timeLeft = 2.5f;
@@ -89,17 +118,12 @@ void GameOverState::update(engine::UpdateContext* context)
     const float dt = context ? context->dt : 0.0f;
     if (!m_burst) {
         m_timeLeft -= dt;
-        if (m_timeLeft < 0.0f) {
-            m_title->burst();
-            m_burst = true;
-            m_timeLeft = 2.0f;
-        }
+        if (m_timeLeft < 0.0f)
+            burstTitle();
     } else if (m_timeLeft > 0.0f) {
         m_timeLeft -= dt;
-        if (m_timeLeft <= 0.0f && !m_reported) {
-            m_reported = true;
-            m_mgr->sendAppEvent("gameOver");
-        }
+        if (m_timeLeft <= 0.0f)
+            report("gameOver");
     }
     m_mgr->updateObjects(context);
 }
@@ -107,8 +131,7 @@ void GameOverState::update(engine::UpdateContext* context)
 void GameOverState::onEvent(const std::string& event)
 {
     if (event == "levelInterrupted") {
-        if (!m_burst && m_title)
-            m_title->burst();
+        LevelEndState::onEvent(event);
         return;
     }
     if (event != "gameContinue")
@@ -166,27 +189,13 @@ void GMZDeathState::update(engine::UpdateContext* context)
         m_mgr->getStateMgr().changeState(new LevelClearState(m_mgr));
 }
 
-LevelClearState::LevelClearState(GameMgr* mgr)
-    : GameState(mgr)
-    , m_timeLeft(0.0f)
-    , m_burst(false)
-    , m_reported(false)
-{
-}
-
-LevelClearState::~LevelClearState()
-{
-    dropTitle(m_title);
-}
-
 void LevelClearState::enter()
 {
     GameStats* stats = m_mgr->getStats();
     stats->setMedal(m_mgr->computeRating());
     if (IGameApp* app = IGameApp::getInstance())
         app->onLevelComplete(stats);
-    m_title
-        = m_mgr->getBanners().makeTitle("ALL CLEAR!", 0.1f, 36.0f, 11, engine::Vector2<float>(80.0f, 200.0f));
+    makeTitle("ALL CLEAR!", 0.1f, 36.0f, 11, engine::Vector2<float>(80.0f, 200.0f));
     m_mgr->pauseMonsters();
     m_mgr->heroLevelFinished();
     m_mgr->stopShrinkEffects();
@@ -210,47 +219,20 @@ void LevelClearState::update(engine::UpdateContext* context)
                 for (int i = 0; i < 3; ++i)
                     creatures->playSound(
                         "mimbleFreed" + std::to_string(engine::randomInt(1, 6)), kTitleBurstGain, 1.0f);
-            m_title->burst();
-            m_burst = true;
-            m_timeLeft = 2.0f;
+            burstTitle();
         }
     } else {
         m_timeLeft -= dt;
-        if (m_timeLeft < 0.0f && !m_reported) {
-            m_reported = true;
-            m_mgr->sendAppEvent("gameLevelClear");
-        }
+        if (m_timeLeft < 0.0f)
+            report("gameLevelClear");
     }
     m_mgr->updateObjects(context);
 }
 
-void LevelClearState::onEvent(const std::string& event)
-{
-    if (event == "levelInterrupted" && !m_burst && m_title)
-        m_title->burst();
-}
-
-BonusFailedState::BonusFailedState(GameMgr* mgr)
-    : GameState(mgr)
-    , m_phase(0)
-    , m_timeLeft(0.0f)
-    , m_burst(false)
-    , m_reported(false)
-{
-}
-
-BonusFailedState::~BonusFailedState()
-{
-    dropTitle(m_title);
-}
-
 void BonusFailedState::enter()
 {
-    m_mgr->sendAppEvent("gameOverPreNotify");
-    m_mgr->playLevelSound("gameOver");
-    m_mgr->stopShrinkEffects();
-    m_title
-        = m_mgr->getBanners().makeTitle("SORRY!", 0.15f, 42.0f, 9, engine::Vector2<float>(120.0f, 200.0f));
+    announceLoss();
+    makeTitle("SORRY!", 0.15f, 42.0f, 9, engine::Vector2<float>(120.0f, 200.0f));
     m_mgr->pauseMonsters();
     m_burst = false;
     m_timeLeft = 2.5f;
@@ -264,12 +246,13 @@ void BonusFailedState::update(engine::UpdateContext* context)
     if (m_mgr->getStateMgr().isGuardedChangeMade())
         return;
     m_mgr->removeFinishedObjects();
+    const std::vector<RefPtr<FollowMimble>>& specials = m_mgr->getLists().getSpecialFollowers();
     switch (m_phase) {
     case 0:
-        if (m_mgr->getLists().getSpecialFollowers().empty()) {
+        if (specials.empty()) {
             m_timeLeft = 2.0f;
             m_phase = 2;
-        } else if (m_mgr->setOffSpecialFollower(m_mgr->getLists().getSpecialFollowers().front().get())) {
+        } else if (m_mgr->setOffSpecialFollower(specials.front().get())) {
             // The first special goes off and leaves the list when it is done;
             // the next goes 0.3 s later at the earliest.
             m_phase = 1;
@@ -285,34 +268,56 @@ void BonusFailedState::update(engine::UpdateContext* context)
         m_timeLeft -= dt;
         if (m_timeLeft < 0.0f) {
             m_phase = 3;
-            m_title->burst();
-            m_burst = true;
-            m_timeLeft = 2.0f;
+            burstTitle();
         }
         break;
     default:
         m_timeLeft -= dt;
-        if (m_timeLeft < 0.0f && !m_reported) {
-            m_reported = true;
-            m_mgr->sendAppEvent("bonusLevelFailed");
-        }
+        if (m_timeLeft < 0.0f)
+            report("bonusLevelFailed");
         break;
     }
 }
 
-void BonusFailedState::onEvent(const std::string& event)
+void CageSpawnState::restartCages()
 {
-    if (event == "levelInterrupted" && !m_burst && m_title)
-        m_title->burst();
+    m_curFollower = nullptr;
+    m_cagePos = 0;
+    m_skip = false;
+    m_allSpawned = false;
+}
+
+bool CageSpawnState::updateComingOut(engine::UpdateContext* context)
+{
+    if (!m_curFollower)
+        return false;
+    if (m_skip)
+        m_mgr->updateFollowers(context);
+    else
+        m_curFollower->update(context);
+    if (m_curFollower->isSpawned()) {
+        m_curFollower = nullptr;
+        if (!m_allSpawned)
+            ++m_cagePos;
+    }
+    return true;
+}
+
+void CageSpawnState::onKeyDown(int key)
+{
+    GameState::onKeyDown(key);
+    if (key == engine::KEY_SPACE || key == engine::KEY_ENTER)
+        m_skip = true;
+}
+
+void CageSpawnState::onLeftButtonDown()
+{
+    m_skip = true;
 }
 
 SetupBoardState::SetupBoardState(GameMgr* mgr)
-    : GameState(mgr)
+    : CageSpawnState(mgr)
     , m_phase(0)
-    , m_curFollower(nullptr)
-    , m_cagePos(0)
-    , m_skip(false)
-    , m_allSpawned(false)
 {
 }
 
@@ -320,10 +325,7 @@ void SetupBoardState::enter()
 {
     m_phase = 0;
     m_parade.restart();
-    m_curFollower = nullptr;
-    m_skip = false;
-    m_allSpawned = false;
-    m_cagePos = 0;
+    restartCages();
     m_mgr->getBanners().prepareLevelStartScreen();
 }
 
@@ -331,13 +333,11 @@ void SetupRetroState::enter()
 {
     m_phase = 0;
     m_parade.restart();
-    m_curFollower = nullptr;
-    m_cagePos = 0;
+    restartCages();
     m_mgr->getBanners().prepareLevelStartScreen(false);
     // Nothing is placed one by one here: the first frame brings every
     // mimble.
     m_skip = true;
-    m_allSpawned = false;
 }
 
 void SetupBoardState::update(engine::UpdateContext* context)
@@ -358,36 +358,21 @@ size_t SetupBoardState::nextOrdinaryCage(size_t from) const
 
 void SetupBoardState::updateMimbles(engine::UpdateContext* context)
 {
+    if (updateComingOut(context))
+        return;
     const auto& spawners = m_mgr->getLists().getCageSpawners();
-    if (!m_curFollower) {
-        m_cagePos = nextOrdinaryCage(m_cagePos);
-        if (m_cagePos >= spawners.size()) {
-            m_parade.restart();
-            m_phase = 1;
-            return;
-        }
-        if (m_skip) {
-            for (; m_cagePos < spawners.size(); m_cagePos = nextOrdinaryCage(m_cagePos + 1))
-                m_curFollower = m_mgr->spawnFromDescriptor(spawners[m_cagePos].get());
-            m_allSpawned = true;
-        } else {
-            m_curFollower = m_mgr->spawnFromDescriptor(spawners[m_cagePos].get());
-        }
+    m_cagePos = nextOrdinaryCage(m_cagePos);
+    if (m_cagePos >= spawners.size()) {
+        m_parade.restart();
+        m_phase = 1;
         return;
     }
-    if (!m_skip) {
-        m_curFollower->update(context);
-        if (m_curFollower->isSpawned()) {
-            m_curFollower = nullptr;
-            ++m_cagePos;
-        }
+    if (m_skip) {
+        for (; m_cagePos < spawners.size(); m_cagePos = nextOrdinaryCage(m_cagePos + 1))
+            m_curFollower = m_mgr->spawnFromDescriptor(spawners[m_cagePos].get());
+        m_allSpawned = true;
     } else {
-        m_mgr->updateFollowers(context);
-        if (m_curFollower->isSpawned()) {
-            m_curFollower = nullptr;
-            if (!m_allSpawned)
-                ++m_cagePos;
-        }
+        m_curFollower = m_mgr->spawnFromDescriptor(spawners[m_cagePos].get());
     }
 }
 
@@ -451,23 +436,6 @@ bool MonsterParade::step(GameMgr* mgr, engine::UpdateContext* context, bool boss
     return false;
 }
 
-void SetupBoardState::onKeyDown(int key)
-{
-    m_mgr->getSteering().pressDirectionKey(key);
-    if (key == engine::KEY_SPACE || key == engine::KEY_ENTER)
-        m_skip = true;
-}
-
-void SetupBoardState::onKeyUp(int key)
-{
-    m_mgr->getSteering().releaseDirectionKey(key);
-}
-
-void SetupBoardState::onLeftButtonDown()
-{
-    m_skip = true;
-}
-
 SpawnPlayerState::SpawnPlayerState(GameMgr* mgr)
     : GameState(mgr)
     , m_firstSpawn(false)
@@ -507,16 +475,6 @@ void SpawnPlayerState::update(engine::UpdateContext* context)
         m_mgr->getHero()->makeInvincible();
         m_mgr->getStateMgr().changeState(m_mgr->getPlayState());
     }
-}
-
-void SpawnPlayerState::onKeyDown(int key)
-{
-    m_mgr->getSteering().pressDirectionKey(key);
-}
-
-void SpawnPlayerState::onKeyUp(int key)
-{
-    m_mgr->getSteering().releaseDirectionKey(key);
 }
 
 namespace {
@@ -581,16 +539,6 @@ void PrePlayState::update(engine::UpdateContext* context)
     m_mgr->getHero()->makeInvincible();
     m_mgr->updateObjects(context);
     m_mgr->getStateMgr().changeState(m_mgr->getPlayState());
-}
-
-void PrePlayState::onKeyDown(int key)
-{
-    m_mgr->getSteering().pressDirectionKey(key);
-}
-
-void PrePlayState::onKeyUp(int key)
-{
-    m_mgr->getSteering().releaseDirectionKey(key);
 }
 
 PlayState::PlayState(GameMgr* mgr)
@@ -717,14 +665,9 @@ void PlayState::onEvent(const std::string& event)
 
 void PlayState::onKeyDown(int key)
 {
-    m_mgr->getSteering().pressDirectionKey(key);
+    GameState::onKeyDown(key);
     if (key == engine::KEY_SPACE)
         m_mgr->useHeroAbility();
-}
-
-void PlayState::onKeyUp(int key)
-{
-    m_mgr->getSteering().releaseDirectionKey(key);
 }
 
 void PlayState::onLeftButtonDown()

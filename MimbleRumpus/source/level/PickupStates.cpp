@@ -139,16 +139,6 @@ void MimblePopState::update(engine::UpdateContext* context)
         endPickupState(m_mgr, m_title);
 }
 
-void MimblePopState::onKeyDown(int key)
-{
-    m_mgr->getSteering().pressDirectionKey(key);
-}
-
-void MimblePopState::onKeyUp(int key)
-{
-    m_mgr->getSteering().releaseDirectionKey(key);
-}
-
 FallInState::FallInState(GameMgr* mgr)
     : GameState(mgr)
     , m_timeLeft(1.0f)
@@ -183,16 +173,6 @@ void FallInState::update(engine::UpdateContext* context)
         endPickupState(m_mgr, m_title);
 }
 
-void FallInState::onKeyDown(int key)
-{
-    m_mgr->getSteering().pressDirectionKey(key);
-}
-
-void FallInState::onKeyUp(int key)
-{
-    m_mgr->getSteering().releaseDirectionKey(key);
-}
-
 AutoSortState::AutoSortState(GameMgr* mgr, AutoSort* pickup)
     : GameState(mgr)
     , m_pickup(pickup)
@@ -222,16 +202,6 @@ void AutoSortState::update(engine::UpdateContext* context)
         m_pickup->update(context);
     if (!m_pickup || m_pickup->isDone())
         endPickupState(m_mgr, m_title);
-}
-
-void AutoSortState::onKeyDown(int key)
-{
-    m_mgr->getSteering().pressDirectionKey(key);
-}
-
-void AutoSortState::onKeyUp(int key)
-{
-    m_mgr->getSteering().releaseDirectionKey(key);
 }
 
 } // namespace PickupStates
