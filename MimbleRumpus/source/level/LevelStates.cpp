@@ -73,11 +73,16 @@ void LevelEndState::onEvent(const std::string& event)
         m_title->burst();
 }
 
-void LevelEndState::announceLoss()
+void LevelEndState::showLoss(const std::string& text, float letterDelay, float spacing, int layer,
+    const engine::Vector2<float>& position)
 {
     m_mgr->sendAppEvent("gameOverPreNotify");
     m_mgr->playLevelSound("gameOver");
     m_mgr->stopShrinkEffects();
+    makeTitle(text, letterDelay, spacing, layer, position);
+    m_mgr->pauseMonsters();
+    m_burst = false;
+    m_timeLeft = 2.5f;
 }
 
 void LevelEndState::makeTitle(const std::string& text, float letterDelay, float spacing, int layer,
@@ -103,11 +108,7 @@ void LevelEndState::report(const std::string& event)
 
 void GameOverState::enter()
 {
-    announceLoss();
-    makeTitle("GAME OVER!", 0.1f, 36.0f, 11, engine::Vector2<float>(80.0f, 200.0f));
-    m_mgr->pauseMonsters();
-    m_burst = false;
-    m_timeLeft = 2.5f;
+    showLoss("GAME OVER!", 0.1f, 36.0f, 11, engine::Vector2<float>(80.0f, 200.0f));
     if (IGameApp* app = IGameApp::getInstance())
         app->logGameEvent(app->getLevelNumber(), static_cast<int>(m_mgr->getLevelTime()), "GameOver",
             m_mgr->getStats()->getScore(), ".");
@@ -231,11 +232,7 @@ void LevelClearState::update(engine::UpdateContext* context)
 
 void BonusFailedState::enter()
 {
-    announceLoss();
-    makeTitle("SORRY!", 0.15f, 42.0f, 9, engine::Vector2<float>(120.0f, 200.0f));
-    m_mgr->pauseMonsters();
-    m_burst = false;
-    m_timeLeft = 2.5f;
+    showLoss("SORRY!", 0.15f, 42.0f, 9, engine::Vector2<float>(120.0f, 200.0f));
     m_phase = 0;
 }
 

@@ -193,9 +193,10 @@ public:
     bool hasBurst() const { return m_burst; }
 
 protected:
-    // The lost level's notice to the application, its sound, and the end of
-    // a running fall-in.
-    void announceLoss();
+    // A lost level: the notice to the application, the sound, the end of a
+    // running fall-in, and the title over the stopped monsters.
+    void showLoss(const std::string& text, float letterDelay, float spacing, int layer,
+        const engine::Vector2<float>& position);
     // The title of the level's end, on a layer of the screen.
     void makeTitle(const std::string& text, float letterDelay, float spacing, int layer,
         const engine::Vector2<float>& position);
