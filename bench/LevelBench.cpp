@@ -273,7 +273,7 @@ private:
         m_game->frame(context->dt);
 
         GameMgr* mgr = m_game->getMgr();
-        m_result.maxMonsters = std::max(m_result.maxMonsters, mgr->getMonsters().size());
+        m_result.maxMonsters = std::max(m_result.maxMonsters, mgr->getLists().getMonsters().size());
         std::set<const MimbleBase*> tail;
         if (HeroMimble* hero = mgr->getHero())
             for (MimbleBase* link = hero->getChild(); link && !tail.count(link); link = link->getChild())

@@ -468,7 +468,7 @@ int main(int argc, char** argv)
                 case 8: {
                     GameMgr* mgr = app->getGameMgr();
                     if (settled(mgr && dynamic_cast<GameplayState*>(state)
-                                && mgr->getCurrentState() == mgr->getPlayState(),
+                                && mgr->getStateMgr().getCurrentState() == mgr->getPlayState(),
                             0)) {
                         // First Steps: the cage and its home lie straight east.
                         p.keyDown(SDLK_RIGHT, 0);
@@ -546,7 +546,7 @@ int main(int argc, char** argv)
                     }
                     GameMgr* mgr = app->getGameMgr();
                     if (settled(mgr && dynamic_cast<GameplayState*>(state)
-                                && mgr->getCurrentState() == mgr->getPlayState()
+                                && mgr->getStateMgr().getCurrentState() == mgr->getPlayState()
                                 && app->getLevelNumber() == at.level,
                             1100)) {
                         save((at.name + (opengl ? "-opengl.png" : ".png")).c_str());

@@ -304,13 +304,14 @@ private:
             ++m_figures.plays[mgr->getLevelFile()];
         }
         ++m_levelFrames;
-        if (mgr->getCurrentState() != mgr->getPlayState()) {
+        if (mgr->getStateMgr().getCurrentState() != mgr->getPlayState()) {
             // Falling in, won, lost: hands off the keys meanwhile.
             if (m_player)
                 m_player->releaseKeys();
             releaseArrows(p);
             m_randomFrames = 0;
-            if (dynamic_cast<LevelStates::LevelClearState*>(mgr->getCurrentState()) && !m_wonCounted) {
+            if (dynamic_cast<LevelStates::LevelClearState*>(mgr->getStateMgr().getCurrentState())
+                && !m_wonCounted) {
                 m_wonCounted = true;
                 if (!m_endSent)
                     ++m_figures.levelsWon;

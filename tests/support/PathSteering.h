@@ -34,7 +34,7 @@ public:
     {
         int key = 0;
         HeroMimble* hero = mgr->getHero();
-        if (hero && dynamic_cast<LevelStates::PlayState*>(mgr->getCurrentState())) {
+        if (hero && dynamic_cast<LevelStates::PlayState*>(mgr->getStateMgr().getCurrentState())) {
             for (size_t i = 0; i + 1 < path.size(); ++i)
                 if (path[i] == hero->getTargetCell())
                     key = arrowKey(path[i], path[i + 1]);

@@ -19,7 +19,7 @@ public:
     // The manager holds the grid.
     void setGrid(GameGrid* grid);
     // Replaces the held directions, oldest first.
-    void hold(const std::vector<int>& directions) { getDirectionQueue() = directions; }
+    void hold(const std::vector<int>& directions) { getSteering().getDirectionQueue() = directions; }
 
     void chargeHero() override;
     void onHeroChargeEnded() override;

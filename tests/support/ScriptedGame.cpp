@@ -68,7 +68,7 @@ ScriptedGame::ScriptedGame(bool retro)
 
 ScriptedGame::~ScriptedGame()
 {
-    m_mgr->clearHeldKeys();
+    m_mgr->getSteering().clearHeldKeys();
     m_mgr->setMouseControl(true);
     m_play.endGame();
     m_mgr = nullptr;
@@ -106,7 +106,7 @@ void ScriptedGame::start()
     // The application captures the mouse for steering while a level runs;
     // the pointer rests at the steering centre, so only the keys steer.
     m_mgr->setMouseControl(false);
-    m_mgr->warpMouseToCenter();
+    m_mgr->getSteering().warpMouseToCenter();
     m_mgr->startLevel();
 }
 
@@ -116,7 +116,7 @@ void ScriptedGame::frame(float dt)
     context.dt = dt;
     m_mgr->update(&context);
     m_screen->update(&context);
-    if (GameMgr::GameState* state = m_mgr->getCurrentState()) {
+    if (GameMgr::GameState* state = m_mgr->getStateMgr().getCurrentState()) {
         const std::string name = typeid(*state).name();
         if (m_states.empty() || m_states.back() != name)
             m_states.push_back(name);
@@ -131,7 +131,7 @@ std::string ScriptedGame::describeBoard() const
     for (MimbleBase* link = hero ? hero->getChild() : nullptr; link && !tail.count(link);
          link = link->getChild())
         tail.insert(link);
-    for (const RefPtr<FollowMimble>& follower : m_mgr->getFollowers()) {
+    for (const RefPtr<FollowMimble>& follower : m_mgr->getLists().getFollowers()) {
         if (follower->getClassInfo().category != CAT_FOLLOWER || follower->isFreed())
             continue;
         left += (left.empty() ? "" : ", ") + mimbleColorName(follower->getColor());
@@ -144,10 +144,10 @@ std::string ScriptedGame::describeBoard() const
     // A colour without a home can never be freed.
     for (MimbleColor colour = 0; colour < MC_NONE; ++colour) {
         bool caged = false;
-        for (const RefPtr<FollowMimble>& follower : m_mgr->getFollowers())
+        for (const RefPtr<FollowMimble>& follower : m_mgr->getLists().getFollowers())
             caged = caged || (follower->getColor() == colour && !follower->isFreed());
         bool home = false;
-        for (const RefPtr<MimbleHome>& h : m_mgr->getHomes())
+        for (const RefPtr<MimbleHome>& h : m_mgr->getLists().getHomes())
             home = home || h->getColor() == colour;
         if (caged && !home)
             text += "; the level has no " + mimbleColorName(colour) + " home";
@@ -183,11 +183,14 @@ ScriptedGame::Outcome ScriptedGame::play(int maxAttempts, float maxSeconds)
             player.think(kFrame);
             frame(kFrame);
             time += kFrame;
-            outcome.monsters = std::max(outcome.monsters, static_cast<int>(m_mgr->getMonsters().size()));
-            const bool dying = dynamic_cast<LevelStates::KillHeroState*>(m_mgr->getCurrentState()) != nullptr;
+            outcome.monsters
+                = std::max(outcome.monsters, static_cast<int>(m_mgr->getLists().getMonsters().size()));
+            const bool dying
+                = dynamic_cast<LevelStates::KillHeroState*>(m_mgr->getStateMgr().getCurrentState())
+                != nullptr;
             if (dying && !wasDying) {
                 ++outcome.deaths;
-                auto* kill = static_cast<LevelStates::KillHeroState*>(m_mgr->getCurrentState());
+                auto* kill = static_cast<LevelStates::KillHeroState*>(m_mgr->getStateMgr().getCurrentState());
                 HeroMimble* hero = m_mgr->getHero();
                 attemptReport += "  died at " + secondsText(time)
                     + (kill->isKilledByMonster() ? ", caught by a monster" : "")
@@ -245,10 +248,11 @@ std::string ScriptedGame::harshStart(float seconds, int seeds)
         start();
         // The count-in: the monsters wait for "GO!".
         for (float time = 0.0f;
-             time < 30.0f && !dynamic_cast<LevelStates::PlayState*>(m_mgr->getCurrentState()); time += kFrame)
+             time < 30.0f && !dynamic_cast<LevelStates::PlayState*>(m_mgr->getStateMgr().getCurrentState());
+             time += kFrame)
             frame();
         HeroMimble* hero = m_mgr->getHero();
-        if (!hero || !dynamic_cast<LevelStates::PlayState*>(m_mgr->getCurrentState()))
+        if (!hero || !dynamic_cast<LevelStates::PlayState*>(m_mgr->getStateMgr().getCurrentState()))
             return "the level " + m_levelPath + " never comes to \"GO!\"\n";
         const engine::Vector2<int> spawn = hero->getCellLoc();
         std::set<const GameObj*> exploded;
@@ -259,11 +263,11 @@ std::string ScriptedGame::harshStart(float seconds, int seeds)
             CollisionObj* shape = hero ? hero->getCollisionObj() : nullptr;
             if (!shape)
                 threat = "the hero is gone";
-            for (const RefPtr<GenericZoog>& monster : m_mgr->getMonsters())
+            for (const RefPtr<GenericZoog>& monster : m_mgr->getLists().getMonsters())
                 if (threat.empty() && monster->isDeadly() && hero->collidesWith(monster.get()))
                     threat = "a " + monster->getClassName() + " from " + cellText(monster->getCellLoc())
                         + " reaches the hero";
-            for (const RefPtr<Projectile>& projectile : m_mgr->getProjectiles()) {
+            for (const RefPtr<Projectile>& projectile : m_mgr->getLists().getProjectiles()) {
                 if (!threat.empty())
                     break;
                 auto* bomb = dynamic_cast<ZoogBomb*>(projectile.get());
@@ -281,7 +285,8 @@ std::string ScriptedGame::harshStart(float seconds, int seeds)
                 if (std::sqrt(dx * dx + dy * dy) < BombBlast::kReach)
                     threat = "a bomb goes off on the hero";
             }
-            if (threat.empty() && dynamic_cast<LevelStates::KillHeroState*>(m_mgr->getCurrentState()))
+            if (threat.empty()
+                && dynamic_cast<LevelStates::KillHeroState*>(m_mgr->getStateMgr().getCurrentState()))
                 threat = "the hero dies";
             if (!threat.empty())
                 report += "seed " + std::to_string(seed) + ": " + threat + " at " + cellText(spawn) + " "

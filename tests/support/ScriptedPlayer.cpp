@@ -220,15 +220,15 @@ void ScriptedPlayer::releaseKeys()
 void ScriptedPlayer::hold(int dir)
 {
     for (int d = 0; d < 4; ++d)
-        if (d != dir && m_mgr->isDirectionHeld(d))
+        if (d != dir && m_mgr->getSteering().isDirectionHeld(d))
             m_mgr->onKeyUp(kDirectionKeys[d]);
-    if (dir >= 0 && dir < 4 && !m_mgr->isDirectionHeld(dir))
+    if (dir >= 0 && dir < 4 && !m_mgr->getSteering().isDirectionHeld(dir))
         m_mgr->onKeyDown(kDirectionKeys[dir]);
 }
 
 void ScriptedPlayer::think(float dt)
 {
-    GameMgr::GameState* state = m_mgr->getCurrentState();
+    GameMgr::GameState* state = m_mgr->getStateMgr().getCurrentState();
     if (dynamic_cast<LevelStates::SetupBoardState*>(state)
         || dynamic_cast<LevelStates::SpawnBonusCages*>(state)) {
         // Space brings the caged mimbles in at once, as an impatient player
@@ -250,10 +250,10 @@ void ScriptedPlayer::think(float dt)
     // Touches as the game makes them, by the shapes meeting: a hero turned
     // back short of a cell never touched what lies on it, though its step
     // then starts from there.
-    for (const RefPtr<FollowMimble>& follower : m_mgr->getFollowers())
+    for (const RefPtr<FollowMimble>& follower : m_mgr->getLists().getFollowers())
         if (follower->isCaged() && hero->collidesWith(follower.get()))
             m_touched[follower.get()] = m_clock;
-    for (const RefPtr<MimbleHome>& home : m_mgr->getHomes())
+    for (const RefPtr<MimbleHome>& home : m_mgr->getLists().getHomes())
         if (hero->collidesWith(home.get()))
             m_touched[home.get()] = m_clock;
     const Cell anchor = hero->getTargetCell();
@@ -281,7 +281,7 @@ void ScriptedPlayer::think(float dt)
 std::vector<RoutePlanner::Hole> ScriptedPlayer::holes() const
 {
     std::vector<RoutePlanner::Hole> result;
-    for (const RefPtr<WarpHole>& hole : m_mgr->getWarpHoles()) {
+    for (const RefPtr<WarpHole>& hole : m_mgr->getLists().getWarpHoles()) {
         WarpHole* partner = hole->getPartner();
         if (!partner)
             continue;
@@ -311,13 +311,13 @@ std::vector<engine::Vector2<int>> ScriptedPlayer::threatCells() const
                 cells.push_back(seen);
         }
     };
-    for (const RefPtr<GenericZoog>& zoog : m_mgr->getMonsters()) {
+    for (const RefPtr<GenericZoog>& zoog : m_mgr->getLists().getMonsters()) {
         // A tunnel zoog coming up is harmless for a while, but not for long.
         auto* tunneller = dynamic_cast<TunnelZoog*>(zoog.get());
         if (zoog->isDeadly() || (tunneller && dynamic_cast<TunnelZoog::EmergeState*>(tunneller->getState())))
             add(zoog.get());
     }
-    for (const RefPtr<Projectile>& shot : m_mgr->getProjectiles()) {
+    for (const RefPtr<Projectile>& shot : m_mgr->getLists().getProjectiles()) {
         if (shot->isFinished())
             continue;
         if (auto* bomb = dynamic_cast<ZoogBomb*>(shot.get())) {
@@ -417,7 +417,7 @@ std::vector<ScriptedPlayer::Target> ScriptedPlayer::targets() const
     std::set<const MimbleBase*> tail;
     for (MimbleBase* link = hero->getChild(); link && !tail.count(link); link = link->getChild())
         tail.insert(link);
-    for (const RefPtr<FollowMimble>& link : m_mgr->getFollowers()) {
+    for (const RefPtr<FollowMimble>& link : m_mgr->getLists().getFollowers()) {
         FollowMimble* follower = link.get();
         if (follower->getClassInfo().category != CAT_FOLLOWER || follower->isFreed() || tail.count(follower))
             continue;
@@ -428,7 +428,7 @@ std::vector<ScriptedPlayer::Target> ScriptedPlayer::targets() const
                 + cellText(follower->getCellLoc()) });
     }
     // An extra life is collected by touch.
-    for (const RefPtr<FollowMimble>& link : m_mgr->getSpecialFollowers()) {
+    for (const RefPtr<FollowMimble>& link : m_mgr->getLists().getSpecialFollowers()) {
         auto* oneUp = dynamic_cast<OneUpMimble*>(link.get());
         if (oneUp && oneUp->isSpawned() && !oneUp->isReleased() && !oneUp->isFinished())
             result.push_back(
@@ -436,12 +436,12 @@ std::vector<ScriptedPlayer::Target> ScriptedPlayer::targets() const
     }
     // The bubble that holds the hero after a shot caught it gives the life
     // back to whoever collects it.
-    for (const RefPtr<Powerup>& pickup : m_mgr->getPickups())
+    for (const RefPtr<Powerup>& pickup : m_mgr->getLists().getPickups())
         if (auto* bubble = dynamic_cast<TrappedPlayerPickup*>(pickup.get()))
             if (dynamic_cast<TrappedPlayerPickup::Active*>(bubble->getState()))
                 result.push_back(
                     Target { pickup->getCellLoc(), "trapped hero at " + cellText(pickup->getCellLoc()) });
-    for (const RefPtr<MimbleHome>& link : m_mgr->getHomes()) {
+    for (const RefPtr<MimbleHome>& link : m_mgr->getLists().getHomes()) {
         MimbleHome* home = link.get();
         if (!hero->hasColour(home->getColor()) || touchedLately(home))
             continue;
@@ -466,7 +466,7 @@ int ScriptedPlayer::decide(const engine::Vector2<int>& anchor, float dt)
     // and the next plan starts at the partner: planned from the hole's own
     // cell, the way through it is not seen and the hero is turned back out.
     if (behind != anchor)
-        for (const RefPtr<WarpHole>& hole : m_mgr->getWarpHoles())
+        for (const RefPtr<WarpHole>& hole : m_mgr->getLists().getWarpHoles())
             if (hole->getCellLoc() == anchor && hole->getPartner()) {
                 m_goal = "through the warp hole at " + cellText(anchor);
                 return DIR_NONE;
@@ -573,7 +573,7 @@ std::vector<engine::Vector2<int>> ScriptedPlayer::bombCells() const
 {
     // A bomb is walked round, unless the player was sent to its cell.
     std::vector<Cell> cells;
-    for (const RefPtr<FollowMimble>& special : m_mgr->getSpecialFollowers())
+    for (const RefPtr<FollowMimble>& special : m_mgr->getLists().getSpecialFollowers())
         if (dynamic_cast<BombMimble*>(special.get())
             && !(m_hasDestination && special->getCellLoc() == m_destination))
             cells.push_back(special->getCellLoc());
@@ -619,7 +619,7 @@ int ScriptedPlayer::flee(const engine::Vector2<int>& anchor, const std::vector<i
     // (all of them in its reach): the way to the nearest cell that is
     // further, passing no deadly monster.
     std::set<std::pair<int, int>> monsters;
-    for (const RefPtr<GenericZoog>& zoog : m_mgr->getMonsters()) {
+    for (const RefPtr<GenericZoog>& zoog : m_mgr->getLists().getMonsters()) {
         if (!zoog->isDeadly())
             continue;
         monsters.insert({ zoog->getCellLoc().x, zoog->getCellLoc().y });
@@ -653,7 +653,7 @@ int ScriptedPlayer::flee(const engine::Vector2<int>& anchor, const std::vector<i
 bool ScriptedPlayer::inBombReach(const engine::Vector2<int>& cell) const
 {
     GameGrid* grid = m_mgr->getGrid();
-    for (const RefPtr<Projectile>& shot : m_mgr->getProjectiles()) {
+    for (const RefPtr<Projectile>& shot : m_mgr->getLists().getProjectiles()) {
         auto* bomb = dynamic_cast<ZoogBomb*>(shot.get());
         auto* flight
             = bomb && !bomb->isFinished() ? dynamic_cast<ZoogBomb::Spawning*>(bomb->getState()) : nullptr;

@@ -1,6 +1,5 @@
 #include "level/BonusStates.h"
 
-#include "Korvo/Keys.h"
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/GenericScreen.h"
 #include "fx/InOutFx.h"
@@ -43,7 +42,7 @@ SetupBonusState::SetupBonusState(GameMgr* mgr)
 void SetupBonusState::enter()
 {
     const int seconds = m_mgr->getTime();
-    m_mgr->prepareBonusStartScreen(seconds);
+    m_mgr->getBanners().prepareBonusStartScreen(seconds);
     m_timeLeft = kShowTime;
     m_mgr->setBonusCountdown(static_cast<float>(seconds));
     m_mgr->getStats()->setLevelTime(static_cast<float>(seconds));
@@ -60,27 +59,15 @@ void SetupBonusState::update(engine::UpdateContext* context)
 
 // --- the ordinary caged mimbles -----------------------------------------------------
 
-SpawnBonusCages::SpawnBonusCages(GameMgr* mgr)
-    : GameState(mgr)
-    , m_curFollower(nullptr)
-    , m_cagePos(0)
-    , m_skip(false)
-    , m_allSpawned(false)
-{
-}
-
 void SpawnBonusCages::enter()
 {
-    m_curFollower = nullptr;
-    m_cagePos = 0;
-    m_skip = false;
-    m_allSpawned = false;
+    restartCages();
 }
 
 FollowMimble* SpawnBonusCages::makeFollower(size_t index, float spawnDelay)
 {
     RefPtr<FollowMimble> follower = new FollowMimble(m_mgr);
-    follower->setSpawner(m_mgr->getCageSpawners()[index].get());
+    follower->setSpawner(m_mgr->getLists().getCageSpawners()[index].get());
     m_mgr->addObject(follower.get());
     follower->spawnAt(m_mgr, 1.0f, spawnDelay);
     return follower.get();
@@ -88,28 +75,13 @@ FollowMimble* SpawnBonusCages::makeFollower(size_t index, float spawnDelay)
 
 void SpawnBonusCages::update(engine::UpdateContext* context)
 {
-    if (m_curFollower) {
-        if (!m_skip) {
-            m_curFollower->update(context);
-            if (m_curFollower->isSpawned()) {
-                m_curFollower = nullptr;
-                ++m_cagePos;
-            }
-        } else {
-            m_mgr->updateFollowers(context);
-            if (m_curFollower->isSpawned()) {
-                m_curFollower = nullptr;
-                if (!m_allSpawned)
-                    ++m_cagePos;
-            }
-        }
+    if (updateComingOut(context))
         return;
-    }
-    const auto& spawners = m_mgr->getCageSpawners();
+    const auto& spawners = m_mgr->getLists().getCageSpawners();
     if (m_cagePos >= spawners.size()) {
-        if (GenericScreen* banner = m_mgr->getCurrentLevelStartScreen())
+        if (GenericScreen* banner = m_mgr->getBanners().getCurrentLevelStartScreen())
             banner->hide();
-        if (InOutFx* timer = m_mgr->getBonusTimerFx())
+        if (InOutFx* timer = m_mgr->getBanners().getBonusTimerFx())
             timer->playOut();
         m_mgr->getStateMgr().changeState(new SpawnBonusBombs(m_mgr));
         return;
@@ -126,23 +98,6 @@ void SpawnBonusCages::update(engine::UpdateContext* context)
         ++m_cagePos;
     else
         m_curFollower = makeFollower(m_cagePos, 0.05f);
-}
-
-void SpawnBonusCages::onKeyDown(int key)
-{
-    m_mgr->pressDirectionKey(key);
-    if (key == engine::KEY_SPACE || key == engine::KEY_ENTER)
-        m_skip = true;
-}
-
-void SpawnBonusCages::onKeyUp(int key)
-{
-    m_mgr->releaseDirectionKey(key);
-}
-
-void SpawnBonusCages::onLeftButtonDown()
-{
-    m_skip = true;
 }
 
 // --- bombs and one-ups ------------------------------------------------------------------
@@ -169,7 +124,7 @@ void SpawnBonusBombs::update(engine::UpdateContext* context)
 {
     // Nothing until the flying number has landed on the HUD; without the
     // effect there is nothing to wait for.
-    InOutFx* timer = m_mgr->getBonusTimerFx();
+    InOutFx* timer = m_mgr->getBanners().getBonusTimerFx();
     if (timer && !timer->isFinished())
         return;
     if (m_curSpecial) {
@@ -179,7 +134,7 @@ void SpawnBonusBombs::update(engine::UpdateContext* context)
             ++m_cagePos;
         }
     } else {
-        const auto& spawners = m_mgr->getCageSpawners();
+        const auto& spawners = m_mgr->getLists().getCageSpawners();
         if (m_cagePos >= spawners.size()) {
             m_mgr->getStateMgr().changeState(new SpawnBonusMonsters(m_mgr));
             return;
@@ -204,16 +159,6 @@ void SpawnBonusBombs::update(engine::UpdateContext* context)
     showFullTimer(m_mgr);
 }
 
-void SpawnBonusBombs::onKeyDown(int key)
-{
-    m_mgr->pressDirectionKey(key);
-}
-
-void SpawnBonusBombs::onKeyUp(int key)
-{
-    m_mgr->releaseDirectionKey(key);
-}
-
 // --- the monsters ----------------------------------------------------------------------------
 
 SpawnBonusMonsters::SpawnBonusMonsters(GameMgr* mgr)
@@ -230,16 +175,6 @@ void SpawnBonusMonsters::update(engine::UpdateContext* context)
 {
     if (m_parade.step(m_mgr, context, false))
         m_mgr->getStateMgr().changeState(new SwapBonusMimbles(m_mgr));
-}
-
-void SpawnBonusMonsters::onKeyDown(int key)
-{
-    m_mgr->pressDirectionKey(key);
-}
-
-void SpawnBonusMonsters::onKeyUp(int key)
-{
-    m_mgr->releaseDirectionKey(key);
 }
 
 // --- the shuffle -----------------------------------------------------------------------------
@@ -265,7 +200,7 @@ void SwapBonusMimbles::update(engine::UpdateContext* context)
     if (m_phase == PHASE_WAITING) {
         m_timeLeft -= frameTime(context);
         if (m_timeLeft < 0.0f) {
-            const std::vector<RefPtr<FollowMimble>> followers = m_mgr->getFollowers();
+            const std::vector<RefPtr<FollowMimble>> followers = m_mgr->getLists().getFollowers();
             for (const RefPtr<FollowMimble>& follower : followers)
                 follower->swapWithRandomNeighbour();
             m_mgr->playLevelSound("bonusSwap");
@@ -274,7 +209,7 @@ void SwapBonusMimbles::update(engine::UpdateContext* context)
     }
     if (m_phase != PHASE_SWAPPING)
         return;
-    for (const RefPtr<FollowMimble>& follower : m_mgr->getFollowers())
+    for (const RefPtr<FollowMimble>& follower : m_mgr->getLists().getFollowers())
         if (follower->isSwapping())
             return;
     --m_roundsLeft;
@@ -284,16 +219,6 @@ void SwapBonusMimbles::update(engine::UpdateContext* context)
     } else {
         m_mgr->getStateMgr().changeState(m_mgr->makeSpawnPlayerState());
     }
-}
-
-void SwapBonusMimbles::onKeyDown(int key)
-{
-    m_mgr->pressDirectionKey(key);
-}
-
-void SwapBonusMimbles::onKeyUp(int key)
-{
-    m_mgr->releaseDirectionKey(key);
 }
 
 } // namespace LevelStates

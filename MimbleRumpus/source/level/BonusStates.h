@@ -26,6 +26,7 @@ public:
     explicit SetupBonusState(GameMgr* mgr);
     void enter() override;
     void update(engine::UpdateContext* context) override;
+    bool steers() const override { return false; }
 
     float getTimeLeft() const { return m_timeLeft; }
 
@@ -33,26 +34,16 @@ private:
     float m_timeLeft;
 };
 
-// The ordinary caged mimbles, one by one (a click, Space or Enter brings the
-// rest at once); then the banner fades and the number flies to the HUD.
-class SpawnBonusCages : public GameState {
+// The ordinary caged mimbles, one by one; then the banner fades and the
+// number flies to the HUD.
+class SpawnBonusCages : public CageSpawnState {
 public:
-    explicit SpawnBonusCages(GameMgr* mgr);
+    using CageSpawnState::CageSpawnState;
     void enter() override;
     void update(engine::UpdateContext* context) override;
-    void onKeyDown(int key) override;
-    void onKeyUp(int key) override;
-    void onLeftButtonDown() override;
-
-    bool isSkipping() const { return m_skip; }
 
 private:
     FollowMimble* makeFollower(size_t index, float spawnDelay);
-
-    FollowMimble* m_curFollower; // owned by the manager's lists
-    size_t m_cagePos;
-    bool m_skip;
-    bool m_allSpawned;
 };
 
 // Once the number has landed, the bombs and the one-ups, one by one; they
@@ -63,8 +54,6 @@ public:
     void enter() override;
     void exit() override;
     void update(engine::UpdateContext* context) override;
-    void onKeyDown(int key) override;
-    void onKeyUp(int key) override;
 
 private:
     FollowMimble* m_curSpecial; // owned by the manager's lists
@@ -77,8 +66,6 @@ public:
     explicit SpawnBonusMonsters(GameMgr* mgr);
     void enter() override;
     void update(engine::UpdateContext* context) override;
-    void onKeyDown(int key) override;
-    void onKeyUp(int key) override;
 
 private:
     MonsterParade m_parade;
@@ -94,8 +81,6 @@ public:
     explicit SwapBonusMimbles(GameMgr* mgr);
     void enter() override;
     void update(engine::UpdateContext* context) override;
-    void onKeyDown(int key) override;
-    void onKeyUp(int key) override;
 
     int getRoundsLeft() const { return m_roundsLeft; }
     bool isWaiting() const { return m_phase == PHASE_WAITING; }

@@ -79,7 +79,7 @@ GameMgr::~GameMgr()
     // also breaks the tail links, which would otherwise keep the hero and its
     // followers alive as a cycle.
     clearLevel();
-    dropShrinkSounds();
+    m_fallIn.dropSounds();
     m_banners.shutdown();
     if (engine::Container* arrows = m_steering.getArrowContainer())
         arrows->setFlags(engine::COMPONENT_NEEDS_UPDATE);
@@ -213,9 +213,9 @@ void GameMgr::startLevel()
             }
         }
     }
-    takeShrinkSounds();
+    m_fallIn.takeSounds(getTheme());
     m_letters.restart();
-    clearHeldKeys();
+    m_steering.clearHeldKeys();
     m_stateMgr.changeState(makeSetupState());
 }
 
@@ -224,11 +224,6 @@ GameMgr::GameState* GameMgr::makeSetupState()
     if (getType() == "bonus")
         return new LevelStates::SetupBonusState(this);
     return new LevelStates::SetupBoardState(this);
-}
-
-void GameMgr::takeShrinkSounds()
-{
-    m_fallIn.takeSounds(getTheme());
 }
 
 int GameMgr::getChainBonusPerMimble() const
@@ -556,17 +551,7 @@ void GameMgr::destroyHud()
 
 void GameMgr::loadLevelStartScreens()
 {
-    showLevelStartBonus();
-    showLevelStartNormal();
-}
-
-void GameMgr::showLevelStartBonus()
-{
     m_banners.showLevelStartBonus();
-}
-
-void GameMgr::showLevelStartNormal()
-{
     m_banners.showLevelStartNormal();
 }
 
@@ -790,12 +775,6 @@ void GameMgr::onOneUp()
         creatures->playSound("freeLife", 1.0f, 1.0f);
     }
     m_banners.showOneUp(shapePosition(m_hero.get()));
-}
-
-RefPtr<InOutFx> GameMgr::makePickupTitle(const std::string& text, const std::string& font,
-    const engine::Vector2<float>& position, engine::Component* behind)
-{
-    return m_banners.makePickupTitle(text, font, position, behind);
 }
 
 void GameMgr::giveOneUp(const engine::Vector2<float>&)

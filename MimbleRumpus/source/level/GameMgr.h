@@ -119,19 +119,12 @@ public:
     // Both level-start screens, once per game: the bonus one, then the
     // normal one.
     virtual void loadLevelStartScreens();
-    virtual void showLevelStartBonus();
-    virtual void showLevelStartNormal();
     virtual void clearLevelStartScreens();
+    // What shows over the board: the HUD, the splats, the titles and the
+    // level-start screens.
     LevelBanners& getBanners() { return m_banners; }
+    const LevelBanners& getBanners() const { return m_banners; }
     GameHudNormal* getHud() const override { return m_banners.getHud(); }
-    SplatFactory* getSplatFactory() const { return m_banners.getSplatFactory(); }
-    GenericScreen* getNormalLevelStartScreen() const { return m_banners.getNormalLevelStartScreen(); }
-    GenericScreen* getBonusLevelStartScreen() const { return m_banners.getBonusLevelStartScreen(); }
-    GenericScreen* getCurrentLevelStartScreen() const { return m_banners.getCurrentLevelStartScreen(); }
-    InOutFx* getBonusTimerFx() const { return m_banners.getBonusTimerFx(); }
-    TextItem* getCountInText() const { return m_banners.getCountInText(); }
-    // The number inside the bonus timer effect.
-    TextItem* getBonusTimerText() const { return m_banners.getBonusTimerText(); }
     // Charges of the hero's ability, as the HUD's meter shows them; 0
     // without a hero.
     virtual int getHeroAbilityCharges() const;
@@ -189,9 +182,6 @@ public:
     void giveOneUp(const engine::Vector2<float>& position) override;
     void onJewelCollected(int points, const engine::Vector2<float>& position) override;
     void onLetterCollected(LetterPickup* letter) override;
-    // A big title of the pickups (LevelBanners::makePickupTitle).
-    RefPtr<InOutFx> makePickupTitle(const std::string& text, const std::string& font,
-        const engine::Vector2<float>& position, engine::Component* behind = nullptr);
     void onZoogZapped(GenericZoog* monster) override;
     void onZoogBombed(GenericZoog* monster) override;
     // The blast is centred on the bomb's collision shape.
@@ -216,42 +206,16 @@ public:
     void stopShrinkEffects();
     void onLevelInterrupted();
     const LevelObjects& getLists() const { return m_lists; }
-    const std::vector<RefPtr<FollowMimble>>& getFollowers() const { return m_lists.getFollowers(); }
-    const std::vector<RefPtr<FollowMimble>>& getSpecialFollowers() const
-    {
-        return m_lists.getSpecialFollowers();
-    }
-    const std::vector<RefPtr<MimbleHome>>& getHomes() const { return m_lists.getHomes(); }
-    const std::vector<RefPtr<GenericZoog>>& getMonsters() const { return m_lists.getMonsters(); }
-    const std::vector<RefPtr<MonsterSpawner>>& getMonsterSpawners() const
-    {
-        return m_lists.getMonsterSpawners();
-    }
-    const std::vector<RefPtr<CageSpawner>>& getCageSpawners() const { return m_lists.getCageSpawners(); }
-    const std::vector<RefPtr<Powerup>>& getPickups() const { return m_lists.getPickups(); }
-    const std::vector<RefPtr<ColorChanger>>& getColorChangers() const { return m_lists.getColorChangers(); }
-    const std::vector<RefPtr<Projectile>>& getProjectiles() const { return m_lists.getProjectiles(); }
-    const std::vector<RefPtr<WarpHole>>& getWarpHoles() const { return m_lists.getWarpHoles(); }
 
     // Steering (LevelSteering).
     LevelSteering& getSteering() { return m_steering; }
-    void pressDirectionKey(int key) { m_steering.pressDirectionKey(key); }
-    void releaseDirectionKey(int key) { m_steering.releaseDirectionKey(key); }
-    void clearHeldKeys() { m_steering.clearHeldKeys(); }
+    const LevelSteering& getSteering() const { return m_steering; }
     // false: captures the mouse for steering; true: releases it.
     void setMouseControl(bool release);
-    void warpMouseToCenter() { m_steering.warpMouseToCenter(); }
-    void steerByMouse(float dt, bool hasHero, int heroDir) { m_steering.steerByMouse(dt, hasHero, heroDir); }
     // Escape or P in a state that takes game keys: "gamePause" on the
     // screen's action signal.
     void handlePauseKey();
-    std::vector<int>& getDirectionQueue() { return m_steering.getDirectionQueue(); }
     const std::vector<int>& getDirectionQueue() const override { return m_steering.getDirectionQueue(); }
-    bool isDirectionHeld(int dir) const { return m_steering.isDirectionHeld(dir); }
-    const engine::Vector2<int>& getSteeringCenter() const { return m_steering.getSteeringCenter(); }
-    void setSteeringCenter(const engine::Vector2<int>& centre) { m_steering.setSteeringCenter(centre); }
-    engine::Container* getArrowContainer() const { return m_steering.getArrowContainer(); }
-    engine::Image* getSteeringArrow(int index) const { return m_steering.getSteeringArrow(index); }
 
     // The game screen's command signal, and the application's direct calls
     // ("levelInterrupted", "gameContinue").
@@ -272,7 +236,6 @@ public:
     bool isKillPending() const { return m_killPending; }
 
     GameMgrStateMgr& getStateMgr() { return m_stateMgr; }
-    GameState* getCurrentState() { return m_stateMgr.getCurrentState(); }
     GameState* getPlayState() const { return m_playState.get(); }
     void setPlayState(GameState* state) { m_playState = state; }
 
@@ -281,22 +244,15 @@ public:
 
     float getShakeTimeLeft() const { return m_shakeTime; }
     float getShakeAmplitude() const { return m_shakeAmplitude; }
-    bool isFallInRunning() const { return m_fallIn.isRunning(); }
-    float getFallInTimeLeft() const { return m_fallIn.getTimeLeft(); }
-    simplesound::SoundHandle* getShrinkLoop() const { return m_fallIn.getLoop(); }
-    simplesound::SoundHandle* getShrinkWarningLoop() const { return m_fallIn.getWarningLoop(); }
     ParticleSystem* getThemeEffect() const { return m_themeFx.get(); }
     ParticleSystem* getUnderEffect() const { return m_underFx.get(); }
-    float getLetterCountdown() const { return m_letters.getCountdown(); }
-    int getLettersSpawned() const { return m_letters.getSpawned(); }
+    // The fall-in pickup's phase and the level's bonus letters.
+    FallInPhase& getFallIn() { return m_fallIn; }
+    const FallInPhase& getFallIn() const { return m_fallIn; }
+    BonusLetters& getLetters() { return m_letters; }
+    const BonusLetters& getLetters() const { return m_letters; }
     float getZoogLaughTimer() const { return m_tail.getLaughTime(); }
 
-    // A title of the level's end, on a layer of the screen.
-    BurstingStringFx* makeTitle(const std::string& text, float letterDelay, float spacing, int layer,
-        const engine::Vector2<float>& position)
-    {
-        return m_banners.makeTitle(text, letterDelay, spacing, layer, position);
-    }
     void addToLayer(int layer, engine::Component* component) override;
     // A sound of the level theme, when there is one.
     void playLevelSound(const std::string& name);
@@ -320,25 +276,12 @@ public:
     virtual bool isBossDying(GenericZoog* boss);
     // Space or a click in play: the hero's ability, while gameplay runs.
     void useHeroAbility();
-    // The HUD's bonus timer; a negative time hides it.
-    void showTimer(int seconds) { m_banners.showTimer(seconds); }
     // The fall-in phase's countdown of the play frame.
     virtual void updateFallIn(float dt);
-    // Places the level's bonus letters as play time passes.
-    virtual void updateBonusLetters(float dt) { m_letters.update(dt); }
-    // The level-start screen and the count-in text of a normal level.
-    void prepareLevelStartScreen() { m_banners.prepareLevelStartScreen(); }
-    // The bonus level's: the banner, its count-in text and the time limit
-    // popping up.
-    void prepareBonusStartScreen(int seconds) { m_banners.prepareBonusStartScreen(seconds); }
 
 protected:
     // The screen shake of every frame: a random scroll offset while it runs.
     void updateShake(float dt);
-    // Takes the looping shrink sounds from the level theme, stopping and
-    // dropping those of an earlier level.
-    void takeShrinkSounds();
-    void dropShrinkSounds() { m_fallIn.dropSounds(); }
 
     RefPtr<GameScreen> m_screen;
     float m_bonusCountdown;

@@ -18,13 +18,17 @@ public:
     }
 
     virtual void onBombFreed() { }
-    virtual void onKeyDown(int) { }
-    virtual void onKeyUp(int) { }
+    // The arrow keys steer the hero in every state that steers.
+    virtual void onKeyDown(int key);
+    virtual void onKeyUp(int key);
     virtual void onLeftButtonDown() { }
     virtual void onLeftButtonUp() { }
     virtual void onRightButtonDown() { }
     // Escape and P pause the game only in states that take game keys.
     virtual bool acceptsGameKeys() const { return true; }
+    // False where the hero is not steered: the arrow keys do nothing there,
+    // not even on release.
+    virtual bool steers() const { return true; }
 
     GameMgr* getMgr() const { return m_mgr; }
 

@@ -44,41 +44,72 @@ bool GameMgrStateMgr::changeStateGuarded(GameState* state)
     return m_guardedChange;
 }
 
-namespace {
-
-// A title leaves its layer with the state that showed it.
-void dropTitle(RefPtr<BurstingStringFx>& title)
+void GameState::onKeyDown(int key)
 {
-    if (title) {
-        title->setFlags(engine::COMPONENT_NEEDS_UPDATE);
-        title = nullptr;
-    }
+    if (steers())
+        m_mgr->getSteering().pressDirectionKey(key);
 }
 
-} // namespace
+void GameState::onKeyUp(int key)
+{
+    if (steers())
+        m_mgr->getSteering().releaseDirectionKey(key);
+}
 
-GameOverState::GameOverState(GameMgr* mgr)
+LevelEndState::LevelEndState(GameMgr* mgr)
     : GameState(mgr)
-    , m_burst(false)
-    , m_timeLeft(0.0f)
-    , m_reported(false)
 {
 }
 
-GameOverState::~GameOverState()
+LevelEndState::~LevelEndState()
 {
-    dropTitle(m_title);
+    // The title leaves its layer with the state that showed it.
+    if (m_title)
+        m_title->setFlags(engine::COMPONENT_NEEDS_UPDATE);
 }
 
-void GameOverState::enter()
+void LevelEndState::onEvent(const std::string& event)
+{
+    if (event == "levelInterrupted" && !m_burst && m_title)
+        m_title->burst();
+}
+
+void LevelEndState::showLoss(const std::string& text, float letterDelay, float spacing, int layer,
+    const engine::Vector2<float>& position)
 {
     m_mgr->sendAppEvent("gameOverPreNotify");
     m_mgr->playLevelSound("gameOver");
     m_mgr->stopShrinkEffects();
-    m_title = m_mgr->makeTitle("GAME OVER!", 0.1f, 36.0f, 11, engine::Vector2<float>(80.0f, 200.0f));
+    makeTitle(text, letterDelay, spacing, layer, position);
     m_mgr->pauseMonsters();
     m_burst = false;
     m_timeLeft = 2.5f;
+}
+
+void LevelEndState::makeTitle(const std::string& text, float letterDelay, float spacing, int layer,
+    const engine::Vector2<float>& position)
+{
+    m_title = m_mgr->getBanners().makeTitle(text, letterDelay, spacing, layer, position);
+}
+
+void LevelEndState::burstTitle()
+{
+    m_title->burst();
+    m_burst = true;
+    m_timeLeft = 2.0f;
+}
+
+void LevelEndState::report(const std::string& event)
+{
+    if (m_reported)
+        return;
+    m_reported = true;
+    m_mgr->sendAppEvent(event);
+}
+
+void GameOverState::enter()
+{
+    showLoss("GAME OVER!", 0.1f, 36.0f, 11, engine::Vector2<float>(80.0f, 200.0f));
     if (IGameApp* app = IGameApp::getInstance())
         app->logGameEvent(app->getLevelNumber(), static_cast<int>(m_mgr->getLevelTime()), "GameOver",
             m_mgr->getStats()->getScore(), ".");
@@ -89,17 +120,12 @@ void GameOverState::update(engine::UpdateContext* context)
     const float dt = context ? context->dt : 0.0f;
     if (!m_burst) {
         m_timeLeft -= dt;
-        if (m_timeLeft < 0.0f) {
-            m_title->burst();
-            m_burst = true;
-            m_timeLeft = 2.0f;
-        }
+        if (m_timeLeft < 0.0f)
+            burstTitle();
     } else if (m_timeLeft > 0.0f) {
         m_timeLeft -= dt;
-        if (m_timeLeft <= 0.0f && !m_reported) {
-            m_reported = true;
-            m_mgr->sendAppEvent("gameOver");
-        }
+        if (m_timeLeft <= 0.0f)
+            report("gameOver");
     }
     m_mgr->updateObjects(context);
 }
@@ -107,8 +133,7 @@ void GameOverState::update(engine::UpdateContext* context)
 void GameOverState::onEvent(const std::string& event)
 {
     if (event == "levelInterrupted") {
-        if (!m_burst && m_title)
-            m_title->burst();
+        LevelEndState::onEvent(event);
         return;
     }
     if (event != "gameContinue")
@@ -137,7 +162,7 @@ GMZDeathState::~GMZDeathState() = default;
 void GMZDeathState::enter()
 {
     m_mgr->shakeScreen(3.0f, 5.0f);
-    const std::vector<RefPtr<GenericZoog>> monsters = m_mgr->getMonsters();
+    const std::vector<RefPtr<GenericZoog>> monsters = m_mgr->getLists().getMonsters();
     for (const RefPtr<GenericZoog>& monster : monsters) {
         if (monster->isBoss())
             continue;
@@ -149,33 +174,21 @@ void GMZDeathState::enter()
 
 void GMZDeathState::update(engine::UpdateContext* context)
 {
-    const std::vector<RefPtr<GenericZoog>> monsters = m_mgr->getMonsters();
+    const std::vector<RefPtr<GenericZoog>> monsters = m_mgr->getLists().getMonsters();
     for (const RefPtr<GenericZoog>& monster : monsters)
         monster->update(context);
-    const std::vector<RefPtr<Projectile>> shots = m_mgr->getProjectiles();
+    const std::vector<RefPtr<Projectile>> shots = m_mgr->getLists().getProjectiles();
     for (const RefPtr<Projectile>& shot : shots)
         shot->update(context);
     m_mgr->removeFinishedObjects();
     // Waiting is only for a death that plays out: a boss still walking (the
     // level was won by its mimbles) or gone from the level never gets there.
     const GenericZoog* boss = m_boss.get();
-    const bool inLevel = std::any_of(m_mgr->getMonsters().begin(), m_mgr->getMonsters().end(),
-        [boss](const RefPtr<GenericZoog>& monster) { return monster.get() == boss; });
+    const bool inLevel
+        = std::any_of(m_mgr->getLists().getMonsters().begin(), m_mgr->getLists().getMonsters().end(),
+            [boss](const RefPtr<GenericZoog>& monster) { return monster.get() == boss; });
     if (!m_boss || !inLevel || !m_boss->isDying() || m_boss->isDefeated())
         m_mgr->getStateMgr().changeState(new LevelClearState(m_mgr));
-}
-
-LevelClearState::LevelClearState(GameMgr* mgr)
-    : GameState(mgr)
-    , m_timeLeft(0.0f)
-    , m_burst(false)
-    , m_reported(false)
-{
-}
-
-LevelClearState::~LevelClearState()
-{
-    dropTitle(m_title);
 }
 
 void LevelClearState::enter()
@@ -184,7 +197,7 @@ void LevelClearState::enter()
     stats->setMedal(m_mgr->computeRating());
     if (IGameApp* app = IGameApp::getInstance())
         app->onLevelComplete(stats);
-    m_title = m_mgr->makeTitle("ALL CLEAR!", 0.1f, 36.0f, 11, engine::Vector2<float>(80.0f, 200.0f));
+    makeTitle("ALL CLEAR!", 0.1f, 36.0f, 11, engine::Vector2<float>(80.0f, 200.0f));
     m_mgr->pauseMonsters();
     m_mgr->heroLevelFinished();
     m_mgr->stopShrinkEffects();
@@ -203,54 +216,24 @@ void LevelClearState::update(engine::UpdateContext* context)
         m_timeLeft -= dt;
         // The title waits for the last freed mimble to finish its free
         // sequence; a bonus level does not wait.
-        if (m_timeLeft < 0.0f && (m_mgr->getFollowers().empty() || m_mgr->getType() == "bonus")) {
+        if (m_timeLeft < 0.0f && (m_mgr->getLists().getFollowers().empty() || m_mgr->getType() == "bonus")) {
             if (Theme* creatures = m_mgr->getMimbleTheme())
                 for (int i = 0; i < 3; ++i)
                     creatures->playSound(
                         "mimbleFreed" + std::to_string(engine::randomInt(1, 6)), kTitleBurstGain, 1.0f);
-            m_title->burst();
-            m_burst = true;
-            m_timeLeft = 2.0f;
+            burstTitle();
         }
     } else {
         m_timeLeft -= dt;
-        if (m_timeLeft < 0.0f && !m_reported) {
-            m_reported = true;
-            m_mgr->sendAppEvent("gameLevelClear");
-        }
+        if (m_timeLeft < 0.0f)
+            report("gameLevelClear");
     }
     m_mgr->updateObjects(context);
 }
 
-void LevelClearState::onEvent(const std::string& event)
-{
-    if (event == "levelInterrupted" && !m_burst && m_title)
-        m_title->burst();
-}
-
-BonusFailedState::BonusFailedState(GameMgr* mgr)
-    : GameState(mgr)
-    , m_phase(0)
-    , m_timeLeft(0.0f)
-    , m_burst(false)
-    , m_reported(false)
-{
-}
-
-BonusFailedState::~BonusFailedState()
-{
-    dropTitle(m_title);
-}
-
 void BonusFailedState::enter()
 {
-    m_mgr->sendAppEvent("gameOverPreNotify");
-    m_mgr->playLevelSound("gameOver");
-    m_mgr->stopShrinkEffects();
-    m_title = m_mgr->makeTitle("SORRY!", 0.15f, 42.0f, 9, engine::Vector2<float>(120.0f, 200.0f));
-    m_mgr->pauseMonsters();
-    m_burst = false;
-    m_timeLeft = 2.5f;
+    showLoss("SORRY!", 0.15f, 42.0f, 9, engine::Vector2<float>(120.0f, 200.0f));
     m_phase = 0;
 }
 
@@ -261,12 +244,13 @@ void BonusFailedState::update(engine::UpdateContext* context)
     if (m_mgr->getStateMgr().isGuardedChangeMade())
         return;
     m_mgr->removeFinishedObjects();
+    const std::vector<RefPtr<FollowMimble>>& specials = m_mgr->getLists().getSpecialFollowers();
     switch (m_phase) {
     case 0:
-        if (m_mgr->getSpecialFollowers().empty()) {
+        if (specials.empty()) {
             m_timeLeft = 2.0f;
             m_phase = 2;
-        } else if (m_mgr->setOffSpecialFollower(m_mgr->getSpecialFollowers().front().get())) {
+        } else if (m_mgr->setOffSpecialFollower(specials.front().get())) {
             // The first special goes off and leaves the list when it is done;
             // the next goes 0.3 s later at the earliest.
             m_phase = 1;
@@ -282,34 +266,56 @@ void BonusFailedState::update(engine::UpdateContext* context)
         m_timeLeft -= dt;
         if (m_timeLeft < 0.0f) {
             m_phase = 3;
-            m_title->burst();
-            m_burst = true;
-            m_timeLeft = 2.0f;
+            burstTitle();
         }
         break;
     default:
         m_timeLeft -= dt;
-        if (m_timeLeft < 0.0f && !m_reported) {
-            m_reported = true;
-            m_mgr->sendAppEvent("bonusLevelFailed");
-        }
+        if (m_timeLeft < 0.0f)
+            report("bonusLevelFailed");
         break;
     }
 }
 
-void BonusFailedState::onEvent(const std::string& event)
+void CageSpawnState::restartCages()
 {
-    if (event == "levelInterrupted" && !m_burst && m_title)
-        m_title->burst();
+    m_curFollower = nullptr;
+    m_cagePos = 0;
+    m_skip = false;
+    m_allSpawned = false;
+}
+
+bool CageSpawnState::updateComingOut(engine::UpdateContext* context)
+{
+    if (!m_curFollower)
+        return false;
+    if (m_skip)
+        m_mgr->updateFollowers(context);
+    else
+        m_curFollower->update(context);
+    if (m_curFollower->isSpawned()) {
+        m_curFollower = nullptr;
+        if (!m_allSpawned)
+            ++m_cagePos;
+    }
+    return true;
+}
+
+void CageSpawnState::onKeyDown(int key)
+{
+    GameState::onKeyDown(key);
+    if (key == engine::KEY_SPACE || key == engine::KEY_ENTER)
+        m_skip = true;
+}
+
+void CageSpawnState::onLeftButtonDown()
+{
+    m_skip = true;
 }
 
 SetupBoardState::SetupBoardState(GameMgr* mgr)
-    : GameState(mgr)
+    : CageSpawnState(mgr)
     , m_phase(0)
-    , m_curFollower(nullptr)
-    , m_cagePos(0)
-    , m_skip(false)
-    , m_allSpawned(false)
 {
 }
 
@@ -317,24 +323,19 @@ void SetupBoardState::enter()
 {
     m_phase = 0;
     m_parade.restart();
-    m_curFollower = nullptr;
-    m_skip = false;
-    m_allSpawned = false;
-    m_cagePos = 0;
-    m_mgr->prepareLevelStartScreen();
+    restartCages();
+    m_mgr->getBanners().prepareLevelStartScreen();
 }
 
 void SetupRetroState::enter()
 {
     m_phase = 0;
     m_parade.restart();
-    m_curFollower = nullptr;
-    m_cagePos = 0;
+    restartCages();
     m_mgr->getBanners().prepareLevelStartScreen(false);
     // Nothing is placed one by one here: the first frame brings every
     // mimble.
     m_skip = true;
-    m_allSpawned = false;
 }
 
 void SetupBoardState::update(engine::UpdateContext* context)
@@ -347,7 +348,7 @@ void SetupBoardState::update(engine::UpdateContext* context)
 
 size_t SetupBoardState::nextOrdinaryCage(size_t from) const
 {
-    const auto& spawners = m_mgr->getCageSpawners();
+    const auto& spawners = m_mgr->getLists().getCageSpawners();
     while (from < spawners.size() && spawners[from]->isBonusOnly())
         ++from;
     return from;
@@ -355,36 +356,21 @@ size_t SetupBoardState::nextOrdinaryCage(size_t from) const
 
 void SetupBoardState::updateMimbles(engine::UpdateContext* context)
 {
-    const auto& spawners = m_mgr->getCageSpawners();
-    if (!m_curFollower) {
-        m_cagePos = nextOrdinaryCage(m_cagePos);
-        if (m_cagePos >= spawners.size()) {
-            m_parade.restart();
-            m_phase = 1;
-            return;
-        }
-        if (m_skip) {
-            for (; m_cagePos < spawners.size(); m_cagePos = nextOrdinaryCage(m_cagePos + 1))
-                m_curFollower = m_mgr->spawnFromDescriptor(spawners[m_cagePos].get());
-            m_allSpawned = true;
-        } else {
-            m_curFollower = m_mgr->spawnFromDescriptor(spawners[m_cagePos].get());
-        }
+    if (updateComingOut(context))
+        return;
+    const auto& spawners = m_mgr->getLists().getCageSpawners();
+    m_cagePos = nextOrdinaryCage(m_cagePos);
+    if (m_cagePos >= spawners.size()) {
+        m_parade.restart();
+        m_phase = 1;
         return;
     }
-    if (!m_skip) {
-        m_curFollower->update(context);
-        if (m_curFollower->isSpawned()) {
-            m_curFollower = nullptr;
-            ++m_cagePos;
-        }
+    if (m_skip) {
+        for (; m_cagePos < spawners.size(); m_cagePos = nextOrdinaryCage(m_cagePos + 1))
+            m_curFollower = m_mgr->spawnFromDescriptor(spawners[m_cagePos].get());
+        m_allSpawned = true;
     } else {
-        m_mgr->updateFollowers(context);
-        if (m_curFollower->isSpawned()) {
-            m_curFollower = nullptr;
-            if (!m_allSpawned)
-                ++m_cagePos;
-        }
+        m_curFollower = m_mgr->spawnFromDescriptor(spawners[m_cagePos].get());
     }
 }
 
@@ -402,7 +388,7 @@ void MonsterParade::restart()
 
 bool MonsterParade::step(GameMgr* mgr, engine::UpdateContext* context, bool bossRule)
 {
-    const auto& spawners = mgr->getMonsterSpawners();
+    const auto& spawners = mgr->getLists().getMonsterSpawners();
     if (!m_cur) {
         if (m_pos >= spawners.size())
             return true;
@@ -448,23 +434,6 @@ bool MonsterParade::step(GameMgr* mgr, engine::UpdateContext* context, bool boss
     return false;
 }
 
-void SetupBoardState::onKeyDown(int key)
-{
-    m_mgr->pressDirectionKey(key);
-    if (key == engine::KEY_SPACE || key == engine::KEY_ENTER)
-        m_skip = true;
-}
-
-void SetupBoardState::onKeyUp(int key)
-{
-    m_mgr->releaseDirectionKey(key);
-}
-
-void SetupBoardState::onLeftButtonDown()
-{
-    m_skip = true;
-}
-
 SpawnPlayerState::SpawnPlayerState(GameMgr* mgr)
     : GameState(mgr)
     , m_firstSpawn(false)
@@ -475,7 +444,7 @@ void SpawnPlayerState::enter()
 {
     m_firstSpawn = false;
     m_mgr->stopShrinkEffects();
-    m_mgr->clearHeldKeys();
+    m_mgr->getSteering().clearHeldKeys();
     if (!m_mgr->getHero()) {
         m_mgr->createHero();
         const std::vector<RefPtr<GameObj>> objects = m_mgr->getObjects();
@@ -485,8 +454,8 @@ void SpawnPlayerState::enter()
     }
     GameObj* spawner = m_mgr->getPlayerSpawner();
     m_mgr->getHero()->spawn(m_mgr, spawner ? spawner->getCellLoc() : engine::Vector2<int>(0, 0));
-    m_mgr->setSteeringCenter(engine::Vector2<int>(320, 240));
-    m_mgr->warpMouseToCenter();
+    m_mgr->getSteering().setSteeringCenter(engine::Vector2<int>(320, 240));
+    m_mgr->getSteering().warpMouseToCenter();
 }
 
 void SpawnPlayerState::update(engine::UpdateContext* context)
@@ -504,16 +473,6 @@ void SpawnPlayerState::update(engine::UpdateContext* context)
         m_mgr->getHero()->makeInvincible();
         m_mgr->getStateMgr().changeState(m_mgr->getPlayState());
     }
-}
-
-void SpawnPlayerState::onKeyDown(int key)
-{
-    m_mgr->pressDirectionKey(key);
-}
-
-void SpawnPlayerState::onKeyUp(int key)
-{
-    m_mgr->releaseDirectionKey(key);
 }
 
 namespace {
@@ -540,12 +499,12 @@ PrePlayState::PrePlayState(GameMgr* mgr)
 
 void PrePlayState::enter()
 {
-    if (TextItem* text = m_mgr->getCountInText()) {
+    if (TextItem* text = m_mgr->getBanners().getCountInText()) {
         paint(text, kReadyColour);
         text->setString("READY");
     }
     m_mgr->pauseMonsters();
-    if (GenericScreen* banner = m_mgr->getCurrentLevelStartScreen())
+    if (GenericScreen* banner = m_mgr->getBanners().getCurrentLevelStartScreen())
         banner->hide();
     m_timeLeft = 1.5f;
 }
@@ -555,7 +514,7 @@ void PrePlayState::update(engine::UpdateContext* context)
     const float dt = context ? context->dt : 0.0f;
     m_mgr->addLevelTime(dt);
     m_timeLeft -= dt;
-    TextItem* text = m_mgr->getCountInText();
+    TextItem* text = m_mgr->getBanners().getCountInText();
     if (text) {
         text->setColorMode(2);
         if (m_timeLeft >= 1.0f) {
@@ -580,16 +539,6 @@ void PrePlayState::update(engine::UpdateContext* context)
     m_mgr->getStateMgr().changeState(m_mgr->getPlayState());
 }
 
-void PrePlayState::onKeyDown(int key)
-{
-    m_mgr->pressDirectionKey(key);
-}
-
-void PrePlayState::onKeyUp(int key)
-{
-    m_mgr->releaseDirectionKey(key);
-}
-
 PlayState::PlayState(GameMgr* mgr)
     : GameState(mgr)
 {
@@ -598,12 +547,12 @@ PlayState::PlayState(GameMgr* mgr)
 void PlayState::enter()
 {
     m_mgr->resumeMonsters();
-    m_mgr->warpMouseToCenter();
+    m_mgr->getSteering().warpMouseToCenter();
 }
 
 void PlayState::exit()
 {
-    m_mgr->warpMouseToCenter();
+    m_mgr->getSteering().warpMouseToCenter();
 }
 
 void PlayState::update(engine::UpdateContext* context)
@@ -628,7 +577,7 @@ void PlayState::playFrame(engine::UpdateContext* context)
     mgr->updateFallIn(dt);
     mgr->addZoogLaughTime(dt);
     mgr->onPlayUpdate(context);
-    mgr->updateBonusLetters(dt);
+    mgr->getLetters().update(dt);
     steerByMouse(dt);
     mgr->updateObjects(context);
     if (mgr->getStateMgr().isGuardedChangeMade())
@@ -640,49 +589,49 @@ void PlayState::playFrame(engine::UpdateContext* context)
     // Each list is walked over a copy: a touch may add or drop objects.
     using Followers = std::vector<RefPtr<FollowMimble>>;
     if (hero->isActive()) {
-        const Followers followers = mgr->getFollowers();
+        const Followers followers = mgr->getLists().getFollowers();
         for (const RefPtr<FollowMimble>& follower : followers)
             if (hero->collidesWith(follower.get()))
                 mgr->onFollowerTouched(follower.get());
     }
-    const std::vector<RefPtr<MimbleHome>> homes = mgr->getHomes();
+    const std::vector<RefPtr<MimbleHome>> homes = mgr->getLists().getHomes();
     for (const RefPtr<MimbleHome>& home : homes) {
         home->setActive(hero->hasColour(home->getColor()));
         if (hero->collidesWith(home.get()))
             mgr->onHeroAtHome(home.get());
     }
-    const std::vector<RefPtr<Powerup>> pickups = mgr->getPickups();
+    const std::vector<RefPtr<Powerup>> pickups = mgr->getLists().getPickups();
     for (const RefPtr<Powerup>& pickup : pickups)
         if (hero->collidesWith(pickup.get()))
             pickup->onPickup(hero.get());
-    const std::vector<RefPtr<WarpHole>> holes = mgr->getWarpHoles();
+    const std::vector<RefPtr<WarpHole>> holes = mgr->getLists().getWarpHoles();
     for (const RefPtr<WarpHole>& hole : holes) {
         if (hero->collidesWith(hole.get()))
             hero->warp(hole.get(), hole->getPartner());
-        const Followers followers = mgr->getFollowers();
+        const Followers followers = mgr->getLists().getFollowers();
         for (const RefPtr<FollowMimble>& follower : followers)
             if (hole->collidesWith(follower.get()))
                 follower->warp(hole.get(), hole->getPartner());
     }
-    const std::vector<RefPtr<GenericZoog>> monsters = mgr->getMonsters();
+    const std::vector<RefPtr<GenericZoog>> monsters = mgr->getLists().getMonsters();
     for (const RefPtr<GenericZoog>& monster : monsters)
         if (hero->collidesWith(monster.get()))
             mgr->onMonsterTouch(monster.get());
     for (const RefPtr<GenericZoog>& monster : monsters) {
         if (!monster->isDeadly())
             continue;
-        const Followers followers = mgr->getFollowers();
+        const Followers followers = mgr->getLists().getFollowers();
         for (const RefPtr<FollowMimble>& follower : followers)
             if (!follower->isCaged() && monster->collidesWith(follower.get()))
                 mgr->onFollowerHitByMonster(monster.get(), follower.get());
     }
-    const std::vector<RefPtr<Projectile>> projectiles = mgr->getProjectiles();
+    const std::vector<RefPtr<Projectile>> projectiles = mgr->getLists().getProjectiles();
     for (const RefPtr<Projectile>& projectile : projectiles) {
         if (hero->collidesWith(projectile.get())) {
             projectile->hitHero(hero.get());
             continue;
         }
-        const Followers followers = mgr->getFollowers();
+        const Followers followers = mgr->getLists().getFollowers();
         for (const RefPtr<FollowMimble>& follower : followers)
             if (!follower->isCaged() && projectile->collidesWith(follower.get()))
                 projectile->hitMimble(follower.get());
@@ -693,7 +642,7 @@ void PlayState::playFrame(engine::UpdateContext* context)
 
 void PlayState::onAllMimblesFreed()
 {
-    for (const RefPtr<GenericZoog>& monster : m_mgr->getMonsters()) {
+    for (const RefPtr<GenericZoog>& monster : m_mgr->getLists().getMonsters()) {
         if (monster->isBoss()) {
             m_mgr->getStateMgr().changeState(m_mgr->makeBossDeathState(monster.get()));
             return;
@@ -714,14 +663,9 @@ void PlayState::onEvent(const std::string& event)
 
 void PlayState::onKeyDown(int key)
 {
-    m_mgr->pressDirectionKey(key);
+    GameState::onKeyDown(key);
     if (key == engine::KEY_SPACE)
         m_mgr->useHeroAbility();
-}
-
-void PlayState::onKeyUp(int key)
-{
-    m_mgr->releaseDirectionKey(key);
 }
 
 void PlayState::onLeftButtonDown()
@@ -736,7 +680,7 @@ PlayStateBonus::PlayStateBonus(GameMgr* mgr)
 
 void PlayStateBonus::enter()
 {
-    m_mgr->showTimer(static_cast<int>(m_mgr->getBonusCountdown()));
+    m_mgr->getBanners().showTimer(static_cast<int>(m_mgr->getBonusCountdown()));
     PlayState::enter();
 }
 
@@ -744,7 +688,7 @@ void PlayStateBonus::update(engine::UpdateContext* context)
 {
     const float dt = context ? context->dt : 0.0f;
     m_mgr->setBonusCountdown(m_mgr->getBonusCountdown() - dt);
-    m_mgr->showTimer(static_cast<int>(m_mgr->getBonusCountdown()));
+    m_mgr->getBanners().showTimer(static_cast<int>(m_mgr->getBonusCountdown()));
     m_mgr->getStats()->setLevelTime(m_mgr->getBonusCountdown());
     if (m_mgr->getBonusCountdown() > 0.0f)
         playFrame(context);

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Korvo/RefPtr.h"
+#include "Korvo/Vector2.h"
 #include "Korvo/sigslot.h"
 #include "level/GameState.h"
 
@@ -26,6 +27,32 @@ class PauseState : public GameState {
 public:
     using GameState::GameState;
     bool acceptsGameKeys() const override { return false; }
+    bool steers() const override { return false; }
+};
+
+// Brings a level's caged mimbles out of their cages one by one; a click,
+// Space or Enter brings the rest at once.
+class CageSpawnState : public GameState {
+public:
+    using GameState::GameState;
+    void onKeyDown(int key) override;
+    void onLeftButtonDown() override;
+
+    bool isSkipping() const { return m_skip; }
+
+protected:
+    // None out yet, from the first cage, one by one.
+    void restartCages();
+    // One frame of the follower coming out (of every follower while they
+    // come out at once), and past its cage once it is out; false, doing
+    // nothing, when none is coming out.
+    bool updateComingOut(engine::UpdateContext* context);
+
+    FollowMimble* m_curFollower = nullptr; // owned by the manager's lists
+    size_t m_cagePos = 0;
+    bool m_skip = false;
+    // Brought out at once: the position is past the last cage already.
+    bool m_allSpawned = false;
 };
 
 // Brings the level's monsters out spawner by spawner, each made by its
@@ -45,20 +72,15 @@ private:
 };
 
 // Shows the level-start screen, then brings the caged mimbles in one by
-// one (a click, Space or Enter brings the rest at once) and the monsters
-// spawner by spawner. Bomb and one-up cages belong to bonus levels: here
-// they stay empty.
-class SetupBoardState : public GameState {
+// one and the monsters spawner by spawner. Bomb and one-up cages belong to
+// bonus levels: here they stay empty.
+class SetupBoardState : public CageSpawnState {
 public:
     explicit SetupBoardState(GameMgr* mgr);
     void enter() override;
     void update(engine::UpdateContext* context) override;
-    void onKeyDown(int key) override;
-    void onKeyUp(int key) override;
-    void onLeftButtonDown() override;
 
     int getPhase() const { return m_phase; }
-    bool isSkipping() const { return m_skip; }
 
 protected:
     // A boss that appears brings the boss's many letters; the retro start
@@ -72,10 +94,6 @@ protected:
 
     int m_phase;
     MonsterParade m_parade;
-    FollowMimble* m_curFollower; // owned by the manager's lists
-    size_t m_cagePos;
-    bool m_skip;
-    bool m_allSpawned;
 };
 
 // The retro mode's start: every mimble of the level at once, then the
@@ -98,8 +116,6 @@ public:
     explicit SpawnPlayerState(GameMgr* mgr);
     void enter() override;
     void update(engine::UpdateContext* context) override;
-    void onKeyDown(int key) override;
-    void onKeyUp(int key) override;
 
     bool isFirstSpawn() const { return m_firstSpawn; }
 
@@ -113,8 +129,6 @@ public:
     explicit PrePlayState(GameMgr* mgr);
     void enter() override;
     void update(engine::UpdateContext* context) override;
-    void onKeyDown(int key) override;
-    void onKeyUp(int key) override;
 
     float getTimeLeft() const { return m_timeLeft; }
 
@@ -130,8 +144,8 @@ public:
     void exit() override;
     void update(engine::UpdateContext* context) override;
     void onEvent(const std::string& event) override;
+    // Space, as a click, uses the hero's ability.
     void onKeyDown(int key) override;
-    void onKeyUp(int key) override;
     void onLeftButtonDown() override;
     // The level is won.
     virtual void onAllMimblesFreed();
@@ -156,6 +170,7 @@ public:
     KillHeroState(GameMgr* mgr, bool killedByMonster);
     void enter() override;
     void update(engine::UpdateContext* context) override;
+    bool steers() const override { return false; }
 
     bool isKilledByMonster() const { return m_killedByMonster; }
 
@@ -163,25 +178,47 @@ private:
     bool m_killedByMonster;
 };
 
-// "GAME OVER!": reports the lost game; "gameContinue" plays on with 5000
-// points less.
-class GameOverState : public GameState {
+// The level's three ends: a big title bursts, and 2 s later the end is
+// reported to the application, once. An interrupted level bursts the title
+// at once. They take no game keys and steer nothing.
+class LevelEndState : public GameState {
 public:
-    explicit GameOverState(GameMgr* mgr);
-    ~GameOverState() override;
-    void enter() override;
-    void update(engine::UpdateContext* context) override;
+    explicit LevelEndState(GameMgr* mgr);
+    ~LevelEndState() override;
     void onEvent(const std::string& event) override;
     bool acceptsGameKeys() const override { return false; }
+    bool steers() const override { return false; }
 
     BurstingStringFx* getTitle() const { return m_title.get(); }
     bool hasBurst() const { return m_burst; }
 
-private:
+protected:
+    // A lost level: the notice to the application, the sound, the end of a
+    // running fall-in, and the title over the stopped monsters.
+    void showLoss(const std::string& text, float letterDelay, float spacing, int layer,
+        const engine::Vector2<float>& position);
+    // The title of the level's end, on a layer of the screen.
+    void makeTitle(const std::string& text, float letterDelay, float spacing, int layer,
+        const engine::Vector2<float>& position);
+    // The title bursts; the report is due 2 s later.
+    void burstTitle();
+    // The end's event to the application, the first time only.
+    void report(const std::string& event);
+
     RefPtr<BurstingStringFx> m_title;
-    bool m_burst;
-    float m_timeLeft;
-    bool m_reported;
+    float m_timeLeft = 0.0f;
+    bool m_burst = false;
+    bool m_reported = false;
+};
+
+// "GAME OVER!": reports the lost game; "gameContinue" plays on with 5000
+// points less.
+class GameOverState : public LevelEndState {
+public:
+    using LevelEndState::LevelEndState;
+    void enter() override;
+    void update(engine::UpdateContext* context) override;
+    void onEvent(const std::string& event) override;
 };
 
 // The boss's death before the level counts as won: the screen shakes, the
@@ -194,6 +231,7 @@ public:
     ~GMZDeathState() override;
     void enter() override;
     void update(engine::UpdateContext* context) override;
+    bool steers() const override { return false; }
 
     GrandMasterZoog* getBoss() const { return m_boss.get(); }
 
@@ -202,44 +240,25 @@ private:
 };
 
 // "ALL CLEAR!": rates and reports the won level once.
-class LevelClearState : public GameState {
+class LevelClearState : public LevelEndState {
 public:
-    explicit LevelClearState(GameMgr* mgr);
-    ~LevelClearState() override;
+    using LevelEndState::LevelEndState;
     void enter() override;
     void update(engine::UpdateContext* context) override;
-    void onEvent(const std::string& event) override;
-    bool acceptsGameKeys() const override { return false; }
-
-    BurstingStringFx* getTitle() const { return m_title.get(); }
-    bool hasBurst() const { return m_burst; }
-
-private:
-    RefPtr<BurstingStringFx> m_title;
-    float m_timeLeft;
-    bool m_burst;
-    bool m_reported;
 };
 
 // "SORRY!": the bonus level's specials go off one by one, then the lost
 // level is reported once.
-class BonusFailedState : public GameState {
+class BonusFailedState : public LevelEndState {
 public:
-    explicit BonusFailedState(GameMgr* mgr);
-    ~BonusFailedState() override;
+    using LevelEndState::LevelEndState;
     void enter() override;
     void update(engine::UpdateContext* context) override;
-    void onEvent(const std::string& event) override;
-    bool acceptsGameKeys() const override { return false; }
 
     int getPhase() const { return m_phase; }
 
 private:
-    int m_phase;
-    RefPtr<BurstingStringFx> m_title;
-    float m_timeLeft;
-    bool m_burst;
-    bool m_reported;
+    int m_phase = 0;
 };
 
 } // namespace LevelStates

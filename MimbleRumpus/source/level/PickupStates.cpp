@@ -74,7 +74,7 @@ void MimblePopState::enter()
     m_popTimer = 0.2f;
     if (Theme* creatures = m_mgr->getMimbleTheme())
         creatures->playSound("mimbleFreeChime", 1.0f, 1.0f);
-    m_title = m_mgr->makePickupTitle("Wobba\\ndoo!", "levelClearFont", boardCentre(m_mgr));
+    m_title = m_mgr->getBanners().makePickupTitle("Wobba\\ndoo!", "levelClearFont", boardCentre(m_mgr));
     if (TextItem* text = titleText(m_title.get())) {
         text->setColor(mimbleColorTint(m_color));
         text->setColorMode(engine::COLORMODE_ADD);
@@ -94,7 +94,7 @@ void MimblePopState::update(engine::UpdateContext* context)
         FollowMimble* farthest = nullptr;
         int farthestDistance = -1;
         const engine::Vector2<int> heroCell = hero ? hero->getCellLoc() : engine::Vector2<int>(0, 0);
-        for (const RefPtr<FollowMimble>& candidate : m_mgr->getFollowers()) {
+        for (const RefPtr<FollowMimble>& candidate : m_mgr->getLists().getFollowers()) {
             FollowMimble* follower = candidate.get();
             if (follower->getColor() != m_color || !follower->isCaged() || !follower->canReachTailEnd())
                 continue;
@@ -120,14 +120,14 @@ void MimblePopState::update(engine::UpdateContext* context)
                 }
                 creatures->playSound("bubblePop", 1.0f, 1.0f);
             }
-            if (SplatFactory* splats = m_mgr->getSplatFactory())
+            if (SplatFactory* splats = m_mgr->getBanners().getSplatFactory())
                 splats->spawn("popSplat", at.x, at.y, nullptr, nullptr);
             popped->touchedByOther(hero);
             m_popTimer = 0.2f;
         }
     }
     bool done = true;
-    const std::vector<RefPtr<FollowMimble>> followers = m_mgr->getFollowers();
+    const std::vector<RefPtr<FollowMimble>> followers = m_mgr->getLists().getFollowers();
     for (const RefPtr<FollowMimble>& follower : followers) {
         follower->update(context);
         if (follower->getColor() == m_color && (follower->isCaged() || follower->isBreakingFree())
@@ -137,16 +137,6 @@ void MimblePopState::update(engine::UpdateContext* context)
     m_popTimer -= dt;
     if (done)
         endPickupState(m_mgr, m_title);
-}
-
-void MimblePopState::onKeyDown(int key)
-{
-    m_mgr->pressDirectionKey(key);
-}
-
-void MimblePopState::onKeyUp(int key)
-{
-    m_mgr->releaseDirectionKey(key);
 }
 
 FallInState::FallInState(GameMgr* mgr)
@@ -165,11 +155,11 @@ void FallInState::enter()
 {
     m_timeLeft = 1.0f;
     m_mgr->playLevelSound("shrinkPickup");
-    if (simplesound::SoundHandle* loop = m_mgr->getShrinkLoop())
+    if (simplesound::SoundHandle* loop = m_mgr->getFallIn().getLoop())
         loop->play();
-    if (simplesound::SoundHandle* warning = m_mgr->getShrinkWarningLoop())
+    if (simplesound::SoundHandle* warning = m_mgr->getFallIn().getWarningLoop())
         warning->stop();
-    m_title = m_mgr->makePickupTitle("Chain\\nShrink!", "levelClearFont", boardCentre(m_mgr));
+    m_title = m_mgr->getBanners().makePickupTitle("Chain\\nShrink!", "levelClearFont", boardCentre(m_mgr));
     shadowTitle(m_title.get());
     m_title->playIn();
 }
@@ -181,16 +171,6 @@ void FallInState::update(engine::UpdateContext* context)
     m_timeLeft -= context ? context->dt : 0.0f;
     if (m_timeLeft < 0.0f)
         endPickupState(m_mgr, m_title);
-}
-
-void FallInState::onKeyDown(int key)
-{
-    m_mgr->pressDirectionKey(key);
-}
-
-void FallInState::onKeyUp(int key)
-{
-    m_mgr->releaseDirectionKey(key);
 }
 
 AutoSortState::AutoSortState(GameMgr* mgr, AutoSort* pickup)
@@ -209,7 +189,7 @@ void AutoSortState::enter()
 {
     if (Theme* creatures = m_mgr->getMimbleTheme())
         creatures->playSound("mimbleFreeChime", 1.0f, 1.0f);
-    m_title = m_mgr->makePickupTitle("Auto\\nSort!", "levelClearFont", boardCentre(m_mgr));
+    m_title = m_mgr->getBanners().makePickupTitle("Auto\\nSort!", "levelClearFont", boardCentre(m_mgr));
     shadowTitle(m_title.get());
     m_title->playIn();
 }
@@ -222,16 +202,6 @@ void AutoSortState::update(engine::UpdateContext* context)
         m_pickup->update(context);
     if (!m_pickup || m_pickup->isDone())
         endPickupState(m_mgr, m_title);
-}
-
-void AutoSortState::onKeyDown(int key)
-{
-    m_mgr->pressDirectionKey(key);
-}
-
-void AutoSortState::onKeyUp(int key)
-{
-    m_mgr->releaseDirectionKey(key);
 }
 
 } // namespace PickupStates

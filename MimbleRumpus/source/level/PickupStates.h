@@ -26,8 +26,6 @@ public:
     ~MimblePopState() override;
     void enter() override;
     void update(engine::UpdateContext* context) override;
-    void onKeyDown(int key) override;
-    void onKeyUp(int key) override;
 
     MimbleColor getColor() const { return m_color; }
     InOutFx* getTitle() const { return m_title.get(); }
@@ -46,8 +44,6 @@ public:
     ~FallInState() override;
     void enter() override;
     void update(engine::UpdateContext* context) override;
-    void onKeyDown(int key) override;
-    void onKeyUp(int key) override;
 
     float getTimeLeft() const { return m_timeLeft; }
     InOutFx* getTitle() const { return m_title.get(); }
@@ -64,8 +60,6 @@ public:
     ~AutoSortState() override;
     void enter() override;
     void update(engine::UpdateContext* context) override;
-    void onKeyDown(int key) override;
-    void onKeyUp(int key) override;
 
     InOutFx* getTitle() const { return m_title.get(); }
 

@@ -380,8 +380,8 @@ void GameplayState::onEvent(const std::string& event)
         popup(m_screens.getOptionScreen());
     } else if (event == "blur") {
         if (app.getGameMgr()) {
-            app.getGameMgr()->clearHeldKeys();
-            app.getGameMgr()->warpMouseToCenter();
+            app.getGameMgr()->getSteering().clearHeldKeys();
+            app.getGameMgr()->getSteering().warpMouseToCenter();
         }
         popup(m_screens.getPauseMenu());
     }

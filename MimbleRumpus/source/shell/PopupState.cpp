@@ -324,8 +324,8 @@ void PopupState::leaveGame(bool save)
 void PopupState::resumeGame()
 {
     if (GameMgr* mgr = m_app->getGameMgr()) {
-        mgr->clearHeldKeys();
-        mgr->warpMouseToCenter();
+        mgr->getSteering().clearHeldKeys();
+        mgr->getSteering().warpMouseToCenter();
     }
     close();
 }

@@ -88,7 +88,7 @@ protected:
     }
 
     GameMgr* mgr() const { return m_game->getMgr(); }
-    template <class S> S* state() const { return dynamic_cast<S*>(mgr()->getCurrentState()); }
+    template <class S> S* state() const { return dynamic_cast<S*>(mgr()->getStateMgr().getCurrentState()); }
 
     void start(const std::string& level)
     {
@@ -128,7 +128,7 @@ protected:
     int count(const std::string& className) const
     {
         int n = 0;
-        for (const RefPtr<FollowMimble>& follower : mgr()->getFollowers())
+        for (const RefPtr<FollowMimble>& follower : mgr()->getLists().getFollowers())
             n += follower->getClassName() == className ? 1 : 0;
         return n;
     }
@@ -172,21 +172,22 @@ TEST_F(BonusLevelTest, TheStartShowsTheNumberThenCagesThenSpecialsThenMonstersTh
     ASSERT_NE(state<LevelStates::SetupBonusState>(), nullptr);
     // The banner fades in and the time limit pops up over it; the HUD's
     // countdown waits.
-    EXPECT_EQ(mgr()->getCurrentLevelStartScreen(), mgr()->getBonusLevelStartScreen());
-    ASSERT_NE(mgr()->getBonusTimerFx(), nullptr);
+    EXPECT_EQ(
+        mgr()->getBanners().getCurrentLevelStartScreen(), mgr()->getBanners().getBonusLevelStartScreen());
+    ASSERT_NE(mgr()->getBanners().getBonusTimerFx(), nullptr);
     frame();
-    EXPECT_TRUE(mgr()->getBonusLevelStartScreen()->isVisible());
-    EXPECT_TRUE(mgr()->getBonusTimerFx()->isVisible());
-    EXPECT_EQ(mgr()->getBonusTimerText()->getString(), "20");
+    EXPECT_TRUE(mgr()->getBanners().getBonusLevelStartScreen()->isVisible());
+    EXPECT_TRUE(mgr()->getBanners().getBonusTimerFx()->isVisible());
+    EXPECT_EQ(mgr()->getBanners().getBonusTimerText()->getString(), "20");
     EXPECT_FALSE(timerShown());
     EXPECT_FLOAT_EQ(mgr()->getBonusCountdown(), 20.0f);
     EXPECT_FLOAT_EQ(mgr()->getStats()->getLevelTime(), 20.0f);
-    EXPECT_EQ(mgr()->getCountInText()->getString(), "");
-    EXPECT_TRUE(mgr()->getFollowers().empty());
+    EXPECT_EQ(mgr()->getBanners().getCountInText()->getString(), "");
+    EXPECT_TRUE(mgr()->getLists().getFollowers().empty());
 
     // Nothing else for a second and a half.
     EXPECT_NEAR(runUntilState<LevelStates::SpawnBonusCages>(3.0f) + ScriptedGame::kFrame, 1.5f, kFrameSlack);
-    EXPECT_TRUE(mgr()->getFollowers().empty());
+    EXPECT_TRUE(mgr()->getLists().getFollowers().empty());
 
     // The ordinary cages one by one (the unknown type among them), never a
     // bomb or an extra life.
@@ -194,44 +195,44 @@ TEST_F(BonusLevelTest, TheStartShowsTheNumberThenCagesThenSpecialsThenMonstersTh
     while (state<LevelStates::SpawnBonusCages>() && m_time < 10.0f) {
         if (counts.empty() || counts.back() != ordinary())
             counts.push_back(ordinary());
-        EXPECT_EQ(mgr()->getSpecialFollowers().size(), 0u);
+        EXPECT_EQ(mgr()->getLists().getSpecialFollowers().size(), 0u);
         frame();
     }
     EXPECT_EQ(counts, (std::vector<int> { 0, 1, 2, 3, 4 }));
     ASSERT_NE(state<LevelStates::SpawnBonusBombs>(), nullptr);
-    EXPECT_EQ(mgr()->getBonusLevelStartScreen()->getTransState(), SCREEN_HIDING);
+    EXPECT_EQ(mgr()->getBanners().getBonusLevelStartScreen()->getTransState(), SCREEN_HIDING);
 
     // The specials wait for the number to land on the HUD.
-    const float landed = runUntil([this] { return !mgr()->getSpecialFollowers().empty(); }, 2.0f);
+    const float landed = runUntil([this] { return !mgr()->getLists().getSpecialFollowers().empty(); }, 2.0f);
     EXPECT_NEAR(landed, 0.5f, kFrameSlack);
-    EXPECT_FALSE(mgr()->getBonusTimerFx()->isVisible());
+    EXPECT_FALSE(mgr()->getBanners().getBonusTimerFx()->isVisible());
     EXPECT_TRUE(timerShown());
     EXPECT_EQ(timerText(), "20");
     ASSERT_EQ(count("BombMimble"), 1);
     EXPECT_EQ(count("OneUpMimble"), 0) << "one at a time";
     // Specials are followers too, filed apart.
-    EXPECT_EQ(mgr()->getFollowers().size(), 5u);
+    EXPECT_EQ(mgr()->getLists().getFollowers().size(), 5u);
     // Each pops in and blinks into its cage (a frame more per blink at
     // most) before the next comes.
     const float blinks = 9 * ScriptedGame::kFrame;
     const float bombTime = runUntil([this] { return count("OneUpMimble") == 1; }, 5.0f);
     EXPECT_GE(bombTime, 0.65f + 1.35f - kFrameSlack);
     EXPECT_LE(bombTime, 0.65f + 1.35f + blinks + kFrameSlack);
-    EXPECT_TRUE(mgr()->getSpecialFollowers()[0]->isSpawned());
-    EXPECT_TRUE(mgr()->getMonsters().empty());
+    EXPECT_TRUE(mgr()->getLists().getSpecialFollowers()[0]->isSpawned());
+    EXPECT_TRUE(mgr()->getLists().getMonsters().empty());
 
     const float oneUpTime = runUntilState<LevelStates::SpawnBonusMonsters>(5.0f);
     EXPECT_GE(oneUpTime, 0.85f + 1.35f - kFrameSlack);
     EXPECT_LE(oneUpTime, 0.85f + 1.35f + blinks + kFrameSlack);
-    EXPECT_EQ(mgr()->getSpecialFollowers().size(), 2u);
+    EXPECT_EQ(mgr()->getLists().getSpecialFollowers().size(), 2u);
     EXPECT_TRUE(timerShown());
     EXPECT_EQ(timerText(), "20");
     ASSERT_GT(runUntilState<LevelStates::SwapBonusMimbles>(10.0f), 0.0f);
-    EXPECT_EQ(mgr()->getMonsters().size(), 1u);
+    EXPECT_EQ(mgr()->getLists().getMonsters().size(), 1u);
 
     // Five rounds of swaps shuffle the ordinary mimbles; the specials stay.
     std::vector<Cell> before;
-    for (const RefPtr<FollowMimble>& follower : mgr()->getFollowers())
+    for (const RefPtr<FollowMimble>& follower : mgr()->getLists().getFollowers())
         before.push_back(follower->getCellLoc());
     auto* swaps = state<LevelStates::SwapBonusMimbles>();
     ASSERT_NE(swaps, nullptr);
@@ -242,15 +243,15 @@ TEST_F(BonusLevelTest, TheStartShowsTheNumberThenCagesThenSpecialsThenMonstersTh
     EXPECT_GE(shuffle, 0.5f + 4 * 0.6f + 0.3f - kFrameSlack);
     EXPECT_LE(shuffle, 0.5f + 4 * 0.6f + 5 * 0.3f + 5 * kFrameSlack);
     std::vector<Cell> after;
-    for (const RefPtr<FollowMimble>& follower : mgr()->getFollowers())
+    for (const RefPtr<FollowMimble>& follower : mgr()->getLists().getFollowers())
         after.push_back(follower->getCellLoc());
     EXPECT_NE(before, after);
-    for (const RefPtr<FollowMimble>& special : mgr()->getSpecialFollowers())
+    for (const RefPtr<FollowMimble>& special : mgr()->getLists().getSpecialFollowers())
         EXPECT_TRUE(special->getCellLoc() == Cell(5, 0) || special->getCellLoc() == Cell(5, 3));
     // The ordinary mimbles keep to the cells of the ordinary cages.
     std::vector<Cell> cages { Cell(1, 1), Cell(2, 1), Cell(3, 1), Cell(4, 1) };
     std::vector<Cell> held;
-    for (const RefPtr<FollowMimble>& follower : mgr()->getFollowers())
+    for (const RefPtr<FollowMimble>& follower : mgr()->getLists().getFollowers())
         if (follower->getClassName() == "FollowMimble")
             held.push_back(follower->getCellLoc());
     std::sort(held.begin(), held.end(), [](const Cell& a, const Cell& b) { return a.x < b.x; });
@@ -274,14 +275,14 @@ TEST_F(BonusLevelTest, ASkipBringsTheOrdinaryCagesAtOnceButNeverTheSpecials)
     mgr()->onKeyUp(32);
     runUntil([this] { return ordinary() > 1; }, 1.0f);
     EXPECT_EQ(ordinary(), 4);
-    EXPECT_TRUE(mgr()->getSpecialFollowers().empty());
+    EXPECT_TRUE(mgr()->getLists().getSpecialFollowers().empty());
     std::vector<float> delays;
-    for (const RefPtr<FollowMimble>& follower : mgr()->getFollowers())
+    for (const RefPtr<FollowMimble>& follower : mgr()->getLists().getFollowers())
         delays.push_back(follower->getSpawnDelay());
     EXPECT_EQ(delays, (std::vector<float> { 0.05f, 0.1f, 0.1f, 0.1f }));
     ASSERT_GT(runUntilState<LevelStates::SpawnBonusBombs>(2.0f), 0.0f);
     ASSERT_GT(runUntilState<LevelStates::SpawnBonusMonsters>(8.0f), 0.0f);
-    EXPECT_EQ(mgr()->getSpecialFollowers().size(), 2u);
+    EXPECT_EQ(mgr()->getLists().getSpecialFollowers().size(), 2u);
 }
 
 TEST_F(BonusLevelTest, WithoutCagesTheNumberStillLandsAndFiveEmptyRoundsPass)
@@ -299,8 +300,8 @@ TEST_F(BonusLevelTest, BombAndOneUpCagesStayEmptyInANormalLevel)
     ASSERT_NE(state<LevelStates::SetupBoardState>(), nullptr);
     ASSERT_GT(runUntilState<LevelStates::SpawnPlayerState>(20.0f), 0.0f);
     EXPECT_EQ(ordinary(), 4);
-    EXPECT_TRUE(mgr()->getSpecialFollowers().empty());
-    EXPECT_EQ(mgr()->getFollowers().size(), 4u);
+    EXPECT_TRUE(mgr()->getLists().getSpecialFollowers().empty());
+    EXPECT_EQ(mgr()->getLists().getFollowers().size(), 4u);
 }
 
 // The hero stands still: the countdown warns for its last ten seconds, runs
@@ -310,10 +311,10 @@ TEST_F(BonusLevelTest, TheCountdownWarnsThenRunsOutAndTheSpecialsGoOffOneByOne)
 {
     start("res/levels/specials.xml");
     ASSERT_GT(runUntilState<LevelStates::PlayStateBonus>(30.0f), 0.0f);
-    ASSERT_EQ(mgr()->getSpecialFollowers().size(), 3u);
-    RefPtr<BombMimble> first = dynamic_cast<BombMimble*>(mgr()->getSpecialFollowers()[0].get());
-    RefPtr<OneUpMimble> oneUp = dynamic_cast<OneUpMimble*>(mgr()->getSpecialFollowers()[1].get());
-    RefPtr<BombMimble> second = dynamic_cast<BombMimble*>(mgr()->getSpecialFollowers()[2].get());
+    ASSERT_EQ(mgr()->getLists().getSpecialFollowers().size(), 3u);
+    RefPtr<BombMimble> first = dynamic_cast<BombMimble*>(mgr()->getLists().getSpecialFollowers()[0].get());
+    RefPtr<OneUpMimble> oneUp = dynamic_cast<OneUpMimble*>(mgr()->getLists().getSpecialFollowers()[1].get());
+    RefPtr<BombMimble> second = dynamic_cast<BombMimble*>(mgr()->getLists().getSpecialFollowers()[2].get());
     ASSERT_TRUE(first && oneUp && second);
     const int lives = mgr()->getStats()->getLives();
 
@@ -360,7 +361,7 @@ TEST_F(BonusLevelTest, TheCountdownWarnsThenRunsOutAndTheSpecialsGoOffOneByOne)
     EXPECT_TRUE(second->isFinished());
     EXPECT_TRUE(oneUp->wasLetGo());
     EXPECT_EQ(mgr()->getStats()->getLives(), lives) << "a one-up let go gives no life";
-    EXPECT_TRUE(mgr()->getSpecialFollowers().empty());
+    EXPECT_TRUE(mgr()->getLists().getSpecialFollowers().empty());
     EXPECT_EQ(events(), (std::vector<std::string> { "gameOverPreNotify", "bonusLevelFailed" }));
 }
 

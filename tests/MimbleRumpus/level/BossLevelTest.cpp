@@ -76,7 +76,10 @@ protected:
         return -1.0f;
     }
 
-    template <class S> bool in() { return dynamic_cast<S*>(m_mgr->getCurrentState()) != nullptr; }
+    template <class S> bool in()
+    {
+        return dynamic_cast<S*>(m_mgr->getStateMgr().getCurrentState()) != nullptr;
+    }
 
     // The level loaded and played up to its first frame of play; the boss
     // and the other zoog.
@@ -85,9 +88,9 @@ protected:
         ASSERT_TRUE(m_mgr->loadLevel("res/levels/lair.xml")) << m_engine.errors();
         m_mgr->startLevel();
         ASSERT_GE(until([this] { return in<LevelStates::PlayState>(); }), 0.0f);
-        ASSERT_EQ(m_mgr->getMonsters().size(), 2u);
-        m_boss = dynamic_cast<GrandMasterZoog*>(m_mgr->getMonsters()[0].get());
-        m_other = m_mgr->getMonsters()[1].get();
+        ASSERT_EQ(m_mgr->getLists().getMonsters().size(), 2u);
+        m_boss = dynamic_cast<GrandMasterZoog*>(m_mgr->getLists().getMonsters()[0].get());
+        m_other = m_mgr->getLists().getMonsters()[1].get();
         ASSERT_NE(m_boss, nullptr);
         ASSERT_EQ(m_other->getClassName(), "SimpleZoog");
     }
@@ -133,7 +136,7 @@ TEST_F(BossLevel, TheLevelIsWonWhenTheBossIsDyingAndClearedWhenHeIsDefeated)
     EXPECT_TRUE(m_boss->isDying());
     EXPECT_FALSE(m_boss->isDefeated());
     EXPECT_TRUE(m_mgr->isLevelCleared());
-    auto* death = dynamic_cast<LevelStates::GMZDeathState*>(m_mgr->getCurrentState());
+    auto* death = dynamic_cast<LevelStates::GMZDeathState*>(m_mgr->getStateMgr().getCurrentState());
     ASSERT_NE(death, nullptr);
     EXPECT_EQ(death->getBoss(), m_boss);
     EXPECT_GE(m_mgr->getShakeTimeLeft(), 3.0f - 2 * kFrame);

@@ -64,12 +64,13 @@ protected:
         ASSERT_TRUE(m_mgr->loadLevel("res/levels/match.xml")) << m_engine.errors();
         m_mgr->startLevel();
         m_mgr->onKeyDown(32);
-        for (int i = 0; i < 30 * 20 && !dynamic_cast<LevelStates::PrePlayState*>(m_mgr->getCurrentState());
+        for (int i = 0;
+             i < 30 * 20 && !dynamic_cast<LevelStates::PrePlayState*>(m_mgr->getStateMgr().getCurrentState());
              ++i)
             frame();
         m_mgr->onKeyUp(32);
         ASSERT_NE(m_mgr->getColorHero(), nullptr);
-        for (const RefPtr<FollowMimble>& follower : m_mgr->getFollowers()) {
+        for (const RefPtr<FollowMimble>& follower : m_mgr->getLists().getFollowers()) {
             if (follower->getColor() == MC_BLUE)
                 m_blue = follower.get();
             else if (m_greens < 6)
@@ -152,7 +153,7 @@ TEST_F(ColorMatch, AnotherColourBreaksTheTailAndHomesFreeOnlyLongEnoughRuns)
 {
     start();
     ColorMatchHeroMimble* hero = m_mgr->getColorHero();
-    MimbleHome* home = m_mgr->getHomes().at(0).get();
+    MimbleHome* home = m_mgr->getLists().getHomes().at(0).get();
     ASSERT_EQ(home->getMinCount(), 3);
 
     m_mgr->onFollowerTouched(m_green[0]);

@@ -243,7 +243,7 @@ protected:
         m_mgr->update(&context);
     }
 
-    template <class S> S* state() { return dynamic_cast<S*>(m_mgr->getCurrentState()); }
+    template <class S> S* state() { return dynamic_cast<S*>(m_mgr->getStateMgr().getCurrentState()); }
 
     // Through the count-in into play, the hero's spawn taking one frame.
     void startToPlay()
@@ -342,18 +342,18 @@ TEST_F(GameMgrStates, StartBringsMimblesOneByOneThenMonstersByClassThenTheHero)
     EXPECT_EQ(followers[2]->updates, 2);
     frame();
     EXPECT_EQ(state<LevelStates::SetupBoardState>()->getPhase(), 1);
-    EXPECT_TRUE(mgr->getMonsters().empty());
+    EXPECT_TRUE(mgr->getLists().getMonsters().empty());
 
     frame();
-    ASSERT_EQ(mgr->getMonsters().size(), 1u);
-    auto* zoog = dynamic_cast<testsupport::TestZoog*>(mgr->getMonsters()[0].get());
+    ASSERT_EQ(mgr->getLists().getMonsters().size(), 1u);
+    auto* zoog = dynamic_cast<testsupport::TestZoog*>(mgr->getLists().getMonsters()[0].get());
     ASSERT_NE(zoog, nullptr);
     EXPECT_EQ(zoog->getDefinition(), manifest->findEntry("Blob"));
     EXPECT_EQ(zoog->getSpawner(), known);
     frame();
     frame();
     EXPECT_NE(m_engine.errors().find("NoSuchZoog"), std::string::npos);
-    EXPECT_EQ(mgr->getMonsters().size(), 1u);
+    EXPECT_EQ(mgr->getLists().getMonsters().size(), 1u);
     frame();
     ASSERT_NE(state<LevelStates::SpawnPlayerState>(), nullptr);
     ASSERT_NE(mgr->getHero(), nullptr);
@@ -375,7 +375,7 @@ TEST_F(GameMgrStates, CountInShowsReadySetGoOverOneAndAHalfSeconds)
     m_mgr->hero()->spawnDone = true;
     frame();
     ASSERT_NE(state<LevelStates::PrePlayState>(), nullptr);
-    TextItem* text = m_mgr->getCountInText();
+    TextItem* text = m_mgr->getBanners().getCountInText();
     ASSERT_NE(text, nullptr);
     EXPECT_EQ(text->getString(), "READY");
     // ...one pressed during the count-in is still held in play.
@@ -417,7 +417,7 @@ TEST_F(GameMgrStates, DeathRespawnsWithoutCountInThenTheLastOneIsGameOver)
     ASSERT_NE(state<LevelStates::SpawnPlayerState>(), nullptr);
     m_mgr->hero()->spawnDone = true;
     frame();
-    EXPECT_EQ(m_mgr->getCurrentState(), play);
+    EXPECT_EQ(m_mgr->getStateMgr().getCurrentState(), play);
     EXPECT_EQ(m_log, (Log { "hero die", "hero spawn 2,3", "hero invincible" }));
 
     m_mgr->killHero(true);

@@ -169,9 +169,9 @@ protected:
 
 TEST_F(GameMgrTest, ConstructionAndSpeedFactor)
 {
-    EXPECT_EQ(m_mgr->getSteeringCenter(), engine::Vector2<int>(0, 0));
+    EXPECT_EQ(m_mgr->getSteering().getSteeringCenter(), engine::Vector2<int>(0, 0));
     EXPECT_EQ(m_mgr->getLevelTime(), 0.0f);
-    EXPECT_EQ(m_mgr->getCurrentState(), nullptr);
+    EXPECT_EQ(m_mgr->getStateMgr().getCurrentState(), nullptr);
     ASSERT_NE(m_mgr->getGrid(), nullptr);
     EXPECT_EQ(m_mgr->getStats()->getLives(), 3);
     EXPECT_EQ(m_mgr->getSpeedFactor(), 1.0f);
@@ -197,16 +197,16 @@ TEST_F(GameMgrTest, FilesEachCategoryIntoItsListsAndUnfilesIt)
         return out;
     };
     using Objs = std::vector<GameObj*>;
-    EXPECT_EQ(only(m_mgr->getFollowers()), (Objs { objs[2], objs[3] }));
-    EXPECT_EQ(only(m_mgr->getSpecialFollowers()), (Objs { objs[3] }));
-    EXPECT_EQ(only(m_mgr->getHomes()), (Objs { objs[4] }));
-    EXPECT_EQ(only(m_mgr->getMonsters()), (Objs { objs[5] }));
-    EXPECT_EQ(only(m_mgr->getMonsterSpawners()), (Objs { objs[6] }));
-    EXPECT_EQ(only(m_mgr->getCageSpawners()), (Objs { objs[7] }));
-    EXPECT_EQ(only(m_mgr->getPickups()), (Objs { objs[8], objs[9] }));
-    EXPECT_EQ(only(m_mgr->getColorChangers()), (Objs { objs[9] }));
-    EXPECT_EQ(only(m_mgr->getProjectiles()), (Objs { objs[10] }));
-    EXPECT_EQ(only(m_mgr->getWarpHoles()), (Objs { objs[11] }));
+    EXPECT_EQ(only(m_mgr->getLists().getFollowers()), (Objs { objs[2], objs[3] }));
+    EXPECT_EQ(only(m_mgr->getLists().getSpecialFollowers()), (Objs { objs[3] }));
+    EXPECT_EQ(only(m_mgr->getLists().getHomes()), (Objs { objs[4] }));
+    EXPECT_EQ(only(m_mgr->getLists().getMonsters()), (Objs { objs[5] }));
+    EXPECT_EQ(only(m_mgr->getLists().getMonsterSpawners()), (Objs { objs[6] }));
+    EXPECT_EQ(only(m_mgr->getLists().getCageSpawners()), (Objs { objs[7] }));
+    EXPECT_EQ(only(m_mgr->getLists().getPickups()), (Objs { objs[8], objs[9] }));
+    EXPECT_EQ(only(m_mgr->getLists().getColorChangers()), (Objs { objs[9] }));
+    EXPECT_EQ(only(m_mgr->getLists().getProjectiles()), (Objs { objs[10] }));
+    EXPECT_EQ(only(m_mgr->getLists().getWarpHoles()), (Objs { objs[11] }));
     // The object list, its kind lists, and the test's none.
     EXPECT_EQ(objs[3]->getRefCount(), 3);
     EXPECT_EQ(objs[9]->getRefCount(), 3);
@@ -217,11 +217,11 @@ TEST_F(GameMgrTest, FilesEachCategoryIntoItsListsAndUnfilesIt)
     for (GameObj* obj : objs)
         m_mgr->unfileObject(obj);
     EXPECT_EQ(m_mgr->getPlayerSpawner(), nullptr);
-    EXPECT_TRUE(m_mgr->getFollowers().empty());
-    EXPECT_TRUE(m_mgr->getSpecialFollowers().empty());
-    EXPECT_TRUE(m_mgr->getPickups().empty());
-    EXPECT_TRUE(m_mgr->getColorChangers().empty());
-    EXPECT_TRUE(m_mgr->getWarpHoles().empty());
+    EXPECT_TRUE(m_mgr->getLists().getFollowers().empty());
+    EXPECT_TRUE(m_mgr->getLists().getSpecialFollowers().empty());
+    EXPECT_TRUE(m_mgr->getLists().getPickups().empty());
+    EXPECT_TRUE(m_mgr->getLists().getColorChangers().empty());
+    EXPECT_TRUE(m_mgr->getLists().getWarpHoles().empty());
     for (GameObj* obj : objs)
         EXPECT_EQ(obj->getRefCount(), 1);
 }
@@ -240,11 +240,11 @@ TEST_F(GameMgrTest, AnObjectOfAnotherKindThanItsCategoryJoinsNoList)
     RefPtr<GameObj> pickup = new Filed<PlainPickup>(m_mgr.get(), CAT_COLOR_CHANGER);
     m_mgr->addObject(pickup.get());
     EXPECT_EQ(m_mgr->getObjects().size(), 11u);
-    EXPECT_EQ(m_mgr->getPickups().size(), 1u);
-    EXPECT_TRUE(m_mgr->getColorChangers().empty());
-    EXPECT_TRUE(m_mgr->getFollowers().empty());
-    EXPECT_TRUE(m_mgr->getMonsters().empty());
-    EXPECT_TRUE(m_mgr->getWarpHoles().empty());
+    EXPECT_EQ(m_mgr->getLists().getPickups().size(), 1u);
+    EXPECT_TRUE(m_mgr->getLists().getColorChangers().empty());
+    EXPECT_TRUE(m_mgr->getLists().getFollowers().empty());
+    EXPECT_TRUE(m_mgr->getLists().getMonsters().empty());
+    EXPECT_TRUE(m_mgr->getLists().getWarpHoles().empty());
 }
 
 TEST_F(GameMgrTest, MakesAndKeepsItsHero)
@@ -267,7 +267,7 @@ TEST_F(GameMgrTest, UpdateObjectsPassesOverACopyAndDropsTheFinished)
     GameObj* home = add(CAT_HOME);
     GameObj* pickup = add(CAT_PICKUP);
     RefPtr<GameObj> keep(pickup);
-    ASSERT_EQ(m_mgr->getPickups().size(), 1u);
+    ASSERT_EQ(m_mgr->getLists().getPickups().size(), 1u);
     probe(pickup)->finished = true;
     engine::UpdateContext context;
     context.dt = 0.1f;
@@ -275,7 +275,7 @@ TEST_F(GameMgrTest, UpdateObjectsPassesOverACopyAndDropsTheFinished)
     EXPECT_EQ(probe(home)->updates, 1);
     EXPECT_EQ(probe(pickup)->updates, 1);
     ASSERT_EQ(m_mgr->getObjects().size(), 1u);
-    EXPECT_TRUE(m_mgr->getPickups().empty());
+    EXPECT_TRUE(m_mgr->getLists().getPickups().empty());
     EXPECT_EQ(pickup->getRefCount(), 1);
 }
 
@@ -315,25 +315,25 @@ TEST_F(GameMgrTest, OneGuardedChangePerFrame)
 
 TEST_F(GameMgrTest, DirectionKeysQueueAndRelease)
 {
-    m_mgr->pressDirectionKey(38);
-    m_mgr->pressDirectionKey(39);
-    m_mgr->pressDirectionKey(65);
-    m_mgr->pressDirectionKey(38);
+    m_mgr->getSteering().pressDirectionKey(38);
+    m_mgr->getSteering().pressDirectionKey(39);
+    m_mgr->getSteering().pressDirectionKey(65);
+    m_mgr->getSteering().pressDirectionKey(38);
     EXPECT_EQ(m_mgr->getDirectionQueue(), (Dirs { 0, 1, 0 }));
-    EXPECT_TRUE(m_mgr->isDirectionHeld(0));
+    EXPECT_TRUE(m_mgr->getSteering().isDirectionHeld(0));
     // A frame has seen the keys: a release takes them out at once.
     m_mgr->getSteering().endFrame();
-    m_mgr->releaseDirectionKey(38);
+    m_mgr->getSteering().releaseDirectionKey(38);
     EXPECT_EQ(m_mgr->getDirectionQueue(), (Dirs { 1 }));
-    EXPECT_FALSE(m_mgr->isDirectionHeld(0));
-    EXPECT_TRUE(m_mgr->isDirectionHeld(1));
-    m_mgr->pressDirectionKey(40);
-    m_mgr->pressDirectionKey(37);
+    EXPECT_FALSE(m_mgr->getSteering().isDirectionHeld(0));
+    EXPECT_TRUE(m_mgr->getSteering().isDirectionHeld(1));
+    m_mgr->getSteering().pressDirectionKey(40);
+    m_mgr->getSteering().pressDirectionKey(37);
     EXPECT_EQ(m_mgr->getDirectionQueue(), (Dirs { 1, 2, 3 }));
-    m_mgr->clearHeldKeys();
+    m_mgr->getSteering().clearHeldKeys();
     EXPECT_TRUE(m_mgr->getDirectionQueue().empty());
     for (int dir = 0; dir < 4; ++dir)
-        EXPECT_FALSE(m_mgr->isDirectionHeld(dir));
+        EXPECT_FALSE(m_mgr->getSteering().isDirectionHeld(dir));
 }
 
 // A key pressed and released between two frames is still seen by the next
@@ -342,37 +342,37 @@ TEST_F(GameMgrTest, ATapShorterThanAFrameSteersOneFrame)
 {
     engine::UpdateContext context;
     context.dt = 1.0f / 30.0f;
-    m_mgr->pressDirectionKey(39);
-    m_mgr->releaseDirectionKey(39);
-    EXPECT_FALSE(m_mgr->isDirectionHeld(1));
+    m_mgr->getSteering().pressDirectionKey(39);
+    m_mgr->getSteering().releaseDirectionKey(39);
+    EXPECT_FALSE(m_mgr->getSteering().isDirectionHeld(1));
     EXPECT_EQ(m_mgr->getDirectionQueue(), (Dirs { 1 }));
     m_mgr->update(&context);
     EXPECT_TRUE(m_mgr->getDirectionQueue().empty());
 
     // Tapped again and held in the same gap: it stays.
-    m_mgr->pressDirectionKey(38);
-    m_mgr->releaseDirectionKey(38);
-    m_mgr->pressDirectionKey(38);
+    m_mgr->getSteering().pressDirectionKey(38);
+    m_mgr->getSteering().releaseDirectionKey(38);
+    m_mgr->getSteering().pressDirectionKey(38);
     m_mgr->update(&context);
     EXPECT_EQ(m_mgr->getDirectionQueue(), (Dirs { 0, 0 }));
-    EXPECT_TRUE(m_mgr->isDirectionHeld(0));
-    m_mgr->releaseDirectionKey(38);
+    EXPECT_TRUE(m_mgr->getSteering().isDirectionHeld(0));
+    m_mgr->getSteering().releaseDirectionKey(38);
     EXPECT_TRUE(m_mgr->getDirectionQueue().empty()) << "held through a frame: let go at once";
 
     // A tap beside a held key leaves the held one alone.
-    m_mgr->pressDirectionKey(40);
+    m_mgr->getSteering().pressDirectionKey(40);
     m_mgr->update(&context);
-    m_mgr->pressDirectionKey(37);
-    m_mgr->releaseDirectionKey(37);
+    m_mgr->getSteering().pressDirectionKey(37);
+    m_mgr->getSteering().releaseDirectionKey(37);
     m_mgr->update(&context);
     EXPECT_EQ(m_mgr->getDirectionQueue(), (Dirs { 2 }));
 
     // Forgetting the keys forgets a pending tap too.
-    m_mgr->pressDirectionKey(39);
-    m_mgr->releaseDirectionKey(39);
-    m_mgr->clearHeldKeys();
+    m_mgr->getSteering().pressDirectionKey(39);
+    m_mgr->getSteering().releaseDirectionKey(39);
+    m_mgr->getSteering().clearHeldKeys();
     m_mgr->update(&context);
-    m_mgr->pressDirectionKey(38);
+    m_mgr->getSteering().pressDirectionKey(38);
     m_mgr->update(&context);
     EXPECT_EQ(m_mgr->getDirectionQueue(), (Dirs { 0 }));
 }
@@ -413,23 +413,23 @@ TEST_F(GameMgrTest, ScreenEventsReachTheStateAndInterruptStopsShrinking)
     m_screen->onLayoutAction("somethingElse");
     m_mgr->onScreenEvent("levelInterrupted");
     EXPECT_EQ(m_log, (std::vector<std::string> { "s enter", "s somethingElse", "s levelInterrupted" }));
-    EXPECT_FALSE(m_mgr->isFallInRunning());
+    EXPECT_FALSE(m_mgr->getFallIn().isRunning());
 }
 
 TEST_F(GameMgrTest, MouseCaptureMakesTheArrowsOnceAndReleaseDropsThem)
 {
     m_mgr->setMouseControl(false);
-    engine::Container* arrows = m_mgr->getArrowContainer();
+    engine::Container* arrows = m_mgr->getSteering().getArrowContainer();
     ASSERT_NE(arrows, nullptr);
     EXPECT_EQ(arrows->getChildren().size(), 4u);
     EXPECT_EQ(m_engine.cursorVisible, 0);
     EXPECT_EQ(m_engine.inputGrabbed, 1);
     m_mgr->setMouseControl(false);
-    EXPECT_EQ(m_mgr->getArrowContainer(), arrows);
+    EXPECT_EQ(m_mgr->getSteering().getArrowContainer(), arrows);
 
     m_mgr->setMouseControl(true);
-    EXPECT_EQ(m_mgr->getArrowContainer(), nullptr);
-    EXPECT_EQ(m_mgr->getSteeringArrow(0), nullptr);
+    EXPECT_EQ(m_mgr->getSteering().getArrowContainer(), nullptr);
+    EXPECT_EQ(m_mgr->getSteering().getSteeringArrow(0), nullptr);
     EXPECT_EQ(m_engine.cursorVisible, 1);
     EXPECT_EQ(m_engine.inputGrabbed, 0);
     // Releasing twice is harmless.
@@ -448,9 +448,9 @@ class MouseSteering : public GameMgrTest, public ::testing::WithParamInterface<S
 TEST_P(MouseSteering, DeadZoneAndOrder)
 {
     const SteerCase& c = GetParam();
-    m_mgr->setSteeringCenter(engine::Vector2<int>(320, 240));
+    m_mgr->getSteering().setSteeringCenter(engine::Vector2<int>(320, 240));
     m_engine.mousePosition = engine::Vector2<int>(320 + c.dx, 240 + c.dy);
-    m_mgr->steerByMouse(1.0f / 30, false, 4);
+    m_mgr->getSteering().steerByMouse(1.0f / 30, false, 4);
     EXPECT_EQ(m_mgr->getDirectionQueue(), c.queue);
 }
 
@@ -464,54 +464,54 @@ INSTANTIATE_TEST_SUITE_P(GameMgr, MouseSteering,
 
 TEST_F(GameMgrTest, MouseSteeringClampsArrowsAndKeyboardWins)
 {
-    m_mgr->setSteeringCenter(engine::Vector2<int>(320, 240));
+    m_mgr->getSteering().setSteeringCenter(engine::Vector2<int>(320, 240));
     m_mgr->setMouseControl(false);
     m_engine.mousePosition = engine::Vector2<int>(500, 200);
-    m_mgr->steerByMouse(1.0f / 30, false, 4);
+    m_mgr->getSteering().steerByMouse(1.0f / 30, false, 4);
     // Without a hero the pointer stays where it was clamped to.
     EXPECT_EQ(m_engine.mousePosition, engine::Vector2<int>(400, 200));
-    EXPECT_TRUE(m_mgr->getArrowContainer()->isVisible());
-    engine::Image* east = m_mgr->getSteeringArrow(2);
-    engine::Image* north = m_mgr->getSteeringArrow(0);
+    EXPECT_TRUE(m_mgr->getSteering().getArrowContainer()->isVisible());
+    engine::Image* east = m_mgr->getSteering().getSteeringArrow(2);
+    engine::Image* north = m_mgr->getSteering().getSteeringArrow(0);
     EXPECT_FLOAT_EQ(east->getScale().x, 1.0f);
     EXPECT_FLOAT_EQ(east->getAlpha(), 0.8f);
     EXPECT_FLOAT_EQ(north->getScale().y, 0.5f);
     EXPECT_FLOAT_EQ(north->getAlpha(), 0.4f);
-    EXPECT_FLOAT_EQ(m_mgr->getSteeringArrow(1)->getAlpha(), 0.0f);
-    EXPECT_FLOAT_EQ(m_mgr->getSteeringArrow(3)->getScale().x, 0.0f);
+    EXPECT_FLOAT_EQ(m_mgr->getSteering().getSteeringArrow(1)->getAlpha(), 0.0f);
+    EXPECT_FLOAT_EQ(m_mgr->getSteering().getSteeringArrow(3)->getScale().x, 0.0f);
 
     m_app.helperArrows = false;
-    m_mgr->steerByMouse(1.0f / 30, false, 4);
-    EXPECT_FALSE(m_mgr->getArrowContainer()->isVisible());
+    m_mgr->getSteering().steerByMouse(1.0f / 30, false, 4);
+    EXPECT_FALSE(m_mgr->getSteering().getArrowContainer()->isVisible());
     EXPECT_EQ(m_mgr->getDirectionQueue(), (Dirs { 1 }));
 
-    m_mgr->pressDirectionKey(40);
+    m_mgr->getSteering().pressDirectionKey(40);
     m_engine.mousePosition = engine::Vector2<int>(100, 100);
-    m_mgr->steerByMouse(1.0f / 30, false, 4);
+    m_mgr->getSteering().steerByMouse(1.0f / 30, false, 4);
     EXPECT_EQ(m_engine.mousePosition, engine::Vector2<int>(320, 240));
     EXPECT_EQ(m_mgr->getDirectionQueue(), (Dirs { 1, 2 }));
 }
 
 TEST_F(GameMgrTest, MouseRecentringCreepsOnTheHeroSideAndReturnsElsewhere)
 {
-    m_mgr->setSteeringCenter(engine::Vector2<int>(320, 240));
+    m_mgr->getSteering().setSteeringCenter(engine::Vector2<int>(320, 240));
     // Hero running East: East offset 80 shrinks by max(1, trunc(20 dt)).
     m_engine.mousePosition = engine::Vector2<int>(400, 240);
-    m_mgr->steerByMouse(1.0f / 30, true, 1);
+    m_mgr->getSteering().steerByMouse(1.0f / 30, true, 1);
     EXPECT_EQ(m_engine.mousePosition, engine::Vector2<int>(399, 240));
     m_engine.mousePosition = engine::Vector2<int>(400, 240);
-    m_mgr->steerByMouse(0.2f, true, 1);
+    m_mgr->getSteering().steerByMouse(0.2f, true, 1);
     EXPECT_EQ(m_engine.mousePosition, engine::Vector2<int>(396, 240));
     // Within 60 on the hero's side nothing moves.
     m_engine.mousePosition = engine::Vector2<int>(380, 240);
-    m_mgr->steerByMouse(1.0f / 30, true, 1);
+    m_mgr->getSteering().steerByMouse(1.0f / 30, true, 1);
     EXPECT_EQ(m_engine.mousePosition, engine::Vector2<int>(380, 240));
     // Other sides: a 28th of the offset beyond the dead zone.
     m_engine.mousePosition = engine::Vector2<int>(400, 160);
-    m_mgr->steerByMouse(1.0f / 30, true, 4);
+    m_mgr->getSteering().steerByMouse(1.0f / 30, true, 4);
     EXPECT_EQ(m_engine.mousePosition, engine::Vector2<int>(398, 162));
     m_engine.mousePosition = engine::Vector2<int>(260, 240);
-    m_mgr->steerByMouse(1.0f / 30, true, 2);
+    m_mgr->getSteering().steerByMouse(1.0f / 30, true, 2);
     EXPECT_EQ(m_engine.mousePosition, engine::Vector2<int>(262, 240));
 }
 

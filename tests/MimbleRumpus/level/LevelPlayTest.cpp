@@ -83,7 +83,7 @@ protected:
         context.dt = dt;
         m_mgr->update(&context);
         m_screen->update(&context);
-        if (GameMgr::GameState* state = m_mgr->getCurrentState()) {
+        if (GameMgr::GameState* state = m_mgr->getStateMgr().getCurrentState()) {
             const std::string name = typeid(*state).name();
             if (m_states.empty() || m_states.back() != name)
                 m_states.push_back(name);
@@ -108,18 +108,20 @@ TEST_F(LevelPlay, ALevelWithoutCagesIsPlayedFromLoadToAllClear)
     m_play.startGame(m_mgr.get());
     ASSERT_NE(m_mgr->getHud(), nullptr);
     EXPECT_EQ(m_mgr->getHud()->getParent(), m_screen->getLayer(9));
-    EXPECT_EQ(m_mgr->getNormalLevelStartScreen()->getParent(), m_screen->getLayer(11));
-    EXPECT_EQ(m_mgr->getBonusLevelStartScreen()->getParent(), m_screen->getLayer(11));
-    EXPECT_NE(m_mgr->getBonusLevelStartScreen()->getTransState(), SCREEN_SHOWN);
+    EXPECT_EQ(m_mgr->getBanners().getNormalLevelStartScreen()->getParent(), m_screen->getLayer(11));
+    EXPECT_EQ(m_mgr->getBanners().getBonusLevelStartScreen()->getParent(), m_screen->getLayer(11));
+    EXPECT_NE(m_mgr->getBanners().getBonusLevelStartScreen()->getTransState(), SCREEN_SHOWN);
 
     // ...and for the level.
     m_mgr->setTheme(m_play.baseTheme.get());
     ASSERT_TRUE(m_mgr->loadLevel("res/levels/field.xml")) << m_engine.errors();
-    ASSERT_NE(dynamic_cast<LevelStates::PauseState*>(m_mgr->getCurrentState()), nullptr);
+    ASSERT_NE(dynamic_cast<LevelStates::PauseState*>(m_mgr->getStateMgr().getCurrentState()), nullptr);
     m_mgr->setMouseControl(false);
     m_mgr->startLevel();
-    EXPECT_EQ(m_mgr->getCurrentLevelStartScreen(), m_mgr->getNormalLevelStartScreen());
-    auto* header = dynamic_cast<TextItem*>(m_mgr->getNormalLevelStartScreen()->findItem("levelHeaderText"));
+    EXPECT_EQ(
+        m_mgr->getBanners().getCurrentLevelStartScreen(), m_mgr->getBanners().getNormalLevelStartScreen());
+    auto* header = dynamic_cast<TextItem*>(
+        m_mgr->getBanners().getNormalLevelStartScreen()->findItem("levelHeaderText"));
     ASSERT_NE(header, nullptr);
     EXPECT_EQ(header->getString(), "Level:1");
 
@@ -128,14 +130,14 @@ TEST_F(LevelPlay, ALevelWithoutCagesIsPlayedFromLoadToAllClear)
     bool pressed = false;
     for (int i = 0; i < 30 * 20 && m_app.events.size() < 2; ++i) {
         frame();
-        if (!pressed && dynamic_cast<LevelStates::PrePlayState*>(m_mgr->getCurrentState())) {
+        if (!pressed && dynamic_cast<LevelStates::PrePlayState*>(m_mgr->getStateMgr().getCurrentState())) {
             m_mgr->onKeyDown(39);
             pressed = true;
         }
-        if (TextItem* text = m_mgr->getCountInText())
+        if (TextItem* text = m_mgr->getBanners().getCountInText())
             if (!text->getString().empty() && (countIn.empty() || countIn.back() != text->getString()))
                 countIn.push_back(text->getString());
-        if (dynamic_cast<LevelStates::LevelClearState*>(m_mgr->getCurrentState()))
+        if (dynamic_cast<LevelStates::LevelClearState*>(m_mgr->getStateMgr().getCurrentState()))
             m_mgr->onKeyUp(39);
     }
     EXPECT_TRUE(pressed);
@@ -192,7 +194,7 @@ TEST_F(LevelPlay, TheShrinkSoundsAreTakenAgainFromEachLevelsTheme)
         ASSERT_TRUE(m_mgr->loadLevel("res/levels/field.xml"));
         m_mgr->startLevel();
     }
-    auto* loop = static_cast<testsupport::RecordingSoundHandle*>(m_mgr->getShrinkLoop());
+    auto* loop = static_cast<testsupport::RecordingSoundHandle*>(m_mgr->getFallIn().getLoop());
     ASSERT_NE(loop, nullptr);
     EXPECT_TRUE(loop->looping);
     const int firstId = loop->id;
@@ -202,7 +204,7 @@ TEST_F(LevelPlay, TheShrinkSoundsAreTakenAgainFromEachLevelsTheme)
     m_mgr->setTheme(second.get());
     ASSERT_TRUE(m_mgr->loadLevel("res/levels/field.xml"));
     m_mgr->startLevel();
-    auto* again = static_cast<testsupport::RecordingSoundHandle*>(m_mgr->getShrinkLoop());
+    auto* again = static_cast<testsupport::RecordingSoundHandle*>(m_mgr->getFallIn().getLoop());
     ASSERT_NE(again, nullptr);
     EXPECT_NE(again->id, firstId);
     EXPECT_TRUE(again->looping);
@@ -244,7 +246,7 @@ TEST_F(LevelPlay, ATailOfTwoColoursIsBroughtHomeFromLoadToAllClear)
     int hudOnFirstFree = -1;
     for (int i = 0; i < 30 * 40 && m_app.events.size() < 2; ++i) {
         frame();
-        GameMgr::GameState* state = m_mgr->getCurrentState();
+        GameMgr::GameState* state = m_mgr->getStateMgr().getCurrentState();
         HeroMimble* hero = m_mgr->getHero();
         if (dynamic_cast<LevelStates::PrePlayState*>(state) && key == 0)
             press(39);
@@ -281,8 +283,8 @@ TEST_F(LevelPlay, ATailOfTwoColoursIsBroughtHomeFromLoadToAllClear)
     EXPECT_EQ(m_mgr->getStats()->getMedal(), MEDAL_PLATINUM);
     EXPECT_EQ(m_mgr->getStats()->getThreshold(MEDAL_GOLD), 400);
     EXPECT_EQ(m_mgr->getStats()->getThreshold(MEDAL_SILVER), 325);
-    EXPECT_TRUE(m_mgr->getFollowers().empty());
-    ASSERT_NE(dynamic_cast<LevelStates::LevelClearState*>(m_mgr->getCurrentState()), nullptr);
+    EXPECT_TRUE(m_mgr->getLists().getFollowers().empty());
+    ASSERT_NE(dynamic_cast<LevelStates::LevelClearState*>(m_mgr->getStateMgr().getCurrentState()), nullptr);
     EXPECT_EQ(m_app.events, (std::vector<std::string> { "levelClearPreNotify", "gameLevelClear" }));
     ASSERT_EQ(m_app.completions.size(), 1u);
     EXPECT_EQ(m_app.completions[0].score, 500);

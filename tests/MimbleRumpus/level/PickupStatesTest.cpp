@@ -86,7 +86,7 @@ struct PickupStates : PickupFixture {
         return zoog.get();
     }
 
-    template <class S> S* state() { return dynamic_cast<S*>(mgr->getCurrentState()); }
+    template <class S> S* state() { return dynamic_cast<S*>(mgr->getStateMgr().getCurrentState()); }
 
     // The title on layer 8 that reads the text.
     InOutFx* title(const std::string& text)
@@ -142,7 +142,7 @@ TEST_F(PickupStates, TheFreezePickupFreezesEveryMonster)
     EXPECT_EQ(played("freezePickup").size(), 1u);
     // Used up: gone with the next frame.
     frame();
-    EXPECT_TRUE(mgr->getPickups().empty());
+    EXPECT_TRUE(mgr->getLists().getPickups().empty());
 }
 
 TEST_F(PickupStates, TheFallInShowsItsTitleForASecondAndClosesTheTailForTwentyFiveSeconds)
@@ -153,13 +153,13 @@ TEST_F(PickupStates, TheFallInShowsItsTitleForASecondAndClosesTheTailForTwentyFi
     EXPECT_FLOAT_EQ(mgr->getTailSpacing(), 23.0f);
     frame();
     ASSERT_NE(state<::PickupStates::FallInState>(), nullptr);
-    EXPECT_TRUE(mgr->isFallInRunning());
-    EXPECT_FLOAT_EQ(mgr->getFallInTimeLeft(), 25.0f);
+    EXPECT_TRUE(mgr->getFallIn().isRunning());
+    EXPECT_FLOAT_EQ(mgr->getFallIn().getTimeLeft(), 25.0f);
     EXPECT_FLOAT_EQ(mgr->getTailSpacing(), 6.0f);
     EXPECT_TRUE(hero->getShrinkFx() == nullptr || hero->getShrinkFx()->isRunning());
     EXPECT_EQ(played("shrinkPickup").size(), 1u);
-    EXPECT_TRUE(handleOf(mgr->getShrinkLoop())->playing);
-    EXPECT_FALSE(handleOf(mgr->getShrinkWarningLoop())->playing);
+    EXPECT_TRUE(handleOf(mgr->getFallIn().getLoop())->playing);
+    EXPECT_FALSE(handleOf(mgr->getFallIn().getWarningLoop())->playing);
     InOutFx* shrinkTitle = title("Chain\\nShrink!");
     ASSERT_NE(shrinkTitle, nullptr);
 
@@ -169,27 +169,27 @@ TEST_F(PickupStates, TheFallInShowsItsTitleForASecondAndClosesTheTailForTwentyFi
         frame();
     EXPECT_NE(state<::PickupStates::FallInState>(), nullptr);
     EXPECT_EQ(monster->updates, updates);
-    EXPECT_FLOAT_EQ(mgr->getFallInTimeLeft(), 25.0f);
+    EXPECT_FLOAT_EQ(mgr->getFallIn().getTimeLeft(), 25.0f);
     frame();
     frame();
-    ASSERT_EQ(mgr->getCurrentState(), mgr->getPlayState());
+    ASSERT_EQ(mgr->getStateMgr().getCurrentState(), mgr->getPlayState());
     EXPECT_GE(shrinkTitle->getState(), InOutFx::STATE_OUT);
 
     // The warning loop comes in with 3 s left, and at the end both loops
     // stop with the closing sound.
-    float left = mgr->getFallInTimeLeft();
+    float left = mgr->getFallIn().getTimeLeft();
     while (left >= 3.0f) {
-        EXPECT_FALSE(handleOf(mgr->getShrinkWarningLoop())->playing) << left;
+        EXPECT_FALSE(handleOf(mgr->getFallIn().getWarningLoop())->playing) << left;
         frame();
-        left = mgr->getFallInTimeLeft();
+        left = mgr->getFallIn().getTimeLeft();
     }
-    EXPECT_TRUE(handleOf(mgr->getShrinkWarningLoop())->playing);
-    EXPECT_TRUE(handleOf(mgr->getShrinkLoop())->playing);
-    while (mgr->isFallInRunning())
+    EXPECT_TRUE(handleOf(mgr->getFallIn().getWarningLoop())->playing);
+    EXPECT_TRUE(handleOf(mgr->getFallIn().getLoop())->playing);
+    while (mgr->getFallIn().isRunning())
         frame();
     EXPECT_EQ(played("shrinkOver").size(), 1u);
-    EXPECT_FALSE(handleOf(mgr->getShrinkWarningLoop())->playing);
-    EXPECT_FALSE(handleOf(mgr->getShrinkLoop())->playing);
+    EXPECT_FALSE(handleOf(mgr->getFallIn().getWarningLoop())->playing);
+    EXPECT_FALSE(handleOf(mgr->getFallIn().getLoop())->playing);
     EXPECT_FLOAT_EQ(mgr->getTailSpacing(), 23.0f);
 }
 
@@ -200,12 +200,12 @@ TEST_F(PickupStates, ASecondFallInStartsTheTwentyFiveSecondsAgain)
     frame();
     for (int i = 0; i < 100; ++i)
         frame();
-    ASSERT_EQ(mgr->getCurrentState(), mgr->getPlayState());
-    EXPECT_LT(mgr->getFallInTimeLeft(), 22.0f);
+    ASSERT_EQ(mgr->getStateMgr().getCurrentState(), mgr->getPlayState());
+    EXPECT_LT(mgr->getFallIn().getTimeLeft(), 22.0f);
     place<FallIn>(V2i(3, 3));
     frame();
     EXPECT_NE(state<::PickupStates::FallInState>(), nullptr);
-    EXPECT_FLOAT_EQ(mgr->getFallInTimeLeft(), 25.0f);
+    EXPECT_FLOAT_EQ(mgr->getFallIn().getTimeLeft(), 25.0f);
 }
 
 TEST_F(PickupStates, APickupWhosePhaseIsRefusedStaysForTheNextFrame)
@@ -218,10 +218,10 @@ TEST_F(PickupStates, APickupWhosePhaseIsRefusedStaysForTheNextFrame)
     frame();
     EXPECT_NE(state<::PickupStates::MimblePopState>(), nullptr);
     EXPECT_FALSE(fallIn->isFinished());
-    EXPECT_FALSE(mgr->isFallInRunning());
+    EXPECT_FALSE(mgr->getFallIn().isRunning());
     // No caged mimble of the colour: the pop is over after one frame.
     frame();
-    ASSERT_EQ(mgr->getCurrentState(), mgr->getPlayState());
+    ASSERT_EQ(mgr->getStateMgr().getCurrentState(), mgr->getPlayState());
     frame();
     EXPECT_NE(state<::PickupStates::FallInState>(), nullptr);
     EXPECT_TRUE(fallIn->isFinished());
@@ -283,7 +283,7 @@ TEST_F(PickupStates, TheMimblePopFreesTheFarthestCagedMimblesOfItsColourOneByOne
     for (StagedFollower* f : { far, early, late })
         f->breaking = false;
     frame(0.1f);
-    EXPECT_EQ(mgr->getCurrentState(), mgr->getPlayState());
+    EXPECT_EQ(mgr->getStateMgr().getCurrentState(), mgr->getPlayState());
     EXPECT_EQ(walledIn->poppedBy, 0);
 }
 
@@ -303,11 +303,11 @@ TEST_F(PickupStates, TheAutoSortStateHoldsPlayUntilTheTailIsSorted)
     EXPECT_EQ(tail[0]->getColor(), MC_YELLOW);
     EXPECT_EQ(tail[1]->getColor(), MC_GREEN);
     frame();
-    EXPECT_EQ(mgr->getCurrentState(), mgr->getPlayState());
+    EXPECT_EQ(mgr->getStateMgr().getCurrentState(), mgr->getPlayState());
     EXPECT_TRUE(sort->isDone());
     // The used pickup goes with the next play frame.
     frame();
-    EXPECT_TRUE(mgr->getPickups().empty());
+    EXPECT_TRUE(mgr->getLists().getPickups().empty());
 }
 
 TEST_F(PickupStates, AllFiveLettersGiveALifeWithABNeededTwice)
@@ -367,17 +367,17 @@ TEST_F(PickupStates, OneBonusLetterTurnsUpBetweenTwentyFiveAndFortyFiveSecondsOf
     mgr->getStats()->addLetter('B');
     mgr->getStats()->addLetter('R');
     toPlay(V2i(0, 0));
-    EXPECT_GE(mgr->getLetterCountdown(), 25.0f);
-    EXPECT_LE(mgr->getLetterCountdown(), 45.0f);
-    const float due = mgr->getLetterCountdown();
+    EXPECT_GE(mgr->getLetters().getCountdown(), 25.0f);
+    EXPECT_LE(mgr->getLetters().getCountdown(), 45.0f);
+    const float due = mgr->getLetters().getCountdown();
     int frames = 0;
-    while (mgr->getLettersSpawned() == 0 && frames < 1000) {
+    while (mgr->getLetters().getSpawned() == 0 && frames < 1000) {
         frame();
         ++frames;
     }
     EXPECT_NEAR(frames * 0.05f, due, 0.1f);
     std::vector<LetterPickup*> letters;
-    for (const RefPtr<Powerup>& pickup : mgr->getPickups())
+    for (const RefPtr<Powerup>& pickup : mgr->getLists().getPickups())
         if (auto* letter = dynamic_cast<LetterPickup*>(pickup.get()))
             letters.push_back(letter);
     ASSERT_EQ(letters.size(), 1u);
@@ -389,7 +389,7 @@ TEST_F(PickupStates, OneBonusLetterTurnsUpBetweenTwentyFiveAndFortyFiveSecondsOf
     // No second one in this level.
     for (int i = 0; i < 1000; ++i)
         frame();
-    EXPECT_EQ(mgr->getLettersSpawned(), 1);
+    EXPECT_EQ(mgr->getLetters().getSpawned(), 1);
 }
 
 TEST_F(PickupStates, ABonusLevelHasNoLetters)
@@ -398,8 +398,8 @@ TEST_F(PickupStates, ABonusLevelHasNoLetters)
     mgr->setType("bonus");
     toPlay(V2i(0, 0));
     for (int i = 0; i < 1000; ++i)
-        mgr->updateBonusLetters(0.05f);
-    EXPECT_EQ(mgr->getLettersSpawned(), 0);
+        mgr->getLetters().update(0.05f);
+    EXPECT_EQ(mgr->getLetters().getSpawned(), 0);
 }
 
 } // namespace

@@ -122,7 +122,7 @@ protected:
     void setUpBoard()
     {
         for (int i = 0; i < 30 * 10; ++i) {
-            if (dynamic_cast<LevelStates::PrePlayState*>(m_mgr->getCurrentState()))
+            if (dynamic_cast<LevelStates::PrePlayState*>(m_mgr->getStateMgr().getCurrentState()))
                 return;
             frame();
         }
@@ -224,12 +224,12 @@ TEST(RetroGameMgr, ComboPointsClimbByTenUpToTheCap)
 TEST_F(RetroPlay, EveryMimbleIsPlacedAtOnceAtHalfSizeAndTheRunIsCollectedByTouch)
 {
     start("res/levels/run.xml");
-    ASSERT_NE(dynamic_cast<LevelStates::SetupRetroState*>(m_mgr->getCurrentState()), nullptr);
-    EXPECT_EQ(m_mgr->getLettersSpawned(), 0);
+    ASSERT_NE(dynamic_cast<LevelStates::SetupRetroState*>(m_mgr->getStateMgr().getCurrentState()), nullptr);
+    EXPECT_EQ(m_mgr->getLetters().getSpawned(), 0);
     frame();
     // The first frame brings every cage in.
-    ASSERT_EQ(m_mgr->getFollowers().size(), 4u);
-    for (const RefPtr<FollowMimble>& follower : m_mgr->getFollowers())
+    ASSERT_EQ(m_mgr->getLists().getFollowers().size(), 4u);
+    for (const RefPtr<FollowMimble>& follower : m_mgr->getLists().getFollowers())
         EXPECT_FLOAT_EQ(follower->getScale(), 0.5f);
     setUpBoard();
     ASSERT_NE(m_mgr->getHero(), nullptr);
@@ -272,7 +272,7 @@ TEST_F(RetroPlay, TheComboRestartsOnAnotherColourAndWhenItsTimerLapses)
     setUpBoard();
     std::vector<FollowMimble*> greens;
     FollowMimble* blue = nullptr;
-    for (const RefPtr<FollowMimble>& follower : m_mgr->getFollowers()) {
+    for (const RefPtr<FollowMimble>& follower : m_mgr->getLists().getFollowers()) {
         if (follower->getColor() == MC_BLUE)
             blue = follower.get();
         else
@@ -357,19 +357,19 @@ TEST_F(RetroPlay, ABossLevelKeepsTheRetroLettersAndTheBonusCagesStayEmpty)
 {
     std::srand(5);
     start("res/levels/bossRetro.xml");
-    ASSERT_EQ(m_mgr->getCageSpawners().size(), 3u);
+    ASSERT_EQ(m_mgr->getLists().getCageSpawners().size(), 3u);
     setUpBoard();
-    ASSERT_EQ(m_mgr->getMonsters().size(), 1u);
-    EXPECT_TRUE(m_mgr->getMonsters()[0]->isBoss());
-    EXPECT_TRUE(m_mgr->getMonsters()[0]->isSpawned());
+    ASSERT_EQ(m_mgr->getLists().getMonsters().size(), 1u);
+    EXPECT_TRUE(m_mgr->getLists().getMonsters()[0]->isBoss());
+    EXPECT_TRUE(m_mgr->getLists().getMonsters()[0]->isSpawned());
     EXPECT_EQ(m_mgr->getMaxLetterCount(), 2);
     EXPECT_FLOAT_EQ(m_mgr->getLetterDelayRange().min, 10.0f);
     EXPECT_FLOAT_EQ(m_mgr->getLetterDelayRange().max, 25.0f);
     // Only the ordinary cage brought its mimble.
-    ASSERT_EQ(m_mgr->getFollowers().size(), 1u);
-    EXPECT_EQ(m_mgr->getFollowers()[0]->getColor(), MC_GREEN);
-    ASSERT_NE(m_mgr->getFollowers()[0]->getSpawner(), nullptr);
-    EXPECT_EQ(m_mgr->getFollowers()[0]->getSpawner()->getCellLoc(), engine::Vector2<int>(1, 0));
+    ASSERT_EQ(m_mgr->getLists().getFollowers().size(), 1u);
+    EXPECT_EQ(m_mgr->getLists().getFollowers()[0]->getColor(), MC_GREEN);
+    ASSERT_NE(m_mgr->getLists().getFollowers()[0]->getSpawner(), nullptr);
+    EXPECT_EQ(m_mgr->getLists().getFollowers()[0]->getSpawner()->getCellLoc(), engine::Vector2<int>(1, 0));
     m_mgr->clearLevel();
 }
 

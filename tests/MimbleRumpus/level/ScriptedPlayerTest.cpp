@@ -440,11 +440,12 @@ protected:
             m_game->frame();
             GameMgr* mgr = m_game->getMgr();
             HeroMimble* hero = mgr->getHero();
-            if (dynamic_cast<LevelStates::PlayState*>(mgr->getCurrentState()))
+            if (dynamic_cast<LevelStates::PlayState*>(mgr->getStateMgr().getCurrentState()))
                 played += ScriptedGame::kFrame;
-            if (dynamic_cast<LevelStates::KillHeroState*>(mgr->getCurrentState()) && !m_dying)
+            if (dynamic_cast<LevelStates::KillHeroState*>(mgr->getStateMgr().getCurrentState()) && !m_dying)
                 ++m_deaths;
-            m_dying = dynamic_cast<LevelStates::KillHeroState*>(mgr->getCurrentState()) != nullptr;
+            m_dying
+                = dynamic_cast<LevelStates::KillHeroState*>(mgr->getStateMgr().getCurrentState()) != nullptr;
             if (!hero)
                 continue;
             if (dynamic_cast<HeroMimble::WarpState*>(hero->getState()))
@@ -581,8 +582,8 @@ TEST_F(ScriptedPlayerGame, ClearsALevelPatrolledByAGuard)
     const ScriptedGame::Outcome outcome = m_game->play(3, 120.0f);
     EXPECT_TRUE(outcome.cleared) << outcome.report;
     EXPECT_EQ(outcome.monsters, 1);
-    ASSERT_EQ(m_game->getMgr()->getMonsters().size(), 1u);
-    EXPECT_EQ(m_game->getMgr()->getMonsters()[0]->getClassName(), "GuardZoog");
+    ASSERT_EQ(m_game->getMgr()->getLists().getMonsters().size(), 1u);
+    EXPECT_EQ(m_game->getMgr()->getLists().getMonsters()[0]->getClassName(), "GuardZoog");
 }
 
 TEST_F(ScriptedPlayerGame, ClearsALevelWithAShooter)
@@ -591,8 +592,8 @@ TEST_F(ScriptedPlayerGame, ClearsALevelWithAShooter)
     ASSERT_TRUE(m_game->load("res/levels/shooter.xml")) << m_game->getError() << m_engine.errors();
     const ScriptedGame::Outcome outcome = m_game->play(3, 120.0f);
     EXPECT_TRUE(outcome.cleared) << outcome.report;
-    ASSERT_EQ(m_game->getMgr()->getMonsters().size(), 1u);
-    EXPECT_EQ(m_game->getMgr()->getMonsters()[0]->getClassName(), "ShooterZoog");
+    ASSERT_EQ(m_game->getMgr()->getLists().getMonsters().size(), 1u);
+    EXPECT_EQ(m_game->getMgr()->getLists().getMonsters()[0]->getClassName(), "ShooterZoog");
 }
 
 // The fair-start check names what reaches a hero left standing where it
@@ -633,7 +634,7 @@ TEST_F(ScriptedPlayerGame, RescuesTheTrappedHeroFromItsBubble)
     RefPtr<TrappedPlayerPickup> held;
     for (int i = 0; i < 60 && !held; ++i) {
         m_game->frame();
-        for (const RefPtr<Powerup>& pickup : mgr->getPickups())
+        for (const RefPtr<Powerup>& pickup : mgr->getLists().getPickups())
             if (auto* bubble = dynamic_cast<TrappedPlayerPickup*>(pickup.get()))
                 held = bubble;
     }
@@ -648,7 +649,8 @@ TEST_F(ScriptedPlayerGame, RescuesTheTrappedHeroFromItsBubble)
     for (float time = 0.0f; time < 60.0f && !rescued; time += ScriptedGame::kFrame) {
         m_player->think(ScriptedGame::kFrame);
         m_game->frame();
-        const bool dies = dynamic_cast<LevelStates::KillHeroState*>(mgr->getCurrentState()) != nullptr;
+        const bool dies
+            = dynamic_cast<LevelStates::KillHeroState*>(mgr->getStateMgr().getCurrentState()) != nullptr;
         caughtAgain += dies && !dying;
         dying = dies;
         rescued = !dynamic_cast<TrappedPlayerPickup::Active*>(held->getState());

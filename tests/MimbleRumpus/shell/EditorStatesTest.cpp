@@ -464,11 +464,12 @@ TEST_F(EditorStatesTest, AGuardsRouteSetInTheEditorIsWalkedWhenTried)
         frame();
     ASSERT_NE(currentStateAs<GameplayState>(), nullptr);
     GameMgr* mgr = m_app->getGameMgr();
-    for (int i = 0; i < 30 * 20 && !dynamic_cast<LevelStates::PlayState*>(mgr->getCurrentState()); ++i)
+    for (int i = 0;
+         i < 30 * 20 && !dynamic_cast<LevelStates::PlayState*>(mgr->getStateMgr().getCurrentState()); ++i)
         frame();
-    ASSERT_NE(dynamic_cast<LevelStates::PlayState*>(mgr->getCurrentState()), nullptr);
-    ASSERT_EQ(mgr->getMonsters().size(), 1u);
-    GenericZoog* guard = mgr->getMonsters()[0].get();
+    ASSERT_NE(dynamic_cast<LevelStates::PlayState*>(mgr->getStateMgr().getCurrentState()), nullptr);
+    ASSERT_EQ(mgr->getLists().getMonsters().size(), 1u);
+    GenericZoog* guard = mgr->getLists().getMonsters()[0].get();
     const engine::Vector2<float> start = mgr->getGrid()->getCellCenter(4, 2);
     const engine::Vector2<float> east = mgr->getGrid()->getCellCenter(8, 2);
     // Out four cells east and back along row 2, and nowhere else.

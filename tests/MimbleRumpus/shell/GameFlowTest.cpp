@@ -166,7 +166,7 @@ protected:
     {
         for (int i = 0; i < 1920; ++i) {
             GameMgr* mgr = m_app->getGameMgr();
-            if (mgr && dynamic_cast<S*>(mgr->getCurrentState()))
+            if (mgr && dynamic_cast<S*>(mgr->getStateMgr().getCurrentState()))
                 return true;
             step();
         }
@@ -528,7 +528,7 @@ TEST_F(GameFlowTest, TheRunsPointsSplatsStandClearOfEachOther)
     startAdventure();
     ASSERT_TRUE(runUntilGame<LevelStates::PlayState>());
     GameMgr* mgr = m_app->getGameMgr();
-    SplatFactory* factory = mgr->getSplatFactory();
+    SplatFactory* factory = mgr->getBanners().getSplatFactory();
     ASSERT_NE(factory, nullptr);
     const engine::Vector2<float> at(200.0f, 200.0f);
     for (int i = 0; i < 3; ++i)
@@ -793,18 +793,19 @@ TEST_F(GameFlowTest, ANewGameRunsItsLevelThroughTheManagerWithItsHudAndCountIn)
     ASSERT_NE(mgr, nullptr);
     EXPECT_EQ(dynamic_cast<RetroGameMgr*>(mgr), nullptr);
     EXPECT_NE(mgr->getHud(), nullptr);
-    ASSERT_NE(mgr->getNormalLevelStartScreen(), nullptr);
+    ASSERT_NE(mgr->getBanners().getNormalLevelStartScreen(), nullptr);
     // The level was started: its start screen is up and the board builds.
-    EXPECT_EQ(mgr->getCurrentLevelStartScreen(), mgr->getNormalLevelStartScreen());
-    GameMgr::GameState* first = mgr->getCurrentState();
+    EXPECT_EQ(mgr->getBanners().getCurrentLevelStartScreen(), mgr->getBanners().getNormalLevelStartScreen());
+    GameMgr::GameState* first = mgr->getStateMgr().getCurrentState();
     ASSERT_NE(first, nullptr);
     bool ready = false;
     for (int i = 0; i < 1920 && !ready; ++i) {
         step();
-        ready = mgr->getCountInText() && mgr->getCountInText()->getString() == "READY";
+        ready = mgr->getBanners().getCountInText()
+            && mgr->getBanners().getCountInText()->getString() == "READY";
     }
     EXPECT_TRUE(ready);
-    EXPECT_NE(mgr->getCurrentState(), first);
+    EXPECT_NE(mgr->getStateMgr().getCurrentState(), first);
     EXPECT_EQ(m_app->getGameMgr(), mgr);
 }
 
@@ -829,15 +830,16 @@ TEST_F(GameFlowTest, TheCountInStaysClearOfTheLevelBannerInTheGamesColours)
     startAdventure();
     GameMgr* mgr = m_app->getGameMgr();
     ASSERT_NE(mgr, nullptr);
-    GenericScreen* banner = mgr->getNormalLevelStartScreen();
+    GenericScreen* banner = mgr->getBanners().getNormalLevelStartScreen();
     ASSERT_NE(banner, nullptr);
     engine::Component* picture = banner->findItem("levelStartBanner");
     ASSERT_NE(picture, nullptr);
     std::vector<std::string> shown;
     int besideTheBanner = 0;
-    for (int i = 0; i < 1920 && !dynamic_cast<LevelStates::PlayState*>(mgr->getCurrentState()); ++i) {
+    for (int i = 0; i < 1920 && !dynamic_cast<LevelStates::PlayState*>(mgr->getStateMgr().getCurrentState());
+         ++i) {
         step();
-        TextItem* text = mgr->getCountInText();
+        TextItem* text = mgr->getBanners().getCountInText();
         if (!text || text->getString().empty())
             continue;
         const std::string word = text->getString();
@@ -1035,12 +1037,12 @@ TEST_F(GameFlowTest, ContinueAndInterruptReachTheGameManager)
         ASSERT_TRUE(runUntilGame<LevelStates::PlayState>());
         m_app->getScreens().getGameScreen()->m_actionSignal.emit("killHero");
         for (int i = 0; i < 1920 && state<GameplayState>()
-             && !dynamic_cast<LevelStates::PlayState*>(mgr->getCurrentState());
+             && !dynamic_cast<LevelStates::PlayState*>(mgr->getStateMgr().getCurrentState());
              ++i)
             step();
     }
     ASSERT_NE(state<PopupState>(), nullptr);
-    ASSERT_NE(dynamic_cast<LevelStates::GameOverState*>(mgr->getCurrentState()), nullptr);
+    ASSERT_NE(dynamic_cast<LevelStates::GameOverState*>(mgr->getStateMgr().getCurrentState()), nullptr);
     settle();
     EXPECT_EQ(currentPopupScreen(), m_app->getScreens().getContinuePrompt());
 
@@ -1049,7 +1051,7 @@ TEST_F(GameFlowTest, ContinueAndInterruptReachTheGameManager)
     send("appContinueYes");
     EXPECT_EQ(stats()->getScore(), 7000);
     EXPECT_EQ(stats()->getLives(), 3);
-    EXPECT_NE(dynamic_cast<LevelStates::SpawnPlayerState*>(mgr->getCurrentState()), nullptr);
+    EXPECT_NE(dynamic_cast<LevelStates::SpawnPlayerState*>(mgr->getStateMgr().getCurrentState()), nullptr);
     ASSERT_GE(runUntil<GameplayState>(), 0);
     EXPECT_EQ(m_app->getGameMgr(), mgr);
     ASSERT_TRUE(runUntilGame<LevelStates::PlayState>());
@@ -1108,7 +1110,7 @@ TEST_F(GameMusicTest, AContinueAfterTheGameOverBringsTheLevelsMusicBack)
         ASSERT_TRUE(runUntilGame<LevelStates::PlayState>());
         m_app->getScreens().getGameScreen()->m_actionSignal.emit("killHero");
         for (int i = 0; i < 1920 && state<GameplayState>()
-             && !dynamic_cast<LevelStates::PlayState*>(mgr->getCurrentState());
+             && !dynamic_cast<LevelStates::PlayState*>(mgr->getStateMgr().getCurrentState());
              ++i)
             step();
     }
@@ -1187,7 +1189,7 @@ TEST_F(BonusFlowTest, AWonBonusLevelIsTalliedByItsTimeLeftThenTheNextChapterStar
     ASSERT_TRUE(playUntil([this] { return state<LevelEndState>() != nullptr; }, 120.0f, tallied)) << report();
     EXPECT_EQ(state<LevelEndState>()->getTallyScreen(),
         static_cast<GenericScreen*>(m_app->getScreens().getLevelEndBonus()));
-    EXPECT_NE(dynamic_cast<LevelStates::LevelClearState*>(mgr->getCurrentState()), nullptr);
+    EXPECT_NE(dynamic_cast<LevelStates::LevelClearState*>(mgr->getStateMgr().getCurrentState()), nullptr);
     // The clock stopped where the level was won; the tally pays 500 a second.
     const int secondsLeft = static_cast<int>(stats()->getLevelTime());
     EXPECT_GT(secondsLeft, 0);
@@ -1209,7 +1211,7 @@ TEST_F(BonusFlowTest, ALostBonusLevelSetsItsBombsOffThenIsPassedOverWithoutATall
     ASSERT_TRUE(runUntilGame<LevelStates::PlayStateBonus>());
     // Walked straight onto a bomb.
     engine::Vector2<int> bomb(-1, -1);
-    for (const RefPtr<FollowMimble>& special : mgr->getSpecialFollowers())
+    for (const RefPtr<FollowMimble>& special : mgr->getLists().getSpecialFollowers())
         if (dynamic_cast<BombMimble*>(special.get()))
             bomb = special->getCellLoc();
     ASSERT_NE(bomb.x, -1);
@@ -1218,7 +1220,9 @@ TEST_F(BonusFlowTest, ALostBonusLevelSetsItsBombsOffThenIsPassedOverWithoutATall
     bool sorry = false;
     const bool passed = playUntil(
         [&] {
-            sorry = sorry || dynamic_cast<LevelStates::BonusFailedState*>(mgr->getCurrentState()) != nullptr;
+            sorry = sorry
+                || dynamic_cast<LevelStates::BonusFailedState*>(mgr->getStateMgr().getCurrentState())
+                    != nullptr;
             return m_app->getGameMgr()->getLevelFile() == "res/levels/ruins/level01.xml"
                 && state<GameplayState>() != nullptr;
         },

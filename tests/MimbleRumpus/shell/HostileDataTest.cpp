@@ -153,7 +153,7 @@ protected:
     {
         for (int i = 0; i < 1800; ++i) {
             GameMgr* mgr = m_app->getGameMgr();
-            if (state<GameplayState>() && mgr && dynamic_cast<S*>(mgr->getCurrentState()))
+            if (state<GameplayState>() && mgr && dynamic_cast<S*>(mgr->getStateMgr().getCurrentState()))
                 return true;
             if (state<MenuState>() && i > 0)
                 return false;

@@ -205,7 +205,8 @@ TEST_F(RendererParityTest, TheMenuALevelAndTheTallyLookTheSameInBothRenderers)
     bool ready = false;
     for (int i = 0; i < 1920 && !ready; ++i) {
         step();
-        ready = mgr->getCountInText() && mgr->getCountInText()->getString() == "READY";
+        ready = mgr->getBanners().getCountInText()
+            && mgr->getBanners().getCountInText()->getString() == "READY";
     }
     ASSERT_TRUE(ready);
     for (int i = 0; i < 64; ++i)

@@ -144,13 +144,13 @@ const std::vector<ShippedLevel>& allLevels()
 std::string homelessColours(GameMgr* mgr)
 {
     std::string colours;
-    for (const RefPtr<CageSpawner>& cage : mgr->getCageSpawners()) {
+    for (const RefPtr<CageSpawner>& cage : mgr->getLists().getCageSpawners()) {
         // A bonus level's bombs and extra lives go to no home.
         if (cage->isBonusOnly())
             continue;
         const MimbleColor colour = cage->getColor();
         bool home = false;
-        for (const RefPtr<MimbleHome>& other : mgr->getHomes())
+        for (const RefPtr<MimbleHome>& other : mgr->getLists().getHomes())
             home = home || other->getColor() == colour;
         const std::string name = mimbleColorName(colour);
         if (!home && colours.find(name) == std::string::npos)
@@ -244,7 +244,7 @@ TEST_P(ShippedLevelPlay, IsWonByTheScriptedPlayer)
             << outcome.report;
     }
     // A boss's level is won by his death, played out to its end.
-    for (const RefPtr<GenericZoog>& monster : game.getMgr()->getMonsters()) {
+    for (const RefPtr<GenericZoog>& monster : game.getMgr()->getLists().getMonsters()) {
         auto* boss = dynamic_cast<GrandMasterZoog*>(monster.get());
         if (!boss || !outcome.cleared)
             continue;
@@ -287,11 +287,11 @@ TEST(ShippedLevelList, TheAdventureEndsWithTheBossAfterHisScene)
     testsupport::ScriptedGame game;
     ASSERT_TRUE(game.load(manifest.getEntryPath(last))) << game.getError() << engine.errors();
     int bosses = 0;
-    for (const RefPtr<MonsterSpawner>& spawner : game.getMgr()->getMonsterSpawners())
+    for (const RefPtr<MonsterSpawner>& spawner : game.getMgr()->getLists().getMonsterSpawners())
         bosses
             += spawner->getManifestEntry() && spawner->getManifestEntry()->getAIClass() == "GrandMasterZoog";
     EXPECT_EQ(bosses, 1);
-    EXPECT_TRUE(game.getMgr()->getCageSpawners().empty()) << "the boss's level is his alone";
+    EXPECT_TRUE(game.getMgr()->getLists().getCageSpawners().empty()) << "the boss's level is his alone";
 }
 
 INSTANTIATE_TEST_SUITE_P(Shipped, ShippedLevelPlay, ::testing::ValuesIn(allLevels()),

@@ -356,7 +356,7 @@ void prepareScriptedRun(ScriptedPort& p)
 
 template <class T> bool isGameState(GameMgr* mgr)
 {
-    return mgr && dynamic_cast<T*>(mgr->getCurrentState()) != nullptr;
+    return mgr && dynamic_cast<T*>(mgr->getStateMgr().getCurrentState()) != nullptr;
 }
 
 TEST(WobbadooEndToEnd, ANewGameIsWonLevelByLevelThenLostBackToTheMenu)
@@ -431,7 +431,8 @@ TEST(WobbadooEndToEnd, ANewGameIsWonLevelByLevelThenLostBackToTheMenu)
                 break;
             case 3:
                 if (isGameState<LevelStates::LevelClearState>(mgr)) {
-                    auto* clear = static_cast<LevelStates::LevelClearState*>(mgr->getCurrentState());
+                    auto* clear
+                        = static_cast<LevelStates::LevelClearState*>(mgr->getStateMgr().getCurrentState());
                     if (clear->getTitle())
                         reached.push_back("ALL CLEAR!");
                     p.release(SDLK_RIGHT);

@@ -81,7 +81,7 @@ protected:
     std::vector<ZoogBomb*> bombs() const
     {
         std::vector<ZoogBomb*> found;
-        for (const RefPtr<Projectile>& shot : m_mgr->getProjectiles())
+        for (const RefPtr<Projectile>& shot : m_mgr->getLists().getProjectiles())
             if (auto* bomb = dynamic_cast<ZoogBomb*>(shot.get()))
                 found.push_back(bomb);
         return found;

@@ -132,7 +132,7 @@ protected:
     {
         engine::UpdateContext context;
         context.dt = dt;
-        const std::vector<RefPtr<Projectile>> shots = m_mgr->getProjectiles();
+        const std::vector<RefPtr<Projectile>> shots = m_mgr->getLists().getProjectiles();
         if (m_zoog)
             m_zoog->update(&context);
         for (const RefPtr<Projectile>& shot : shots)

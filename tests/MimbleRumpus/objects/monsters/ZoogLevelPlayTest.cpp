@@ -94,14 +94,17 @@ protected:
         context.dt = dt;
         m_mgr->update(&context);
         m_screen->update(&context);
-        if (GameMgr::GameState* state = m_mgr->getCurrentState()) {
+        if (GameMgr::GameState* state = m_mgr->getStateMgr().getCurrentState()) {
             const std::string name = typeid(*state).name();
             if (m_states.empty() || m_states.back() != name)
                 m_states.push_back(name);
         }
     }
 
-    template <class S> bool in() { return dynamic_cast<S*>(m_mgr->getCurrentState()) != nullptr; }
+    template <class S> bool in()
+    {
+        return dynamic_cast<S*>(m_mgr->getStateMgr().getCurrentState()) != nullptr;
+    }
 
     // Frames, steering along the path, until the condition holds; false
     // when it never did within the time.
@@ -139,8 +142,8 @@ TEST_F(ZoogLevelPlay, AWanderingZoogKillsTheHeroWhoRespawnsAndClearsTheLevel)
     // Board set-up brings the zoog out; it stands still through the count-in.
     ASSERT_TRUE(playUntil(
         {}, [this] { return in<LevelStates::PrePlayState>(); }, 20.0f));
-    ASSERT_EQ(m_mgr->getMonsters().size(), 1u);
-    auto* zoog = dynamic_cast<GenericZoog*>(m_mgr->getMonsters()[0].get());
+    ASSERT_EQ(m_mgr->getLists().getMonsters().size(), 1u);
+    auto* zoog = dynamic_cast<GenericZoog*>(m_mgr->getLists().getMonsters()[0].get());
     ASSERT_NE(zoog, nullptr);
     EXPECT_EQ(zoog->getClassName(), "SimpleZoog");
     EXPECT_TRUE(zoog->isSpawned());
@@ -153,8 +156,8 @@ TEST_F(ZoogLevelPlay, AWanderingZoogKillsTheHeroWhoRespawnsAndClearsTheLevel)
     // The level's banner has slid away and does not come back over the board.
     playUntil(
         {}, [] { return false; }, 1.5f);
-    ASSERT_NE(m_mgr->getNormalLevelStartScreen(), nullptr);
-    EXPECT_FALSE(m_mgr->getNormalLevelStartScreen()->isVisible());
+    ASSERT_NE(m_mgr->getBanners().getNormalLevelStartScreen(), nullptr);
+    EXPECT_FALSE(m_mgr->getBanners().getNormalLevelStartScreen()->isVisible());
 
     // The player walks into the pen and is caught.
     const int lives = m_mgr->getStats()->getLives();
@@ -174,7 +177,7 @@ TEST_F(ZoogLevelPlay, AWanderingZoogKillsTheHeroWhoRespawnsAndClearsTheLevel)
     const std::vector<V2i> rescue = { V2i(0, 0), V2i(0, 1), V2i(0, 2), V2i(1, 2), V2i(2, 2) };
     ASSERT_TRUE(playUntil(
         rescue, [this] { return in<LevelStates::LevelClearState>(); }, 60.0f));
-    auto* clear = dynamic_cast<LevelStates::LevelClearState*>(m_mgr->getCurrentState());
+    auto* clear = dynamic_cast<LevelStates::LevelClearState*>(m_mgr->getStateMgr().getCurrentState());
     ASSERT_NE(clear->getTitle(), nullptr);
     EXPECT_TRUE(playUntil(
         {}, [clear] { return clear->hasBurst(); }, 10.0f));
@@ -210,8 +213,8 @@ TEST_F(ZoogLevelPlay, TheScriptedPlayerClearsASmallLevelOfEachLaterKind)
             const testsupport::ScriptedGame::Outcome outcome = game.play(3, 180.0f);
             EXPECT_TRUE(outcome.cleared) << c.level << "\n" << outcome.report;
             EXPECT_EQ(outcome.monsters, 1) << c.level;
-            ASSERT_EQ(game.getMgr()->getMonsters().size(), 1u);
-            EXPECT_EQ(game.getMgr()->getMonsters()[0]->getClassName(), c.monster);
+            ASSERT_EQ(game.getMgr()->getLists().getMonsters().size(), 1u);
+            EXPECT_EQ(game.getMgr()->getLists().getMonsters()[0]->getClassName(), c.monster);
             int heard = 0;
             for (const testsupport::RecordingSoundHandle* handle : sound.handles())
                 if (handle->name == c.sound)

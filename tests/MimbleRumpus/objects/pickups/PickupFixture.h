@@ -67,7 +67,6 @@ public:
 // (answered as accepted, nothing done) or has the pickup phases refused.
 class PickupMgr : public testsupport::RecordingGameMgr {
 public:
-    using GameMgr::takeShrinkSounds;
     using RecordingGameMgr::RecordingGameMgr;
 
     bool startFallIn() override

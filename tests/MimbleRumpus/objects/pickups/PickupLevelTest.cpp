@@ -83,7 +83,10 @@ protected:
         m_screen->update(&context);
     }
 
-    template <class S> bool in() { return dynamic_cast<S*>(m_mgr->getCurrentState()) != nullptr; }
+    template <class S> bool in()
+    {
+        return dynamic_cast<S*>(m_mgr->getStateMgr().getCurrentState()) != nullptr;
+    }
 
     // Frames, steering along the path, until the condition holds; false
     // when it never did within the time.
@@ -114,8 +117,8 @@ TEST_F(PickupLevel, TheZapperLetsTheHeroZapAZoogAndALongEnoughTailWinsTheChainBo
 
     ASSERT_TRUE(playUntil(
         {}, [this] { return in<LevelStates::PlayState>(); }, 20.0f));
-    ASSERT_EQ(m_mgr->getMonsters().size(), 1u);
-    auto* zoog = dynamic_cast<GenericZoog*>(m_mgr->getMonsters()[0].get());
+    ASSERT_EQ(m_mgr->getLists().getMonsters().size(), 1u);
+    auto* zoog = dynamic_cast<GenericZoog*>(m_mgr->getLists().getMonsters()[0].get());
     ASSERT_NE(zoog, nullptr);
     HeroMimble* hero = m_mgr->getHero();
     ASSERT_NE(hero, nullptr);
@@ -146,7 +149,7 @@ TEST_F(PickupLevel, TheZapperLetsTheHeroZapAZoogAndALongEnoughTailWinsTheChainBo
     ASSERT_TRUE(playUntil(
         route, [&] { return dynamic_cast<ChainCounter::Accepted*>(counter()->getState()); }, 1.0f));
     int jewels = 0;
-    for (const RefPtr<Powerup>& pickup : m_mgr->getPickups())
+    for (const RefPtr<Powerup>& pickup : m_mgr->getLists().getPickups())
         jewels += dynamic_cast<JewelPickup*>(pickup.get()) ? 1 : 0;
     EXPECT_EQ(jewels, 3);
 

@@ -103,8 +103,8 @@ TEST_F(Pickups, ClassRecordsAndWhichCanBeMadeByName)
     // A colour changer is filed with the pickups and the colour changers.
     RefPtr<ColorChanger> changer = new ColorChanger(mgr.get());
     mgr->addObject(changer.get());
-    EXPECT_EQ(mgr->getPickups().size(), 1u);
-    EXPECT_EQ(mgr->getColorChangers().size(), 1u);
+    EXPECT_EQ(mgr->getLists().getPickups().size(), 1u);
+    EXPECT_EQ(mgr->getLists().getColorChangers().size(), 1u);
 }
 
 TEST_F(Pickups, LevelElementsAreReadAndWrittenBack)
@@ -232,8 +232,8 @@ TEST_F(Pickups, SimplePickupsHandOneRequestToTheManager)
     context.dt = 0.05f;
     mgr->updateObjects(&context);
     screen->update(&context);
-    EXPECT_EQ(mgr->getPickups().size(), 1u);
-    EXPECT_EQ(mgr->getPickups()[0].get(), changer);
+    EXPECT_EQ(mgr->getLists().getPickups().size(), 1u);
+    EXPECT_EQ(mgr->getLists().getPickups()[0].get(), changer);
     EXPECT_EQ(layer(15)->getChildren().size(), 1u); // the hero
 }
 

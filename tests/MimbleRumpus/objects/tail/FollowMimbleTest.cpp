@@ -418,7 +418,7 @@ TEST_F(TailFixture, AHomeFreesEachMaximalRunOfItsColourAndScoresIt)
     EXPECT_EQ(plays("comboChime"), 1);
     // The freed ones shrink away and leave; the tail's colours follow.
     run(0.6f);
-    EXPECT_EQ(mgr->getFollowers().size(), 1u);
+    EXPECT_EQ(mgr->getLists().getFollowers().size(), 1u);
     EXPECT_FALSE(hero->hasColour(MC_GREEN));
     EXPECT_TRUE(hero->hasColour(MC_BLUE));
 
@@ -456,9 +456,9 @@ TEST_F(TailFixture, ARunOfThreeChimesOnceAndVanishesInHalfASecondWithoutItsEffec
     EXPECT_EQ(freedChimes, 2);
     EXPECT_EQ(mgr->getStats()->getScore(), 900);
     run(0.4f);
-    EXPECT_EQ(mgr->getFollowers().size(), 3u);
+    EXPECT_EQ(mgr->getLists().getFollowers().size(), 3u);
     run(0.15f);
-    EXPECT_TRUE(mgr->getFollowers().empty());
+    EXPECT_TRUE(mgr->getLists().getFollowers().empty());
     // A freed mimble takes no second request.
     EXPECT_FALSE(run3[0]->requestFree(0.0f, 0, 1));
 }
@@ -835,7 +835,7 @@ TEST_F(TailFixture, ACagedMimbleIgnoresBlastsAndHolesAndIsFreedOnTheSpotInRetroM
     EXPECT_EQ(mimble->getLookSelector()->getSelectedIndex(), -1);
     // No retro effect in this theme: it is done at once.
     step(0.05f);
-    EXPECT_TRUE(mgr->getFollowers().empty());
+    EXPECT_TRUE(mgr->getLists().getFollowers().empty());
 }
 
 } // namespace
