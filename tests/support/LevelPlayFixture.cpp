@@ -48,15 +48,15 @@ void LevelPlayFixture::startGame(GameMgr* mgr, float speed)
     if (monsters)
         mgr->setMonsterManifest(monsters.get());
     mgr->setSpeedFactor(speed);
-    mgr->loadLevelStartScreens();
-    mgr->createHud("res/screenLayouts/normalGameHUD.xml");
+    mgr->getBanners().loadLevelStartScreens();
+    mgr->getBanners().createHud("res/screenLayouts/normalGameHUD.xml");
 }
 
 void LevelPlayFixture::endGame()
 {
     if (m_mgr) {
-        m_mgr->destroyHud();
-        m_mgr->clearLevelStartScreens();
+        m_mgr->getBanners().destroyHud();
+        m_mgr->getBanners().clearLevelStartScreens();
         m_mgr->clearLevel();
         m_mgr = nullptr;
     }

@@ -539,27 +539,6 @@ HudReadings GameMgr::getHudReadings()
     return readings;
 }
 
-void GameMgr::createHud(const std::string& layoutPath)
-{
-    m_banners.createHud(layoutPath);
-}
-
-void GameMgr::destroyHud()
-{
-    m_banners.destroyHud();
-}
-
-void GameMgr::loadLevelStartScreens()
-{
-    m_banners.showLevelStartBonus();
-    m_banners.showLevelStartNormal();
-}
-
-void GameMgr::clearLevelStartScreens()
-{
-    m_banners.clearLevelStartScreens();
-}
-
 void GameMgr::setMouseControl(bool release)
 {
     if (release)

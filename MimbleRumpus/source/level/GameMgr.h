@@ -113,13 +113,6 @@ public:
     virtual void onLeftButtonUp(const engine::Vector2<int>& position);
     virtual void onRightButtonDown(const engine::Vector2<int>& position);
 
-    // The in-game HUD and the score splats, once per game.
-    virtual void createHud(const std::string& layoutPath);
-    virtual void destroyHud();
-    // Both level-start screens, once per game: the bonus one, then the
-    // normal one.
-    virtual void loadLevelStartScreens();
-    virtual void clearLevelStartScreens();
     // What shows over the board: the HUD, the splats, the titles and the
     // level-start screens.
     LevelBanners& getBanners() { return m_banners; }

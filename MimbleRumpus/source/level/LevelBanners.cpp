@@ -329,6 +329,12 @@ void LevelBanners::showLevelStartNormal()
         m_bonusLevelStartScreen->hide();
 }
 
+void LevelBanners::loadLevelStartScreens()
+{
+    showLevelStartBonus();
+    showLevelStartNormal();
+}
+
 void LevelBanners::clearLevelStartScreens()
 {
     if (m_normalLevelStartScreen)

@@ -49,6 +49,9 @@ public:
     void destroyHud();
     void showLevelStartBonus();
     void showLevelStartNormal();
+    // Both level-start screens, once per game: the bonus one, then the
+    // normal one.
+    void loadLevelStartScreens();
     void clearLevelStartScreens();
     // The level-start screen and the count-in text of a normal level; the
     // retro start leaves the bonus level-start screen as it is.

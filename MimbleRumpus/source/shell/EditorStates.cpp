@@ -130,8 +130,8 @@ void EditorTryLevelState::enter()
     app.loadLevelTheme(themePath);
     mgr->setMimbleTheme(app.getMimbleTheme());
     mgr->setMonsterManifest(monsters);
-    mgr->createHud("res/screenLayouts/normalGameHUD.xml");
-    mgr->loadLevelStartScreens();
+    mgr->getBanners().createHud("res/screenLayouts/normalGameHUD.xml");
+    mgr->getBanners().loadLevelStartScreens();
 
     app.setLevelNumber(MimbleRumpusApp::kTriedLevel);
     app.setManifestIndex(MimbleRumpusApp::kTriedLevel);

@@ -71,7 +71,7 @@ void NewGameState::enter()
     mgr->setMimbleTheme(app.getMimbleTheme());
     mgr->setMonsterManifest(monsters);
     mgr->setSpeedFactor(app.getHeroSpeed());
-    mgr->loadLevelStartScreens();
+    mgr->getBanners().loadLevelStartScreens();
 
     app.setLevelNumber(0);
     app.setManifestIndex(0);
@@ -93,7 +93,7 @@ void NewGameState::enter()
             app.loadHeroTheme(app.getHeroName());
         }
     }
-    mgr->createHud("res/screenLayouts/normalGameHUD.xml");
+    mgr->getBanners().createHud("res/screenLayouts/normalGameHUD.xml");
     app.changeState(new LoadLevelState(&app));
 }
 

@@ -170,8 +170,8 @@ void MimbleRumpusApp::shutdown()
     if (m_gameMgr) {
         // Quitting from inside a level must not leave the pointer grabbed.
         m_gameMgr->setMouseControl(true);
-        m_gameMgr->destroyHud();
-        m_gameMgr->clearLevelStartScreens();
+        m_gameMgr->getBanners().destroyHud();
+        m_gameMgr->getBanners().clearLevelStartScreens();
     }
     if (m_scene)
         m_scene->removeAllChildren();
@@ -353,8 +353,8 @@ void MimbleRumpusApp::retireGameMgr()
         return;
     // The HUD and the level-start screens hold on to the manager's screen;
     // they go first so the manager dies with its last holder.
-    m_gameMgr->destroyHud();
-    m_gameMgr->clearLevelStartScreens();
+    m_gameMgr->getBanners().destroyHud();
+    m_gameMgr->getBanners().clearLevelStartScreens();
     // A manager still held elsewhere lives on until its last holder lets go;
     // taking references that are not ours would free it under them.
     const int count = m_gameMgr->getRefCount();
