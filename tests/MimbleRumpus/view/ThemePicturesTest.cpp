@@ -1,4 +1,6 @@
+#include "editor/EditorRules.h"
 #include "io/LevelManifest.h"
+#include "objects/GameObjKind.h"
 #include "tools/DecodingEngine.h"
 #include "view/GameTheme.h"
 #include "view/Theme.h"
@@ -188,6 +190,24 @@ TEST(ThemePictures, TheThemesHoldEveryCreatureAndPickupPicture)
         EXPECT_EQ(surface->getWidth(), part.width) << path;
         EXPECT_EQ(surface->getHeight(), part.height) << path;
         expectSprite(surface, path);
+    }
+    EXPECT_EQ(engine.errors(), "");
+}
+
+// The editor's power-up palette previews each entry with the theme's picture
+// of its kind's editor name; an entry without one showed an empty preview.
+TEST(ThemePictures, EveryPowerupPaletteEntryHasAPicture)
+{
+    tooltest::DecodingEngine engine;
+    ASSERT_TRUE(engine.addArchive(WOBBADOO_ARCHIVE)) << engine.errors();
+    RefPtr<Theme> base = new Theme;
+    ASSERT_NO_THROW(base->load("res/Themes/baseTheme.xml")) << engine.errors();
+    ASSERT_FALSE(editorrules::powerupPalette().empty());
+    for (const GameObjKind* kind : editorrules::powerupPalette()) {
+        ASSERT_NE(kind->editorPicture, nullptr) << kind->name;
+        engine::Surface* surface = base->getImage(kind->editorPicture);
+        ASSERT_NE(surface, nullptr) << kind->editorPicture;
+        expectSprite(surface, kind->editorPicture);
     }
     EXPECT_EQ(engine.errors(), "");
 }
