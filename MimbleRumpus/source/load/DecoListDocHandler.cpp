@@ -12,9 +12,9 @@
 namespace {
 
 // The level theme's picture of the name; none without a theme.
-engine::Surface* themeImage(Level* gameMgr, const std::string& name)
+engine::Surface* themeImage(Level* level, const std::string& name)
 {
-    GameTheme* theme = gameMgr->getTheme();
+    GameTheme* theme = level->getTheme();
     return theme ? theme->getImage(name) : nullptr;
 }
 
@@ -22,9 +22,9 @@ engine::Surface* themeImage(Level* gameMgr, const std::string& name)
 
 const char* const DecoListDocHandler::kMissingPicture = "DecoMissingEditor";
 
-DecoListDocHandler::DecoListDocHandler(const std::string& tagName, MasterDocHandler* master, Level* gameMgr)
+DecoListDocHandler::DecoListDocHandler(const std::string& tagName, MasterDocHandler* master, Level* level)
     : SubDocHandler(tagName, master)
-    , m_gameMgr(gameMgr)
+    , m_level(level)
 {
 }
 
@@ -33,28 +33,28 @@ void DecoListDocHandler::startElement(const std::string& tag, engine::Params& at
     if (tag != "deco")
         return;
     const std::string name = attributes.getString("decoName", "");
-    if (m_gameMgr->getDecos().size() >= static_cast<size_t>(kMaxDecos)) {
+    if (m_level->getDecos().size() >= static_cast<size_t>(kMaxDecos)) {
         if (!m_reportedLimit) {
             m_reportedLimit = true;
             engine::Engine::getInstance()->errorPrintf(
                 "ERROR: level %s: more than %d decorations; \"%s\" and those after it are skipped\n",
-                m_gameMgr->getLevelFile().c_str(), kMaxDecos, name.c_str());
+                m_level->getLevelFile().c_str(), kMaxDecos, name.c_str());
         }
         return;
     }
     const engine::Vector2<float> pos = attributes.getFloatPair("pos", engine::Vector2<float>(0.0f, 0.0f));
     if (!std::isfinite(pos.x) || !std::isfinite(pos.y)) {
         engine::Engine::getInstance()->errorPrintf(
-            "ERROR: level %s: deco \"%s\" has no usable position; skipped\n",
-            m_gameMgr->getLevelFile().c_str(), name.c_str());
+            "ERROR: level %s: deco \"%s\" has no usable position; skipped\n", m_level->getLevelFile().c_str(),
+            name.c_str());
         return;
     }
-    engine::Surface* surface = themeImage(m_gameMgr, name);
+    engine::Surface* surface = themeImage(m_level, name);
     RefPtr<Deco> deco;
     if (surface)
         deco = new Deco(name, surface, false);
     else
-        deco = new Deco(name, themeImage(m_gameMgr, kMissingPicture), true);
+        deco = new Deco(name, themeImage(m_level, kMissingPicture), true);
     deco->setPosition(pos);
-    m_gameMgr->addDeco(deco);
+    m_level->addDeco(deco);
 }

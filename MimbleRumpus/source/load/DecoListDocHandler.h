@@ -19,12 +19,12 @@ public:
     static const char* const kMissingPicture;
     static constexpr int kMaxDecos = 256;
 
-    DecoListDocHandler(const std::string& tagName, MasterDocHandler* master, Level* gameMgr);
+    DecoListDocHandler(const std::string& tagName, MasterDocHandler* master, Level* level);
 
     void startElement(const std::string& tag, engine::Params& attributes) override;
 
 private:
-    // The manager being loaded outlives the parse.
-    Level* m_gameMgr;
+    // The level being loaded outlives the parse.
+    Level* m_level;
     bool m_reportedLimit = false;
 };

@@ -9,11 +9,11 @@ class Level;
 // skipped, its children read as if they stood in its place.
 class LevelDocHandler : public SubDocHandler {
 public:
-    LevelDocHandler(const std::string& tagName, MasterDocHandler* master, Level* gameMgr);
+    LevelDocHandler(const std::string& tagName, MasterDocHandler* master, Level* level);
 
     void startElement(const std::string& tag, engine::Params& attributes) override;
 
 private:
-    // The manager being loaded outlives the parse.
-    Level* m_gameMgr;
+    // The level being loaded outlives the parse.
+    Level* m_level;
 };

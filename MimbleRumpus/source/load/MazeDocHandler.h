@@ -16,7 +16,7 @@ class GameGrid;
 // the file name and skipped.
 class MazeDocHandler : public SubDocHandler {
 public:
-    // Without a grid (a manager that made none) the maze is skipped.
+    // Without a grid (a level that made none) the maze is skipped.
     MazeDocHandler(const std::string& tagName, MasterDocHandler* master, const engine::Params& attributes,
         GameGrid* grid, const std::string& fileName);
 
@@ -26,7 +26,7 @@ private:
     void readFloor(const engine::Params& attributes);
     void readEdge(const engine::Params& attributes);
 
-    // The grid of the manager being loaded, which outlives the parse.
+    // The grid of the level being loaded, which outlives the parse.
     GameGrid* m_grid;
     std::string m_fileName;
 };

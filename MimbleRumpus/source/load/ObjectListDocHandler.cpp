@@ -6,22 +6,21 @@
 #include "objects/GameObjKind.h"
 #include "world/Level.h"
 
-ObjectListDocHandler::ObjectListDocHandler(
-    const std::string& tagName, MasterDocHandler* master, Level* gameMgr)
+ObjectListDocHandler::ObjectListDocHandler(const std::string& tagName, MasterDocHandler* master, Level* level)
     : SubDocHandler(tagName, master)
-    , m_gameMgr(gameMgr)
+    , m_level(level)
 {
 }
 
 bool ObjectListDocHandler::hasRoomFor(int category, const engine::Params& attributes)
 {
-    // The manager keeps one player spawner, whatever the file holds.
+    // The level keeps one player spawner, whatever the file holds.
     if (category == CAT_PLAYER_SPAWNER)
         return true;
     const char* what = "objects";
     int limit = kMaxObjects;
     int count = 0;
-    const std::vector<RefPtr<GameObj>>& objects = m_gameMgr->getObjects();
+    const std::vector<RefPtr<GameObj>>& objects = m_level->getObjects();
     if (objects.size() < static_cast<size_t>(kMaxObjects)
         && (category == CAT_CAGE_SPAWNER || category == CAT_MONSTER_SPAWNER)) {
         what = category == CAT_CAGE_SPAWNER ? "cages" : "monster spawners";
@@ -41,7 +40,7 @@ bool ObjectListDocHandler::hasRoomFor(int category, const engine::Params& attrib
         const engine::Vector2<int> cell = attributes.getIntPair("cellLoc", engine::Vector2<int>(0, 0));
         engine::Engine::getInstance()->errorPrintf(
             "ERROR: level %s: more than %d %s; the one at (%d,%d) and those after it are skipped\n",
-            m_gameMgr->getLevelFile().c_str(), limit, what, cell.x, cell.y);
+            m_level->getLevelFile().c_str(), limit, what, cell.x, cell.y);
     }
     return false;
 }
@@ -52,7 +51,7 @@ void ObjectListDocHandler::startElement(const std::string& tag, engine::Params& 
     if (!kind)
         return;
     if (hasRoomFor(kind->category, attributes))
-        kind->read(attributes, m_gameMgr);
+        kind->read(attributes, m_level);
     // A reader of its own, which skips anything inside the object's element.
     m_master->pushHandler(RefPtr<SubDocHandler>(new SubDocHandler(tag, m_master)));
 }

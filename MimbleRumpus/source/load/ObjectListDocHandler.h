@@ -12,7 +12,7 @@ class Level;
 
 // Reads an "objectList" element: a child named by a kind's level element is
 // read by that kind's reader (objects/GameObjKind.h), which creates the
-// object and hands it to the manager. Children of other names create nothing.
+// object and hands it to the level. Children of other names create nothing.
 //
 // A level holds at most kMaxCages cages, kMaxMonsterSpawners monster
 // spawners and kMaxObjects objects in all besides its player spawner: a
@@ -25,17 +25,17 @@ public:
     static constexpr int kMaxMonsterSpawners = 16;
     static constexpr int kMaxObjects = 256;
 
-    ObjectListDocHandler(const std::string& tagName, MasterDocHandler* master, Level* gameMgr);
+    ObjectListDocHandler(const std::string& tagName, MasterDocHandler* master, Level* level);
 
     void startElement(const std::string& tag, engine::Params& attributes) override;
 
 private:
-    // Whether the manager has room for one more object of the category;
+    // Whether the level has room for one more object of the category;
     // reports the first refusal of each limit.
     bool hasRoomFor(int category, const engine::Params& attributes);
 
-    // The manager being loaded outlives the parse.
-    Level* m_gameMgr;
+    // The level being loaded outlives the parse.
+    Level* m_level;
     // The limits already reported, by category (-1 for the total).
     std::set<int> m_reported;
 };
