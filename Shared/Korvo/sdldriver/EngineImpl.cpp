@@ -577,16 +577,11 @@ void EngineImpl::draw()
 
     const int width = display->getWidth();
     const int height = display->getHeight();
-    RefPtr<FrameRecorder> frame = new FrameRecorder(width, height);
-    if (m_lastFrame)
-        frame->reserve(m_lastFrame->getOps().size());
     Rasterizer::resetBlitTimer();
     if (!m_display->beginFrame())
         return;
-    {
-        FrameRecorder::Watch watch(*frame);
-        m_drawSignal.emit(frame.get());
-    }
+    RefPtr<FrameRecorder> frame = FrameRecorder::record(
+        width, height, m_lastFrame.get(), [this](engine::DrawContext* dc) { m_drawSignal.emit(dc); });
     if (frame->isStale()) {
         // A picture that cannot be copied was drawn into after the scene
         // drew it: only drawing the scene as it goes shows each state of it.

@@ -69,6 +69,18 @@ public:
         Watch(const Watch&) = delete;
         Watch& operator=(const Watch&) = delete;
     };
+    // One frame of the scene, drawn by draw into a new recording with room
+    // for as many operations as last had, its pictures watched meanwhile.
+    template <class Draw>
+    static RefPtr<FrameRecorder> record(int width, int height, const FrameRecorder* last, Draw draw)
+    {
+        RefPtr<FrameRecorder> frame = new FrameRecorder(width, height);
+        if (last)
+            frame->reserve(last->getOps().size());
+        Watch watch(*frame);
+        draw(frame.get());
+        return frame;
+    }
     // True when a picture changed after it was recorded (drawn into again in
     // the same frame) and could not be copied: the list no longer draws
     // what the scene drew.
