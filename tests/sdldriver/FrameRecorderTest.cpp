@@ -185,6 +185,77 @@ TEST(FrameRecorder, AWatchedRecordingKeepsAPictureAsItWasDrawn)
     EXPECT_TRUE(frame->isStale());
 }
 
+// What can touch no pixel of the target after the clip (images, unturned)
+// or the target alone (turned images, outlines, fills, lines, circles) is
+// no operation; what touches one pixel is.
+TEST(FrameRecorder, OnlyWhatCanReachTheTargetIsRecorded)
+{
+    Pictures p;
+    using Draw = std::function<void(FrameRecorder&)>;
+    const engine::Rect<int> cell(40, 40, 60, 60);
+    const struct {
+        const char* what;
+        Draw draw;
+        size_t ops;
+    } cases[] = {
+        { "an image beside the clip",
+            [&](FrameRecorder& dc) {
+                dc.setClipRect(cell);
+                dc.drawImage(p.a.get(), 70.0f, 40.0f);
+            },
+            0 },
+        { "an image touching the clip",
+            [&](FrameRecorder& dc) {
+                dc.setClipRect(cell);
+                dc.drawImage(p.a.get(), 59.0f, 40.0f);
+            },
+            1 },
+        { "an image in an empty clip",
+            [&](FrameRecorder& dc) {
+                dc.setClipRect(engine::Rect<int>());
+                dc.drawImage(p.a.get(), 40.0f, 40.0f);
+            },
+            0 },
+        { "a turned image off the target",
+            [&](FrameRecorder& dc) {
+                dc.rotate(0.5f);
+                dc.drawImage(p.a.get(), -60.0f, 10.0f);
+            },
+            0 },
+        { "a turned image beside the clip",
+            [&](FrameRecorder& dc) {
+                dc.setClipRect(cell);
+                dc.rotate(0.5f);
+                dc.drawImage(p.a.get(), 70.0f, 40.0f);
+            },
+            1 },
+        { "a fill off the target",
+            [&](FrameRecorder& dc) { dc.fillRect(engine::Rect<int>(200, 0, 240, 10)); }, 0 },
+        { "an outline off the target",
+            [&](FrameRecorder& dc) { dc.drawRect(engine::Rect<int>(0, -40, 10, -10)); }, 0 },
+        { "a line off the target",
+            [&](FrameRecorder& dc) {
+                dc.drawLine({ -50.0f, -50.0f }, { -10.0f, 200.0f });
+            },
+            0 },
+        { "a circle off the target",
+            [&](FrameRecorder& dc) {
+                dc.drawCircle({ 300.0f, 50.0f }, 20.0f);
+            },
+            0 },
+        { "a circle reaching into it",
+            [&](FrameRecorder& dc) {
+                dc.drawCircle({ 170.0f, 50.0f }, 20.0f);
+            },
+            1 },
+    };
+    for (const auto& c : cases) {
+        RefPtr<FrameRecorder> frame = new FrameRecorder(kWidth, kHeight);
+        c.draw(*frame);
+        EXPECT_EQ(frame->getOps().size(), c.ops) << c.what;
+    }
+}
+
 // A line of a mebibyte clipped to a cell of 40 pixels, aligned so that its
 // start, its middle or its end shows: only the glyphs that can reach the
 // cell become operations. A shorter line shows that the recording draws
