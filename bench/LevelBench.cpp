@@ -53,6 +53,7 @@
 #include "SimpleSound/SimpleSoundOpenAL/SimpleSoundOpenAL.h"
 #include "level/GameMgr.h"
 #include "objects/hero/HeroMimble.h"
+#include "progress/MimbleRumpusGameOptions.h"
 #include "shell/CreateApplication.h"
 #include "shell/MenuState.h"
 #include "shell/MimbleRumpusApp.h"
@@ -540,7 +541,8 @@ template <class Base, template <class> class Engine = MenuEngine> Result runMenu
 }
 
 // Wake-ups of the process's threads so far (voluntary and forced context
-// switches), summed by thread name; the main thread is "main".
+// switches), summed by thread name; the main thread is "main". Threads that
+// name themselves nothing (OpenAL Soft's mixer) carry the program's name.
 std::map<std::string, double> threadWakeups()
 {
     namespace fs = std::filesystem;
