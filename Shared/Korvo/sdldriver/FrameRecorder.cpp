@@ -112,26 +112,14 @@ void FrameRecorder::drawImage(engine::Surface* surface, const Rect<int>& source,
     AbstractSurface* image = AbstractSurface::fromSurface(surface);
     if (!image)
         return;
-    Op op;
-    op.kind = Kind::Image;
-    op.surface = image;
-    op.stamp = image->getContentStamp();
-    op.comparable = image->tracksContent();
-    if (op.comparable)
-        image->markWatched(m_watch);
-    op.rect = source;
-    op.args[0] = x;
-    op.args[1] = y;
-    op.state = currentState();
-    const engine::DrawState& state = op.state;
+    // The box comes first and from the state in place: text is drawn glyph
+    // by glyph, and a long line clipped to a cell must cost about what its
+    // visible glyphs cost, not an operation per glyph.
+    const engine::DrawState& state = currentState();
     const engine::BltFx* fx = state.bltFx.get();
     const bool wave = fx && fx->getType() == engine::WaveFx::TYPE;
-    if (wave) {
-        const auto* w = static_cast<const engine::WaveFx*>(fx);
-        op.fx[0] = w->getPhase();
-        op.fx[1] = w->getAmplitude();
-        op.fx[2] = w->getFrequency();
-    }
+    const auto* waveFx = wave ? static_cast<const engine::WaveFx*>(fx) : nullptr;
+    const float amplitude = wave ? waveFx->getAmplitude() : 0.0f;
 
     float px = x + state.position.x;
     float py = y + state.position.y;
@@ -144,53 +132,72 @@ void FrameRecorder::drawImage(engine::Surface* surface, const Rect<int>& source,
     const float rotation = state.rotation;
     const bool rotated = !(std::fabs(rotation) < kNoRotation);
     const Rect<int> target(0, 0, m_width, m_height);
-    if (!std::isfinite(px) || !std::isfinite(py) || !std::isfinite(sx) || !std::isfinite(sy)
-        || !std::isfinite(rotation) || (wave && !std::isfinite(op.fx[1]))) {
-        op.box = target;
-        op.comparable = false;
-        add(op);
-        return;
+    const bool finite = std::isfinite(px) && std::isfinite(py) && std::isfinite(sx) && std::isfinite(sy)
+        && std::isfinite(rotation) && (!wave || std::isfinite(amplitude));
+    Rect<int> cut = target;
+    if (finite) {
+        // The source rectangle with its pivot on the origin, scaled, turned
+        // and placed, as both renderers place it.
+        const engine::Vector2<int>& pivot = image->getPivot();
+        const float left = -static_cast<float>(pivot.x);
+        const float top = -static_cast<float>(pivot.y);
+        const float corners[4][2] = {
+            { left, top },
+            { left + static_cast<float>(source.getWidth()), top },
+            { left, top + static_cast<float>(source.getHeight()) },
+            { left + static_cast<float>(source.getWidth()), top + static_cast<float>(source.getHeight()) },
+        };
+        const float c = rotated ? std::cos(rotation) : 1.0f;
+        const float s = rotated ? std::sin(rotation) : 0.0f;
+        float minX = kFar, minY = kFar, maxX = -kFar, maxY = -kFar;
+        for (const auto& corner : corners) {
+            const float u = corner[0] * sx;
+            const float v = corner[1] * sy;
+            const float bx = px + u * c - v * s;
+            const float by = py + u * s + v * c;
+            minX = std::min(minX, bx);
+            maxX = std::max(maxX, bx);
+            minY = std::min(minY, by);
+            maxY = std::max(maxY, by);
+        }
+        if (wave) {
+            const float reach = std::fabs(amplitude) + 1.0f;
+            minX -= reach;
+            maxX += reach;
+        }
+        Rect<int> box(lowerInt(minX) - kMargin, lowerInt(minY) - kMargin, upperInt(maxX) + kMargin,
+            upperInt(maxY) + kMargin);
+        // Rotated pictures are cut by the target only.
+        if (!rotated)
+            box.intersect(Rect<int>(box), state.clip);
+        cut.intersect(box, target);
+        // Nothing of it can reach the target: not an operation at all.
+        if (cut.isEmpty())
+            return;
     }
 
-    // The source rectangle with its pivot on the origin, scaled, turned and
-    // placed, as both renderers place it.
-    const engine::Vector2<int>& pivot = image->getPivot();
-    const float left = -static_cast<float>(pivot.x);
-    const float top = -static_cast<float>(pivot.y);
-    const float corners[4][2] = {
-        { left, top },
-        { left + static_cast<float>(source.getWidth()), top },
-        { left, top + static_cast<float>(source.getHeight()) },
-        { left + static_cast<float>(source.getWidth()), top + static_cast<float>(source.getHeight()) },
-    };
-    const float c = rotated ? std::cos(rotation) : 1.0f;
-    const float s = rotated ? std::sin(rotation) : 0.0f;
-    float minX = kFar, minY = kFar, maxX = -kFar, maxY = -kFar;
-    for (const auto& corner : corners) {
-        const float u = corner[0] * sx;
-        const float v = corner[1] * sy;
-        const float bx = px + u * c - v * s;
-        const float by = py + u * s + v * c;
-        minX = std::min(minX, bx);
-        maxX = std::max(maxX, bx);
-        minY = std::min(minY, by);
-        maxY = std::max(maxY, by);
-    }
+    Op op;
+    op.kind = Kind::Image;
+    op.surface = image;
+    op.stamp = image->getContentStamp();
+    op.comparable = image->tracksContent();
+    if (op.comparable)
+        image->markWatched(m_watch);
+    op.comparable = op.comparable && finite;
+    op.rect = source;
+    op.args[0] = x;
+    op.args[1] = y;
+    op.state = state;
     if (wave) {
-        const float reach = std::fabs(op.fx[1]) + 1.0f;
-        minX -= reach;
-        maxX += reach;
+        op.fx[0] = waveFx->getPhase();
+        op.fx[1] = amplitude;
+        op.fx[2] = waveFx->getFrequency();
     }
-    Rect<int> box(lowerInt(minX) - kMargin, lowerInt(minY) - kMargin, upperInt(maxX) + kMargin,
-        upperInt(maxY) + kMargin);
-    // Rotated pictures are cut by the target only.
-    if (!rotated)
-        box.intersect(Rect<int>(box), state.clip);
-    op.box.intersect(box, target);
+    op.box = cut;
     // Unrotated, at its own size and on whole pixels, a picture is copied
     // pixel for pixel: a cut changes nothing but where it stops.
     constexpr float kExact = 4194304.0f;
-    op.exactCut = !rotated && !wave && sx == 1.0f && sy == 1.0f && px == std::trunc(px)
+    op.exactCut = finite && !rotated && !wave && sx == 1.0f && sy == 1.0f && px == std::trunc(px)
         && py == std::trunc(py) && std::fabs(px) < kExact && std::fabs(py) < kExact;
     add(op);
 }
@@ -290,8 +297,9 @@ void FrameRecorder::drawCircle(const engine::Vector2<float>& center, float radiu
 
 void FrameRecorder::add(Op& op)
 {
+    // What touches no pixel of the target draws nothing, whatever changes.
     if (op.box.isEmpty())
-        op.box.setEmpty();
+        return;
     uint64_t h = static_cast<uint64_t>(op.kind);
     h = mix(h, op.stamp);
     h = mixRect(h, op.rect);
