@@ -173,11 +173,25 @@ TEST(EditBoxThroughTheEngine, EveryPrintableCharacterIsTypedAsItself)
     box->disableInput();
 }
 
+struct FullCounter : sigslot::HasSlots {
+    void onFull() { ++count; }
+    int count = 0;
+};
+
 TEST_F(EditBoxTest, MaximumLengthAndPrintableCharactersOnly)
 {
+    FullCounter full;
+    box->m_fullSignal.connect(&full, &FullCounter::onFull);
     type("abcdefghijkl");
+    EXPECT_EQ(full.count, 0);
     type("m");
     EXPECT_EQ(box->getText(), "abcdefghijkl");
+    // The owner hears of a character that did not fit, not of other keys.
+    EXPECT_EQ(full.count, 1);
+    type("\t");
+    key(EditBox::KEY_LEFT);
+    key(EditBox::KEY_END);
+    EXPECT_EQ(full.count, 1);
     key(EditBox::KEY_BACKSPACE);
     EXPECT_EQ(box->getText(), "abcdefghijk");
     type("\t\n");
