@@ -38,6 +38,12 @@ int translateKey(SDLKey key)
         return engine::KEY_ENTER;
     case SDLK_BACKSPACE:
         return engine::KEY_BACKSPACE;
+    case SDLK_TAB:
+        return engine::KEY_TAB;
+    case SDLK_ESCAPE:
+        return engine::KEY_ESCAPE;
+    case SDLK_SPACE:
+        return engine::KEY_SPACE;
     case SDLK_HOME:
         return engine::KEY_HOME;
     case SDLK_END:
@@ -52,19 +58,20 @@ int translateKey(SDLKey key)
         return engine::KEY_RIGHT;
     case SDLK_DOWN:
         return engine::KEY_DOWN;
-    // Their SDL symbols are the codes of End, Home, the arrows and Delete.
-    case SDLK_HASH:
-    case SDLK_DOLLAR:
-    case SDLK_AMPERSAND:
-    case SDLK_QUOTE:
-    case SDLK_LEFTPAREN:
-    case SDLK_PERIOD:
-        return engine::KEY_NONE;
     default:
-        if (key >= SDLK_a && key <= SDLK_z)
-            return key - SDLK_a + engine::KEY_A;
-        return key;
+        break;
     }
+    const int symbol = key;
+    if (key >= SDLK_a && key <= SDLK_z)
+        return symbol - SDLK_a + engine::KEY_A;
+    // SDL names no capitals, but X hands over a capital's keysym as its code
+    // on some layouts: it is still that letter's key.
+    if (symbol >= engine::KEY_A && symbol <= engine::KEY_Z)
+        return symbol;
+    // SDL passes a character it does not name as its Latin-1 code, so '%'
+    // arrives as 37, Left's code: a symbol that is the code of another key
+    // carries none (its character still arrives).
+    return engine::isNamedKey(symbol) ? static_cast<int>(engine::KEY_NONE) : symbol;
 }
 
 EngineImpl* EngineImpl::s_instance = nullptr;

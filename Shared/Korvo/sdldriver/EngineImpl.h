@@ -42,9 +42,9 @@ bool startVideo(uint32_t flags);
 // not name it: SDL picks one when there is no display at all.
 bool isUnrequestedTextDriver(const char* driver, const char* requested);
 
-// The engine's key code (Korvo/Keys.h) of an SDL key symbol: Return, Home,
-// End, Delete, the arrows and the letters by name, a symbol that is the code
-// of another key KEY_NONE, every other key its SDL symbol.
+// The engine's key code (Korvo/Keys.h) of an SDL key symbol: each named key
+// by name, a symbol that is the code of another named key KEY_NONE, every
+// other key its SDL symbol.
 int translateKey(SDLKey key);
 
 // The game's factory of its application object.
