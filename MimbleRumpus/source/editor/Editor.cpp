@@ -206,6 +206,11 @@ void Editor::resizeCells(int cellSize)
         const engine::Vector2<float> at = deco->getPosition();
         deco->setPosition(offset.x + (at.x - offset.x) * scale, offset.y + (at.y - offset.y) * scale);
     }
+    redrawObjects();
+}
+
+void Editor::redrawObjects()
+{
     for (const RefPtr<GameObj>& obj : m_objects) {
         obj->detachEditorDisplay();
         obj->attachEditorDisplay(m_screen.get());
@@ -238,6 +243,9 @@ bool Editor::useTheme(const std::string& path)
     if (hasLevel())
         m_screen->rebuildGrid();
     refreshDecoImages();
+    // The placed objects take their pictures from the new theme too: those
+    // of a level just loaded were made before the theme it names was set.
+    redrawObjects();
     // The palette shows what the new theme holds.
     if (m_editMode == "editModeWall")
         setWallMode();
@@ -470,7 +478,10 @@ void Editor::setEditMode(const std::string& mode)
             m_cageType = CageSpawner::TYPE_FOLLOWER;
         showCagePalette();
     } else {
+        // Nothing to choose from here: no picture, and no name left from
+        // the mode before.
         m_screen->clearTypeImage();
+        m_screen->clearTypeText();
     }
 }
 
@@ -523,7 +534,7 @@ void Editor::showMonsterType(int index)
         return;
     }
     m_screen->setTypeImage(m_theme ? m_theme->getImage(entry->getEditorImg()) : nullptr);
-    m_screen->setTypeText(entry->getName());
+    m_screen->setTypeText(editorrules::monsterPaletteName(*m_monsterManifest, index));
 }
 
 void Editor::showDecoType(int index)
@@ -553,7 +564,7 @@ void Editor::showPowerupPalette()
 {
     const GameObjKind& entry = editorrules::powerupAt(m_powerup);
     m_screen->setTypeImage(m_theme ? m_theme->getImage(entry.editorPicture) : nullptr);
-    m_screen->setTypeText(entry.name);
+    m_screen->setTypeText(editorrules::paletteName(entry));
 }
 
 void Editor::showCagePalette()

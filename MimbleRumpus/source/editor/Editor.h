@@ -143,6 +143,9 @@ public:
 
 private:
     void disconnectDecoMouse();
+    // Every placed object's pictures made again, from the theme and the
+    // grid as they are now.
+    void redrawObjects();
     // The object of the mode's settings class at the cell, or null.
     GameObj* settingsObjectAt(const engine::Vector2<int>& cell) const;
 

@@ -112,6 +112,14 @@ void ShellEditor::checkMapConversion(int mode)
 
 void ShellEditor::openMapConverter()
 {
+    // Each look-up starts afresh: a number typed now is not added to the
+    // last one, and no answer to it is shown yet.
+    GenericScreen* converter = m_app.getScreens().getMapConverter();
+    if (auto* box = dynamic_cast<EditBox*>(m_app.getScreens().findItem(converter, "editBox")))
+        box->setText(std::string());
+    for (const char* name : { "mapConvertLevel", "mapConvertInfo" })
+        if (auto* text = dynamic_cast<TextItem*>(m_app.getScreens().findItem(converter, name)))
+            text->setString(std::string());
     m_app.changeState(new PopupState(&m_app, m_app.getScreens().getMapConverter(), m_app.getCurrentState()));
 }
 
@@ -144,6 +152,9 @@ Editor* ShellEditor::ensureEditor()
     m_editor->setMonsterManifest(monsters);
     m_editor->setMimbleTheme(m_app.getMimbleTheme());
     m_editor->useTheme(std::string());
+    // The editor opens in the mode its panel shows chosen, with that mode's
+    // palette and help.
+    m_editor->onScreenCommand(m_editorScreen->getMainSelection());
 
     makeDialog(m_levelParamsDialog, "res/themes/editor/levelParams.xml");
     makeDialog(m_objectParamsDialog, "res/themes/editor/objectParams.xml");

@@ -8,6 +8,9 @@
 #include "shell/MenuState.h"
 #include "shell/PopupState.h"
 
+#include "Korvo/Image.h"
+#include "Korvo/Keys.h"
+#include "Korvo/Rect.h"
 #include "KorvoShared/CheckBox.h"
 #include "KorvoShared/EditBox.h"
 #include "KorvoShared/GenericScreen.h"
@@ -126,6 +129,55 @@ TEST_F(EditorStatesTest, EditMakesTheEditorOnceAndShowsAnEmptyBoard)
     EXPECT_EQ(editor->getPlayerSpawner()->getCellLoc(), V2i(3, 3));
 }
 
+// The editor opens in the mode its panel shows chosen, walls, with the
+// wall's picture; its palettes name the shipped kinds as the help pages do.
+TEST_F(EditorStatesTest, TheEditorOpensOnTheWallsAndNamesTheShippedKindsAsPlayersDo)
+{
+    enterEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
+    EditorScreen* screen = m_app->getShellEditor().getEditorScreen();
+    ASSERT_EQ(screen->getMainSelection(), "editModeWall");
+    EXPECT_EQ(editor->getEditMode(), "editModeWall");
+    ASSERT_NE(screen->getTypeImage(), nullptr) << "no preview in the walls mode";
+    EXPECT_EQ(screen->getTypeImage()->getSurface(), editor->getTheme()->getImage("hWallSegment"));
+    frame();
+    keepPicture(drawFrame(), "editor-opened");
+
+    auto* typeText = dynamic_cast<TextItem*>(screen->getPanel()->findItem("typeText"));
+    ASSERT_NE(typeText, nullptr);
+    auto names = [&](const char* mode, int count) {
+        std::vector<std::string> shown;
+        screen->handleCommand(mode);
+        for (int i = 0; i < count; ++i) {
+            shown.push_back(typeText->getString());
+            screen->handleCommand("typePickRight");
+        }
+        return shown;
+    };
+    MonsterManifest* monsters = editor->getMonsterManifest();
+    ASSERT_NE(monsters, nullptr);
+    EXPECT_EQ(names("editModeMonster", monsters->getEntryCount()),
+        (std::vector<std::string> { "Zoog", "Armoured Zoog", "Cloaked Zoog", "Fire Zoog", "Bomb Shooter",
+            "Tunnel Zoog", "Guard", "Shooter", "Bomb Shooter 2", "Grand Master" }));
+    EXPECT_EQ(names("editModePowerup", 7),
+        (std::vector<std::string> {
+            "Chain Counter", "Warp Hole", "Freeze", "Pop!", "Zapper", "Fall-in", "Sorter" }));
+
+    // From the guard to the start, from the cages to the homes: an empty
+    // preview without a name.
+    names("editModeMonster", 6);
+    ASSERT_EQ(typeText->getString(), "Guard");
+    screen->handleCommand("editModePlayer");
+    EXPECT_EQ(typeText->getString(), "");
+    screen->handleCommand("editModeCageSpawn");
+    EXPECT_EQ(typeText->getString(), "Caged mimble");
+    screen->handleCommand("editModeHome");
+    EXPECT_EQ(typeText->getString(), "");
+    EXPECT_EQ(screen->getTypeImage(), nullptr);
+    frame();
+    keepPicture(drawFrame(), "editor-homes-after-cages");
+}
+
 TEST_F(EditorStatesTest, EveryThemeTheEditorOffersTilesItsBoardWithoutGaps)
 {
     enterEditor();
@@ -225,6 +277,41 @@ TEST_F(EditorStatesTest, TheMapConverterNamesTheFileOfALevelAndKeepsTheWork)
     EXPECT_EQ(editor->getPlayerSpawner()->getCellLoc(), V2i(1, 2));
     m_engine->m_keyDownSignal.emit(39);
     EXPECT_EQ(editor->getWallType(), 4);
+}
+
+// Each time the converter opens its box is empty: what is typed is the
+// number looked up, not added to the one typed before.
+TEST_F(EditorStatesTest, TheMapConverterStartsEmptyEachTimeItOpens)
+{
+    enterEditor();
+    GenericScreen* converter = m_app->getScreens().getMapConverter();
+    auto* box = dynamic_cast<EditBox*>(converter->findItem("editBox"));
+    auto* level = dynamic_cast<TextItem*>(converter->findItem("mapConvertLevel"));
+    ASSERT_TRUE(box && level);
+    const struct {
+        const char* typed;
+        const char* shown;
+    } looks[] = {
+        { "12", "res/levels/ruins/level02.xml" },
+        { "3", "res/levels/garden/level03.xml" },
+        { "1", "res/levels/garden/level01.xml" },
+    };
+    for (const auto& look : looks) {
+        SCOPED_TRACE(look.typed);
+        m_engine->m_keyDownSignal.emit(engine::KEY_C);
+        settle();
+        ASSERT_EQ(currentPopupScreen(), converter);
+        EXPECT_EQ(box->getText(), "");
+        EXPECT_EQ(converterInfo(), "");
+        EXPECT_EQ(level->getString(), "");
+        for (const char* c = look.typed; *c; ++c)
+            m_engine->m_charSignal.emit(*c);
+        EXPECT_EQ(box->getText(), look.typed);
+        send("mapConvertCheckNormal");
+        EXPECT_EQ(converterInfo(), look.shown);
+        sendAndSettle("mapConvertDone");
+        ASSERT_NE(currentStateAs<EditorState>(), nullptr);
+    }
 }
 
 // A level the editor saved with its former 47-pixel cells, its cage and
@@ -351,6 +438,56 @@ TEST_F(EditorStatesTest, TheTryDialogHasAWayBack)
         EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getShellEditor().getEditorScreen()));
         EXPECT_FALSE(m_app->isTryingLevel());
     }
+}
+
+// The try dialog is laid out as every dialog is: its words and its buttons
+// on its panel, well inside the panel's border, and Enter takes its first
+// answer, the adventure's rules.
+TEST_F(EditorStatesTest, TheTryDialogShowsItsWordsOnItsPanelAndEnterTriesTheLevel)
+{
+    enterEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
+    editor->placePlayerSpawner(V2i(0, 0));
+    editor->placeCageSpawner(V2i(2, 0));
+    editor->placeHome(V2i(4, 0));
+    GenericScreen* chooser = m_app->getScreens().getEditModeChooser();
+    sendAndSettle("editorPlay");
+    ASSERT_EQ(current(), chooser);
+    frame();
+    keepPicture(drawFrame(), "editor-try-dialog");
+
+    engine::Component* panel = chooser->findItem("panel");
+    ASSERT_NE(panel, nullptr) << "the dialog has no panel";
+    // The panel's rounded border, and the room a text needs beside it.
+    constexpr float kBorder = 24.0f;
+    const engine::Rect<float> inside(panel->getBounds().left + kBorder, panel->getBounds().top + kBorder,
+        panel->getBounds().right - kBorder, panel->getBounds().bottom - kBorder);
+    int words = 0;
+    for (const char* name :
+        { "titleText", "messageText", "editTryModeNormalBtn", "editTryModeRetroBtn", "editTryCancelBtn" }) {
+        SCOPED_TRACE(name);
+        engine::Component* item = chooser->findItem(name);
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->isVisible());
+        const engine::Rect<float>& at = item->getBounds();
+        EXPECT_GT(at.right, at.left);
+        EXPECT_GE(at.left, inside.left);
+        EXPECT_LE(at.right, inside.right);
+        EXPECT_GE(at.top, inside.top);
+        EXPECT_LE(at.bottom, inside.bottom);
+        if (auto* text = dynamic_cast<TextItem*>(item))
+            words += !text->getString().empty();
+    }
+    EXPECT_EQ(words, 2);
+
+    m_engine->m_keyDownSignal.emit(engine::KEY_ENTER);
+    for (int i = 0; i < 600 && !currentStateAs<GameplayState>(); ++i)
+        frame();
+    ASSERT_NE(currentStateAs<GameplayState>(), nullptr) << "Enter did not try the level";
+    EXPECT_EQ(dynamic_cast<RetroGameMgr*>(m_app->getGameMgr()), nullptr);
+    EXPECT_EQ(m_app->getGameMgr()->getLevelFile(), editor->getLevelPath());
+    sendAndSettle("gameOver");
+    ASSERT_NE(currentStateAs<EditorState>(), nullptr);
 }
 
 // A tried level saves nothing: its pause menu and leave dialog offer only to
