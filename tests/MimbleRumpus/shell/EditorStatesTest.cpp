@@ -38,6 +38,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -662,6 +663,11 @@ struct OpeningBoardCase {
     std::string status; // the status line afterwards, "%s" for the file
     bool fileKept;
 };
+
+void PrintTo(const OpeningBoardCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
 
 class EditorOpeningBoardTest : public EditorStatesTest,
                                public testing::WithParamInterface<OpeningBoardCase> { };
