@@ -100,8 +100,8 @@ std::string rangeIn(const std::string& value, double least, double most, bool wh
         std::snprintf(text, sizeof text, "%g", v);
         return std::string(text);
     };
-    const std::string form = std::string("(low, high) ") + unit + " from " + limit(least) + " to " + limit(most)
-        + (whole ? ", whole numbers" : "");
+    const std::string form = std::string("(low, high) ") + unit + " from " + limit(least) + " to "
+        + limit(most) + (whole ? ", whole numbers" : "");
     std::string low = value;
     std::string high = value;
     if (!value.empty() && value[0] == '(') {
@@ -251,7 +251,8 @@ std::string check(const std::string& name, const std::string& value, GameObj& ob
         return title + ": " + why;
     const int most = maxLength(name);
     if (value.size() > static_cast<size_t>(most))
-        return title + ": at most " + std::to_string(most) + " characters, not " + std::to_string(value.size());
+        return title + ": at most " + std::to_string(most) + " characters, not "
+            + std::to_string(value.size());
     return std::string();
 }
 

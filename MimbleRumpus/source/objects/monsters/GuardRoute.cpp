@@ -110,7 +110,8 @@ std::string check(const std::string& text, int cols, int rows)
         }
         const bool across = step.dir == DIR_EAST || step.dir == DIR_WEST;
         const int most = (across ? cols : rows) - 1;
-        if (step.value != std::floor(step.value) || step.value < 1.0f || step.value > static_cast<float>(most))
+        if (step.value != std::floor(step.value) || step.value < 1.0f
+            || step.value > static_cast<float>(most))
             return quoted + ": a move " + (across ? "east or west" : "north or south") + " is 1 to "
                 + std::to_string(most) + " whole cells on this board";
     }
