@@ -275,14 +275,16 @@ void PopupState::selectUser()
 
 void PopupState::closeLevelParams(bool accepted)
 {
-    if (accepted)
-        m_app->getShellEditor().applyLevelParams();
+    // A refused value keeps the dialog open with the reason.
+    if (accepted && !m_app->getShellEditor().applyLevelParams())
+        return;
     close();
 }
 
 void PopupState::closeObjectParams(bool accepted)
 {
-    m_app->getShellEditor().applyObjectParams(accepted);
+    if (!m_app->getShellEditor().applyObjectParams(accepted))
+        return;
     close();
 }
 

@@ -590,17 +590,30 @@ TEST_F(EditorTest, AClickOnAPlacedObjectOpensItsSettings)
     EXPECT_EQ(guard->getSpawnParams(), "W3,N2,E3,S2");
     EXPECT_FALSE(editor->isModified());
 
-    // The home: the fewest mimbles of a run it frees.
+    // The home: the fewest mimbles of a run it frees, no more than the
+    // cages of its colour hold.
     command("editColorBlue");
     command("editModeHome");
     editor->onCellLeftDown(V2i(2, 2));
+    auto* home = dynamic_cast<MimbleHome*>(editor->getObjects().back().get());
+    ASSERT_NE(home, nullptr);
     editor->onCellLeftDown(V2i(2, 2));
     ASSERT_TRUE(editor->getObjectParams(params, title, hint));
     EXPECT_EQ(params.getInt("minCount", -1), 0);
     params.setInt("minCount", 3);
-    editor->setObjectParams(params);
-    auto* home = dynamic_cast<MimbleHome*>(editor->getObjects().back().get());
-    ASSERT_NE(home, nullptr);
+    std::string why;
+    EXPECT_FALSE(editor->setObjectParams(params, &why));
+    EXPECT_EQ(why, "Fewest mimbles: 0 to 0, the cages of this home's colour on the level");
+    EXPECT_EQ(home->getMinCount(), 0);
+    editor->cancelObjectParams();
+    command("editModeCageSpawn");
+    for (int row = 3; row < 6; ++row)
+        editor->onCellLeftDown(V2i(2, row));
+    command("editModeHome");
+    editor->onCellLeftDown(V2i(2, 2));
+    ASSERT_TRUE(editor->getObjectParams(params, title, hint));
+    params.setInt("minCount", 3);
+    EXPECT_TRUE(editor->setObjectParams(params, &why));
     EXPECT_EQ(home->getMinCount(), 3);
 
     // A warp hole: its pair and its way out. A cage has no settings: a
@@ -620,7 +633,7 @@ TEST_F(EditorTest, AClickOnAPlacedObjectOpensItsSettings)
     editor->onCellLeftDown(V2i(7, 7));
     EXPECT_TRUE(commands.empty());
     EXPECT_FALSE(editor->getObjectParams(params, title, hint));
-    EXPECT_EQ(editor->getObjects().size(), 4u);
+    EXPECT_EQ(editor->getObjects().size(), 7u);
     screen->m_actionSignal.disconnect(&recorder);
 }
 
