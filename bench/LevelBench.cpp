@@ -103,16 +103,20 @@ double wallSeconds()
     return duration<double>(steady_clock::now().time_since_epoch()).count();
 }
 
-// The serial number of the next request on SDL's connection to the X
-// server: the difference between two readings is the requests sent in
-// between. 0 without an X11 window.
+// The serial numbers of the next requests on SDL's connections to the X
+// server (events and window on one, drawing and GLX on the other), summed:
+// the difference between two readings is the requests sent in between. 0
+// without an X11 window.
 uint64_t nextXRequest()
 {
     SDL_SysWMinfo info;
     SDL_VERSION(&info.version);
     if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
         return 0;
-    return XNextRequest(info.info.x11.display);
+    uint64_t next = XNextRequest(info.info.x11.display);
+    if (info.info.x11.gfxdisplay && info.info.x11.gfxdisplay != info.info.x11.display)
+        next += XNextRequest(info.info.x11.gfxdisplay);
+    return next;
 }
 
 // A clock that stands still until the loop waits, and then moves straight to

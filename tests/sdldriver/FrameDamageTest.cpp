@@ -45,9 +45,9 @@ TEST(FrameDamage, BandsJoinWhatLiesCloseAndKeepApartWhatLiesFar)
     const Case cases[] = {
         { "nothing", {}, 4, {} },
         { "one box, on whole cells", { Rect<int>(10, 10, 20, 20) }, 4, { Rect<int>(8, 8, 24, 24) } },
-        { "a row of boxes: one band", { Rect<int>(0, 100, 8, 108), Rect<int>(64, 100, 72, 108),
-                                          Rect<int>(600, 100, 608, 108) },
-            4, { Rect<int>(0, 100 - 4, 608, 112) } },
+        { "a row of boxes: one band",
+            { Rect<int>(0, 100, 8, 108), Rect<int>(64, 100, 72, 108), Rect<int>(600, 100, 608, 108) }, 4,
+            { Rect<int>(0, 100 - 4, 608, 112) } },
         { "far corners: two bands", { Rect<int>(0, 0, 16, 16), Rect<int>(600, 440, 640, 480) }, 4,
             { Rect<int>(0, 0, 16, 16), Rect<int>(600, 440, 640, 480) } },
         { "far corners, one copy: the bounding box",
@@ -61,9 +61,8 @@ TEST(FrameDamage, BandsJoinWhatLiesCloseAndKeepApartWhatLiesFar)
         const std::vector<Rect<int>> bands = bandsOf(c.boxes, c.most);
         ASSERT_EQ(bands.size(), c.bands.size());
         for (size_t i = 0; i < bands.size(); ++i)
-            EXPECT_TRUE(same(bands[i], c.bands[i]))
-                << i << ": " << bands[i].left << "," << bands[i].top << "," << bands[i].right << ","
-                << bands[i].bottom;
+            EXPECT_TRUE(same(bands[i], c.bands[i])) << i << ": " << bands[i].left << "," << bands[i].top
+                                                    << "," << bands[i].right << "," << bands[i].bottom;
     }
 }
 
@@ -80,7 +79,8 @@ TEST(FrameDamage, BandsCoverEveryMarkedCell)
         for (int i = 0; i < boxes; ++i) {
             const int x = static_cast<int>(random() % kWidth);
             const int y = static_cast<int>(random() % kHeight);
-            damage.add(Rect<int>(x, y, x + 1 + static_cast<int>(random() % 60), y + 1 + static_cast<int>(random() % 40)));
+            damage.add(Rect<int>(
+                x, y, x + 1 + static_cast<int>(random() % 60), y + 1 + static_cast<int>(random() % 40)));
         }
         damage.build();
         const int most = 1 + round % 4;

@@ -46,9 +46,12 @@ Frame readWindow(int width, int height)
     if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
         return Frame(std::move(pixels), width);
     Display* display = info.info.x11.display;
-    // Everything drawn and copied has reached the server.
+    // Everything drawn and copied has reached the server, on the connection
+    // SDL draws through too.
     sdldriver::OpenGLBatch::flushPending();
     glFinish();
+    if (info.info.x11.gfxdisplay)
+        XSync(info.info.x11.gfxdisplay, False);
     XSync(display, False);
     // A window that is not shown cannot be read: an error, not an end.
     XErrorHandler previous = XSetErrorHandler(ignoreError);

@@ -184,12 +184,13 @@ TEST_P(WindowPictureTest, TheWindowShowsTheWholeSceneAfterItMayHaveLostIt)
                 int x = 0;
                 int y = 0;
                 Window child = 0;
-                XTranslateCoordinates(w.display, w.window, DefaultRootWindow(w.display), 0, 0, &x, &y, &child);
+                XTranslateCoordinates(
+                    w.display, w.window, DefaultRootWindow(w.display), 0, 0, &x, &y, &child);
                 XSetWindowAttributes attributes;
                 attributes.override_redirect = True;
                 attributes.background_pixel = WhitePixel(w.display, DefaultScreen(w.display));
-                const Window cover = XCreateWindow(w.display, DefaultRootWindow(w.display), x + 20, y + 10, 100,
-                    60, 0, CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel,
+                const Window cover = XCreateWindow(w.display, DefaultRootWindow(w.display), x + 20, y + 10,
+                    100, 60, 0, CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel,
                     &attributes);
                 XMapRaised(w.display, cover);
                 XSync(w.display, False);
@@ -232,8 +233,8 @@ TEST_P(WindowPictureTest, TheWindowShowsTheWholeSceneAfterItMayHaveLostIt)
     }
 }
 
-INSTANTIATE_TEST_SUITE_P(Keepings, WindowPictureTest, testing::Values(true, false),
-    [](const testing::TestParamInfo<bool>& param) {
+INSTANTIATE_TEST_SUITE_P(
+    Keepings, WindowPictureTest, testing::Values(true, false), [](const testing::TestParamInfo<bool>& param) {
         return param.param ? std::string("InTheBackBuffer") : std::string("InAFramebuffer");
     });
 

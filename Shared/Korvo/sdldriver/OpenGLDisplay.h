@@ -89,9 +89,12 @@ public:
     // is a request to the X server and an image sent.
     void presentParts(const FrameDamage& damage, const std::vector<engine::Rect<int>>& spoiled) override;
     // Most bands a frame copies, and what a copy costs beyond its pixels,
-    // as a number of pixels.
+    // as a number of pixels: a band of its own only where it saves copying
+    // a large area. Measured on Mesa's software GLX, one bounding box a
+    // frame costs no more CPU than several tight bands, in the process or
+    // in the X server, and sends a third of the requests.
     static constexpr int kMostCopies = 4;
-    static constexpr int64_t kCopyCost = 8192;
+    static constexpr int64_t kCopyCost = 65536;
     // Copies of parts of the back buffer to the window so far.
     uint64_t getCopyCount() const { return m_copies; }
     // Makes the kept picture the target of drawing.
