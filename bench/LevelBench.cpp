@@ -6,7 +6,9 @@
 //
 // Each run prints the frames counted, the CPU time of the whole process per
 // frame (every thread: Mesa's llvmpipe draws on threads of its own) and the
-// wall time of one update-draw-present pass. Two clocks:
+// wall time of one update-draw-present pass; in a window also the requests
+// the process sent the X server a frame (each copy of a part of the picture
+// is one, with its image). Two clocks:
 //   flat out: the loop's clock is virtual and jumps to each frame's due time,
 //             so frames follow each other at once; CPU per frame is the cost
 //             of a frame and of the loop around it;
@@ -61,6 +63,10 @@
 #include "support/ScriptedPlayer.h"
 #include "view/GameScreen.h"
 
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
 #include <algorithm>
 #include <chrono>
 #include <cstdio>
@@ -100,6 +106,22 @@ double wallSeconds()
 {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The serial numbers of the next requests on SDL's connections to the X
+// server (events and window on one, drawing and GLX on the other), summed:
+// the difference between two readings is the requests sent in between. 0
+// without an X11 window.
+uint64_t nextXRequest()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+        return 0;
+    uint64_t next = XNextRequest(info.info.x11.display);
+    if (info.info.x11.gfxdisplay && info.info.x11.gfxdisplay != info.info.x11.display)
+        next += XNextRequest(info.info.x11.gfxdisplay);
+    return next;
 }
 
 // A clock that stands still until the loop waits, and then moves straight to
@@ -146,6 +168,9 @@ struct Result {
     int wholeFrames = 0;
     double damagedShare = 0;
     double operations = 0;
+    // Requests sent to the X server over the counted frames; 0 without a
+    // window.
+    uint64_t xRequests = 0;
     // CPU of the scripted player's choices: in the figures, but no part of
     // the game a person plays.
     double playerSeconds = 0;
@@ -249,11 +274,13 @@ private:
             m_counting = true;
             m_cpuStart = processCpuSeconds();
             m_wallStart = wallSeconds();
+            m_requestStart = nextXRequest();
         }
         if (m_frame > kWarmUp + m_run.frames) {
             m_result.frames = m_frame - kWarmUp - 1;
             m_result.cpuSeconds = processCpuSeconds() - m_cpuStart;
             m_result.wallSeconds = wallSeconds() - m_wallStart;
+            m_result.xRequests = nextXRequest() - m_requestStart;
             m_counting = false;
             m_engine->quit(0);
             return;
@@ -305,6 +332,7 @@ private:
     double m_cpuStart = 0;
     double m_wallStart = 0;
     double m_passStart = 0;
+    uint64_t m_requestStart = 0;
 };
 
 // The floor under every paced figure: the engine's frame loop with nothing
@@ -660,6 +688,8 @@ Figures report(const Run& run, const Result& r)
             "", 100.0 * r.damagedShare / r.frames, r.wholeFrames, r.frames, r.operations / r.frames);
     std::printf("%-40s of the CPU, the scripted player's choices: %.3f ms a frame\n", "",
         1e3 * r.playerSeconds / r.frames);
+    if (run.window)
+        std::printf("%-40s X requests: %.1f a frame\n", "", static_cast<double>(r.xRequests) / r.frames);
     std::fflush(stdout);
     return figures;
 }

@@ -366,6 +366,11 @@ TEST_F(EventTranslation, QuitExposeAndOthers)
     EXPECT_EQ(handle(expose), Lines {});
     ASSERT_TRUE(m_engine.openDisplay(false));
     EXPECT_EQ(handle(expose), (Lines { "expose" }));
+    // Shown again after being hidden or iconified: the window may have lost
+    // its picture as with an expose. Hidden, it has nothing to show.
+    EXPECT_EQ(handle(activeEvent(SDL_APPACTIVE, 1)), (Lines { "expose" }));
+    EXPECT_EQ(handle(activeEvent(SDL_APPACTIVE | SDL_APPINPUTFOCUS, 1)), (Lines { "expose" }));
+    EXPECT_EQ(handle(activeEvent(SDL_APPACTIVE, 0)), Lines {});
 
     SDL_Event resize {};
     resize.type = SDL_VIDEORESIZE;

@@ -2,6 +2,7 @@
 // change damages, and a frame whose pictures changed after it drew them.
 
 #include "Korvo/sdldriver/FrameRecorder.h"
+#include "Korvo/sdldriver/FrameDamage.h"
 
 #include "Korvo/Color.h"
 #include "Korvo/RefPtr.h"
