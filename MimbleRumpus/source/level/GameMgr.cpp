@@ -59,7 +59,7 @@ GameMgr::GameMgr(GameScreen* screen)
               hud.loadLayout(layoutPath, getStats(), getMimbleTheme(), getHudReadings());
           })
     , m_chaseTargets(*this, *this)
-    , m_tail(*this, *this, m_lists, *m_stats, m_banners)
+    , m_tail(*this, *this, m_lists, *m_stats, *this)
     , m_killPending(false)
     , m_killPendingByMonster(false)
 {

@@ -60,7 +60,7 @@ struct HudReadings;
 //
 // The rules are virtual so that the retro and colour-match managers can
 // change them, and tests can watch them through a small double.
-class GameMgr : public Level, public IRunningLevel {
+class GameMgr : public Level, public IRunningLevel, public IRunScores {
 public:
     using GameState = LevelStates::GameState;
     using GameMgrStateMgr = LevelStates::GameMgrStateMgr;
@@ -153,8 +153,9 @@ public:
 
     // Points and their splats. Points reach the statistics at once and the
     // HUD when their splat arrives there.
-    virtual void showPointsSplat(int points, const engine::Vector2<float>& position, MimbleColor color);
-    virtual void showComboSplat(int runLength, const engine::Vector2<float>& position, MimbleColor color);
+    // Freed runs (TailRules) and jewels show theirs here.
+    void showPointsSplat(int points, const engine::Vector2<float>& position, MimbleColor color) override;
+    void showComboSplat(int runLength, const engine::Vector2<float>& position, MimbleColor color) override;
     void showChainCounterProgress(int count, int needed, const engine::Vector2<float>& position) override;
     void awardChainBonus(int mimbleCount, int color, const engine::Vector2<int>& cell) override;
 

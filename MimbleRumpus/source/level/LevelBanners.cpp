@@ -1,5 +1,6 @@
 #include "level/LevelBanners.h"
 
+#include "Korvo/ClipPane.h"
 #include "Korvo/Container.h"
 #include "Korvo/DrawContext.h"
 #include "Korvo/Engine.h"
@@ -219,9 +220,21 @@ void LevelBanners::createHud(const std::string& layoutPath)
         m_splatFactory->killAll();
         m_splatFactory->setFlags(engine::COMPONENT_NEEDS_UPDATE);
     }
+    if (m_splatPane)
+        m_splatPane->setFlags(engine::COMPONENT_NEEDS_UPDATE);
     m_splatFactory = new SplatFactory();
     m_splatFactory->load("res/splats/scoreSplats.xml");
-    addToLayer(10, m_splatFactory.get());
+    // The splats stay on the board: one flying to the HUD's score is cut off
+    // at the HUD's edge rather than drift across its border, and its points
+    // arrive all the same.
+    m_splatPane = new engine::ClipPane();
+    engine::Engine* engine = engine::Engine::getInstance();
+    const float width = engine ? static_cast<float>(engine->getWidth()) : 640.0f;
+    const float height = engine ? static_cast<float>(engine->getHeight()) : 480.0f;
+    engine::Component* panel = m_hud ? m_hud->findItem("hudPanel") : nullptr;
+    m_splatPane->setRect(0.0f, 0.0f, panel ? std::min(panel->getPosition().x, width) : width, height);
+    m_splatPane->addChild(m_splatFactory.get());
+    addToLayer(10, m_splatPane.get());
 }
 
 void LevelBanners::destroyHud()
@@ -251,6 +264,20 @@ bool loadStartLayout(GenericScreen* screen, const char* path)
     return false;
 }
 
+// Hides a level-start banner. One that is not on show (never shown yet, or
+// gone already) only stays out of the picture: its fade-out would start from
+// full view, and "Bonus Level!" would flash over the next level's banner
+// while the game screen comes in.
+void putAway(GenericScreen* banner)
+{
+    if (!banner)
+        return;
+    if (banner->isVisible())
+        banner->hide();
+    else
+        banner->setVisible(false);
+}
+
 InOutFx::FloatKey floatKey(float time, float value, float outTime = 0.0f, float outSpeed = 1.0f)
 {
     return InOutFx::FloatKey { time, value, 0.0f, 1.0f, outTime, outSpeed };
@@ -275,7 +302,7 @@ void LevelBanners::showLevelStartBonus()
     loadStartLayout(m_bonusLevelStartScreen.get(), "res/screenLayouts/levelStartNormalBonus.xml");
     addToLayer(11, m_bonusLevelStartScreen.get());
     m_bonusLevelStartScreen->beginIn();
-    m_bonusLevelStartScreen->hide();
+    putAway(m_bonusLevelStartScreen.get());
 
     engine::Vector2<float> start(0.0f, 0.0f);
     engine::Vector2<float> end(0.0f, 0.0f);
@@ -325,8 +352,7 @@ void LevelBanners::showLevelStartNormal()
     loadStartLayout(m_normalLevelStartScreen.get(), "res/screenLayouts/levelStartNormal.xml");
     addToLayer(11, m_normalLevelStartScreen.get());
     m_normalLevelStartScreen->beginIn();
-    if (m_bonusLevelStartScreen)
-        m_bonusLevelStartScreen->hide();
+    putAway(m_bonusLevelStartScreen.get());
 }
 
 void LevelBanners::loadLevelStartScreens()
@@ -357,8 +383,8 @@ void LevelBanners::showTimer(int seconds)
 
 void LevelBanners::prepareLevelStartScreen(bool hideBonusScreen)
 {
-    if (hideBonusScreen && m_bonusLevelStartScreen)
-        m_bonusLevelStartScreen->hide();
+    if (hideBonusScreen)
+        putAway(m_bonusLevelStartScreen.get());
     m_curLevelStartScreen = m_normalLevelStartScreen;
     engine::Component* ready = nullptr;
     if (GenericScreen* screen = m_curLevelStartScreen.get()) {
@@ -402,8 +428,7 @@ void LevelBanners::makeCountInText(engine::Component* ready)
 
 void LevelBanners::prepareBonusStartScreen(int seconds)
 {
-    if (m_normalLevelStartScreen)
-        m_normalLevelStartScreen->hide();
+    putAway(m_normalLevelStartScreen.get());
     m_curLevelStartScreen = m_bonusLevelStartScreen;
     engine::Component* ready = nullptr;
     m_levelTitleText = nullptr;
@@ -519,6 +544,7 @@ void LevelBanners::shutdown()
     if (m_splatFactory)
         m_splatFactory->killAll();
     drop(m_splatFactory.get());
+    drop(m_splatPane.get());
     drop(m_bonusTimerFx.get());
 }
 

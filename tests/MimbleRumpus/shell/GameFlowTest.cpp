@@ -21,8 +21,11 @@
 #include "level/LevelStates.h"
 #include "level/RetroGameMgr.h"
 #include "model/GameGrid.h"
+#include "objects/board/MimbleHome.h"
 #include "objects/hero/HeroMimble.h"
 #include "objects/tail/BombMimble.h"
+#include "objects/tail/FollowMimble.h"
+#include "objects/tail/FollowMimbleStates.h"
 #include "progress/GameStats.h"
 #include "progress/MimbleRumpusGameOptions.h"
 #include "screens/LevelEndScrBonus.h"
@@ -31,6 +34,7 @@
 #include "screens/StoryScr.h"
 #include "support/RecordingSoundSystem.h"
 #include "support/ScriptedPlayer.h"
+#include "view/GameHudNormal.h"
 #include "view/GameMusicClip.h"
 #include "view/GameMusicPlayer.h"
 #include "view/GameScreen.h"
@@ -560,6 +564,64 @@ TEST_F(GameFlowTest, TheRunsPointsSplatsStandClearOfEachOther)
     EXPECT_NEAR(splats[3]->getStartPosition().y, at.y + 150.0f, 0.01f);
 }
 
+// A run freed at ruins' blue home, beside the board's right edge: its points
+// fly to the HUD's score without drifting across the HUD's border; what the
+// window shows of them stays on the board.
+TEST_F(GameFlowTest, ARunFreedBesideTheRightEdgeKeepsItsPointsOnTheBoard)
+{
+    send("newGame");
+    m_app->getUserGameData()->raiseMaxLevel(GAME_MODE_NORMAL, 11);
+    send("chooseLevelSet11");
+    ASSERT_TRUE(runUntilGame<LevelStates::PlayState>());
+    GameMgr* mgr = m_app->getGameMgr();
+    ASSERT_EQ(mgr->getLevelFile(), "res/levels/ruins/level01.xml");
+    GameGrid* grid = mgr->getGrid();
+    HeroMimble* hero = mgr->getHero();
+    ASSERT_NE(hero, nullptr);
+    MimbleHome* home = nullptr;
+    for (const RefPtr<MimbleHome>& h : mgr->getLists().getHomes())
+        if (h->getColor() == MC_BLUE)
+            home = h.get();
+    ASSERT_NE(home, nullptr);
+    // The blue mimbles follow the hero along the last column, right of the
+    // home.
+    int row = home->getCellLoc().y - 1;
+    for (const RefPtr<FollowMimble>& follower : mgr->getLists().getFollowers()) {
+        if (follower->getColor() != MC_BLUE)
+            continue;
+        const engine::Vector2<float> at = grid->getCellCenter(grid->getNumCols() - 1, row++);
+        follower->setPosition(at);
+        follower->getTrail().assign({ at });
+        hero->appendToTail(follower.get());
+        follower->setState(new FollowMimbleStates::FollowState(follower.get(), false));
+    }
+    hero->recomputeTailColours();
+    mgr->onHeroAtHome(home);
+
+    // The board ends where the HUD's panel begins.
+    engine::Component* panel = mgr->getHud()->findItem("hudPanel");
+    ASSERT_NE(panel, nullptr);
+    const int border = static_cast<int>(panel->getPosition().x);
+    const engine::Rect<int> board(0, 0, border, m_engine->getHeight());
+    const engine::Rect<int> hud(border, 0, m_engine->getWidth(), m_engine->getHeight());
+    SplatFactory* splats = mgr->getBanners().getSplatFactory();
+    int onBoard = 0;
+    // The splats' whole flight, every other frame: the window with them and
+    // without them.
+    for (int i = 0; i < 40; ++i) {
+        step();
+        if (i % 2)
+            continue;
+        const Picture shown = drawFrame();
+        splats->setVisible(false);
+        const Picture without = drawFrame();
+        splats->setVisible(true);
+        EXPECT_EQ(changedOutside(shown, without, board), 0) << "points over the HUD, frame " << i;
+        onBoard += changedOutside(shown, without, hud);
+    }
+    EXPECT_GT(onBoard, 0) << "no points showed on the board";
+}
+
 // A help page covers the whole window, also after a story: where nothing
 // is drawn the display keeps the last frame it showed, and the story's last
 // picture stood around the page's panel.
@@ -895,6 +957,62 @@ TEST_F(GameFlowTest, TheMouseIsCapturedInPlayAndReleasedOnPauseAndOnQuitting)
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
     m_app->shutdown();
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+// P, then Escape while the pause menu is still fading in (or not even taken
+// in by its layer yet): Escape does what it does on the menu, and play goes
+// on.
+TEST_F(GameFlowTest, EscapeWhileThePauseMenuFadesInResumesPlay)
+{
+    startAdventure();
+    ASSERT_TRUE(runUntilGame<LevelStates::PlayState>());
+    GenericScreen* pause = m_app->getScreens().getPauseMenu();
+    ASSERT_NE(pause, nullptr);
+    // 0.28 s is still inside the menu's fade of 0.4 s.
+    for (int frames : { 0, 1, 4, 9 }) {
+        SCOPED_TRACE(std::to_string(frames) + " frames after P");
+        settle();
+        sendKey(SDL_KEYDOWN, SDLK_p);
+        sendKey(SDL_KEYUP, SDLK_p);
+        ASSERT_NE(state<PopupState>(), nullptr);
+        for (int i = 0; i < frames; ++i)
+            step();
+        ASSERT_NE(pause->getTransState(), SCREEN_SHOWN) << "the menu had come in already";
+        sendKey(SDL_KEYDOWN, SDLK_ESCAPE);
+        sendKey(SDL_KEYUP, SDLK_ESCAPE);
+        ASSERT_GE(runUntil<GameplayState>(), 0) << "still paused";
+        EXPECT_NE(dynamic_cast<LevelStates::PlayState*>(m_app->getGameMgr()->getStateMgr().getCurrentState()),
+            nullptr);
+    }
+}
+
+// A new game opened at a later chapter fades from the map into its first
+// level under "Level:31" alone: the bonus banner, made with the game and put
+// away, never shows while the game screen comes in.
+TEST_F(GameFlowTest, TheFadeIntoAChaptersFirstLevelShowsNoBonusBanner)
+{
+    send("newGame");
+    m_app->getUserGameData()->raiseMaxLevel(GAME_MODE_NORMAL, 31);
+    send("chooseLevelSet31");
+    ASSERT_NE(state<LoadLevelState>(), nullptr);
+    GenericScreen* game = m_app->getScreens().getGameScreen();
+    ASSERT_NE(game, nullptr);
+    int fading = 0;
+    for (int i = 0; i < 1920 && !(game->getParent() && game->getTransState() == SCREEN_SHOWN); ++i) {
+        step();
+        if (!game->getParent() || game->getTransState() != SCREEN_SHOWING)
+            continue;
+        ++fading;
+        const LevelBanners& banners = m_app->getGameMgr()->getBanners();
+        GenericScreen* bonus = banners.getBonusLevelStartScreen();
+        ASSERT_NE(bonus, nullptr);
+        EXPECT_FALSE(bonus->isVisible() && bonus->getAlpha() > 0.0f)
+            << "\"Bonus Level!\" at opacity " << bonus->getAlpha() << ", frame " << fading << " of the fade";
+        ASSERT_NE(banners.getLevelHeaderText(), nullptr);
+        EXPECT_EQ(banners.getLevelHeaderText()->getString(), "Level:31");
+    }
+    EXPECT_GT(fading, 0) << "the game screen never faded in";
+    EXPECT_EQ(m_app->getGameMgr()->getLevelFile(), "res/levels/caves/level01.xml");
 }
 
 TEST_F(GameFlowTest, ALeftGameLeavesItsManagerToItsLastHolder)
