@@ -6,7 +6,9 @@
 //
 // Each run prints the frames counted, the CPU time of the whole process per
 // frame (every thread: Mesa's llvmpipe draws on threads of its own) and the
-// wall time of one update-draw-present pass. Two clocks:
+// wall time of one update-draw-present pass; in a window also the requests
+// the process sent the X server a frame (each copy of a part of the picture
+// is one, with its image). Two clocks:
 //   flat out: the loop's clock is virtual and jumps to each frame's due time,
 //             so frames follow each other at once; CPU per frame is the cost
 //             of a frame and of the loop around it;
@@ -53,12 +55,17 @@
 #include "SimpleSound/SimpleSoundOpenAL/SimpleSoundOpenAL.h"
 #include "level/GameMgr.h"
 #include "objects/hero/HeroMimble.h"
+#include "progress/MimbleRumpusGameOptions.h"
 #include "shell/CreateApplication.h"
 #include "shell/MenuState.h"
 #include "shell/MimbleRumpusApp.h"
 #include "support/ScriptedGame.h"
 #include "support/ScriptedPlayer.h"
 #include "view/GameScreen.h"
+
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
 
 #include <algorithm>
 #include <chrono>
@@ -67,10 +74,14 @@
 #include <cstring>
 #include <ctime>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <memory>
 #include <set>
 #include <string>
 #include <vector>
+
+#include <unistd.h>
 
 namespace {
 
@@ -95,6 +106,22 @@ double wallSeconds()
 {
     using namespace std::chrono;
     return duration<double>(steady_clock::now().time_since_epoch()).count();
+}
+
+// The serial numbers of the next requests on SDL's connections to the X
+// server (events and window on one, drawing and GLX on the other), summed:
+// the difference between two readings is the requests sent in between. 0
+// without an X11 window.
+uint64_t nextXRequest()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    if (SDL_GetWMInfo(&info) != 1 || info.subsystem != SDL_SYSWM_X11 || !info.info.x11.display)
+        return 0;
+    uint64_t next = XNextRequest(info.info.x11.display);
+    if (info.info.x11.gfxdisplay && info.info.x11.gfxdisplay != info.info.x11.display)
+        next += XNextRequest(info.info.x11.gfxdisplay);
+    return next;
 }
 
 // A clock that stands still until the loop waits, and then moves straight to
@@ -141,6 +168,9 @@ struct Result {
     int wholeFrames = 0;
     double damagedShare = 0;
     double operations = 0;
+    // Requests sent to the X server over the counted frames; 0 without a
+    // window.
+    uint64_t xRequests = 0;
     // CPU of the scripted player's choices: in the figures, but no part of
     // the game a person plays.
     double playerSeconds = 0;
@@ -244,11 +274,13 @@ private:
             m_counting = true;
             m_cpuStart = processCpuSeconds();
             m_wallStart = wallSeconds();
+            m_requestStart = nextXRequest();
         }
         if (m_frame > kWarmUp + m_run.frames) {
             m_result.frames = m_frame - kWarmUp - 1;
             m_result.cpuSeconds = processCpuSeconds() - m_cpuStart;
             m_result.wallSeconds = wallSeconds() - m_wallStart;
+            m_result.xRequests = nextXRequest() - m_requestStart;
             m_counting = false;
             m_engine->quit(0);
             return;
@@ -300,6 +332,7 @@ private:
     double m_cpuStart = 0;
     double m_wallStart = 0;
     double m_passStart = 0;
+    uint64_t m_requestStart = 0;
 };
 
 // The floor under every paced figure: the engine's frame loop with nothing
@@ -492,7 +525,7 @@ private:
     double m_wallStart = 0;
 };
 
-template <class Base> Result runMenu(const Run& run)
+template <class Base, template <class> class Engine = MenuEngine> Result runMenu(const Run& run)
 {
     namespace fs = std::filesystem;
     Result result;
@@ -522,7 +555,7 @@ template <class Base> Result runMenu(const Run& run)
     if (!run.paced)
         port = std::make_unique<VirtualClockPort>();
     {
-        MenuEngine<Base> engine(std::move(port), run, result);
+        Engine<Base> engine(std::move(port), run, result);
         engine.setApplicationFactory(createApplication);
         char name[] = "bench_level";
         char* argv[] = { name, nullptr };
@@ -534,6 +567,77 @@ template <class Base> Result runMenu(const Run& run)
     fs::remove_all(folder, error);
     return result;
 }
+
+// Wake-ups of the process's threads so far (voluntary and forced context
+// switches), summed by thread name; the main thread is "main". Threads that
+// name themselves nothing (OpenAL Soft's mixer) carry the program's name.
+std::map<std::string, double> threadWakeups()
+{
+    namespace fs = std::filesystem;
+    std::map<std::string, double> counts;
+    std::error_code error;
+    const std::string self = std::to_string(getpid());
+    for (const fs::directory_entry& task : fs::directory_iterator("/proc/self/task", error)) {
+        std::string name;
+        std::ifstream comm(task.path() / "comm");
+        std::getline(comm, name);
+        if (task.path().filename() == self)
+            name = "main";
+        std::ifstream status(task.path() / "status");
+        std::string line;
+        while (std::getline(status, line))
+            if (line.rfind("voluntary_ctxt_switches:", 0) == 0
+                || line.rfind("nonvoluntary_ctxt_switches:", 0) == 0)
+                counts[name] += std::atof(line.c_str() + line.find(':') + 1);
+    }
+    return counts;
+}
+
+// The idle main menu with sound effects and music both off in the options,
+// as a player who plays without sound leaves it; the wake-ups a second of
+// each thread are counted over the same frames as the CPU.
+std::map<std::string, double> s_wakeupsPerSecond;
+
+template <class Base> class SilentMenuEngine : public MenuEngine<Base> {
+public:
+    SilentMenuEngine(std::unique_ptr<sdldriver::SystemPort> port, const Run& run, Result& result)
+        : MenuEngine<Base>(std::move(port), run, result)
+        , m_frames(run.frames)
+        , m_result(result)
+    {
+    }
+    void draw() override
+    {
+        auto* app = dynamic_cast<MimbleRumpusApp*>(this->getApplication());
+        if (app && !m_silenced) {
+            // What the option screen's two boxes do.
+            m_silenced = true;
+            app->getOptions()->setSoundEnabled(false);
+            app->getOptions()->setMusicEnabled(false);
+            app->setSoundEnabled(false);
+            app->setMusicEnabled(false);
+        }
+        const int counted = m_result.frames;
+        MenuEngine<Base>::draw();
+        if (counted == 0 && m_result.frames == 1) {
+            m_start = threadWakeups();
+            m_wallStart = wallSeconds();
+        } else if (counted < m_frames && m_result.frames >= m_frames) {
+            const double seconds = wallSeconds() - m_wallStart;
+            s_wakeupsPerSecond.clear();
+            for (const auto& [name, count] : threadWakeups())
+                if (seconds > 0)
+                    s_wakeupsPerSecond[name] = (count - m_start[name]) / seconds;
+        }
+    }
+
+private:
+    const int m_frames;
+    Result& m_result;
+    bool m_silenced = false;
+    std::map<std::string, double> m_start;
+    double m_wallStart = 0;
+};
 
 double percentile(std::vector<double> v, double p)
 {
@@ -584,6 +688,8 @@ Figures report(const Run& run, const Result& r)
             "", 100.0 * r.damagedShare / r.frames, r.wholeFrames, r.frames, r.operations / r.frames);
     std::printf("%-40s of the CPU, the scripted player's choices: %.3f ms a frame\n", "",
         1e3 * r.playerSeconds / r.frames);
+    if (run.window)
+        std::printf("%-40s X requests: %.1f a frame\n", "", static_cast<double>(r.xRequests) / r.frames);
     std::fflush(stdout);
     return figures;
 }
@@ -595,6 +701,48 @@ int parseCount(const char* arg, const char* option, int& value)
         return 0;
     value = std::atoi(arg + n);
     return 1;
+}
+
+// Both renderers' idle menu, silent, paced: the sound device paused (where
+// OpenAL can pause it), and for the ratio the device left mixing silence
+// as it did before it could be paused.
+void runSilentMenus(const std::string& only, int paced, bool haveDisplay)
+{
+    constexpr double kGoal = 0.8;
+    for (bool openGL : { false, true }) {
+        Figures now;
+        Figures before;
+        for (bool pausable : { true, false }) {
+            Run run { std::string("menu ") + (openGL ? "opengl" : "software") + " window paced, silent", true,
+                openGL, true, true, paced };
+            if (!pausable)
+                run.name += " (device mixing)";
+            if (run.frames <= 0 || (!only.empty() && run.name.find(only) == std::string::npos))
+                continue;
+            if (!haveDisplay) {
+                std::printf("%-40s skipped: no X display (run under xvfb-run)\n", run.name.c_str());
+                continue;
+            }
+            setenv("SDL_VIDEODRIVER", "x11", 1);
+            simplesoundopenal::SimpleSoundOpenAL::ignorePauseExtension(!pausable);
+            s_wakeupsPerSecond.clear();
+            const Result result = openGL ? runMenu<sdldriver::OpenGLImpl, SilentMenuEngine>(run)
+                                         : runMenu<sdldriver::EngineImpl, SilentMenuEngine>(run);
+            simplesoundopenal::SimpleSoundOpenAL::ignorePauseExtension(false);
+            (pausable ? now : before) = report(run, result);
+            std::string wakeups;
+            for (const auto& [name, perSecond] : s_wakeupsPerSecond)
+                if (perSecond >= 0.5)
+                    wakeups += " " + name + " " + std::to_string(static_cast<int>(perSecond + 0.5));
+            if (!wakeups.empty())
+                std::printf("%-40s wake-ups a second:%s\n", "", wakeups.c_str());
+        }
+        if (now.core >= 0)
+            std::printf(
+                "goal: idle main menu, silent, %-9s <= %.1f %% of a core: %6.3f (device mixing %6.3f) %s\n",
+                openGL ? "OpenGL" : "software", kGoal, now.core, before.core,
+                now.core <= kGoal ? "met" : "missed");
+    }
 }
 
 } // namespace
@@ -716,5 +864,6 @@ int main(int argc, char** argv)
             "floor: the paced loop drawing nothing: %.3f ms CPU a frame, %.2f %% of a core with the sound "
             "device; %.3f ms, %.2f %% without\n",
             floorSound.ms, floorSound.core, floorSilent.ms, floorSilent.core);
+    runSilentMenus(only, paced, haveDisplay);
     return 0;
 }

@@ -4,6 +4,8 @@ find_package(Threads REQUIRED)
 # Legacy fixed-function GL through the GLVND library; Mesa renders it.
 set(OpenGL_GL_PREFERENCE GLVND)
 find_package(OpenGL REQUIRED)
+# Xlib: tests and benchmarks read what the X server shows and count requests.
+find_package(X11 REQUIRED)
 pkg_check_modules(SDL REQUIRED IMPORTED_TARGET sdl)
 pkg_check_modules(CURL REQUIRED IMPORTED_TARGET libcurl)
 pkg_check_modules(OPENAL REQUIRED IMPORTED_TARGET openal)

@@ -7,7 +7,8 @@ namespace engine {
 // (letters as their capitals); every other key keeps the platform driver's
 // own symbol, which for Backspace, Tab, Escape and Space is its ASCII code.
 // A key whose own symbol is one of these codes but names another key (SDL's
-// '.' is 46, Delete's code) carries KEY_NONE: its character still arrives.
+// '%' is 37, Left's code; '.' is 46, Delete's) carries KEY_NONE: its
+// character still arrives.
 enum KeyboardKey : int {
     KEY_NONE = 0,
     KEY_BACKSPACE = 8,
@@ -49,5 +50,27 @@ enum KeyboardKey : int {
     KEY_Y = 'Y',
     KEY_Z = 'Z',
 };
+
+// Whether the code is one of the named keys above (KEY_NONE is none).
+constexpr bool isNamedKey(int code)
+{
+    switch (code) {
+    case KEY_BACKSPACE:
+    case KEY_TAB:
+    case KEY_ENTER:
+    case KEY_ESCAPE:
+    case KEY_SPACE:
+    case KEY_END:
+    case KEY_HOME:
+    case KEY_LEFT:
+    case KEY_UP:
+    case KEY_RIGHT:
+    case KEY_DOWN:
+    case KEY_DELETE:
+        return true;
+    default:
+        return code >= KEY_A && code <= KEY_Z;
+    }
+}
 
 } // namespace engine

@@ -5,7 +5,22 @@
 
 namespace engine {
 
+namespace {
+
+bool isWithin(const Component* component, const Component* ancestor)
+{
+    for (const Component* c = component; c; c = c->getParent()) {
+        if (c == ancestor)
+            return true;
+    }
+    return false;
+}
+
+} // namespace
+
 Scene::Scene()
+    : m_pointerSeen(false)
+    , m_hoverStale(false)
 {
     m_event.scene = this;
 }
@@ -66,6 +81,34 @@ void Scene::update(UpdateContext* context)
 {
     Container::update(context);
     Container::updateBounds();
+    // After the bounds: the hit test sees where everything is this frame.
+    if (m_hoverStale) {
+        m_hoverStale = false;
+        Engine* engine = Engine::getInstance();
+        if (engine && m_pointerSeen)
+            findTarget(engine->getMousePosition());
+    }
+}
+
+Scene* Scene::of(Component* component)
+{
+    Component* root = component;
+    while (root && root->getParent())
+        root = root->getParent();
+    return dynamic_cast<Scene*>(root);
+}
+
+void Scene::forgetPointer(const Component* component)
+{
+    if (m_hover && isWithin(m_hover, component))
+        m_hover = nullptr;
+    if (m_capture && isWithin(m_capture, component))
+        m_capture = nullptr;
+}
+
+void Scene::refreshHover()
+{
+    m_hoverStale = true;
 }
 
 void Scene::setCapture(Component* component)
@@ -119,11 +162,7 @@ void Scene::onEngineMouseMove(const Vector2<int>& position)
 
 bool Scene::isInTree(const Component* component) const
 {
-    for (const Component* c = component; c; c = c->getParent()) {
-        if (c == this)
-            return true;
-    }
-    return false;
+    return isWithin(component, this);
 }
 
 RefPtr<Component> Scene::findTarget(const Vector2<int>& position)
@@ -132,6 +171,7 @@ RefPtr<Component> Scene::findTarget(const Vector2<int>& position)
     if (m_hover && !isInTree(m_hover))
         m_hover = nullptr;
 
+    m_pointerSeen = true;
     const Vector2<float> windowPosition(position);
     m_event.position = windowPosition;
     // Held until the enter event is sent: the exit handler may remove it.

@@ -34,6 +34,19 @@ public:
     Component* getCapture() const { return m_capture.get(); }
     Component* getHoverTarget() const { return m_hover.get(); }
 
+    // The scene at the root of the component's tree, or null.
+    static Scene* of(Component* component);
+    // The component has stopped taking the mouse and shows its idle look by
+    // itself: the scene lets go of it, and of everything inside it, as hover
+    // target and capture, without an exit event. The pointer's next event
+    // finds it anew, with an enter event, once it takes the mouse again.
+    void forgetPointer(const Component* component);
+    // Something has begun to take the mouse again: at the end of the next
+    // update the pointer is routed from where the engine says it is, as if
+    // it had just moved there, so that what now lies under a pointer that
+    // has not moved gets its enter event.
+    void refreshHover();
+
     // Window pixels.
     void onEngineLeftDown(const Vector2<int>& position);
     void onEngineLeftUp(const Vector2<int>& position);
@@ -51,6 +64,10 @@ private:
     RefPtr<Component> m_hover;
     RefPtr<Component> m_capture;
     MouseEvent m_event;
+    // Whether the scene has routed any pointer event: until then the engine
+    // does not know where the pointer is, and a refresh routes nothing.
+    bool m_pointerSeen;
+    bool m_hoverStale;
 };
 
 } // namespace engine

@@ -39,14 +39,29 @@ ButtonBase::~ButtonBase()
 void ButtonBase::enableInput()
 {
     clearMask(engine::COMPONENT_MASK_MOUSE);
+    // A pointer already resting on the button (its screen shown again under
+    // it) hovers it without having to move.
+    if (engine::Scene* scene = engine::Scene::of(this))
+        scene->refreshHover();
 }
 
 void ButtonBase::disableInput()
 {
+    // Hover and press end here, and the scene must agree: were it still to
+    // hold the button as hovered, the pointer resting on it when the input
+    // comes back would send no enter, and the first click would be lost.
+    if (engine::Scene* scene = engine::Scene::of(this))
+        scene->forgetPointer(this);
     if (m_state != BUTTON_UP) {
         m_state = BUTTON_UP;
         updateVisualState();
     }
+    // The up size at once too: a screen that goes while a button is grown
+    // would otherwise come back with it grown, the pointer elsewhere.
+    m_scalePhase = SCALE_AT_UP;
+    m_scaleTimer = 0.0f;
+    if (m_scaleEnabled)
+        setScale(m_upScale.x * m_baseScale.x, m_upScale.y * m_baseScale.y);
     setMask(engine::COMPONENT_MASK_MOUSE);
 }
 

@@ -41,8 +41,11 @@ public:
     ~ButtonBase() override;
 
     // Input routing: the mask bit that keeps the scene's mouse events away.
+    // Enabling asks the scene to look where the pointer rests.
     void enableInput() override;
-    // Shows the up look (without notifying) before the mouse is cut off.
+    // Forgets hover and press: shows the up look and size (without
+    // notifying) and lets the scene forget the button before the mouse is
+    // cut off.
     void disableInput() override;
     void update(engine::UpdateContext* context) override;
 

@@ -168,8 +168,12 @@ void EditBox::disableInput()
 void EditBox::onChar(char ch)
 {
     const unsigned char code = static_cast<unsigned char>(ch);
-    if (m_text.size() >= maxLength() || code < 32 || code > 126)
+    if (code < 32 || code > 126)
         return;
+    if (m_text.size() >= maxLength()) {
+        m_fullSignal.emit();
+        return;
+    }
     m_text.insert(m_cursorPos, 1, ch);
     ++m_cursorPos;
     restartBlink();

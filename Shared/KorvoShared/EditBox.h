@@ -64,6 +64,10 @@ public:
     void onKeyRepeat(int key, int count);
     void onChar(char ch);
 
+    // Emitted when a printable character is not typed because the box holds
+    // its most characters already, so that its owner can say why.
+    sigslot::signal0 m_fullSignal;
+
     uint32_t getCursorPos() const { return m_cursorPos; }
     engine::Image* getCursor() const { return m_cursor.get(); }
     TextItem* getTextItem() const { return m_textItem.get(); }

@@ -39,14 +39,30 @@ void GenericApplication::stopSound()
     simplesoundopenal::SimpleSoundOpenAL::destroyInstance();
 }
 
+namespace {
+
+// With effects and music both off nothing can be heard: the device sleeps
+// rather than mix silence many times a second.
+void pauseWhenSilent(simplesound::SimpleSound* sound)
+{
+    sound->setDevicePaused(sound->getGroupVolume(simplesound::SOUND_GROUP_EFFECTS) == 0.0f
+        && sound->getGroupVolume(simplesound::SOUND_GROUP_MUSIC) == 0.0f);
+}
+
+} // namespace
+
 void GenericApplication::setMusicEnabled(bool on)
 {
-    if (simplesound::SimpleSound* sound = engine::Engine::getSoundSystem())
+    if (simplesound::SimpleSound* sound = engine::Engine::getSoundSystem()) {
         sound->setGroupVolume(simplesound::SOUND_GROUP_MUSIC, on ? 1.0f : 0.0f);
+        pauseWhenSilent(sound);
+    }
 }
 
 void GenericApplication::setSoundEnabled(bool on)
 {
-    if (simplesound::SimpleSound* sound = engine::Engine::getSoundSystem())
+    if (simplesound::SimpleSound* sound = engine::Engine::getSoundSystem()) {
         sound->setGroupVolume(simplesound::SOUND_GROUP_EFFECTS, on ? 1.0f : 0.0f);
+        pauseWhenSilent(sound);
+    }
 }

@@ -20,7 +20,8 @@ public:
     bool isSoundAvailable() { return m_soundAvailable; }
     bool isMusicAvailable() { return m_musicAvailable; }
     // Volume 1 or 0 for the music or effects group; nothing without a sound
-    // system. Sounds already playing keep running at the new volume.
+    // system. Sounds already playing keep running at the new volume. With
+    // both off the sound device is paused, and resumed when either is on.
     void setMusicEnabled(bool on);
     void setSoundEnabled(bool on);
 

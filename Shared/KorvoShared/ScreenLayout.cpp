@@ -4,6 +4,7 @@
 #include "Korvo/Exception.h"
 #include "Korvo/Keys.h"
 #include "Korvo/RefPtr.h"
+#include "Korvo/Scene.h"
 #include "KorvoShared/ButtonBase.h"
 #include "KorvoShared/ILayoutActionListener.h"
 #include "KorvoShared/RadioGroup.h"
@@ -61,6 +62,9 @@ void ScreenLayout::enableInput()
     connectKeys();
     clearMask(engine::COMPONENT_MASK_MOUSE);
     FadeContainer::enableInput();
+    // What lies under the resting pointer (a button, a board cell) takes it.
+    if (engine::Scene* scene = engine::Scene::of(this))
+        scene->refreshHover();
 }
 
 void ScreenLayout::disableInput()

@@ -1,5 +1,7 @@
 #include "KorvoShared/ScreenMgr.h"
 
+#include "Korvo/Scene.h"
+
 ScreenMgr::ScreenMgr()
     : m_swapping(false)
 {
@@ -21,6 +23,10 @@ std::string ScreenMgr::getClassName() const
 void ScreenMgr::enableInput()
 {
     clearMask(engine::COMPONENT_MASK_MOUSE);
+    // The screens keep their own input state: a dialog closed over them
+    // gives the resting pointer back to whatever of theirs lies under it.
+    if (engine::Scene* scene = engine::Scene::of(this))
+        scene->refreshHover();
 }
 
 void ScreenMgr::disableInput()

@@ -27,6 +27,31 @@ bool UserMgr::isValidName(const std::string& name)
         && name.find_first_of(std::string("\\/\0", 3)) == std::string::npos;
 }
 
+std::string UserMgr::whyRefused(const std::string& name) const
+{
+    if (name.empty())
+        return "Type a name.";
+    if (name.find_first_not_of(' ') == std::string::npos)
+        return "A name cannot be only spaces.";
+    if (name[0] == '.')
+        return "A name cannot begin with a dot.";
+    if (name.find_first_of("/\\") != std::string::npos)
+        return "A name cannot hold / or \\.";
+    if (name.find('\0') != std::string::npos)
+        return "A name cannot hold a zero byte.";
+    if (engine::stricmp(name, "activeUser") == 0)
+        return "That name is the game's own: choose another.";
+    // Characters, not bytes: a byte 10xxxxxx continues one.
+    const auto length = std::count_if(
+        name.begin(), name.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });
+    if (length > kMaxNameLength)
+        return "A name has at most " + std::to_string(kMaxNameLength) + " characters.";
+    const size_t place = sortedPlace(name);
+    if (place < m_users.size() && engine::stricmp(m_users[place]->getName(), name) == 0)
+        return "There is already a player called " + m_users[place]->getName() + ".";
+    return std::string();
+}
+
 bool UserMgr::open(const std::string& base, const std::string& game)
 {
     m_key = engine::Engine::getInstance()->openPersistKey(1, base + "\\" + game + "\\users");
@@ -125,11 +150,9 @@ void UserMgr::setActiveUser(int index)
 
 bool UserMgr::addUser(UserInfo* user)
 {
-    if (!user || !isValidName(user->getName()))
+    if (!user || !whyRefused(user->getName()).empty())
         return false;
     const size_t place = sortedPlace(user->getName());
-    if (place < m_users.size() && engine::stricmp(m_users[place]->getName(), user->getName()) == 0)
-        return false;
     if (!saveUser(user)) {
         // Whatever the failed save wrote goes again: no half profile may
         // turn up as a user at the next start.
@@ -145,11 +168,9 @@ bool UserMgr::addUser(UserInfo* user)
 
 bool UserMgr::addUnsavedUser(UserInfo* user)
 {
-    if (!user || !isValidName(user->getName()))
+    if (!user || !whyRefused(user->getName()).empty())
         return false;
     const size_t place = sortedPlace(user->getName());
-    if (place < m_users.size() && engine::stricmp(m_users[place]->getName(), user->getName()) == 0)
-        return false;
     user->setUnsaved(true);
     m_users.insert(m_users.begin() + static_cast<std::ptrdiff_t>(place), RefPtr<UserInfo>(user));
     m_activeIndex = static_cast<int32_t>(place);

@@ -47,12 +47,12 @@ public:
     // Ignores the current index and indexes outside the list.
     void setActiveUser(int index);
     // Saves the new user and makes it active. False, leaving the list and
-    // the store as they were, for a refused or duplicate name or a failed
+    // the store as they were, for a refused name (whyRefused) or a failed
     // save; the caller keeps its object.
     bool addUser(UserInfo* user);
     // Lists the user and makes it active without writing anything: when the
     // store cannot take a new user, the player plays on without saving.
-    // False for a refused or duplicate name.
+    // False for a refused name (whyRefused).
     bool addUnsavedUser(UserInfo* user);
     // Deletes the user's stored data with it; false (keeping the user) when
     // that fails.
@@ -62,9 +62,20 @@ public:
     bool saveUser(UserInfo* user);
     bool deleteUserKey(UserInfo* user);
 
-    // A name that is empty, ".", "..", or holds "\", "/" or a zero byte
-    // could reach outside its own sub-key.
+    // A name that is empty, ".", "..", "activeUser", or holds "\", "/" or a
+    // zero byte could reach outside its own sub-key: a stored user of such a
+    // name is skipped, and none is saved.
     static bool isValidName(const std::string& name);
+    // The most characters a new user's name may have.
+    static const int kMaxNameLength = 16;
+    // Why a new user may not take the name, empty when it may. Beside the
+    // users' sub-keys the store keeps its own files, whose names begin with
+    // "." (its journal and temporaries), and this list keeps "activeUser";
+    // a new name may not collide with them (in any case), be blank, hold
+    // "/", "\" or a zero byte, be longer than kMaxNameLength, or differ only
+    // in case from a user's. Users stored under such names by an older
+    // version still load.
+    std::string whyRefused(const std::string& name) const;
 
     // Emitted when users are added or removed or the active user changes.
     sigslot::signal0 m_changedSignal;

@@ -33,6 +33,10 @@ void SimpleSound::setMuted(bool)
 {
 }
 
+void SimpleSound::setDevicePaused(bool)
+{
+}
+
 std::string SimpleSound::getLoadError() const
 {
     return std::string();

@@ -46,6 +46,11 @@ public:
     virtual void stopAll() = 0; // stop() on every handle
     virtual void update(int elapsedMs) = 0; // once per frame
     virtual void setMuted(bool muted);
+    // Paused, the output device stops mixing and its thread sleeps; every
+    // sound keeps its state and, once resumed, is where it would have been
+    // had the device played on. For when nothing could be heard anyway.
+    // Nothing here, nor where the device cannot pause.
+    virtual void setDevicePaused(bool paused);
 
     virtual ~SimpleSound() = 0;
 

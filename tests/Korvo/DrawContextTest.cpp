@@ -211,15 +211,46 @@ TEST_F(DrawTextTest, CentredTextStartsHalfTheScaledWidthLeft)
     // Ten 'B's are 100 pixels wide.
     dc->setScale(2, 1);
     dc->setHorizontalAlignment(engine::ALIGN_CENTER);
-    dc->drawText("BBBBBBBBBB", 50, 0);
+    dc->drawText("BBBBBBBBBB", 150, 0);
     ASSERT_EQ(dc->calls().size(), 10u);
-    EXPECT_FLOAT_EQ(dc->calls()[0].at.x, -50.0f);
-    EXPECT_FLOAT_EQ(dc->calls()[9].at.x, 130.0f);
+    EXPECT_FLOAT_EQ(dc->calls()[0].at.x, 50.0f);
+    EXPECT_FLOAT_EQ(dc->calls()[9].at.x, 230.0f);
 
     dc->clear();
     dc->setHorizontalAlignment(engine::ALIGN_RIGHT);
     dc->drawText("B", 50, 0);
     expectBlits({ { 10, 30, 0 } });
+}
+
+// Ten 'B's of 10 pixels from x = 0: the pen walks them all, but only the
+// glyphs that come within a few pixels of the clip are blitted, where they
+// would be without it. A turned or waved line is left to the context.
+TEST_F(DrawTextTest, GlyphsTheClipHidesAreNotBlitted)
+{
+    const struct {
+        const char* what;
+        Rect<int> clip;
+        float rotation;
+        std::vector<Blit> blits;
+    } cases[] = {
+        { "a cell in the line", Rect<int>(35, 0, 55, 20), 0.0f,
+            { { 10, 30, 0 }, { 10, 40, 0 }, { 10, 50, 0 } } },
+        { "a cell below it", Rect<int>(0, 25, 640, 40), 0.0f, {} },
+        { "nothing", Rect<int>(0, 0, 0, 0), 0.0f, {} },
+        { "a cell, turned", Rect<int>(35, 0, 55, 20), 0.5f,
+            { { 10, 0, 0 }, { 10, 10, 0 }, { 10, 20, 0 }, { 10, 30, 0 }, { 10, 40, 0 }, { 10, 50, 0 },
+                { 10, 60, 0 }, { 10, 70, 0 }, { 10, 80, 0 }, { 10, 90, 0 } } },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.what);
+        dc->clear();
+        dc->pushState();
+        dc->setClipRect(c.clip);
+        dc->rotate(c.rotation);
+        dc->drawText("BBBBBBBBBB", 0, 0);
+        dc->popState();
+        expectBlits(c.blits);
+    }
 }
 
 // "AB" at x = 50 with scale 2: the pen starts at x minus the aligned share of

@@ -208,6 +208,43 @@ TEST_F(SceneTest, RemovedHoverTargetGetsNoExit)
     EXPECT_EQ(a->getRefCount(), 1);
 }
 
+// Input cut off and given back under a pointer that does not move: the
+// forgotten target gets no exit, and the refresh at the end of the next
+// update enters whatever lies under the engine's pointer then.
+TEST_F(SceneTest, AForgottenTargetIsEnteredAgainByARefreshUnderARestingPointer)
+{
+    // Before any pointer event the engine's place means nothing: no refresh.
+    eng.mousePosition = Vector2<int>(10, 10);
+    scene->refreshHover();
+    frame();
+    EXPECT_TRUE(rec.log.empty());
+
+    move(10, 10);
+    eng.m_leftDownSignal.emit(Vector2<int>(10, 10));
+    scene->setCapture(a);
+    rec.log.clear();
+    scene->forgetPointer(scene);
+    EXPECT_EQ(scene->getHoverTarget(), nullptr);
+    EXPECT_EQ(scene->getCapture(), nullptr);
+    scene->refreshHover();
+    EXPECT_TRUE(rec.log.empty()); // not before the update
+    frame();
+    EXPECT_EQ(rec.log, Log { "enter a (10.00,10.00) 1" });
+    EXPECT_EQ(scene->getHoverTarget(), a.get());
+
+    // Only what lies inside the component given is forgotten.
+    scene->forgetPointer(b);
+    EXPECT_EQ(scene->getHoverTarget(), a.get());
+    // Nothing changed under the pointer: a refresh sends nothing.
+    rec.log.clear();
+    scene->refreshHover();
+    frame();
+    EXPECT_TRUE(rec.log.empty());
+    EXPECT_EQ(Scene::of(b), scene.get());
+    const RefPtr<TestComponent> loose = new TestComponent("loose", &log);
+    EXPECT_EQ(Scene::of(loose), nullptr);
+}
+
 TEST_F(SceneTest, DestroyedHoverTargetIsDroppedSilently)
 {
     move(110, 10);

@@ -265,8 +265,11 @@ TEST_F(ButtonTest, DisablingInputShowsTheUpLookWithoutNotifying)
     EXPECT_EQ(button->getState(), BUTTON_UP);
     EXPECT_EQ(button->getImages()->getSelectedIndex(), 0);
     EXPECT_TRUE(log.empty());
-    upAt(110, 110); // still captured: the release ends the capture
+    // The press ends with the input: the scene holds the button neither as
+    // capture nor as hover target.
     EXPECT_EQ(scene->getCapture(), nullptr);
+    EXPECT_EQ(scene->getHoverTarget(), nullptr);
+    upAt(110, 110);
     EXPECT_TRUE(log.empty());
     move(300, 300);
     move(110, 110);

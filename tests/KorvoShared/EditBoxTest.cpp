@@ -131,11 +131,67 @@ TEST_F(EditBoxTest, SdlKeysThroughTheDriverTranslation)
     EXPECT_EQ(box->getCursorPos(), 10u);
 }
 
+// The real engine's event handling, on a keyboard where every character is
+// on a key of its own: SDL gives such a key the character's code as its
+// symbol ('%' is 37, Left's code), and each character is typed where the
+// cursor stands, never moving it first.
+TEST(EditBoxThroughTheEngine, EveryPrintableCharacterIsTypedAsItself)
+{
+    sdldriver::EngineImpl engine;
+    RefPtr<EditBox> box = new EditBox;
+    box->setMaxLength(200);
+    box->enableInput();
+    const auto typeKey = [&](char ch) {
+        SDL_Event event {};
+        event.type = SDL_KEYDOWN;
+        const bool capital = ch >= 'A' && ch <= 'Z';
+        event.key.keysym.sym = static_cast<SDLKey>(capital ? ch - 'A' + 'a' : ch);
+        event.key.keysym.unicode = static_cast<Uint16>(ch);
+        EXPECT_FALSE(engine.handleEvent(event));
+        event.type = SDL_KEYUP;
+        EXPECT_FALSE(engine.handleEvent(event));
+    };
+
+    for (const char* text : { "%s%n", "100%", "%%d", "(a#b$c&d'e.f)" }) {
+        SCOPED_TRACE(text);
+        box->setText("");
+        for (const char* at = text; *at; ++at) {
+            typeKey(*at);
+            EXPECT_EQ(box->getCursorPos(), static_cast<uint32_t>(at - text + 1));
+        }
+        EXPECT_EQ(box->getText(), text);
+    }
+
+    std::string printable;
+    for (char ch = 32; ch < 127; ++ch)
+        printable += ch;
+    box->setText("");
+    for (char ch : printable)
+        typeKey(ch);
+    EXPECT_EQ(box->getText(), printable);
+    EXPECT_EQ(box->getCursorPos(), printable.size());
+    box->disableInput();
+}
+
+struct FullCounter : sigslot::HasSlots {
+    void onFull() { ++count; }
+    int count = 0;
+};
+
 TEST_F(EditBoxTest, MaximumLengthAndPrintableCharactersOnly)
 {
+    FullCounter full;
+    box->m_fullSignal.connect(&full, &FullCounter::onFull);
     type("abcdefghijkl");
+    EXPECT_EQ(full.count, 0);
     type("m");
     EXPECT_EQ(box->getText(), "abcdefghijkl");
+    // The owner hears of a character that did not fit, not of other keys.
+    EXPECT_EQ(full.count, 1);
+    type("\t");
+    key(EditBox::KEY_LEFT);
+    key(EditBox::KEY_END);
+    EXPECT_EQ(full.count, 1);
     key(EditBox::KEY_BACKSPACE);
     EXPECT_EQ(box->getText(), "abcdefghijk");
     type("\t\n");

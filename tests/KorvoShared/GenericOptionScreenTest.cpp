@@ -217,3 +217,34 @@ TEST_F(OptionScreen, MissingItemsAreSkipped)
 }
 
 } // namespace
+
+TEST_F(OptionScreen, TheSoundDeviceSleepsWhileEffectsAndMusicAreBothOff)
+{
+    addAllItems();
+    m_app.setAvailable(true, true);
+    m_screen->init(&m_app, m_options);
+    const struct {
+        const char* click;
+        bool paused;
+    } steps[] = {
+        { "sound", false }, // effects off, music on
+        { "music", true }, // both off
+        { "sound", false }, // effects on again
+        { "sound", true },
+        { "music", false }, // music on again
+        { "music", true },
+    };
+    for (const auto& step : steps) {
+        (std::string(step.click) == "sound" ? m_soundBox : m_musicBox)->notifyClicked();
+        EXPECT_EQ(m_sound.isDevicePaused(), step.paused)
+            << step.click << " now " << (m_options->isSoundEnabled() ? "effects on" : "effects off") << ", "
+            << (m_options->isMusicEnabled() ? "music on" : "music off");
+    }
+    std::vector<std::string> device;
+    for (const std::string& line : m_sound.log)
+        if (line.find("Device") != std::string::npos)
+            device.push_back(line);
+    EXPECT_EQ(device,
+        (std::vector<std::string> {
+            "pauseDevice", "resumeDevice", "pauseDevice", "resumeDevice", "pauseDevice" }));
+}

@@ -1,8 +1,11 @@
 #include "KorvoShared/GenericScreen.h"
 #include "KorvoShared/FadeTransition.h"
+#include "KorvoShared/ImageButton.h"
 #include "KorvoShared/ScreenMgr.h"
 
+#include "Korvo/Scene.h"
 #include "Korvo/UpdateContext.h"
+#include "support/MemorySurface.h"
 #include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
@@ -379,6 +382,144 @@ TEST_F(ScreenMgrTest, DisablingInputBlocksTheMouseOnlyAndClearForgetsEverything)
     EXPECT_TRUE(mgr->getChildren().empty());
     EXPECT_EQ(a->getRefCount(), 1);
     EXPECT_EQ(b->getRefCount(), 1);
+}
+
+// A scene on the test engine with a screen manager and two screens: A holds
+// a button of 50 x 50 at (100, 100) that grows to 1.5 times its size when
+// hovered, B holds nothing. The pointer is moved and clicked through the
+// engine, which also answers where it rests.
+class ScreenPointerTest : public ScreenMgrTest {
+protected:
+    void SetUp() override
+    {
+        ScreenMgrTest::SetUp();
+        scene = new engine::Scene;
+        scene->addChild(mgr);
+        scene->enableInput();
+        a = makeScreen();
+        b = makeScreen();
+        up = new testsupport::MemorySurface(50, 50);
+        button = new ImageButton;
+        ASSERT_TRUE(button->setImages(up, nullptr, nullptr));
+        button->setPosition(100, 100);
+        button->setOverScale(engine::Vector2<float>(1.5f, 1.5f));
+        button->setScaleTime(kStep);
+        a->addChild(button);
+        a->addButton(button, "btn", "go");
+        showAndSettle(a);
+    }
+    void TearDown() override
+    {
+        scene->disableInput();
+        button = nullptr;
+        scene = nullptr;
+    }
+
+    void frame()
+    {
+        engine::UpdateContext context;
+        context.dt = kStep;
+        e.m_updateSignal.emit(&context);
+    }
+    void showAndSettle(GenericScreen* s)
+    {
+        mgr->queueScreen(s, 0.0f);
+        for (int i = 0; i < 100 && mgr->isBusy(); ++i)
+            frame();
+        // A frame at rest: a grown or shrinking button reaches its size.
+        frame();
+        ASSERT_EQ(mgr->getCurrentScreen(), s);
+    }
+    void move(int x, int y)
+    {
+        e.mousePosition = engine::Vector2<int>(x, y);
+        e.m_mouseMoveSignal.emit(e.mousePosition);
+    }
+    // Down and up where the pointer rests, without a move.
+    void click()
+    {
+        e.m_leftDownSignal.emit(e.mousePosition);
+        e.m_leftUpSignal.emit(e.mousePosition);
+    }
+    bool grown() const { return button->getScale().x > 1.0f; }
+
+    RefPtr<engine::Scene> scene;
+    RefPtr<GenericScreen> a;
+    RefPtr<GenericScreen> b;
+    RefPtr<testsupport::MemorySurface> up;
+    RefPtr<ImageButton> button;
+};
+
+TEST_F(ScreenPointerTest, AButtonForgetsHoverAndPressWhenItsScreenGoes)
+{
+    move(110, 110);
+    click();
+    frame();
+    ASSERT_EQ(receiver.actions, Actions { "go" });
+    ASSERT_EQ(button->getState(), BUTTON_OVER);
+    ASSERT_TRUE(grown());
+
+    // Gone with the pointer on it: the button shows its up look at once, and
+    // the scene no longer holds it as hovered or captured.
+    showAndSettle(b);
+    EXPECT_EQ(button->getState(), BUTTON_UP);
+    EXPECT_FALSE(grown());
+    EXPECT_EQ(scene->getHoverTarget(), nullptr);
+
+    // Back with the pointer elsewhere: not hovered, not grown.
+    move(300, 300);
+    showAndSettle(a);
+    EXPECT_EQ(button->getState(), BUTTON_UP);
+    EXPECT_FALSE(grown());
+}
+
+TEST_F(ScreenPointerTest, AScreenShownUnderARestingPointerHoversAndClicksWithoutAMove)
+{
+    // As the pointer left it: on the button, the screen goes and comes back
+    // with no pointer event at all.
+    move(110, 110);
+    click();
+    receiver.actions.clear();
+    showAndSettle(b);
+    showAndSettle(a);
+    EXPECT_EQ(button->getState(), BUTTON_OVER);
+    EXPECT_EQ(scene->getHoverTarget(), button.get());
+    EXPECT_TRUE(grown());
+    click();
+    EXPECT_EQ(receiver.actions, Actions { "go" });
+
+    // Moved onto the button's place while another screen was shown.
+    move(300, 300);
+    showAndSettle(b);
+    move(120, 120);
+    receiver.actions.clear();
+    showAndSettle(a);
+    EXPECT_EQ(button->getState(), BUTTON_OVER);
+    click();
+    EXPECT_EQ(receiver.actions, Actions { "go" });
+}
+
+TEST_F(ScreenPointerTest, ADialogClosedOverTheScreenGivesTheRestingPointerBack)
+{
+    // The dialog's manager lies above; the screens below are cut off from
+    // the mouse while it is up, and the pointer leaves their button for it.
+    RefPtr<ScreenMgr> dialogs = new ScreenMgr;
+    scene->addChild(dialogs);
+    move(110, 110);
+    mgr->disableInput();
+    dialogs->queueScreen(b, 0.0f);
+    for (int i = 0; i < 100 && dialogs->isBusy(); ++i)
+        frame();
+    EXPECT_EQ(button->getState(), BUTTON_UP);
+
+    dialogs->queueScreen(nullptr, 0.0f);
+    for (int i = 0; i < 100 && dialogs->isBusy(); ++i)
+        frame();
+    mgr->enableInput();
+    frame();
+    EXPECT_EQ(button->getState(), BUTTON_OVER);
+    click();
+    EXPECT_EQ(receiver.actions, Actions { "go" });
 }
 
 } // namespace

@@ -94,18 +94,78 @@ TEST_F(Users, SortedWithoutRegardToCaseAndNoDuplicates)
 
 TEST_F(Users, RefusedNamesLeaveNoTrace)
 {
-    const std::string refused[]
-        = { "", ".", "..", "a/b", "a\\b", std::string("a\0b", 3), "/", "\\", "activeUser" };
-    for (const std::string& name : refused)
-        EXPECT_FALSE(add(name)) << name;
-    EXPECT_EQ(m_users->getUserCount(), 0);
-    EXPECT_EQ(m_changes.count, 0);
-    int entries = 0;
-    for (const auto& entry : fs::directory_iterator(usersKey())) {
-        ADD_FAILURE() << entry.path();
-        ++entries;
+    ASSERT_TRUE(add("Ann"));
+    m_changes.count = 0;
+    const std::string dot = "A name cannot begin with a dot.";
+    const std::string separator = "A name cannot hold / or \\.";
+    const std::string reserved = "That name is the game's own: choose another.";
+    const std::string blank = "A name cannot be only spaces.";
+    const struct {
+        std::string name;
+        std::string why;
+    } refused[] = {
+        { "", "Type a name." },
+        { ".", dot },
+        { "..", dot },
+        // The store's own files beside the users.
+        { ".journal", dot },
+        { ".tmp-1-2-3", dot },
+        { ".Ann", dot },
+        { "a/b", separator },
+        { "a\\b", separator },
+        { "/", separator },
+        { "\\", separator },
+        { std::string("a\0b", 3), "A name cannot hold a zero byte." },
+        { "activeUser", reserved },
+        { "ACTIVEuser", reserved },
+        { " ", blank },
+        { "  ", blank },
+        { "12345678901234567890", "A name has at most 16 characters." },
+        { "Abcdefghijklmnopq", "A name has at most 16 characters." },
+        { "ANN", "There is already a player called Ann." },
+    };
+    for (const auto& c : refused) {
+        EXPECT_EQ(m_users->whyRefused(c.name), c.why) << c.name;
+        EXPECT_FALSE(add(c.name)) << c.name;
+        RefPtr<UserInfo> user = new UserInfo;
+        user->setName(c.name);
+        EXPECT_FALSE(m_users->addUnsavedUser(user)) << c.name;
     }
-    EXPECT_EQ(entries, 0);
+    EXPECT_EQ(names(), (std::vector<std::string> { "Ann" }));
+    EXPECT_EQ(m_changes.count, 0);
+    for (const auto& entry : fs::directory_iterator(usersKey()))
+        EXPECT_TRUE(entry.path().filename() == "Ann" || entry.path().filename() == "activeUser")
+            << entry.path();
+
+    // Good names, up to sixteen characters (not bytes).
+    for (const std::string name : { "Bo", "Zo\xc3\xab", "a.b", " Cy", "Abcdefghijklmnop",
+             "\xc3\xab\xc3\xab\xc3\xab\xc3\xab\xc3\xab\xc3\xab\xc3\xab\xc3\xab"
+             "\xc3\xab\xc3\xab\xc3\xab\xc3\xab\xc3\xab\xc3\xab\xc3\xab\xc3\xab",
+             "%s%n" }) {
+        EXPECT_EQ(m_users->whyRefused(name), "") << name;
+        EXPECT_TRUE(add(name)) << name;
+        EXPECT_TRUE(fs::is_directory(usersKey() / name)) << name;
+    }
+}
+
+// Users that an older version let in under names a new user may no longer
+// have still load, with their progress, and keep being saved.
+TEST_F(Users, StoredUsersUnderNowRefusedNamesStillLoad)
+{
+    const std::string stored[] = { ".tmp-1-2-3", "  ", "12345678901234567890", "ACTIVEUSER" };
+    for (const std::string& name : stored)
+        writeFile(usersKey() / name / "level", "5");
+    reopen();
+    ASSERT_EQ(m_users->getUserCount(), 4);
+    for (const std::string& name : stored) {
+        const int index = m_users->findUser(name);
+        ASSERT_GE(index, 0) << name;
+        UserInfo* user = m_users->getUser(index);
+        EXPECT_EQ(user->getValues().getString("level", ""), "5") << name;
+        user->getValues().set("level", "6");
+        EXPECT_TRUE(m_users->saveUser(user)) << name;
+        EXPECT_EQ(readFile(usersKey() / name / "level"), "6") << name;
+    }
 }
 
 TEST_F(Users, ValuesRoundTrip)

@@ -757,6 +757,130 @@ TEST_F(OpenALFixture, GroupVolumeReachesPlayingSourcesAtTheNextUpdate)
     EXPECT_TRUE(music->isPlaying());
 }
 
+// The place of a sound in frames, and how far one place is ahead of
+// another around a loop of the given length.
+ALint offsetOf(SoundHandleOpenAL* h)
+{
+    ALint offset = -1;
+    alGetSourcei(h->getSource(), AL_SAMPLE_OFFSET, &offset);
+    return offset;
+}
+
+ALint aheadOf(ALint from, ALint to, ALint loop)
+{
+    return ((to - from) % loop + loop) % loop;
+}
+
+// OpenAL Soft offers ALC_SOFT_pause_device. Paused, the device mixes
+// nothing and every source stands still; the sounds' places go on on the
+// clock, so one-shot sounds end, fades run, and after the resume each
+// source is where it would be had the device played on.
+TEST_F(OpenALFixture, APausedDeviceKeepsEverySoundsPlaceOnTheClock)
+{
+    ASSERT_TRUE(sound->canPauseDevice());
+    ASSERT_TRUE(load("hum", toneWav())); // 2 s, 88200 frames
+    const ALint kLength = 88200;
+    SoundHandleOpenAL* loop = newHandle("hum", true);
+    SoundHandleOpenAL* fading = newHandle("hum", true);
+    SoundHandleOpenAL* held = newHandle("hum", true);
+    loop->play();
+    fading->play();
+    held->play();
+    fading->setFadeOut(0.5f);
+
+    sound->setDevicePaused(true);
+    EXPECT_TRUE(sound->isDevicePaused());
+    const ALint loopAt = offsetOf(loop);
+    const ALint heldAt = offsetOf(held);
+    // Started while paused: it holds a source and plays, standing still.
+    CountingListener listener;
+    SoundHandleOpenAL* shot = newHandle("hum", false);
+    shot->setListener(&listener);
+    shot->play();
+    EXPECT_TRUE(shot->isPlaying());
+    EXPECT_NE(shot->getSource(), 0u);
+    fading->stop();
+
+    clockMs += 1000;
+    held->pause(); // a second in: kept a second further on
+    sound->update(16);
+    EXPECT_TRUE(shot->isPlaying());
+    EXPECT_FALSE(fading->isPlaying()) << "the fade-out ran on the clock";
+    EXPECT_EQ(fading->getSource(), 0u);
+    EXPECT_EQ(offsetOf(loop), loopAt) << "the device mixes nothing";
+    EXPECT_EQ(aheadOf(heldAt, offsetOf(held), kLength), 44100);
+
+    clockMs += 1100;
+    sound->update(16);
+    EXPECT_FALSE(shot->isPlaying()) << "2.1 s of a 2 s sound: over";
+    EXPECT_EQ(shot->getSource(), 0u);
+    EXPECT_EQ(listener.stopped.size(), 1u);
+    EXPECT_EQ(sound->getUsedSourceCount(), 2);
+
+    sound->setDevicePaused(false);
+    EXPECT_FALSE(sound->isDevicePaused());
+    // 2.1 s on: a loop of 2 s is 0.1 s further, give or take what the
+    // device has mixed since the resume.
+    const ALint ahead = aheadOf(loopAt, offsetOf(loop), kLength);
+    EXPECT_GE(ahead, 4410);
+    EXPECT_LT(ahead, 4410 + 22050);
+    EXPECT_TRUE(loop->isPlaying());
+    EXPECT_FALSE(held->isPlaying());
+    held->play();
+    EXPECT_TRUE(held->isPlaying());
+
+    // Resuming twice, or pausing and resuming with nothing played, is harmless.
+    sound->setDevicePaused(false);
+    sound->setDevicePaused(true);
+    sound->setDevicePaused(false);
+    EXPECT_TRUE(loop->isPlaying());
+}
+
+// A loop that is told to stop looping while the device is paused plays out
+// the pass it is in, however many passes the clock has counted.
+TEST_F(OpenALFixture, ALoopEndedWhilePausedPlaysOutItsPass)
+{
+    ASSERT_TRUE(sound->canPauseDevice());
+    ASSERT_TRUE(load("hum", toneWav()));
+    SoundHandleOpenAL* h = newHandle("hum", true);
+    sound->setDevicePaused(true);
+    h->play();
+    clockMs += 5000; // two passes and a half
+    h->setLooping(false);
+    sound->update(16);
+    EXPECT_TRUE(h->isPlaying());
+    clockMs += 900;
+    sound->update(16);
+    EXPECT_TRUE(h->isPlaying());
+    clockMs += 200;
+    sound->update(16);
+    EXPECT_FALSE(h->isPlaying());
+}
+
+// Without the extension the device cannot pause: asking changes nothing
+// and the sounds are left to the device.
+TEST_F(OpenALFixture, WithoutThePauseExtensionPausingIsANoOp)
+{
+    delete sound;
+    SimpleSoundOpenAL::ignorePauseExtension(true);
+    sound = SimpleSoundOpenAL::getInstance();
+    SimpleSoundOpenAL::ignorePauseExtension(false);
+    ASSERT_NE(sound, nullptr);
+    sound->setClock([this] { return clockMs; });
+    EXPECT_FALSE(sound->canPauseDevice());
+
+    ASSERT_TRUE(load("hum", toneWav()));
+    SoundHandleOpenAL* shot = newHandle("hum", false);
+    sound->setDevicePaused(true);
+    EXPECT_FALSE(sound->isDevicePaused());
+    shot->play();
+    clockMs += 3000;
+    sound->update(16);
+    EXPECT_TRUE(shot->isPlaying()) << "only the device ends it";
+    sound->setDevicePaused(false);
+    EXPECT_TRUE(shot->isPlaying());
+}
+
 TEST_F(OpenALFixture, MuteAndMasterVolumeOnTheListener)
 {
     const struct {

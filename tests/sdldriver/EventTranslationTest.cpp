@@ -4,9 +4,14 @@
 #include "RecordingDisplay.h"
 #include "support/RecordingSoundSystem.h"
 
+#include "Korvo/Keys.h"
+
 #include <gtest/gtest.h>
 
+#include <iterator>
+#include <map>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -170,6 +175,8 @@ TEST_F(EventTranslation, KeysAndTypedCharacters)
         { SDLK_AMPERSAND, '&', 0, '&' },
         { SDLK_QUOTE, '\'', 0, '\'' },
         { SDLK_LEFTPAREN, '(', 0, '(' },
+        // SDL has no name for '%', and passes its code: Left's.
+        { static_cast<SDLKey>('%'), '%', 0, '%' },
         { SDLK_COMMA, ',', 44, ',' },
         // The low byte of the character, as a signed char.
         { SDLK_WORLD_73, 0xE9, SDLK_WORLD_73, -23 },
@@ -180,6 +187,61 @@ TEST_F(EventTranslation, KeysAndTypedCharacters)
             (Lines { "keydown " + std::to_string(c.code), "char " + std::to_string(c.ch) }))
             << c.sym;
         EXPECT_EQ(handle(keyEvent(SDL_KEYUP, c.sym)), (Lines { "keyup " + std::to_string(c.code) })) << c.sym;
+    }
+}
+
+// Every SDL symbol, named by SDL or not: a named key gives its own code, any
+// other symbol never the code of a named key (it keeps its own, or gives
+// none where its own is one), so no character steers or edits.
+TEST(KeyTranslation, OnlyANamedKeyGivesANamedKeysCode)
+{
+    const int named[] = { engine::KEY_BACKSPACE, engine::KEY_TAB, engine::KEY_ENTER, engine::KEY_ESCAPE,
+        engine::KEY_SPACE, engine::KEY_END, engine::KEY_HOME, engine::KEY_LEFT, engine::KEY_UP,
+        engine::KEY_RIGHT, engine::KEY_DOWN, engine::KEY_DELETE };
+    std::set<int> namedCodes(std::begin(named), std::end(named));
+    std::map<int, int> expected = {
+        { SDLK_BACKSPACE, engine::KEY_BACKSPACE },
+        { SDLK_TAB, engine::KEY_TAB },
+        { SDLK_RETURN, engine::KEY_ENTER },
+        { SDLK_KP_ENTER, engine::KEY_ENTER },
+        { SDLK_ESCAPE, engine::KEY_ESCAPE },
+        { SDLK_SPACE, engine::KEY_SPACE },
+        { SDLK_END, engine::KEY_END },
+        { SDLK_HOME, engine::KEY_HOME },
+        { SDLK_LEFT, engine::KEY_LEFT },
+        { SDLK_UP, engine::KEY_UP },
+        { SDLK_RIGHT, engine::KEY_RIGHT },
+        { SDLK_DOWN, engine::KEY_DOWN },
+        { SDLK_DELETE, engine::KEY_DELETE },
+    };
+    for (int letter = 0; letter < 26; ++letter) {
+        namedCodes.insert(engine::KEY_A + letter);
+        expected[SDLK_a + letter] = engine::KEY_A + letter;
+        // A capital's keysym, which SDL does not name, is the same letter.
+        expected['A' + letter] = engine::KEY_A + letter;
+    }
+
+    std::map<int, std::set<int>> symbolsOf;
+    for (int sym = SDLK_FIRST; sym < SDLK_LAST; ++sym) {
+        const int code = sdldriver::translateKey(static_cast<SDLKey>(sym));
+        const auto own = expected.find(sym);
+        if (own != expected.end())
+            EXPECT_EQ(code, own->second) << "symbol " << sym;
+        else if (namedCodes.count(sym))
+            EXPECT_EQ(code, engine::KEY_NONE) << "symbol " << sym << " is the code of another key";
+        else
+            EXPECT_EQ(code, sym) << "symbol " << sym;
+        if (namedCodes.count(code))
+            symbolsOf[code].insert(sym);
+    }
+    // No two keys share a named code but Return with keypad Enter, and a
+    // letter with its capital.
+    for (int code : namedCodes) {
+        std::set<int> symbols;
+        for (const auto& entry : expected)
+            if (entry.second == code)
+                symbols.insert(entry.first);
+        EXPECT_EQ(symbolsOf[code], symbols) << "code " << code;
     }
 }
 
@@ -304,6 +366,11 @@ TEST_F(EventTranslation, QuitExposeAndOthers)
     EXPECT_EQ(handle(expose), Lines {});
     ASSERT_TRUE(m_engine.openDisplay(false));
     EXPECT_EQ(handle(expose), (Lines { "expose" }));
+    // Shown again after being hidden or iconified: the window may have lost
+    // its picture as with an expose. Hidden, it has nothing to show.
+    EXPECT_EQ(handle(activeEvent(SDL_APPACTIVE, 1)), (Lines { "expose" }));
+    EXPECT_EQ(handle(activeEvent(SDL_APPACTIVE | SDL_APPINPUTFOCUS, 1)), (Lines { "expose" }));
+    EXPECT_EQ(handle(activeEvent(SDL_APPACTIVE, 0)), Lines {});
 
     SDL_Event resize {};
     resize.type = SDL_VIDEORESIZE;

@@ -2,10 +2,13 @@
 // change damages, and a frame whose pictures changed after it drew them.
 
 #include "Korvo/sdldriver/FrameRecorder.h"
+#include "Korvo/sdldriver/FrameDamage.h"
 
 #include "Korvo/Color.h"
 #include "Korvo/RefPtr.h"
 #include "Korvo/sdldriver/EngineSurface.h"
+#include "Korvo/sdldriver/SDLDrawContext.h"
+#include "support/TestFont.h"
 
 #include <gtest/gtest.h>
 
@@ -17,6 +20,7 @@
 using sdldriver::EngineSurface;
 using sdldriver::FrameDamage;
 using sdldriver::FrameRecorder;
+using sdldriver::SDLDrawContext;
 
 namespace {
 
@@ -180,6 +184,149 @@ TEST(FrameRecorder, AWatchedRecordingKeepsAPictureAsItWasDrawn)
 
     p.a->fill(engine::Color(0.0f, 0.0f, 1.0f, 1.0f));
     EXPECT_TRUE(frame->isStale());
+}
+
+// What can touch no pixel of the target after the clip (images, unturned)
+// or the target alone (turned images, outlines, fills, lines, circles) is
+// no operation; what touches one pixel is.
+TEST(FrameRecorder, OnlyWhatCanReachTheTargetIsRecorded)
+{
+    Pictures p;
+    using Draw = std::function<void(FrameRecorder&)>;
+    const engine::Rect<int> cell(40, 40, 60, 60);
+    const struct {
+        const char* what;
+        Draw draw;
+        size_t ops;
+    } cases[] = {
+        { "an image beside the clip",
+            [&](FrameRecorder& dc) {
+                dc.setClipRect(cell);
+                dc.drawImage(p.a.get(), 70.0f, 40.0f);
+            },
+            0 },
+        { "an image touching the clip",
+            [&](FrameRecorder& dc) {
+                dc.setClipRect(cell);
+                dc.drawImage(p.a.get(), 59.0f, 40.0f);
+            },
+            1 },
+        { "an image in an empty clip",
+            [&](FrameRecorder& dc) {
+                dc.setClipRect(engine::Rect<int>());
+                dc.drawImage(p.a.get(), 40.0f, 40.0f);
+            },
+            0 },
+        { "a turned image off the target",
+            [&](FrameRecorder& dc) {
+                dc.rotate(0.5f);
+                dc.drawImage(p.a.get(), -60.0f, 10.0f);
+            },
+            0 },
+        { "a turned image beside the clip",
+            [&](FrameRecorder& dc) {
+                dc.setClipRect(cell);
+                dc.rotate(0.5f);
+                dc.drawImage(p.a.get(), 70.0f, 40.0f);
+            },
+            1 },
+        { "a fill off the target",
+            [&](FrameRecorder& dc) { dc.fillRect(engine::Rect<int>(200, 0, 240, 10)); }, 0 },
+        { "an outline off the target",
+            [&](FrameRecorder& dc) { dc.drawRect(engine::Rect<int>(0, -40, 10, -10)); }, 0 },
+        { "a line off the target",
+            [&](FrameRecorder& dc) {
+                dc.drawLine({ -50.0f, -50.0f }, { -10.0f, 200.0f });
+            },
+            0 },
+        { "a circle off the target",
+            [&](FrameRecorder& dc) {
+                dc.drawCircle({ 300.0f, 50.0f }, 20.0f);
+            },
+            0 },
+        { "a circle reaching into it",
+            [&](FrameRecorder& dc) {
+                dc.drawCircle({ 170.0f, 50.0f }, 20.0f);
+            },
+            1 },
+    };
+    for (const auto& c : cases) {
+        RefPtr<FrameRecorder> frame = new FrameRecorder(kWidth, kHeight);
+        c.draw(*frame);
+        EXPECT_EQ(frame->getOps().size(), c.ops) << c.what;
+    }
+}
+
+// A line of a mebibyte clipped to a cell of 40 pixels, aligned so that its
+// start, its middle or its end shows: only the glyphs that can reach the
+// cell become operations. A shorter line shows that the recording draws
+// what the text draws.
+TEST(FrameRecorder, TextOutsideItsClipRecordsNothing)
+{
+    RefPtr<EngineSurface> glyphs = Pictures::make(5, 4);
+    RefPtr<testsupport::TestFont> font = new testsupport::TestFont(glyphs.get(), 4, 3);
+    font->setGlyph('I', 0, 2, 1, engine::Rect<int>(0, 0, 2, 4)); // advance 3
+    font->setGlyph('L', 1, 3, 0, engine::Rect<int>(2, 0, 5, 4)); // advance 4
+    const auto line = [](size_t length) {
+        std::string text(length, 'I');
+        for (size_t i = 0; i < text.size(); i += 3)
+            text[i] = 'L';
+        return text;
+    };
+    const std::string mebibyte = line(1 << 20);
+    const std::string shorter = line(1 << 12);
+    const engine::Rect<int> cell(40, 30, 80, 34);
+    // Every glyph whose box, two pixels wider on each side, meets the cell:
+    // at most 2 + 40 + 2 pixels and a glyph's width over the narrowest
+    // advance, and one more.
+    const size_t visible = (2 + 40 + 2 + 3) / 3 + 1;
+    const auto scene = [&](engine::DrawContext& dc, const std::string& text, int align, float x) {
+        dc.setFont(font.get());
+        dc.setColorMode(engine::COLORMODE_ADD);
+        dc.setColor(0.0f, 1.0f, 0.0f);
+        dc.setClipRect(cell);
+        dc.setHorizontalAlignment(align);
+        dc.drawText(text.c_str(), x, 30.0f);
+    };
+    const struct {
+        const char* shows;
+        int align;
+        float x;
+    } cases[] = {
+        { "the start", engine::ALIGN_LEFT, 41.0f },
+        { "the middle", engine::ALIGN_CENTER, 60.0f },
+        { "the end", engine::ALIGN_RIGHT, 79.0f },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shows);
+        RefPtr<FrameRecorder> frame = new FrameRecorder(kWidth, kHeight);
+        scene(*frame, mebibyte, c.align, c.x);
+        EXPECT_GT(frame->getOps().size(), 5u);
+        EXPECT_LE(frame->getOps().size(), visible);
+
+        frame = new FrameRecorder(kWidth, kHeight);
+        scene(*frame, shorter, c.align, c.x);
+        EXPECT_LE(frame->getOps().size(), visible);
+        RefPtr<EngineSurface> drawn = Pictures::make(kWidth, kHeight);
+        RefPtr<SDLDrawContext> direct = new SDLDrawContext(drawn.get());
+        scene(*direct, shorter, c.align, c.x);
+        RefPtr<EngineSurface> replayed = Pictures::make(kWidth, kHeight);
+        RefPtr<SDLDrawContext> replay = new SDLDrawContext(replayed.get());
+        for (const FrameRecorder::Op& op : frame->getOps())
+            FrameRecorder::replay(op, replay.get(), nullptr);
+        const sdldriver::Pixel* a = drawn->Lock()->pixels;
+        const sdldriver::Pixel* b = replayed->Lock()->pixels;
+        int differ = 0;
+        int text = 0;
+        for (int i = 0; i < kWidth * kHeight; ++i) {
+            differ += a[i] != b[i];
+            text += a[i] != a[0];
+        }
+        drawn->Unlock();
+        replayed->Unlock();
+        EXPECT_EQ(differ, 0);
+        EXPECT_GT(text, 40) << "the cell shows text";
+    }
 }
 
 } // namespace

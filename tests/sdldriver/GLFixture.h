@@ -75,6 +75,11 @@ private:
 
 Frame readFrame(int width, int height);
 
+// What the X server shows in SDL's window (its top left width x height),
+// rows from the top: what the player sees, not what a buffer holds. Black
+// where it cannot be read.
+Frame readWindow(int width, int height);
+
 // The largest difference of the colour bytes (not alpha).
 int colorDistance(const Pixel& a, const Pixel& b);
 

@@ -1,5 +1,7 @@
 #include "Korvo/sdldriver/SDLDisplay.h"
+#include "Korvo/DrawContext.h"
 #include "Korvo/RefPtr.h"
+#include "Korvo/sdldriver/EngineImpl.h"
 
 #include "support/TestEngine.h"
 
@@ -8,6 +10,10 @@
 #include <SDL.h>
 
 #include <cstdint>
+#include <functional>
+#include <memory>
+#include <string>
+#include <utility>
 #include <vector>
 
 using sdldriver::LockInfo;
@@ -328,6 +334,138 @@ TEST_F(SDLDisplayTest, CloseGivesTheScreenBackAndOpenWorksAgain)
     m_engine.m_fullscreenEnteredSignal.emit();
     m_engine.m_spareSignal.emit();
     m_engine.m_fullscreenLeftSignal.emit();
+}
+
+} // namespace
+
+namespace {
+
+// The software engine with the scripted display at the small size.
+class SoftwareEngine : public sdldriver::EngineImpl {
+public:
+    SoftwareEngine()
+    {
+        m_config.title = "Software test";
+        m_config.fps = 30;
+        m_config.width = kWidth;
+        m_config.height = kHeight;
+    }
+    sdldriver::AbstractDisplay* createDisplay() override { return new ScriptedDisplay(this); }
+};
+
+// Stripes with a dialog on them whose tick box alone changes with each step.
+struct StripedDialog : sigslot::HasSlots {
+    int step = 0;
+    void onDraw(engine::DrawContext* dc)
+    {
+        for (int x = 0; x < kWidth; x += 8) {
+            dc->setColor(static_cast<float>(x) / kWidth, 0.5f, 1.0f - static_cast<float>(x) / kWidth, 1.0f);
+            dc->fillRect(engine::Rect<int>(x, 0, x + 8, kHeight));
+        }
+        dc->setColor(0.2f, 0.3f, 0.8f, 1.0f);
+        dc->fillRect(engine::Rect<int>(12, 10, 52, 38));
+        dc->setColor(step % 2 ? 1.0f : 0.1f, step % 2 ? 1.0f : 0.1f, 0.0f, 1.0f);
+        dc->fillRect(engine::Rect<int>(16, 14, 22, 20));
+    }
+};
+
+class SoftwarePictureTest : public ::testing::Test {
+protected:
+    void SetUp() override
+    {
+        ASSERT_EQ(SDL_InitSubSystem(SDL_INIT_VIDEO), 0) << SDL_GetError();
+        m_engine = std::make_unique<SoftwareEngine>();
+        ASSERT_TRUE(m_engine->openDisplay(false));
+        m_engine->m_drawSignal.connect(&m_scene, &StripedDialog::onDraw);
+    }
+    void TearDown() override
+    {
+        m_engine->m_drawSignal.disconnect(&m_scene);
+        if (m_engine->getDisplay())
+            m_engine->getDisplay()->close();
+        m_engine.reset();
+    }
+
+    void nextFrame()
+    {
+        ++m_scene.step;
+        m_engine->draw();
+    }
+
+    // Pixels of the screen that differ from the same step drawn whole.
+    int differingFromWholeRedraw()
+    {
+        SDL_Surface* screen = SDL_GetVideoSurface();
+        std::vector<uint32_t> shown;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                shown.push_back(colorAt(screen, x, y));
+        m_engine->setDamageTracking(false);
+        m_engine->draw();
+        m_engine->setDamageTracking(true);
+        const auto* whole
+            = const_cast<SDL_Surface*>(static_cast<SDLDisplay*>(m_engine->getDisplay())->getBackBuffer());
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                differing += shown[static_cast<size_t>(y * kWidth + x)] != colorAt(whole, x, y);
+        return differing;
+    }
+
+    static uint32_t colorAt(const SDL_Surface* surface, int x, int y)
+    {
+        const Uint32 value = *reinterpret_cast<const Uint32*>(
+            static_cast<const Uint8*>(surface->pixels) + y * surface->pitch + x * 4);
+        Uint8 r, g, b;
+        SDL_GetRGB(value, surface->format, &r, &g, &b);
+        return (uint32_t(r) << 16) | (uint32_t(g) << 8) | b;
+    }
+
+    std::unique_ptr<SoftwareEngine> m_engine;
+    StripedDialog m_scene;
+};
+
+// What the screen shows after what may lose it, against the whole redraw
+// of the same step; the frames go on in parts afterwards.
+TEST_F(SoftwarePictureTest, TheScreenShowsTheWholeSceneAfterItMayHaveLostIt)
+{
+    const std::vector<std::pair<std::string, std::function<void()>>> losses = {
+        { "full screen on", [&] { m_engine->setFullscreen(true); } },
+        { "full screen off", [&] { m_engine->setFullscreen(false); } },
+        { "exposed",
+            [&] {
+                SDL_Event event {};
+                event.type = SDL_VIDEOEXPOSE;
+                m_engine->handleEvent(event);
+            } },
+        { "shown again",
+            [&] {
+                SDL_Event event {};
+                event.type = SDL_ACTIVEEVENT;
+                event.active.gain = 1;
+                event.active.state = SDL_APPACTIVE;
+                m_engine->handleEvent(event);
+            } },
+        { "opened again at the same size",
+            [&] { ASSERT_EQ(m_engine->getDisplay()->open(kWidth, kHeight, 0, 0), 0); } },
+    };
+    for (int i = 0; i < 3; ++i)
+        nextFrame();
+    for (const auto& [name, cause] : losses) {
+        SCOPED_TRACE(name);
+        for (int i = 0; i < 3; ++i)
+            nextFrame();
+        ASSERT_FALSE(m_engine->wasLastFrameFull());
+        cause();
+        if (HasFatalFailure())
+            return;
+        nextFrame();
+        EXPECT_EQ(differingFromWholeRedraw(), 0) << "the frame after";
+        for (int i = 0; i < 3; ++i)
+            nextFrame();
+        EXPECT_FALSE(m_engine->wasLastFrameFull()) << "drawn in parts again";
+        EXPECT_EQ(differingFromWholeRedraw(), 0) << "three frames on";
+    }
 }
 
 } // namespace

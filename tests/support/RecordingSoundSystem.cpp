@@ -151,4 +151,12 @@ void RecordingSoundSystem::setMuted(bool muted)
     m_muted = muted;
 }
 
+void RecordingSoundSystem::setDevicePaused(bool paused)
+{
+    if (paused == m_devicePaused)
+        return;
+    m_devicePaused = paused;
+    log.push_back(paused ? "pauseDevice" : "resumeDevice");
+}
+
 } // namespace testsupport

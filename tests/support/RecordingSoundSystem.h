@@ -79,8 +79,11 @@ public:
     void stopAll() override;
     void update(int elapsedMs) override;
     void setMuted(bool muted) override;
+    // Logged as "pauseDevice" or "resumeDevice" when the state changes.
+    void setDevicePaused(bool paused) override;
 
     bool isMuted() const { return m_muted; }
+    bool isDevicePaused() const { return m_devicePaused; }
     // Live handles in creation order.
     const std::vector<RecordingSoundHandle*>& handles() const { return m_handles; }
     int destroyedCount() const { return m_destroyed; }
@@ -102,6 +105,7 @@ private:
     int m_destroyed = 0;
     float m_masterVolume = 1.0f;
     bool m_muted = false;
+    bool m_devicePaused = false;
 };
 
 } // namespace testsupport

@@ -9,6 +9,7 @@
 #include "editor/EditorRules.h"
 #include "editor/EditorScreen.h"
 #include "editor/LevelWriter.h"
+#include "editor/ObjectSettings.h"
 #include "io/LevelManifest.h"
 #include "io/MonsterManifest.h"
 #include "io/MonsterManifestEntry.h"
@@ -54,6 +55,7 @@ Editor::Editor(EditorScreen* screen)
     , m_decoMouseConnected(false)
     , m_keysEnabled(true)
     , m_fileUnread(false)
+    , m_fileOwned(false)
     , m_replaceAsked(false)
 {
     m_grid = new GameGrid();
@@ -96,6 +98,9 @@ void Editor::newLevel()
     m_screen->rebuildGrid();
     m_screen->rebuildBoard(&m_decos);
     m_modified = false;
+    // The new board is not the level of any file.
+    m_fileOwned = false;
+    m_replaceAsked = false;
 }
 
 std::string Editor::savedLevelPath()
@@ -112,11 +117,21 @@ bool Editor::saveLevel(bool forTry)
         setStatus("Not saved: there is no folder for your levels ($HOME is not set)");
         return false;
     }
-    // The user's level stays until the user says to replace it.
-    if (m_fileUnread && (forTry || !m_replaceAsked)) {
+    // A level in the file that the board did not come from is the user's
+    // and stays until the user says to replace it.
+    std::error_code error;
+    const bool present
+        = std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
+    if (present && !m_fileOwned && (forTry || !m_replaceAsked)) {
         m_replaceAsked = !forTry;
         setStatus(std::string(forTry ? "Not tried: " : "Not saved: ") + path
-            + " could not be read and is kept; Save twice to replace it");
+            + (m_fileUnread ? " could not be read and is kept; Save twice to replace it"
+                            : " holds a level not loaded here and is kept; Load opens it, Save twice to "
+                              "replace it"));
+        return false;
+    }
+    if (forTry && m_objects.empty() && m_decos.empty()) {
+        setStatus("Not tried: there is nothing on the board to play");
         return false;
     }
     std::string why;
@@ -128,9 +143,19 @@ bool Editor::saveLevel(bool forTry)
     m_levelPath = path;
     m_modified = false;
     m_fileUnread = false;
+    m_fileOwned = true;
     m_replaceAsked = false;
     setStatus("Saved to " + path);
     return true;
+}
+
+bool Editor::saveForTry()
+{
+    // The file holds the board when the board is unchanged since it came
+    // from there or went there.
+    const bool inFile = !m_modified && !m_levelPath.empty()
+        && (m_fileOwned || m_levelPath != savedLevelPath()) && !m_fileUnread;
+    return inFile || saveLevel(true);
 }
 
 void Editor::setStatus(const std::string& text)
@@ -172,6 +197,8 @@ bool Editor::openLevel(const std::string& path)
     }
     if (saveTarget)
         m_fileUnread = false;
+    // Another level on the board is not the saved file's.
+    m_fileOwned = saveTarget;
     m_levelPath = path;
     // The editor's own level from before its cells took the game's size
     // would play partly under the HUD: resized here, written on the next
@@ -206,6 +233,11 @@ void Editor::resizeCells(int cellSize)
         const engine::Vector2<float> at = deco->getPosition();
         deco->setPosition(offset.x + (at.x - offset.x) * scale, offset.y + (at.y - offset.y) * scale);
     }
+    redrawObjects();
+}
+
+void Editor::redrawObjects()
+{
     for (const RefPtr<GameObj>& obj : m_objects) {
         obj->detachEditorDisplay();
         obj->attachEditorDisplay(m_screen.get());
@@ -238,6 +270,9 @@ bool Editor::useTheme(const std::string& path)
     if (hasLevel())
         m_screen->rebuildGrid();
     refreshDecoImages();
+    // The placed objects take their pictures from the new theme too: those
+    // of a level just loaded were made before the theme it names was set.
+    redrawObjects();
     // The palette shows what the new theme holds.
     if (m_editMode == "editModeWall")
         setWallMode();
@@ -280,8 +315,18 @@ void Editor::getLevelParams(engine::Params& params) const
     params.set("musicOverload", getMusicOverload());
 }
 
+std::string Editor::checkLevelName(const std::string& name)
+{
+    if (name.size() > static_cast<size_t>(kMaxNameLength))
+        return "Name: at most " + std::to_string(kMaxNameLength) + " characters, not "
+            + std::to_string(name.size());
+    return std::string();
+}
+
 void Editor::setLevelParams(const engine::Params& params)
 {
+    engine::Params before;
+    getLevelParams(before);
     setName(params.getString("name", getName()));
     setType(params.getString("type", getType()));
     setTime(params.getInt("time", getTime()));
@@ -291,7 +336,10 @@ void Editor::setLevelParams(const engine::Params& params)
     const engine::Vector2<float> range
         = params.getVector2f("letterDelayRange", engine::Vector2<float>(delays.min, delays.max));
     setLetterDelayRange(range.x, range.y);
-    m_modified = true;
+    engine::Params after;
+    getLevelParams(after);
+    if (!std::equal(before.begin(), before.end(), after.begin(), after.end()))
+        m_modified = true;
 }
 
 GameObj* Editor::settingsObjectAt(const engine::Vector2<int>& cell) const
@@ -362,15 +410,26 @@ bool Editor::getObjectParams(engine::Params& params, std::string& title, std::st
     return true;
 }
 
-void Editor::setObjectParams(const engine::Params& params)
+bool Editor::setObjectParams(const engine::Params& changes, std::string* why, std::string* which)
 {
     RefPtr<GameObj> obj = m_paramsObject;
-    m_paramsObject = nullptr;
     // Gone from the level meanwhile (cleared, a new board): nothing to set.
-    if (!obj || std::find(m_objects.begin(), m_objects.end(), obj) == m_objects.end())
-        return;
-    obj->setParams(params);
+    if (!obj || std::find(m_objects.begin(), m_objects.end(), obj) == m_objects.end()) {
+        m_paramsObject = nullptr;
+        return true;
+    }
+    const std::string refused = objectsettings::checkAll(changes, *obj, *this, which);
+    if (!refused.empty()) {
+        if (why)
+            *why = refused;
+        return false;
+    }
+    m_paramsObject = nullptr;
+    if (changes.begin() == changes.end())
+        return true;
+    obj->setParams(changes);
     m_modified = true;
+    return true;
 }
 
 void Editor::cancelObjectParams()
@@ -470,7 +529,10 @@ void Editor::setEditMode(const std::string& mode)
             m_cageType = CageSpawner::TYPE_FOLLOWER;
         showCagePalette();
     } else {
+        // Nothing to choose from here: no picture, and no name left from
+        // the mode before.
         m_screen->clearTypeImage();
+        m_screen->clearTypeText();
     }
 }
 
@@ -523,7 +585,7 @@ void Editor::showMonsterType(int index)
         return;
     }
     m_screen->setTypeImage(m_theme ? m_theme->getImage(entry->getEditorImg()) : nullptr);
-    m_screen->setTypeText(entry->getName());
+    m_screen->setTypeText(editorrules::monsterPaletteName(*m_monsterManifest, index));
 }
 
 void Editor::showDecoType(int index)
@@ -553,7 +615,7 @@ void Editor::showPowerupPalette()
 {
     const GameObjKind& entry = editorrules::powerupAt(m_powerup);
     m_screen->setTypeImage(m_theme ? m_theme->getImage(entry.editorPicture) : nullptr);
-    m_screen->setTypeText(entry.name);
+    m_screen->setTypeText(editorrules::paletteName(entry));
 }
 
 void Editor::showCagePalette()

@@ -58,6 +58,10 @@ public:
     // The last load found a file it could not read, which a save would
     // replace.
     bool isFileUnread() const { return m_fileUnread; }
+    // The board is the level in the file a save writes: this editor loaded
+    // it from there, or wrote it there. Only such a file is saved over
+    // without the user's word; a new board is not the file's level.
+    bool ownsSavedFile() const { return m_fileOwned; }
     // The file a save writes: in the user's own level folder; empty when
     // there is none.
     static std::string savedLevelPath();
@@ -74,14 +78,27 @@ public:
     // "letterDelayRange" (two floats).
     void getLevelParams(engine::Params& params) const;
     // An accepted dialog: the settings it holds (missing ones keep their
-    // value) become the level's, and the level counts as changed.
+    // value) become the level's; the level counts as changed when one of
+    // them differs from the level's.
     void setLevelParams(const engine::Params& params);
+    // The most characters a level's name may have: what the level-name box
+    // holds and the level's banner shows.
+    static constexpr int kMaxNameLength = 32;
+    // Why a name typed for the level is refused, as the dialog shows it;
+    // empty when it is accepted.
+    static std::string checkLevelName(const std::string& name);
     // Writes the level into the user's own level folder; on success the
     // file becomes the level path (the one a try plays). False, reported on
-    // the status line too, when it cannot be written. A file the last load
-    // could not read is replaced only by a second Save: the first only
-    // warns, and a save for a try never replaces it.
+    // the status line too, when it cannot be written. A file there that the
+    // board did not come from (one the last load could not read, one never
+    // loaded, one loaded before New) is replaced only by a second Save: the
+    // first only warns, naming the file, and a save for a try never
+    // replaces it. A try never writes a board with nothing on it.
     bool saveLevel(bool forTry = false);
+    // Before a try: the level file holds the board as it stands, saved
+    // first where it does not. False, with the reason on the status line,
+    // when the board cannot be tried from a file.
+    bool saveForTry();
 
     // The status line's text: what a click does, or what the last save,
     // load or try came to.
@@ -96,9 +113,14 @@ public:
     // The settings being edited, with a title and a hint for the dialog;
     // false when no object waits for its dialog.
     bool getObjectParams(engine::Params& params, std::string& title, std::string& hint) const;
-    // An accepted dialog: the object takes the settings and the level counts
-    // as changed. The object is let go either way (cancelObjectParams).
-    void setObjectParams(const engine::Params& params);
+    // An accepted dialog with the settings the user changed: each is
+    // checked against what the game plays (objectsettings::check). All
+    // accepted, the object takes them and the level counts as changed (not
+    // when there are none) and the object is let go; one refused, nothing
+    // changes, the object stays for its dialog and false comes back with
+    // the reason in why and the refused setting's name in which.
+    bool setObjectParams(
+        const engine::Params& changes, std::string* why = nullptr, std::string* which = nullptr);
     void cancelObjectParams();
 
     void onScreenCommand(const std::string& command);
@@ -143,6 +165,9 @@ public:
 
 private:
     void disconnectDecoMouse();
+    // Every placed object's pictures made again, from the theme and the
+    // grid as they are now.
+    void redrawObjects();
     // The object of the mode's settings class at the cell, or null.
     GameObj* settingsObjectAt(const engine::Vector2<int>& cell) const;
 
@@ -162,6 +187,7 @@ private:
     bool m_decoMouseConnected;
     bool m_keysEnabled;
     bool m_fileUnread;
+    bool m_fileOwned;
     bool m_replaceAsked;
     RefPtr<GameObj> m_paramsObject;
     engine::Params m_objectParams;

@@ -1,5 +1,7 @@
 #include "editor/EditorRules.h"
 
+#include "io/MonsterManifest.h"
+#include "io/MonsterManifestEntry.h"
 #include "model/GameGrid.h"
 #include "objects/GameObjKind.h"
 
@@ -25,6 +27,37 @@ const GameObjKind& powerupAt(int index)
 {
     const std::vector<const GameObjKind*>& palette = powerupPalette();
     return *palette.at(static_cast<size_t>(wrapIndex(index, static_cast<int>(palette.size()))));
+}
+
+std::string paletteName(const GameObjKind& kind)
+{
+    return kind.title ? std::string(kind.title) : kind.name;
+}
+
+namespace {
+
+std::string monsterTitle(MonsterManifestEntry* entry)
+{
+    if (!entry)
+        return std::string();
+    const GameObjKind* kind = findKindByName(entry->getAIClass());
+    return kind && kind->title ? std::string(kind->title) : entry->getName();
+}
+
+} // namespace
+
+std::string monsterPaletteName(const MonsterManifest& manifest, int index)
+{
+    const int count = manifest.getEntryCount();
+    if (count <= 0)
+        return std::string();
+    const int at = wrapIndex(index, count);
+    const std::string title = monsterTitle(manifest.getEntry(at));
+    int same = 1;
+    for (int i = 0; i < at; ++i)
+        if (monsterTitle(manifest.getEntry(i)) == title)
+            ++same;
+    return same > 1 ? title + " " + std::to_string(same) : title;
 }
 
 const char* const kCageTexts[kCageTypeCount] = { "Caged mimble", "Bomb (Bonus Only)", "1-Up (Bonus Only)" };

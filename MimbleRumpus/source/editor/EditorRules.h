@@ -7,6 +7,7 @@
 #include <vector>
 
 class GameGrid;
+class MonsterManifest;
 struct GameObjKind;
 
 // The level editor's rules that need no screen: how its palettes step, what
@@ -18,6 +19,14 @@ namespace editorrules {
 const std::vector<const GameObjKind*>& powerupPalette();
 // The palette's kind at the index, wrapped into the palette.
 const GameObjKind& powerupAt(int index);
+// The palette's name for a kind: its title, or its class name without one.
+std::string paletteName(const GameObjKind& kind);
+// The palette's name for the monster manifest's entry at the index (wrapped
+// into the manifest): the title of its AI class's kind, or the entry's own
+// name where the kind has none; an entry whose name an earlier one already
+// showed is told apart by its number among them ("Bomb Shooter 2"). Empty
+// for an empty manifest.
+std::string monsterPaletteName(const MonsterManifest& manifest, int index);
 constexpr int kCageTypeCount = 3;
 // The palette text of each cage type (its picture is the cage's own).
 extern const char* const kCageTexts[kCageTypeCount];

@@ -2,35 +2,20 @@
 
 #include "KorvoShared/EditBox.h"
 #include "KorvoShared/TextItem.h"
+#include "editor/ObjectSettings.h"
 
+#include <algorithm>
 #include <iterator>
 
 std::string ParamEditDialog::labelFor(const std::string& name)
 {
-    struct Label {
-        const char* name;
-        const char* text;
-    };
-    static const Label kLabels[] = {
-        { "spawnParams", "Route" },
-        { "minCount", "Fewest mimbles" },
-        { "id", "Pair number" },
-        { "emergeDir", "Way out (0 N, 1 E, 2 S, 3 W)" },
-        { "color", "Colour" },
-        { "mimbleCount", "Mimbles" },
-        { "jewelPointRange", "Jewel points (low, high)" },
-        { "numJewelRange", "Jewels (low, high)" },
-        { "jewelLifeTime", "Jewel seconds (low, high)" },
-    };
-    for (const Label& label : kLabels)
-        if (name == label.name)
-            return label.text;
-    return name;
+    return objectsettings::label(name);
 }
 
 void ParamEditDialog::setParams(
     const engine::Params& params, const std::string& title, const std::string& hint)
 {
+    m_original = params;
     m_params = params;
     m_shown = 0;
     if (auto* item = dynamic_cast<TextItem*>(findItem("titleText")))
@@ -44,6 +29,7 @@ void ParamEditDialog::setParams(
             arrow->setMouseEnabled(several);
         }
     }
+    showProblem(std::string());
     showSetting();
 }
 
@@ -68,8 +54,14 @@ void ParamEditDialog::showSetting()
     const std::string name = getShownName();
     if (auto* label = dynamic_cast<TextItem*>(findItem("paramLabel")))
         label->setString(name.empty() ? std::string() : labelFor(name));
-    if (auto* box = dynamic_cast<EditBox*>(findItem("paramValue")))
-        box->setText(name.empty() ? std::string() : m_params.getString(name, ""));
+    if (auto* box = dynamic_cast<EditBox*>(findItem("paramValue"))) {
+        const std::string value = name.empty() ? std::string() : m_params.getString(name, "");
+        // Typing stops at what the setting may hold; a longer value from a
+        // file is shown whole, never cut, and refused only when changed.
+        const size_t most = std::max(static_cast<size_t>(objectsettings::maxLength(name)), value.size());
+        box->setMaxLength(static_cast<int32_t>(most));
+        box->setText(value);
+    }
 }
 
 void ParamEditDialog::stepSetting(bool back)
@@ -82,8 +74,44 @@ void ParamEditDialog::stepSetting(bool back)
     showSetting();
 }
 
+void ParamEditDialog::showSetting(const std::string& name)
+{
+    keepShownText();
+    int index = 0;
+    for (const auto& entry : m_params) {
+        if (entry.first == name) {
+            m_shown = index;
+            break;
+        }
+        ++index;
+    }
+    showSetting();
+}
+
 engine::Params ParamEditDialog::getParams()
 {
     keepShownText();
     return m_params;
+}
+
+engine::Params ParamEditDialog::getChanges()
+{
+    keepShownText();
+    engine::Params changes;
+    for (const auto& [name, value] : m_params)
+        if (m_original.getString(name, std::string()) != value)
+            changes.set(name, value);
+    return changes;
+}
+
+void ParamEditDialog::showProblem(const std::string& text)
+{
+    if (auto* item = dynamic_cast<TextItem*>(findItem("problemText")))
+        item->setString(text);
+}
+
+std::string ParamEditDialog::getProblem() const
+{
+    auto* item = dynamic_cast<TextItem*>(findItem("problemText"));
+    return item ? item->getString() : std::string();
 }

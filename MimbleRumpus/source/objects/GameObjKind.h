@@ -49,6 +49,9 @@ struct GameObjKind : GameObjClassInfo {
     // Its place in the editor's power-up palette, from 1; 0 for a kind the
     // palette does not offer.
     int palettePlace = 0;
+    // What a player calls the kind, as the help pages name it; the editor's
+    // palette shows it. Null for a kind the palette never names.
+    const char* title = nullptr;
 };
 
 // Every kind, family by family. Built on first use from tables that the
@@ -57,6 +60,8 @@ struct GameObjKind : GameObjClassInfo {
 const std::vector<const GameObjKind*>& gameObjKinds();
 // The row whose element is tag, or null.
 const GameObjKind* findKindByElement(const std::string& tag);
+// The row of the class name (a monster type's AI class), or null.
+const GameObjKind* findKindByName(const std::string& className);
 // The row made by create; every kind declared with the macros below has one.
 const GameObjKind& findKind(GameObj* (*create)(Level* owner));
 

@@ -65,6 +65,14 @@ const GameObjKind* findKindByElement(const std::string& tag)
     return nullptr;
 }
 
+const GameObjKind* findKindByName(const std::string& className)
+{
+    for (const GameObjKind* kind : gameObjKinds())
+        if (kind->name == className)
+            return kind;
+    return nullptr;
+}
+
 const GameObjKind& findKind(GameObj* (*create)(Level* owner))
 {
     for (const GameObjKind* kind : gameObjKinds())

@@ -235,7 +235,8 @@ void LevelEndScrNormal::RankDisplayState::enter()
     m_scale.addKey(0.28f, 1.0f);
     m_scale.reset();
 
-    const std::string medal = medalName(screen->m_stats ? screen->m_stats->getMedal() : MEDAL_NONE);
+    const Medal earned = screen->m_stats ? screen->m_stats->getMedal() : MEDAL_NONE;
+    const std::string medal = medalName(earned);
     if (screen->m_heroRankText)
         screen->m_heroRankText->setString(medal);
     showItem(screen->m_heroMedalHeader, true);
@@ -245,7 +246,11 @@ void LevelEndScrNormal::RankDisplayState::enter()
         group->removeAllChildren();
         addImage(group, menu ? menu->getImage("medal" + medal) : nullptr);
     }
-    const std::string best = medalName(screen->m_host ? screen->m_host->getLevelMedal() : MEDAL_NONE);
+    // The best including this play: the store already holds it for a
+    // level of the game, never for a level tried from the editor, which
+    // would otherwise read as having no best at all.
+    const std::string best
+        = medalName(std::max<int>(screen->m_host ? screen->m_host->getLevelMedal() : MEDAL_NONE, earned));
     if (auto* text = screen->find<TextItem>("medalPersonalBestText"))
         text->setString(best + ")");
     if (auto* group = screen->find<engine::Container>("medalImageGroupSm")) {

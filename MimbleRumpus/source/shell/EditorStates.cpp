@@ -72,10 +72,10 @@ void EditorState::onEvent(const std::string& event)
         if (!editor->canLeave())
             return;
         // A try plays the level as it stands on the board, not as it was
-        // last saved; a file the editor could not read is never replaced
-        // for a try, and a failed save says why on the status line.
-        const bool unsaved = editor->isModified() || editor->getLevelPath().empty() || editor->isFileUnread();
-        if (editor->hasLevel() && unsaved && !editor->saveLevel(true))
+        // last saved; a file the board did not come from is never replaced
+        // for a try, and a save that does not happen says why on the status
+        // line.
+        if (editor->hasLevel() && !editor->saveForTry())
             return;
         if (editor->getLevelPath().empty())
             return;

@@ -4,6 +4,7 @@
 #include "shell/GameStates.h"
 #include "shell/MenuState.h"
 #include "shell/MimbleRumpusApp.h"
+#include "shell/UserPopups.h"
 
 #include "Korvo/Engine.h"
 #include "Korvo/Keys.h"
@@ -225,19 +226,38 @@ void PopupState::recordScore(bool post)
 
 void PopupState::offerUserEntry()
 {
-    if (m_screens.getUserSelect() && m_screens.getUserSelect()->isUserListFull())
+    if (m_screens.getUserSelect() && m_screens.getUserSelect()->isUserListFull()) {
         show(m_screens.getNoMoreUsersNotice());
-    else
-        show(m_screens.getUserEntry());
+        return;
+    }
+    GenericScreen* entry = m_screens.getUserEntry();
+    if (entry) {
+        UserPopups::showNameEntryReason(*entry, std::string());
+        if (auto* box = dynamic_cast<EditBox*>(m_screens.findItem(entry, "nameEntry"))) {
+            box->m_fullSignal.disconnect(this);
+            box->m_fullSignal.connect(this, &PopupState::onNameEntryFull);
+        }
+    }
+    show(entry);
+}
+
+void PopupState::onNameEntryFull()
+{
+    if (GenericScreen* entry = m_screens.getUserEntry())
+        UserPopups::showNameEntryReason(*entry, UserPopups::nameEntryFullReason(*entry));
 }
 
 void PopupState::addEnteredUser()
 {
-    auto* box = m_screens.getUserEntry()
-        ? dynamic_cast<EditBox*>(m_screens.findItem(m_screens.getUserEntry(), "nameEntry"))
-        : nullptr;
+    GenericScreen* entry = m_screens.getUserEntry();
+    auto* box = entry ? dynamic_cast<EditBox*>(m_screens.findItem(entry, "nameEntry")) : nullptr;
     const std::string name = box ? box->getText() : std::string();
     if (!name.empty()) {
+        const std::string why = UserMgr::getInstance()->whyRefused(name);
+        if (!why.empty()) {
+            UserPopups::showNameEntryReason(*entry, why);
+            return;
+        }
         RefPtr<UserInfo> user = new UserInfo;
         user->setName(name);
         // The store has said why it cannot take the user: the player plays
@@ -267,14 +287,16 @@ void PopupState::selectUser()
 
 void PopupState::closeLevelParams(bool accepted)
 {
-    if (accepted)
-        m_app->getShellEditor().applyLevelParams();
+    // A refused value keeps the dialog open with the reason.
+    if (accepted && !m_app->getShellEditor().applyLevelParams())
+        return;
     close();
 }
 
 void PopupState::closeObjectParams(bool accepted)
 {
-    m_app->getShellEditor().applyObjectParams(accepted);
+    if (!m_app->getShellEditor().applyObjectParams(accepted))
+        return;
     close();
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Korvo/RefPtr.h"
+#include "Korvo/sigslot.h"
 #include "shell/MimbleRumpusAppState.h"
 
 #include <string>
@@ -11,7 +12,7 @@ class ScreenMgr;
 // Every dialog: the main screens stay where they are, dimmed and deaf, while
 // the dialog runs in a screen manager layered above them; dialogs may chain
 // to further dialogs in that layer, and closing returns to a stored state.
-class PopupState : public MimbleRumpusAppState {
+class PopupState : public MimbleRumpusAppState, public sigslot::HasSlots {
 public:
     PopupState(MimbleRumpusApp* app, GenericScreen* screen, MimbleRumpusAppState* returnState);
     ~PopupState() override;
@@ -53,7 +54,11 @@ private:
     // set); the saved game goes and a new menu follows.
     void recordScore(bool post);
     void offerUserEntry();
+    // A refused name keeps the name entry open, the name in its box and
+    // the reason under it.
     void addEnteredUser();
+    // The name entry's box is full: it says so.
+    void onNameEntryFull();
     void deleteSelectedUser();
     void selectUser();
     void closeLevelParams(bool accepted);

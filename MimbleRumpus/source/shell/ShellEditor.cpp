@@ -112,6 +112,14 @@ void ShellEditor::checkMapConversion(int mode)
 
 void ShellEditor::openMapConverter()
 {
+    // Each look-up starts afresh: a number typed now is not added to the
+    // last one, and no answer to it is shown yet.
+    GenericScreen* converter = m_app.getScreens().getMapConverter();
+    if (auto* box = dynamic_cast<EditBox*>(m_app.getScreens().findItem(converter, "editBox")))
+        box->setText(std::string());
+    for (const char* name : { "mapConvertLevel", "mapConvertInfo" })
+        if (auto* text = dynamic_cast<TextItem*>(m_app.getScreens().findItem(converter, name)))
+            text->setString(std::string());
     m_app.changeState(new PopupState(&m_app, m_app.getScreens().getMapConverter(), m_app.getCurrentState()));
 }
 
@@ -144,6 +152,9 @@ Editor* ShellEditor::ensureEditor()
     m_editor->setMonsterManifest(monsters);
     m_editor->setMimbleTheme(m_app.getMimbleTheme());
     m_editor->useTheme(std::string());
+    // The editor opens in the mode its panel shows chosen, with that mode's
+    // palette and help.
+    m_editor->onScreenCommand(m_editorScreen->getMainSelection());
 
     makeDialog(m_levelParamsDialog, "res/themes/editor/levelParams.xml");
     makeDialog(m_objectParamsDialog, "res/themes/editor/objectParams.xml");
@@ -163,14 +174,21 @@ void ShellEditor::openObjectParams()
     m_app.changeState(new PopupState(&m_app, m_objectParamsDialog, m_app.getCurrentState()));
 }
 
-void ShellEditor::applyObjectParams(bool accepted)
+bool ShellEditor::applyObjectParams(bool accepted)
 {
     if (!m_editor)
-        return;
-    if (accepted && m_objectParamsDialog)
-        m_editor->setObjectParams(m_objectParamsDialog->getParams());
-    else
+        return true;
+    if (!accepted || !m_objectParamsDialog) {
         m_editor->cancelObjectParams();
+        return true;
+    }
+    std::string why;
+    std::string which;
+    if (m_editor->setObjectParams(m_objectParamsDialog->getChanges(), &why, &which))
+        return true;
+    m_objectParamsDialog->showSetting(which);
+    m_objectParamsDialog->showProblem(why);
+    return false;
 }
 
 void ShellEditor::openLevelParams()
@@ -181,8 +199,16 @@ void ShellEditor::openLevelParams()
     m_editor->getLevelParams(params);
     m_paramsTime = params.getInt("time", 0);
     m_paramsType = params.getString("type", "normal");
-    if (auto* name = dynamic_cast<EditBox*>(m_app.getScreens().findItem(m_levelParamsDialog, "paramName")))
-        name->setText(params.getString("name", ""));
+    m_paramsName = params.getString("name", "");
+    if (auto* name = dynamic_cast<EditBox*>(m_app.getScreens().findItem(m_levelParamsDialog, "paramName"))) {
+        // Typing stops at what a name may have; a longer name from a file is
+        // shown whole, never cut, and refused only when changed.
+        name->setMaxLength(std::max(Editor::kMaxNameLength, static_cast<int>(m_paramsName.size())));
+        name->setText(m_paramsName);
+    }
+    if (auto* problem
+        = dynamic_cast<TextItem*>(m_app.getScreens().findItem(m_levelParamsDialog, "problemText")))
+        problem->setString(std::string());
     if (auto* bonus = dynamic_cast<CheckBox*>(m_app.getScreens().findItem(m_levelParamsDialog, "paramBonus")))
         bonus->setChecked(m_paramsType == "bonus");
     stepLevelParamsTime(0);
@@ -197,14 +223,23 @@ void ShellEditor::stepLevelParamsTime(int seconds)
         time->setString(std::to_string(m_paramsTime));
 }
 
-void ShellEditor::applyLevelParams()
+bool ShellEditor::applyLevelParams()
 {
     if (!m_editor || !m_levelParamsDialog)
-        return;
+        return true;
     engine::Params params;
     m_editor->getLevelParams(params);
-    if (auto* name = dynamic_cast<EditBox*>(m_app.getScreens().findItem(m_levelParamsDialog, "paramName")))
+    auto* name = dynamic_cast<EditBox*>(m_app.getScreens().findItem(m_levelParamsDialog, "paramName"));
+    if (name && name->getText() != m_paramsName) {
+        const std::string why = Editor::checkLevelName(name->getText());
+        if (!why.empty()) {
+            if (auto* problem
+                = dynamic_cast<TextItem*>(m_app.getScreens().findItem(m_levelParamsDialog, "problemText")))
+                problem->setString(why);
+            return false;
+        }
         params.set("name", name->getText());
+    }
     if (auto* bonus
         = dynamic_cast<CheckBox*>(m_app.getScreens().findItem(m_levelParamsDialog, "paramBonus"))) {
         // A type the box does not name stays unless the box makes it a
@@ -216,4 +251,5 @@ void ShellEditor::applyLevelParams()
     }
     params.setInt("time", m_paramsTime);
     m_editor->setLevelParams(params);
+    return true;
 }

@@ -29,16 +29,19 @@ public:
 
     // The level settings dialog over the editor, filled from its level;
     // its time buttons step the seconds, and an accepted dialog hands the
-    // settings to the editor.
+    // settings to the editor: the name only when the user changed it. False,
+    // with the reason on the dialog, when the name is refused.
     void openLevelParams();
     void stepLevelParamsTime(int seconds);
-    void applyLevelParams();
+    bool applyLevelParams();
     GenericScreen* getLevelParamsDialog() const { return m_levelParamsDialog.get(); }
     // The settings dialog of the object the editor holds for it (a click on
     // a placed zoog, home, colour changer or power-up); an accepted dialog
-    // hands the settings back to the editor.
+    // hands the settings the user changed to the editor. False, with the
+    // reason and the refused setting on the dialog, when the editor refuses
+    // them: the dialog stays.
     void openObjectParams();
-    void applyObjectParams(bool accepted);
+    bool applyObjectParams(bool accepted);
     ParamEditDialog* getObjectParamsDialog() const { return m_objectParamsDialog.get(); }
 
     // The map converter: the path of the manifest entry of the level number
@@ -56,7 +59,9 @@ private:
     RefPtr<Editor> m_editor;
     RefPtr<GenericScreen> m_levelParamsDialog;
     RefPtr<ParamEditDialog> m_objectParamsDialog;
-    // The dialog's seconds, and the level's type when it was opened.
+    // The dialog's seconds, and the level's type and name when it was
+    // opened.
     int m_paramsTime;
+    std::string m_paramsName;
     std::string m_paramsType;
 };

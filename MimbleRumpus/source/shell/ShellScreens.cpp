@@ -196,6 +196,7 @@ struct ShellScreensTable {
         case Then::UserEntry:
             standInIfUnusable(screens.m_userEntry, row.file, in, out, app, &UserPopups::missingForUserEntry,
                 &UserPopups::buildUserEntry);
+            UserPopups::fitNameEntry(*screens.m_userEntry);
             break;
         case Then::Options:
             app.refreshOptionScreen();

@@ -6,6 +6,10 @@
 #include "KorvoShared/EditBox.h"
 #include "KorvoShared/GenericScreen.h"
 #include "KorvoShared/TextItem.h"
+#include "KorvoShared/UserMgr.h"
+
+#include <algorithm>
+#include <cstdint>
 
 namespace UserPopups {
 
@@ -43,7 +47,7 @@ engine::Font* optionalFont(const char* name)
     }
 }
 
-void addText(GenericScreen& screen, const char* font, const std::string& text, float y)
+TextItem* addText(GenericScreen& screen, const char* font, const std::string& text, float y)
 {
     RefPtr<TextItem> item = new TextItem;
     item->engine::Component::setFont(optionalFont(font));
@@ -51,6 +55,12 @@ void addText(GenericScreen& screen, const char* font, const std::string& text, f
     item->setXAlign(ALIGN_CENTER);
     item->setPosition(kScreenWidth / 2.0f, y);
     screen.addChild(item.get());
+    return item.get();
+}
+
+EditBox* nameEntry(const GenericScreen& screen)
+{
+    return dynamic_cast<EditBox*>(screen.findItem("nameEntry"));
 }
 
 } // namespace
@@ -73,11 +83,14 @@ std::string missingForUserSelect(const GenericScreen& screen)
 
 std::string missingForUserEntry(const GenericScreen& screen)
 {
-    const auto* box = dynamic_cast<const EditBox*>(screen.findItem("nameEntry"));
+    const EditBox* box = nameEntry(screen);
     if (!box)
         return "has no edit box \"nameEntry\"";
     if (box->getMaxLength() < 1 || !onScreen(*box))
         return "has no edit box \"nameEntry\" on the screen that takes a name";
+    const auto* reason = dynamic_cast<const TextItem*>(screen.findItem("reasonText"));
+    if (!reason || !onScreen(*reason))
+        return "has no text \"reasonText\" on the screen to say why a name is refused";
     if (screen.getDefaultAction() != "userEntryDone")
         return "does not take the name with Enter (defaultAction \"userEntryDone\")";
     if (screen.getCancelAction() != "userEntryCancel")
@@ -117,11 +130,31 @@ void buildUserEntry(GenericScreen& screen)
     box->setTextOffset(engine::Vector2<float>(12.0f, 8.0f));
     box->setCursorOffset(engine::Vector2<float>(12.0f, 6.0f));
     box->setBlinkTime(0.5f);
-    box->setMaxLength(16);
+    box->setMaxLength(UserMgr::kMaxNameLength);
     screen.addItem(box.get(), "nameEntry");
+    screen.addItem(addText(screen, kTextFont, std::string(), 240.0f), "reasonText");
     addText(screen, kTextFont, "Enter: OK   Escape: Cancel", 280.0f);
     screen.setDefaultAction("userEntryDone");
     screen.setCancelAction("userEntryCancel");
+}
+
+void fitNameEntry(GenericScreen& screen)
+{
+    if (EditBox* box = nameEntry(screen))
+        box->setMaxLength(std::min(box->getMaxLength(), static_cast<int32_t>(UserMgr::kMaxNameLength)));
+}
+
+void showNameEntryReason(GenericScreen& screen, const std::string& reason)
+{
+    if (auto* text = dynamic_cast<TextItem*>(screen.findItem("reasonText")))
+        text->setString(reason);
+}
+
+std::string nameEntryFullReason(const GenericScreen& screen)
+{
+    const EditBox* box = nameEntry(screen);
+    const int32_t most = box ? box->getMaxLength() : UserMgr::kMaxNameLength;
+    return "A name has at most " + std::to_string(most) + " characters.";
 }
 
 } // namespace UserPopups

@@ -19,9 +19,18 @@ extern const char* const kUserEntryLayout;
 // Escape action and a key for "newUser"; otherwise what it lacks.
 std::string missingForUserSelect(const GenericScreen& screen);
 // Empty when the name entry has an edit box "nameEntry" on the screen that
-// takes at least one character, Enter for "userEntryDone" and Escape for
-// "userEntryCancel"; otherwise what it lacks.
+// takes at least one character, a text "reasonText" to say why a name is
+// refused, Enter for "userEntryDone" and Escape for "userEntryCancel";
+// otherwise what it lacks.
 std::string missingForUserEntry(const GenericScreen& screen);
+
+// The name entry's box takes no longer a name than a player may have, so
+// that nothing typed is cut afterwards.
+void fitNameEntry(GenericScreen& screen);
+// Puts the reason on the name entry's "reasonText"; empty clears it.
+void showNameEntryReason(GenericScreen& screen, const std::string& reason);
+// Why the name entry's box took no more characters.
+std::string nameEntryFullReason(const GenericScreen& screen);
 
 // Fill an empty screen with a plain, keyboard-driven popup of the kind: a
 // list or an edit box, a title and a line that names the keys.

@@ -2,6 +2,8 @@
 
 #include "Korvo/sdldriver/AbstractSurface.h"
 
+#include <cstdint>
+
 namespace sdldriver {
 
 // The screen seen as a surface: the engine opens one, draws each frame into
@@ -16,8 +18,14 @@ public:
     virtual int getScreenHeight() = 0;
     // False when no frame may be drawn now.
     virtual bool beginFrame() { return true; }
-    // SDL reports that the window must be redrawn.
-    virtual void expose() { }
+    // SDL reports that the window must be redrawn (an expose, the window
+    // shown again): it may have lost what it showed.
+    virtual void expose() { pictureLost(); }
+    // Changes with everything that may have lost the picture the window
+    // shows: a mode set, full screen toggled, an expose. Unique across
+    // displays, so a new display has a stamp of its own. After a new stamp
+    // the next frame is drawn and shown whole.
+    uint64_t getLossStamp() const { return m_lossStamp; }
     virtual void setFullscreen(bool on) = 0;
     // The requested mode, also while the display is closed.
     virtual bool isFullscreen() = 0;
@@ -32,6 +40,13 @@ public:
     virtual void onSpareSignal() = 0;
     virtual void onFullscreenEntered() = 0;
     virtual void onFullscreenLeft() = 0;
+
+protected:
+    AbstractDisplay();
+    void pictureLost();
+
+private:
+    uint64_t m_lossStamp;
 };
 
 } // namespace sdldriver

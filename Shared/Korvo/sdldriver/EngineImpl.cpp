@@ -38,6 +38,12 @@ int translateKey(SDLKey key)
         return engine::KEY_ENTER;
     case SDLK_BACKSPACE:
         return engine::KEY_BACKSPACE;
+    case SDLK_TAB:
+        return engine::KEY_TAB;
+    case SDLK_ESCAPE:
+        return engine::KEY_ESCAPE;
+    case SDLK_SPACE:
+        return engine::KEY_SPACE;
     case SDLK_HOME:
         return engine::KEY_HOME;
     case SDLK_END:
@@ -52,19 +58,20 @@ int translateKey(SDLKey key)
         return engine::KEY_RIGHT;
     case SDLK_DOWN:
         return engine::KEY_DOWN;
-    // Their SDL symbols are the codes of End, Home, the arrows and Delete.
-    case SDLK_HASH:
-    case SDLK_DOLLAR:
-    case SDLK_AMPERSAND:
-    case SDLK_QUOTE:
-    case SDLK_LEFTPAREN:
-    case SDLK_PERIOD:
-        return engine::KEY_NONE;
     default:
-        if (key >= SDLK_a && key <= SDLK_z)
-            return key - SDLK_a + engine::KEY_A;
-        return key;
+        break;
     }
+    const int symbol = key;
+    if (key >= SDLK_a && key <= SDLK_z)
+        return symbol - SDLK_a + engine::KEY_A;
+    // SDL names no capitals, but X hands over a capital's keysym as its code
+    // on some layouts: it is still that letter's key.
+    if (symbol >= engine::KEY_A && symbol <= engine::KEY_Z)
+        return symbol;
+    // SDL passes a character it does not name as its Latin-1 code, so '%'
+    // arrives as 37, Left's code: a symbol that is the code of another key
+    // carries none (its character still arrives).
+    return engine::isNamedKey(symbol) ? static_cast<int>(engine::KEY_NONE) : symbol;
 }
 
 EngineImpl* EngineImpl::s_instance = nullptr;
@@ -549,94 +556,38 @@ int64_t EngineImpl::tick()
 void EngineImpl::setDamageTracking(bool on)
 {
     m_damageTracking = on;
-    m_lastFrame = nullptr;
-}
-
-bool EngineImpl::worthParts(const FrameDamage& damage, int64_t area, int width, int height)
-{
-    constexpr size_t kMostRects = 96;
-    return damage.getRects().size() <= kMostRects && area * 10 <= static_cast<int64_t>(width) * height * 6;
+    m_presenter.forget();
 }
 
 void EngineImpl::draw()
 {
+    // Sums the software blits of one frame.
+    Rasterizer::resetBlitTimer();
+    drawFrame();
+}
+
+void EngineImpl::drawFrame()
+{
     if (!m_display)
         return;
-    auto* display = dynamic_cast<SDLDisplay*>(m_display.get());
-    if (!m_damageTracking || !display) {
-        m_lastFrame = nullptr;
-        m_lastFrameFull = true;
-        RefPtr<SDLDrawContext> context = new SDLDrawContext(m_display.get());
-        Rasterizer::resetBlitTimer();
-        if (!m_display->beginFrame())
-            return;
+    auto* target = m_damageTracking ? dynamic_cast<FrameTarget*>(m_display.get()) : nullptr;
+    if (!target) {
+        drawWhole();
+        return;
+    }
+    m_presenter.draw(*m_display, *target, [this](engine::DrawContext* dc) { m_drawSignal.emit(dc); });
+}
+
+void EngineImpl::drawWhole()
+{
+    m_presenter.forget();
+    if (!m_display || !m_display->beginFrame())
+        return;
+    {
+        RefPtr<engine::DrawContext> context = createDrawContext(m_display.get());
         m_drawSignal.emit(context.get());
-        m_display->present();
-        return;
     }
-
-    const int width = display->getWidth();
-    const int height = display->getHeight();
-    Rasterizer::resetBlitTimer();
-    if (!m_display->beginFrame())
-        return;
-    RefPtr<FrameRecorder> frame = FrameRecorder::record(
-        width, height, m_lastFrame.get(), [this](engine::DrawContext* dc) { m_drawSignal.emit(dc); });
-    if (frame->isStale()) {
-        // A picture that cannot be copied was drawn into after the scene
-        // drew it: only drawing the scene as it goes shows each state of it.
-        m_lastFrame = nullptr;
-        m_lastFrameFull = true;
-        RefPtr<SDLDrawContext> context = new SDLDrawContext(display);
-        m_drawSignal.emit(context.get());
-        display->present();
-        display->syncShown();
-        return;
-    }
-
-    // The back buffer holds the last frame's picture unless something else
-    // drew into it or it is new.
-    bool full = !m_lastFrame || m_lastFrame->getWidth() != width || m_lastFrame->getHeight() != height
-        || display->getChangeCount() != m_keptChangeCount;
-    m_damage.reset(width, height);
-    if (!full) {
-        m_damage.compare(m_lastFrame->getOps(), frame->getOps());
-        full = !worthParts(m_damage, m_damage.build(), width, height);
-    }
-
-    RefPtr<SDLDrawContext> context = new SDLDrawContext(display);
-    if (full) {
-        for (const FrameRecorder::Op& op : frame->getOps())
-            FrameRecorder::replay(op, context.get(), nullptr);
-        display->present();
-        display->syncShown();
-    } else if (!m_damage.isEmpty()) {
-        // Inside the damage every operation that reaches a pixel is drawn
-        // again over the last picture, in order: the pixel comes out as a
-        // whole redraw makes it. One that cannot be cut exactly is drawn
-        // whole, and what it spoils outside the damage is put back.
-        std::vector<engine::Rect<int>> spoiled;
-        const std::vector<engine::Rect<int>>& rects = m_damage.getRects();
-        for (const FrameRecorder::Op& op : frame->getOps()) {
-            if (!m_damage.touches(op.box))
-                continue;
-            if (op.exactCut) {
-                for (const engine::Rect<int>& r : rects)
-                    if (r.intersects(op.box))
-                        FrameRecorder::replay(op, context.get(), &r);
-            } else {
-                FrameRecorder::replay(op, context.get(), nullptr);
-                m_damage.outside(op.box, spoiled);
-            }
-        }
-        display->presentDamage(rects, spoiled);
-    } else {
-        // Nothing changed: nothing to draw or send.
-        display->presentDamage({}, {});
-    }
-    m_lastFrameFull = full;
-    m_keptChangeCount = display->getChangeCount();
-    m_lastFrame = frame;
+    m_display->present();
 }
 
 void EngineImpl::shutdownApplication()
@@ -649,7 +600,7 @@ void EngineImpl::shutdownApplication()
     m_application->shutdown();
     // A cached surface must not outlive the display it may belong to.
     releaseCaches();
-    m_lastFrame = nullptr;
+    m_presenter.forget();
     if (m_display)
         m_display->close();
     m_application.reset();
@@ -668,6 +619,10 @@ bool EngineImpl::handleEvent(const SDL_Event& event)
 {
     switch (event.type) {
     case SDL_ACTIVEEVENT:
+        // A window shown again after it was hidden or iconified may have
+        // lost its picture.
+        if ((event.active.state & SDL_APPACTIVE) && event.active.gain && m_display)
+            m_display->expose();
         // Only the input-focus bit counts, and only when it changes.
         if (event.active.state & SDL_APPINPUTFOCUS) {
             const bool gained = event.active.gain != 0;

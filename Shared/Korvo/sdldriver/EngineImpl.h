@@ -7,7 +7,7 @@
 #include "Korvo/RefPtr.h"
 #include "Korvo/RunningAverage.h"
 #include "Korvo/sdldriver/AbstractDisplay.h"
-#include "Korvo/sdldriver/FrameRecorder.h"
+#include "Korvo/sdldriver/FramePresenter.h"
 #include "Korvo/sdldriver/SystemPort.h"
 #include "Korvo/sigslot.h"
 
@@ -42,9 +42,9 @@ bool startVideo(uint32_t flags);
 // not name it: SDL picks one when there is no display at all.
 bool isUnrequestedTextDriver(const char* driver, const char* requested);
 
-// The engine's key code (Korvo/Keys.h) of an SDL key symbol: Return, Home,
-// End, Delete, the arrows and the letters by name, a symbol that is the code
-// of another key KEY_NONE, every other key its SDL symbol.
+// The engine's key code (Korvo/Keys.h) of an SDL key symbol: each named key
+// by name, a symbol that is the code of another named key KEY_NONE, every
+// other key its SDL symbol.
 int translateKey(SDLKey key);
 
 // The game's factory of its application object.
@@ -114,18 +114,18 @@ public:
     // The display that openDisplay makes.
     virtual AbstractDisplay* createDisplay();
     // Draws one frame into the display and presents it. With damage
-    // tracking the scene draws into a FrameRecorder and only what differs
-    // from the last frame is drawn again and presented; without it every
-    // frame is drawn whole and the display finds what changed.
+    // tracking the frame presenter draws and shows only what differs from
+    // the last frame; without it every frame is drawn whole and the display
+    // finds what changed.
     virtual void draw();
     void setDamageTracking(bool on);
     bool isDamageTracking() const { return m_damageTracking; }
     // The operations of the last frame drawn with damage tracking (null
     // before one), and what it drew again.
-    const FrameRecorder* getLastFrame() const { return m_lastFrame.get(); }
-    const FrameDamage& getLastDamage() const { return m_damage; }
+    const FrameRecorder* getLastFrame() const { return m_presenter.getLastFrame(); }
+    const FrameDamage& getLastDamage() const { return m_presenter.getLastDamage(); }
     // Whether the last frame was drawn whole.
-    bool wasLastFrameFull() const { return m_lastFrameFull; }
+    bool wasLastFrameFull() const { return m_presenter.wasLastFrameFull(); }
 
     void setApplicationFactory(ApplicationFactory factory) { m_applicationFactory = factory; }
     // The whole life of the application: configuration, SDL, the frame loop
@@ -159,16 +159,14 @@ public:
 
 protected:
     SystemPort& port() { return *m_port; }
-    // Damage worth drawing in parts: beyond this share of the target, or
-    // this many rectangles, the frame is drawn whole.
-    static bool worthParts(const FrameDamage& damage, int64_t area, int width, int height);
+    // One frame through the frame presenter, or drawn whole where the
+    // display keeps no picture or damage tracking is off.
+    void drawFrame();
+    // One frame drawn as the scene draws it and presented.
+    void drawWhole();
 
     bool m_damageTracking = true;
-    RefPtr<FrameRecorder> m_lastFrame;
-    FrameDamage m_damage;
-    bool m_lastFrameFull = true;
-    // The display's change count after the last frame's present.
-    uint64_t m_keptChangeCount = 0;
+    FramePresenter m_presenter;
 
     RefPtr<AbstractDisplay> m_display;
     engine::EngineConfig m_config;

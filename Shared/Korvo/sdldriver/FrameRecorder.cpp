@@ -70,12 +70,16 @@ bool sameState(const engine::DrawState& a, const engine::DrawState& b)
         && (a.bltFx ? a.bltFx->getType() : -1) == (b.bltFx ? b.bltFx->getType() : -1);
 }
 
-bool sameOp(const FrameRecorder::Op& a, const FrameRecorder::Op& b)
+} // namespace
+
+bool FrameRecorder::sameOp(const Op& a, const Op& b)
 {
     return a.hash == b.hash && a.kind == b.kind && a.comparable && b.comparable && a.stamp == b.stamp
         && sameRect(a.rect, b.rect) && std::memcmp(a.args, b.args, sizeof a.args) == 0
         && std::memcmp(a.fx, b.fx, sizeof a.fx) == 0 && sameRect(a.box, b.box) && sameState(a.state, b.state);
 }
+
+namespace {
 
 uint64_t nextWatch()
 {
@@ -112,26 +116,14 @@ void FrameRecorder::drawImage(engine::Surface* surface, const Rect<int>& source,
     AbstractSurface* image = AbstractSurface::fromSurface(surface);
     if (!image)
         return;
-    Op op;
-    op.kind = Kind::Image;
-    op.surface = image;
-    op.stamp = image->getContentStamp();
-    op.comparable = image->tracksContent();
-    if (op.comparable)
-        image->markWatched(m_watch);
-    op.rect = source;
-    op.args[0] = x;
-    op.args[1] = y;
-    op.state = currentState();
-    const engine::DrawState& state = op.state;
+    // The box comes first and from the state in place: text is drawn glyph
+    // by glyph, and a long line clipped to a cell must cost about what its
+    // visible glyphs cost, not an operation per glyph.
+    const engine::DrawState& state = currentState();
     const engine::BltFx* fx = state.bltFx.get();
     const bool wave = fx && fx->getType() == engine::WaveFx::TYPE;
-    if (wave) {
-        const auto* w = static_cast<const engine::WaveFx*>(fx);
-        op.fx[0] = w->getPhase();
-        op.fx[1] = w->getAmplitude();
-        op.fx[2] = w->getFrequency();
-    }
+    const auto* waveFx = wave ? static_cast<const engine::WaveFx*>(fx) : nullptr;
+    const float amplitude = wave ? waveFx->getAmplitude() : 0.0f;
 
     float px = x + state.position.x;
     float py = y + state.position.y;
@@ -144,53 +136,72 @@ void FrameRecorder::drawImage(engine::Surface* surface, const Rect<int>& source,
     const float rotation = state.rotation;
     const bool rotated = !(std::fabs(rotation) < kNoRotation);
     const Rect<int> target(0, 0, m_width, m_height);
-    if (!std::isfinite(px) || !std::isfinite(py) || !std::isfinite(sx) || !std::isfinite(sy)
-        || !std::isfinite(rotation) || (wave && !std::isfinite(op.fx[1]))) {
-        op.box = target;
-        op.comparable = false;
-        add(op);
-        return;
+    const bool finite = std::isfinite(px) && std::isfinite(py) && std::isfinite(sx) && std::isfinite(sy)
+        && std::isfinite(rotation) && (!wave || std::isfinite(amplitude));
+    Rect<int> cut = target;
+    if (finite) {
+        // The source rectangle with its pivot on the origin, scaled, turned
+        // and placed, as both renderers place it.
+        const engine::Vector2<int>& pivot = image->getPivot();
+        const float left = -static_cast<float>(pivot.x);
+        const float top = -static_cast<float>(pivot.y);
+        const float corners[4][2] = {
+            { left, top },
+            { left + static_cast<float>(source.getWidth()), top },
+            { left, top + static_cast<float>(source.getHeight()) },
+            { left + static_cast<float>(source.getWidth()), top + static_cast<float>(source.getHeight()) },
+        };
+        const float c = rotated ? std::cos(rotation) : 1.0f;
+        const float s = rotated ? std::sin(rotation) : 0.0f;
+        float minX = kFar, minY = kFar, maxX = -kFar, maxY = -kFar;
+        for (const auto& corner : corners) {
+            const float u = corner[0] * sx;
+            const float v = corner[1] * sy;
+            const float bx = px + u * c - v * s;
+            const float by = py + u * s + v * c;
+            minX = std::min(minX, bx);
+            maxX = std::max(maxX, bx);
+            minY = std::min(minY, by);
+            maxY = std::max(maxY, by);
+        }
+        if (wave) {
+            const float reach = std::fabs(amplitude) + 1.0f;
+            minX -= reach;
+            maxX += reach;
+        }
+        Rect<int> box(lowerInt(minX) - kMargin, lowerInt(minY) - kMargin, upperInt(maxX) + kMargin,
+            upperInt(maxY) + kMargin);
+        // Rotated pictures are cut by the target only.
+        if (!rotated)
+            box.intersect(Rect<int>(box), state.clip);
+        cut.intersect(box, target);
+        // Nothing of it can reach the target: not an operation at all.
+        if (cut.isEmpty())
+            return;
     }
 
-    // The source rectangle with its pivot on the origin, scaled, turned and
-    // placed, as both renderers place it.
-    const engine::Vector2<int>& pivot = image->getPivot();
-    const float left = -static_cast<float>(pivot.x);
-    const float top = -static_cast<float>(pivot.y);
-    const float corners[4][2] = {
-        { left, top },
-        { left + static_cast<float>(source.getWidth()), top },
-        { left, top + static_cast<float>(source.getHeight()) },
-        { left + static_cast<float>(source.getWidth()), top + static_cast<float>(source.getHeight()) },
-    };
-    const float c = rotated ? std::cos(rotation) : 1.0f;
-    const float s = rotated ? std::sin(rotation) : 0.0f;
-    float minX = kFar, minY = kFar, maxX = -kFar, maxY = -kFar;
-    for (const auto& corner : corners) {
-        const float u = corner[0] * sx;
-        const float v = corner[1] * sy;
-        const float bx = px + u * c - v * s;
-        const float by = py + u * s + v * c;
-        minX = std::min(minX, bx);
-        maxX = std::max(maxX, bx);
-        minY = std::min(minY, by);
-        maxY = std::max(maxY, by);
-    }
+    Op op;
+    op.kind = Kind::Image;
+    op.surface = image;
+    op.stamp = image->getContentStamp();
+    op.comparable = image->tracksContent();
+    if (op.comparable)
+        image->markWatched(m_watch);
+    op.comparable = op.comparable && finite;
+    op.rect = source;
+    op.args[0] = x;
+    op.args[1] = y;
+    op.state = state;
     if (wave) {
-        const float reach = std::fabs(op.fx[1]) + 1.0f;
-        minX -= reach;
-        maxX += reach;
+        op.fx[0] = waveFx->getPhase();
+        op.fx[1] = amplitude;
+        op.fx[2] = waveFx->getFrequency();
     }
-    Rect<int> box(lowerInt(minX) - kMargin, lowerInt(minY) - kMargin, upperInt(maxX) + kMargin,
-        upperInt(maxY) + kMargin);
-    // Rotated pictures are cut by the target only.
-    if (!rotated)
-        box.intersect(Rect<int>(box), state.clip);
-    op.box.intersect(box, target);
+    op.box = cut;
     // Unrotated, at its own size and on whole pixels, a picture is copied
     // pixel for pixel: a cut changes nothing but where it stops.
     constexpr float kExact = 4194304.0f;
-    op.exactCut = !rotated && !wave && sx == 1.0f && sy == 1.0f && px == std::trunc(px)
+    op.exactCut = finite && !rotated && !wave && sx == 1.0f && sy == 1.0f && px == std::trunc(px)
         && py == std::trunc(py) && std::fabs(px) < kExact && std::fabs(py) < kExact;
     add(op);
 }
@@ -290,8 +301,9 @@ void FrameRecorder::drawCircle(const engine::Vector2<float>& center, float radiu
 
 void FrameRecorder::add(Op& op)
 {
+    // What touches no pixel of the target draws nothing, whatever changes.
     if (op.box.isEmpty())
-        op.box.setEmpty();
+        return;
     uint64_t h = static_cast<uint64_t>(op.kind);
     h = mix(h, op.stamp);
     h = mixRect(h, op.rect);
@@ -383,189 +395,6 @@ void FrameRecorder::dropReferences()
         op.surface = nullptr;
         op.state.font = nullptr;
         op.state.bltFx = nullptr;
-    }
-}
-
-void FrameDamage::reset(int width, int height)
-{
-    m_width = width;
-    m_height = height;
-    m_cellsX = (width + kCell - 1) / kCell;
-    m_cellsY = (height + kCell - 1) / kCell;
-    m_cells.assign(static_cast<size_t>(m_cellsX) * static_cast<size_t>(m_cellsY), 0);
-    m_rects.clear();
-    m_bounds.setEmpty();
-    m_any = false;
-}
-
-void FrameDamage::add(const Rect<int>& box)
-{
-    Rect<int> r;
-    r.intersect(box, Rect<int>(0, 0, m_width, m_height));
-    if (r.isEmpty())
-        return;
-    m_any = true;
-    for (int cy = r.top / kCell; cy <= (r.bottom - 1) / kCell; ++cy) {
-        uint8_t* row = &m_cells[static_cast<size_t>(cy) * static_cast<size_t>(m_cellsX)];
-        std::fill(row + r.left / kCell, row + (r.right - 1) / kCell + 1, uint8_t(1));
-    }
-}
-
-bool FrameDamage::spread(const Rect<int>& box)
-{
-    Rect<int> r;
-    r.intersect(box, Rect<int>(0, 0, m_width, m_height));
-    if (r.isEmpty())
-        return false;
-    const int left = r.left / kCell;
-    const int right = (r.right - 1) / kCell + 1;
-    bool touched = false;
-    bool whole = true;
-    for (int cy = r.top / kCell; cy <= (r.bottom - 1) / kCell; ++cy) {
-        const uint8_t* row = &m_cells[static_cast<size_t>(cy) * static_cast<size_t>(m_cellsX)];
-        for (int cx = left; cx < right; ++cx) {
-            touched = touched || row[cx];
-            whole = whole && row[cx];
-        }
-    }
-    if (!touched || whole)
-        return false;
-    add(r);
-    return true;
-}
-
-void FrameDamage::compare(
-    const std::vector<FrameRecorder::Op>& before, const std::vector<FrameRecorder::Op>& now)
-{
-    m_matched.assign(before.size(), 0);
-    m_index.clear();
-    bool indexed = false;
-    size_t next = 0;
-    for (const FrameRecorder::Op& op : now) {
-        bool found = false;
-        if (op.comparable) {
-            if (next < before.size() && sameOp(before[next], op)) {
-                m_matched[next++] = 1;
-                found = true;
-            } else {
-                if (!indexed) {
-                    // The comparable operations of before by hash, then by
-                    // place: kept between frames, so no allocation once
-                    // the list has grown.
-                    for (size_t i = 0; i < before.size(); ++i)
-                        if (before[i].comparable)
-                            m_index.push_back({ before[i].hash, static_cast<uint32_t>(i) });
-                    std::sort(m_index.begin(), m_index.end());
-                    indexed = true;
-                }
-                // The first equal operation at or after next.
-                for (auto k = std::lower_bound(
-                         m_index.begin(), m_index.end(), IndexEntry { op.hash, static_cast<uint32_t>(next) });
-                     k != m_index.end() && k->hash == op.hash; ++k) {
-                    if (sameOp(before[k->at], op)) {
-                        m_matched[k->at] = 1;
-                        next = k->at + 1;
-                        found = true;
-                        break;
-                    }
-                }
-            }
-        }
-        if (!found)
-            add(op.box);
-    }
-    for (size_t i = 0; i < before.size(); ++i)
-        if (!m_matched[i])
-            add(before[i].box);
-}
-
-int64_t FrameDamage::build()
-{
-    m_rects.clear();
-    m_bounds.setEmpty();
-    if (!m_any)
-        return 0;
-    // Runs of marked cells per row; a run exactly under one of the row above
-    // extends that rectangle downwards.
-    std::vector<size_t> open;
-    std::vector<size_t> nextOpen;
-    int64_t area = 0;
-    for (int cy = 0; cy < m_cellsY; ++cy) {
-        nextOpen.clear();
-        const uint8_t* row = &m_cells[static_cast<size_t>(cy) * static_cast<size_t>(m_cellsX)];
-        int cx = 0;
-        size_t scan = 0;
-        while (cx < m_cellsX) {
-            if (!row[cx]) {
-                ++cx;
-                continue;
-            }
-            const int start = cx;
-            while (cx < m_cellsX && row[cx])
-                ++cx;
-            const int left = start * kCell;
-            const int right = std::min(cx * kCell, m_width);
-            const int top = cy * kCell;
-            const int bottom = std::min(top + kCell, m_height);
-            while (scan < open.size() && m_rects[open[scan]].left < left)
-                ++scan;
-            if (scan < open.size() && m_rects[open[scan]].left == left
-                && m_rects[open[scan]].right == right) {
-                m_rects[open[scan]].bottom = bottom;
-                nextOpen.push_back(open[scan]);
-            } else {
-                m_rects.emplace_back(left, top, right, bottom);
-                nextOpen.push_back(m_rects.size() - 1);
-            }
-            area += static_cast<int64_t>(right - left) * (bottom - top);
-        }
-        open.swap(nextOpen);
-    }
-    m_bounds = m_rects.front();
-    for (const Rect<int>& r : m_rects) {
-        m_bounds.left = std::min(m_bounds.left, r.left);
-        m_bounds.top = std::min(m_bounds.top, r.top);
-        m_bounds.right = std::max(m_bounds.right, r.right);
-        m_bounds.bottom = std::max(m_bounds.bottom, r.bottom);
-    }
-    return area;
-}
-
-bool FrameDamage::touches(const Rect<int>& box) const
-{
-    Rect<int> r;
-    r.intersect(box, m_bounds);
-    if (r.isEmpty())
-        return false;
-    for (int cy = r.top / kCell; cy <= (r.bottom - 1) / kCell; ++cy)
-        for (int cx = r.left / kCell; cx <= (r.right - 1) / kCell; ++cx)
-            if (isMarked(cx, cy))
-                return true;
-    return false;
-}
-
-void FrameDamage::outside(const Rect<int>& box, std::vector<Rect<int>>& parts) const
-{
-    Rect<int> r;
-    r.intersect(box, Rect<int>(0, 0, m_width, m_height));
-    if (r.isEmpty())
-        return;
-    for (int cy = r.top / kCell; cy <= (r.bottom - 1) / kCell; ++cy) {
-        int cx = r.left / kCell;
-        const int lastX = (r.right - 1) / kCell;
-        while (cx <= lastX) {
-            if (isMarked(cx, cy)) {
-                ++cx;
-                continue;
-            }
-            const int start = cx;
-            while (cx <= lastX && !isMarked(cx, cy))
-                ++cx;
-            Rect<int> part(start * kCell, cy * kCell, cx * kCell, (cy + 1) * kCell);
-            part.intersect(Rect<int>(part), r);
-            if (!part.isEmpty())
-                parts.push_back(part);
-        }
     }
 }
 

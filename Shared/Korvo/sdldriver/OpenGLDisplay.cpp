@@ -2,7 +2,9 @@
 
 #include "Korvo/sdldriver/EngineImpl.h"
 #include "Korvo/sdldriver/OpenGLBatch.h"
+#include "Korvo/sdldriver/OpenGLDrawContext.h"
 #include "Korvo/sdldriver/OpenGLImpl.h"
+#include "Korvo/sdldriver/Pixel.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -208,6 +210,7 @@ int OpenGLDisplay::open(int width, int height, int windowWidth, int windowHeight
     m_windowHeight = wh;
     m_width = width;
     m_height = height;
+    pictureLost();
     OpenGLImpl::setupGLState(width, height);
 
     swapOrFlush();
@@ -333,8 +336,10 @@ void OpenGLDisplay::presentKeptPicture(const std::vector<engine::Rect<int>>* rec
             const int right = static_cast<int>((r.right * ww + m_width - 1) / m_width);
             const int top = static_cast<int>(r.top * wh / m_height);
             const int bottom = static_cast<int>((r.bottom * wh + m_height - 1) / m_height);
-            if (right > left && bottom > top)
+            if (right > left && bottom > top) {
                 s_copySubBuffer(display, drawable, left, m_kept.height - bottom, right - left, bottom - top);
+                ++m_copies;
+            }
         };
         if (rects) {
             for (const engine::Rect<int>& r : *rects)
@@ -354,6 +359,56 @@ void OpenGLDisplay::presentKeptPicture(const std::vector<engine::Rect<int>>* rec
     s_fbo.bindFramebuffer(GL_FRAMEBUFFER, 0);
     present();
     m_kept.drawn = true;
+}
+
+RefPtr<engine::DrawContext> OpenGLDisplay::beginDrawing(bool kept)
+{
+    if (kept)
+        bindKeptPicture();
+    return RefPtr<engine::DrawContext>(new OpenGLDrawContext(this));
+}
+
+void OpenGLDisplay::drawParts(
+    const FrameRecorder::Op& op, const std::vector<engine::Rect<int>>& parts, engine::DrawContext* dc)
+{
+    // The context is the one beginDrawing made. No scissor: changing it
+    // costs llvmpipe more than the pixels it saves.
+    auto* gl = static_cast<OpenGLDrawContext*>(dc);
+    if (op.kind != FrameRecorder::Kind::Fill) {
+        gl->setCuts(&parts);
+        FrameRecorder::replay(op, gl, nullptr);
+        gl->setCuts(nullptr);
+        return;
+    }
+    // Its pixels, found as the context finds them, cut here.
+    const engine::DrawState& state = op.state;
+    const engine::Rect<int> moved(Pixel::truncToInt(static_cast<float>(op.rect.left) + state.position.x),
+        Pixel::truncToInt(static_cast<float>(op.rect.top) + state.position.y),
+        Pixel::truncToInt(static_cast<float>(op.rect.right) + state.position.x),
+        Pixel::truncToInt(static_cast<float>(op.rect.bottom) + state.position.y));
+    engine::DrawState placed = state;
+    placed.position.set(0.0f, 0.0f);
+    gl->loadState(placed);
+    for (const engine::Rect<int>& r : parts) {
+        engine::Rect<int> cut;
+        cut.intersect(moved, r);
+        if (!cut.isEmpty())
+            gl->fillRect(cut);
+    }
+}
+
+void OpenGLDisplay::presentWhole(bool kept)
+{
+    if (kept)
+        presentKeptPicture(nullptr);
+    else
+        present();
+}
+
+void OpenGLDisplay::presentParts(const FrameDamage& damage, const std::vector<engine::Rect<int>>&)
+{
+    damage.bands(kMostCopies, kCopyCost, m_bands);
+    presentKeptPicture(&m_bands);
 }
 
 void OpenGLDisplay::dropKeptPicture()
@@ -379,6 +434,8 @@ void OpenGLDisplay::setFullscreen(bool on)
         return;
     if (((screen->flags & SDL_FULLSCREEN) != 0) == on)
         return;
+    // However it goes, the window is shown anew.
+    pictureLost();
     if (toggleInPlace(screen)) {
         SDL_Surface* now = SDL_GetVideoSurface();
         if (now && ((now->flags & SDL_FULLSCREEN) != 0) == on)
@@ -420,6 +477,7 @@ bool OpenGLDisplay::restartVideo(int windowWidth, int windowHeight, bool on)
         return false;
     m_windowWidth = windowWidth;
     m_windowHeight = windowHeight;
+    pictureLost();
     OpenGLImpl::setupGLState(m_width, m_height);
 
     swapOrFlush();

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Korvo/sdldriver/AbstractDisplay.h"
+#include "Korvo/sdldriver/FramePresenter.h"
 #include "Korvo/sigslot.h"
 
 #include <SDL.h>
@@ -19,7 +20,7 @@ extern bool s_externalMode;
 // The OpenGL engine's display: an SDL OpenGL window whose logical size is
 // the coordinate space of all drawing, stretched over the window. Its
 // pixels cannot be reached: everything is drawn through the GL context.
-class OpenGLDisplay : public AbstractDisplay, public sigslot::HasSlots {
+class OpenGLDisplay : public AbstractDisplay, public FrameTarget, public sigslot::HasSlots {
 public:
     // The line written to standard output for a frame in which GL reported
     // an error.
@@ -39,16 +40,6 @@ public:
     // Writes kErrorLine once when GL recorded an error since the last
     // frame, then swaps the buffers.
     void present() override;
-    // The window lost its picture: the next frame is shown even when
-    // nothing in it changed.
-    void expose() override { m_exposed = true; }
-    // Whether an expose came since the last call.
-    bool takeExposed()
-    {
-        const bool exposed = m_exposed;
-        m_exposed = false;
-        return exposed;
-    }
     int getScreenWidth() override { return m_windowWidth; }
     int getScreenHeight() override { return m_windowHeight; }
     // Toggles the window in place when SDL can; otherwise re-starts video
@@ -78,14 +69,34 @@ public:
     // the back buffer to the window (GLX_MESA_copy_sub_buffer) the frames
     // stay in the back buffer, which is then never swapped, and only what
     // changed is copied; otherwise they are drawn into a framebuffer of the
-    // window's size, copied whole to the back buffer and swapped.
-    enum class Kept : uint8_t {
-        Unavailable, // neither way: frames are drawn whole into the back buffer
-        Fresh, // new (context, window size, a swap): holds no frame yet
-        Holding, // holds what was last drawn into it
-    };
+    // window's size, copied whole to the back buffer and swapped. Neither
+    // way (Unavailable), frames are drawn whole into the back buffer; a new
+    // context, window size or a swap makes it Fresh.
+    //
     // Makes the kept picture when this context and window size have none.
-    Kept keepPicture();
+    Kept keepPicture() override;
+    // Binds the kept picture when kept.
+    RefPtr<engine::DrawContext> beginDrawing(bool kept) override;
+    // Uncut drawings grow the damage instead: the window's pixels cannot be
+    // read back cheaply.
+    bool restoresSpoiled() const override { return false; }
+    // Images go as one run of all their parts; fills, which the OpenGL
+    // context does not cut by the clip, are cut here.
+    void drawParts(const FrameRecorder::Op& op, const std::vector<engine::Rect<int>>& parts,
+        engine::DrawContext* dc) override;
+    void presentWhole(bool kept) override;
+    // Copies a few bands round the damage, not each rectangle: every copy
+    // is a request to the X server and an image sent.
+    void presentParts(const FrameDamage& damage, const std::vector<engine::Rect<int>>& spoiled) override;
+    // Most bands a frame copies, and what a copy costs beyond its pixels,
+    // as a number of pixels: a band of its own only where it saves copying
+    // a large area. Measured on Mesa's software GLX, one bounding box a
+    // frame costs no more CPU than several tight bands, in the process or
+    // in the X server, and sends a third of the requests.
+    static constexpr int kMostCopies = 4;
+    static constexpr int64_t kCopyCost = 65536;
+    // Copies of parts of the back buffer to the window so far.
+    uint64_t getCopyCount() const { return m_copies; }
     // Makes the kept picture the target of drawing.
     void bindKeptPicture();
     // Shows the kept picture: of the logical size's rectangles, or whole
@@ -118,7 +129,6 @@ private:
 
     OpenGLImpl* m_engine; // owns the display
     bool m_fullscreen = false;
-    bool m_exposed = false;
     int m_width = 0;
     int m_height = 0;
     int m_windowWidth = 0;
@@ -137,6 +147,8 @@ private:
         bool backBuffer = false;
     };
     KeptPicture m_kept;
+    std::vector<engine::Rect<int>> m_bands;
+    uint64_t m_copies = 0;
 };
 
 } // namespace sdldriver

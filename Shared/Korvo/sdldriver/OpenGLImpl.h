@@ -8,7 +8,6 @@
 
 namespace sdldriver {
 
-class OpenGLDrawContext;
 class OpenGLSurface;
 
 // The OpenGL engine: the software engine with surfaces that keep a texture
@@ -57,16 +56,9 @@ public:
     static void activeTexture(uint32_t unit);
 
 private:
-    // Grows the damage by the whole box of every operation that cannot be
-    // cut exactly and reaches into it.
-    static void spreadDamage(const FrameRecorder& frame, FrameDamage& damage);
-    // Draws the frame's operations again inside the damage.
-    static void drawDamage(const FrameRecorder& frame, const FrameDamage& damage, OpenGLDrawContext* dc);
-
     static bool s_contextLive;
     // Counts contexts: a frame shown belongs to the one it was drawn in.
     static uint64_t s_contextCount;
-    uint64_t m_keptContext = 0;
 
     // Live surfaces in creation order, not referenced: each adds itself
     // when made and removes itself when destroyed.

@@ -2,6 +2,7 @@
 
 #include "Korvo/Engine.h"
 #include "Korvo/sdldriver/EngineImpl.h"
+#include "Korvo/sdldriver/SDLDrawContext.h"
 
 #include <algorithm>
 #include <cstring>
@@ -97,6 +98,7 @@ int SDLDisplay::open(int width, int height, int, int)
     m_shown.assign(static_cast<size_t>(width) * static_cast<size_t>(height), Pixel(0, 0, 0, 0));
     m_presentAll = false;
     ++m_changeCount;
+    pictureLost();
     return SDL_Flip(m_screen);
 }
 
@@ -131,6 +133,38 @@ void SDLDisplay::setFullscreen(bool on)
     // A new mode starts black: the next present shows the whole back buffer,
     // not only what that frame changed.
     m_presentAll = true;
+    pictureLost();
+}
+
+SDLDisplay::Kept SDLDisplay::keepPicture()
+{
+    if (!m_screen || !m_backBuffer)
+        return Kept::Unavailable;
+    return m_changeCount == m_keptChangeCount ? Kept::Holding : Kept::Fresh;
+}
+
+RefPtr<engine::DrawContext> SDLDisplay::beginDrawing(bool)
+{
+    return RefPtr<engine::DrawContext>(new SDLDrawContext(this));
+}
+
+void SDLDisplay::presentWhole(bool)
+{
+    present();
+    syncShown();
+    m_keptChangeCount = m_changeCount;
+}
+
+void SDLDisplay::presentParts(const FrameDamage& damage, const std::vector<engine::Rect<int>>& spoiled)
+{
+    presentDamage(damage.getRects(), spoiled);
+    m_keptChangeCount = m_changeCount;
+}
+
+void SDLDisplay::presentNothing()
+{
+    presentDamage({}, {});
+    m_keptChangeCount = m_changeCount;
 }
 
 int SDLDisplay::getWidth()

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "Korvo/sdldriver/AbstractDisplay.h"
+#include "Korvo/sdldriver/FramePresenter.h"
 #include "Korvo/sigslot.h"
 
 #include <SDL.h>
@@ -20,7 +21,11 @@ namespace sdldriver {
 // little about what changed: presenting compares the tiles locked since the
 // last present with a copy of what the screen shows and sends only the
 // parts that differ.
-class SDLDisplay : public AbstractDisplay, public sigslot::HasSlots {
+//
+// For the frame presenter it keeps the picture in the back buffer: a frame
+// is drawn over the last one where it changed, and what an uncut drawing
+// spoils outside the damage is put back from the copy of the screen.
+class SDLDisplay : public AbstractDisplay, public FrameTarget, public sigslot::HasSlots {
 public:
     // The tiles presenting compares, in pixels.
     static constexpr int kTileWidth = 32;
@@ -39,7 +44,11 @@ public:
 
     void present() override;
     // The window lost its picture: the next present sends all of it.
-    void expose() override { m_presentAll = true; }
+    void expose() override
+    {
+        AbstractDisplay::expose();
+        m_presentAll = true;
+    }
     int getScreenWidth() override { return getWidth(); }
     int getScreenHeight() override { return getHeight(); }
     // A mode SDL refuses leaves the previous one in place.
@@ -60,6 +69,16 @@ public:
 
     // The rectangles the last present sent to the screen.
     const std::vector<SDL_Rect>& getLastUpdates() const { return m_updates; }
+
+    // The back buffer holds the last frame presented unless something else
+    // drew into it since.
+    Kept keepPicture() override;
+    RefPtr<engine::DrawContext> beginDrawing(bool kept) override;
+    bool restoresSpoiled() const override { return true; }
+    // Presents and then takes the whole back buffer as shown.
+    void presentWhole(bool kept) override;
+    void presentParts(const FrameDamage& damage, const std::vector<engine::Rect<int>>& spoiled) override;
+    void presentNothing() override;
 
     // Presents a frame whose changes are known: puts the picture shown back
     // over the spoiled rectangles (drawn over outside the damage), then sends
@@ -103,6 +122,8 @@ private:
     bool m_presentAll = true;
     bool m_fullscreen = false;
     uint64_t m_changeCount = 0;
+    // The change count when a frame was last presented by the presenter.
+    uint64_t m_keptChangeCount = 0;
 };
 
 } // namespace sdldriver

@@ -15,6 +15,7 @@
 namespace simplesoundopenal {
 
 SimpleSoundOpenAL* SimpleSoundOpenAL::s_instance = nullptr;
+bool SimpleSoundOpenAL::s_ignorePauseExtension = false;
 
 namespace {
 
@@ -160,6 +161,13 @@ bool SimpleSoundOpenAL::init()
         return false;
     alcMakeContextCurrent(m_context);
     alcProcessContext(m_context);
+    // Optional: without it the device mixes silence while nothing is heard.
+    if (!s_ignorePauseExtension && alcIsExtensionPresent(m_device, "ALC_SOFT_pause_device")) {
+        m_pauseDevice
+            = reinterpret_cast<LPALCDEVICEPAUSESOFT>(alcGetProcAddress(m_device, "alcDevicePauseSOFT"));
+        m_resumeDevice
+            = reinterpret_cast<LPALCDEVICERESUMESOFT>(alcGetProcAddress(m_device, "alcDeviceResumeSOFT"));
+    }
 
     m_freeSources.clear();
     m_usedSources.clear();
@@ -488,6 +496,24 @@ void SimpleSoundOpenAL::setMuted(bool muted)
 {
     m_enabled = !muted;
     applyListenerGain();
+}
+
+void SimpleSoundOpenAL::setDevicePaused(bool paused)
+{
+    if (paused == m_devicePaused || !canPauseDevice())
+        return;
+    if (paused) {
+        m_pauseDevice(m_device);
+        m_devicePaused = true;
+        for (SoundHandleOpenAL* handle : m_handles)
+            handle->startSilentClock();
+    } else {
+        // Every source moved to where it would be now, then mixing again.
+        m_devicePaused = false;
+        for (SoundHandleOpenAL* handle : m_handles)
+            handle->catchUp();
+        m_resumeDevice(m_device);
+    }
 }
 
 void SimpleSoundOpenAL::update(int)

@@ -4,6 +4,7 @@
 
 #include <AL/al.h>
 #include <AL/alc.h>
+#include <AL/alext.h>
 #include <SDL/SDL_sound.h>
 
 #include <cstdint>
@@ -71,6 +72,13 @@ public:
     // The argument is not used: fades run on the clock.
     void update(int elapsedMs) override;
     void setMuted(bool muted) override;
+    // Through ALC_SOFT_pause_device; nothing on a device without it.
+    void setDevicePaused(bool paused) override;
+    bool isDevicePaused() const { return m_devicePaused; }
+    bool canPauseDevice() const { return m_pauseDevice && m_resumeDevice; }
+    // Instances made from now on act as if the device had no way to pause
+    // (for tests: OpenAL Soft always has one).
+    static void ignorePauseExtension(bool ignore) { s_ignorePauseExtension = ignore; }
 
     ~SimpleSoundOpenAL() override;
 
@@ -106,6 +114,9 @@ private:
     ALCdevice* m_device = nullptr;
     ALCcontext* m_context = nullptr;
     bool m_vorbisAvailable = false;
+    LPALCDEVICEPAUSESOFT m_pauseDevice = nullptr;
+    LPALCDEVICERESUMESOFT m_resumeDevice = nullptr;
+    bool m_devicePaused = false;
     float m_masterVolume = 1.0f;
     bool m_enabled = true;
     std::vector<ALuint> m_freeSources;
@@ -117,6 +128,7 @@ private:
     std::string m_loadError;
 
     static SimpleSoundOpenAL* s_instance;
+    static bool s_ignorePauseExtension;
 };
 
 } // namespace simplesoundopenal

@@ -4,6 +4,7 @@
 #include "SimpleSound/SimpleSoundOpenAL/SimpleSoundOpenAL.h"
 #include "SimpleSound/SimpleSoundOpenAL/SoundAssert.h"
 
+#include <algorithm>
 #include <cmath>
 
 namespace simplesoundopenal {
@@ -20,6 +21,13 @@ uint64_t toMilliseconds(float seconds)
     if (ms >= 1.0e15)
         return static_cast<uint64_t>(1.0e15);
     return static_cast<uint64_t>(ms);
+}
+
+// The rate a source plays at for the pitch it was given; OpenAL refuses a
+// pitch not above 0, counted here as 1.
+double playRate(float pitch)
+{
+    return std::isfinite(pitch) && pitch > 0.0f ? static_cast<double>(pitch) : 1.0;
 }
 
 } // namespace
@@ -52,10 +60,15 @@ void SoundHandleOpenAL::play()
     // A paused source resumes where it stopped.
     alSourcePlay(m_source);
     m_playing = true;
+    if (m_owner->isDevicePaused())
+        startSilentClock();
 }
 
 void SoundHandleOpenAL::pause()
 {
+    // On a paused device the source is first put where the clock says.
+    if (m_playing && m_owner->isDevicePaused())
+        catchUp();
     if (m_source)
         alSourcePause(m_source);
     m_playing = false;
@@ -221,8 +234,65 @@ void SoundHandleOpenALStatic::attachBuffers()
 
 void SoundHandleOpenALStatic::applyLooping()
 {
-    if (m_source)
-        alSourcei(m_source, AL_LOOPING, m_looping ? AL_TRUE : AL_FALSE);
+    if (!m_source)
+        return;
+    // A loop counted on the clock through many passes ends at the end of
+    // the pass it is in, as a playing one would.
+    double frames = 0, rate = 0;
+    if (m_playing && m_owner->isDevicePaused() && getLength(frames, rate)) {
+        const double place = silentPlace(rate);
+        if (place >= frames)
+            m_silentStart += std::floor(place / frames) * frames / rate * 1000.0 / playRate(m_pitch);
+    }
+    alSourcei(m_source, AL_LOOPING, m_looping ? AL_TRUE : AL_FALSE);
+}
+
+bool SoundHandleOpenALStatic::getLength(double& frames, double& rate) const
+{
+    const ALuint buffer = m_resource->getBuffer();
+    ALint size = 0, bits = 0, channels = 0, frequency = 0;
+    alGetBufferi(buffer, AL_SIZE, &size);
+    alGetBufferi(buffer, AL_BITS, &bits);
+    alGetBufferi(buffer, AL_CHANNELS, &channels);
+    alGetBufferi(buffer, AL_FREQUENCY, &frequency);
+    if (size <= 0 || bits < 8 || channels <= 0 || frequency <= 0)
+        return false;
+    frames = std::floor(static_cast<double>(size) / (static_cast<double>(bits / 8) * channels));
+    rate = frequency;
+    return frames > 0;
+}
+
+double SoundHandleOpenALStatic::silentPlace(double rate) const
+{
+    const double elapsed = static_cast<double>(m_owner->now()) - m_silentStart;
+    return std::max(0.0, elapsed) * playRate(m_pitch) * rate / 1000.0;
+}
+
+void SoundHandleOpenALStatic::startSilentClock()
+{
+    m_silentStart = static_cast<double>(m_owner->now());
+    double frames = 0, rate = 0;
+    if (!m_playing || !m_source || !getLength(frames, rate))
+        return;
+    ALint offset = 0;
+    alGetSourcei(m_source, AL_SAMPLE_OFFSET, &offset);
+    m_silentStart -= std::max(0, offset) * 1000.0 / rate / playRate(m_pitch);
+}
+
+void SoundHandleOpenALStatic::catchUp()
+{
+    double frames = 0, rate = 0;
+    if (!m_playing || !m_source || !getLength(frames, rate))
+        return;
+    double place = silentPlace(rate);
+    if (place >= frames) {
+        if (!m_looping) {
+            stopNow();
+            return;
+        }
+        place = std::fmod(place, frames);
+    }
+    alSourcei(m_source, AL_SAMPLE_OFFSET, static_cast<ALint>(std::min(std::round(place), frames - 1.0)));
 }
 
 void SoundHandleOpenALStatic::updatePlayback()
@@ -231,6 +301,14 @@ void SoundHandleOpenALStatic::updatePlayback()
         return;
     ALint state = 0;
     alGetSourcei(m_source, AL_SOURCE_STATE, &state);
+    // A paused device never brings a sound to its end: a one-shot one ends
+    // when the clock has played it through.
+    if (state != AL_STOPPED && m_owner->isDevicePaused()) {
+        double frames = 0, rate = 0;
+        if (!m_looping && getLength(frames, rate) && silentPlace(rate) >= frames)
+            stopNow();
+        return;
+    }
     // A one-shot sound has ended: give the source back and tell the listener.
     if (state == AL_STOPPED)
         stopNow();

@@ -57,6 +57,14 @@ public:
     int getFading() const { return m_fading; }
     float getFadeGain() const { return m_fadeGain; }
 
+    // While the sound system's device is paused a playing sound does not
+    // move; its place is counted on the clock instead. The first starts
+    // that count (the device paused, or the sound started on a paused
+    // device); the second moves the source to the counted place (the device
+    // resumed), stopping a sound that would have ended.
+    virtual void startSilentClock() { }
+    virtual void catchUp() { }
+
 protected:
     virtual void applyLooping() = 0;
     virtual void attachBuffers() = 0;
@@ -81,13 +89,25 @@ public:
     SoundHandleOpenALStatic(SimpleSoundOpenAL* owner, SoundResource* resource);
     ~SoundHandleOpenALStatic() override;
 
+    void startSilentClock() override;
+    void catchUp() override;
+
 protected:
     void applyLooping() override;
     void attachBuffers() override;
     void updatePlayback() override;
 
 private:
+    // The buffer's length in sample frames and its rate; false when OpenAL
+    // cannot tell.
+    bool getLength(double& frames, double& rate) const;
+    // Frames played by the clock since the silent count started.
+    double silentPlace(double rate) const;
+
     SoundResource* m_resource; // owned by the sound system; its use count keeps it alive
+    // Where on the owner's clock, in milliseconds, the sound would have
+    // started had it played from its first frame at its pitch.
+    double m_silentStart = 0;
 };
 
 // Decodes a sample piecewise into two queued buffers; loops by rewinding.
@@ -106,6 +126,8 @@ protected:
     void updatePlayback() override;
 
 private:
+    // A paused device processes no buffer: the queue waits, whole, and
+    // the sound goes on where it stopped.
     ALuint m_buffers[2] = { 0, 0 };
     Sound_Sample* m_sample;
     ALenum m_format;

@@ -1,8 +1,12 @@
 #include "editor/Editor.h"
 
+#include "Korvo/Container.h"
+#include "Korvo/Image.h"
 #include "Korvo/MouseEvent.h"
 #include "Korvo/Params.h"
+#include "Korvo/UpdateContext.h"
 #include "KorvoShared/TextItem.h"
+#include "editor/EditorRules.h"
 #include "editor/EditorScreen.h"
 #include "editor/LevelWriter.h"
 #include "io/MonsterManifest.h"
@@ -199,11 +203,11 @@ TEST_F(EditorTest, TheCagesPaletteOpensOnAnOrdinaryCageInTheChosenColour)
 TEST_F(EditorTest, PalettesWrapAndShowTheirEntries)
 {
     command("editModePowerup");
-    EXPECT_EQ(typeText(), "ChainCounter");
+    EXPECT_EQ(typeText(), "Chain Counter");
     EXPECT_NE(screen->getTypeImage(), nullptr);
     command("typePickLeft");
     EXPECT_EQ(editor->getPowerup(), 6);
-    EXPECT_EQ(typeText(), "AutoSort");
+    EXPECT_EQ(typeText(), "Sorter");
     command("typePickRight");
     EXPECT_EQ(editor->getPowerup(), 0);
 
@@ -243,6 +247,61 @@ TEST_F(EditorTest, PalettesWrapAndShowTheirEntries)
     command("typePickRight");
     EXPECT_EQ(editor->getMonsterType(), 0);
     EXPECT_EQ(screen->getTypeImage(), nullptr);
+}
+
+// The palette names what it shows as the help pages do, never by class,
+// and a mode that has nothing to choose from shows neither the picture nor
+// the name of the mode before it.
+TEST_F(EditorTest, ThePaletteNamesKindsAsPlayersKnowThemAndNeverKeepsAnOldName)
+{
+    engine.addFile("named.xml",
+        "<monsterManifest>"
+        "<monsterType name='BombShooterZoog' aiClass='BombShooterZoog' editorImg='ChainCounterEditor' "
+        "moveChangeFreq='0'><moveParams type='Wander'/></monsterType>"
+        "<monsterType name='Blob' aiClass='TestZoog' moveChangeFreq='3'><moveParams type='Wander'/>"
+        "</monsterType>"
+        "<monsterType name='BossBombShooter' aiClass='BombShooterZoog' moveChangeFreq='0'>"
+        "<moveParams type='Wander'/></monsterType>"
+        "<monsterType name='GuardZoog' aiClass='GuardZoog' moveChangeFreq='0'><moveParams type='Slide'/>"
+        "</monsterType>"
+        "</monsterManifest>");
+    RefPtr<MonsterManifest> named = new MonsterManifest();
+    ASSERT_TRUE(named->load("named.xml"));
+    ASSERT_EQ(named->getEntryCount(), 4) << engine.errors();
+    editor->setMonsterManifest(named.get());
+    // A kind without a title (the test's own) keeps the type's name; a
+    // second type of a kind is numbered.
+    std::vector<std::string> zoogs;
+    command("editModeMonster");
+    for (int i = 0; i < named->getEntryCount(); ++i) {
+        zoogs.push_back(typeText());
+        command("typePickRight");
+    }
+    EXPECT_EQ(zoogs, (std::vector<std::string> { "Bomb Shooter", "Blob", "Bomb Shooter 2", "Guard" }));
+    std::vector<std::string> powerups;
+    command("editModePowerup");
+    for (size_t i = 0; i < editorrules::powerupPalette().size(); ++i) {
+        powerups.push_back(typeText());
+        command("typePickRight");
+    }
+    EXPECT_EQ(powerups,
+        (std::vector<std::string> {
+            "Chain Counter", "Warp Hole", "Freeze", "Pop!", "Zapper", "Fall-in", "Sorter" }));
+
+    for (const char* from :
+        { "editModeMonster", "editModePowerup", "editModeCageSpawn", "editModeFloor", "editModeDeco" }) {
+        for (const char* to : { "editModeHome", "editModePlayer", "editModeColorChanger" }) {
+            SCOPED_TRACE(std::string(from) + " then " + to);
+            command(from);
+            ASSERT_NE(typeText(), "");
+            command(to);
+            EXPECT_EQ(typeText(), "");
+            EXPECT_EQ(screen->getTypeImage(), nullptr);
+            auto* group = dynamic_cast<engine::Container*>(screen->getPanel()->findItem("typeImageGroup"));
+            ASSERT_NE(group, nullptr);
+            EXPECT_TRUE(group->getChildren().empty());
+        }
+    }
 }
 
 TEST_F(EditorTest, EditColorCommands)
@@ -531,24 +590,37 @@ TEST_F(EditorTest, AClickOnAPlacedObjectOpensItsSettings)
     EXPECT_EQ(guard->getSpawnParams(), "W3,N2,E3,S2");
     EXPECT_FALSE(editor->isModified());
 
-    // The home: the fewest mimbles of a run it frees.
+    // The home: the fewest mimbles of a run it frees, no more than the
+    // cages of its colour hold.
     command("editColorBlue");
     command("editModeHome");
     editor->onCellLeftDown(V2i(2, 2));
+    auto* home = dynamic_cast<MimbleHome*>(editor->getObjects().back().get());
+    ASSERT_NE(home, nullptr);
     editor->onCellLeftDown(V2i(2, 2));
     ASSERT_TRUE(editor->getObjectParams(params, title, hint));
     EXPECT_EQ(params.getInt("minCount", -1), 0);
     params.setInt("minCount", 3);
-    editor->setObjectParams(params);
-    auto* home = dynamic_cast<MimbleHome*>(editor->getObjects().back().get());
-    ASSERT_NE(home, nullptr);
+    std::string why;
+    EXPECT_FALSE(editor->setObjectParams(params, &why));
+    EXPECT_EQ(why, "Fewest mimbles: 0 to 0, the cages of this home's colour on the level");
+    EXPECT_EQ(home->getMinCount(), 0);
+    editor->cancelObjectParams();
+    command("editModeCageSpawn");
+    for (int row = 3; row < 6; ++row)
+        editor->onCellLeftDown(V2i(2, row));
+    command("editModeHome");
+    editor->onCellLeftDown(V2i(2, 2));
+    ASSERT_TRUE(editor->getObjectParams(params, title, hint));
+    params.setInt("minCount", 3);
+    EXPECT_TRUE(editor->setObjectParams(params, &why));
     EXPECT_EQ(home->getMinCount(), 3);
 
     // A warp hole: its pair and its way out. A cage has no settings: a
     // second click replaces it.
     command("editModePowerup");
     command("typePickRight");
-    ASSERT_EQ(typeText(), "WarpHole");
+    ASSERT_EQ(typeText(), "Warp Hole");
     editor->onCellLeftDown(V2i(5, 5));
     editor->onCellLeftDown(V2i(5, 5));
     ASSERT_TRUE(editor->getObjectParams(params, title, hint));
@@ -561,7 +633,7 @@ TEST_F(EditorTest, AClickOnAPlacedObjectOpensItsSettings)
     editor->onCellLeftDown(V2i(7, 7));
     EXPECT_TRUE(commands.empty());
     EXPECT_FALSE(editor->getObjectParams(params, title, hint));
-    EXPECT_EQ(editor->getObjects().size(), 4u);
+    EXPECT_EQ(editor->getObjects().size(), 7u);
     screen->m_actionSignal.disconnect(&recorder);
 }
 
@@ -654,6 +726,44 @@ TEST_F(EditorTest, LevelParamsRoundTripAndMissingOnesKeepTheirValue)
     EXPECT_EQ(editor->getName(), "Hedge");
     EXPECT_EQ(editor->getMaxLetterCount(), 3);
     EXPECT_FLOAT_EQ(editor->getLetterDelayRange().max, 20.0f);
+}
+
+// A theme may draw a kind its own way: every placed object is drawn again
+// with the pictures of the theme the board changes to.
+TEST_F(EditorTest, PlacedObjectsTakeTheirPicturesFromANewTheme)
+{
+    for (const char* name : { "v", "w" }) {
+        const std::string file = std::string("t/blob-") + name + ".png";
+        engine.addImage(file, 12, 12, 2);
+        engine.addFile(file, "img");
+        engine.addFile(std::string(name) + "/theme.xml",
+            std::string("<theme basePath='t'><image name='blobEd' file='blob-") + name + ".png'/></theme>");
+    }
+    editor->newLevel();
+    ASSERT_TRUE(editor->useTheme("v/theme.xml"));
+    command("editModeMonster");
+    ASSERT_EQ(typeText(), "Blob");
+    editor->onCellLeftDown(V2i(3, 3));
+    ASSERT_EQ(editor->getObjects().size(), 1u);
+    // The pictures on the zoogs' layer that are the theme's picture of the
+    // blob, after a frame has taken away those that were let go.
+    auto drawn = [this] {
+        engine::UpdateContext frame;
+        screen->update(&frame);
+        engine::Surface* blob = editor->getTheme()->getImage("blobEd");
+        int count = 0;
+        for (engine::Component* child : screen->getLayer(7)->getChildren()) {
+            auto* image = dynamic_cast<engine::Image*>(child);
+            count += image && blob && image->getSurface() == blob;
+        }
+        return count;
+    };
+    ASSERT_EQ(drawn(), 1);
+    for (const char* path : { "w/theme.xml", "v/theme.xml" }) {
+        SCOPED_TRACE(path);
+        ASSERT_TRUE(editor->useTheme(path));
+        EXPECT_EQ(drawn(), 1);
+    }
 }
 
 TEST_F(EditorTest, ThemeChangesStepThroughTheChaptersAndTheLevelNamesItsTheme)

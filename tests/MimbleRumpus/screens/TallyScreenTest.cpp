@@ -4,6 +4,7 @@
 #include "shell/MimbleRumpusApp.h"
 
 #include "Korvo/Container.h"
+#include "Korvo/Image.h"
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/TextItem.h"
 #include "level/GameMgr.h"
@@ -85,12 +86,14 @@ protected:
         image("img/followGreenS.png", 24, 24);
         image("img/medalGold.png", 64, 64);
         image("img/medalSilverSm.png", 24, 24);
+        image("img/medalGoldSm.png", 24, 24);
         image("res/monsters/gmZoog/gmzHeadNorth.jpg", 48, 48);
         image("res/story/Vaz.jpg", 120, 160);
 
         menuTheme = themeWith({ "menuBloop", "menuClick" });
         menuTheme->addImage("medalGold", "img/medalGold.png", true);
         menuTheme->addImage("medalSilverSm", "img/medalSilverSm.png", true);
+        menuTheme->addImage("medalGoldSm", "img/medalGoldSm.png", true);
         mimbleTheme = themeWith({ "mimbleFreed1", "mimbleFreed3", "mimbleFreed6" });
         mimbleTheme->addImage("followBlueS", "img/followBlueS.png", true);
         mimbleTheme->addImage("followGreenS", "img/followGreenS.png", true);
@@ -432,13 +435,38 @@ TEST_F(TallyTest, MedalTagsAndSoundsFollowTheRecord)
         EXPECT_EQ(std::string(freed1 ? "mimbleFreed1" : "mimbleFreed6"), c.sound);
         screen->onAction("levelEndDone");
     }
-    // The pictures of the gold medal and of the silver best.
+    // The pictures of the gold medal and of the best: gold too, though the
+    // store still says silver, since the best includes this play.
     app.bestMedal = MEDAL_SILVER;
     stats->setMedal(MEDAL_GOLD);
     screen->start(mgr);
     ASSERT_GT(runUntil<LevelEndScrNormal::RankDisplayState>(screen), 0);
     EXPECT_EQ(group(screen, "medalImageGroup")->getChildren().size(), 1u);
+    EXPECT_EQ(textOf(screen, "medalPersonalBestText"), "Gold)");
+    ASSERT_EQ(group(screen, "medalImageGroupSm")->getChildren().size(), 1u);
+    auto* best = dynamic_cast<engine::Image*>(group(screen, "medalImageGroupSm")->getChildren()[0]);
+    ASSERT_NE(best, nullptr);
+    EXPECT_EQ(best->getSurface(), menuTheme->getImage("medalGoldSm"));
+}
+
+// A level tried from the editor stores no medal: its best is the one this
+// play earned, as on a level's first clear, never "None" beside an empty
+// place for the medal's picture.
+TEST_F(TallyTest, ATriedLevelsBestIsTheMedalItEarned)
+{
+    app.setLevelNumber(MimbleRumpusApp::kTriedLevel);
+    app.bestMedal = MEDAL_NONE;
+    stats->resetForLevel();
+    stats->recordRun(MC_BLUE, 2);
+    stats->setMedal(MEDAL_SILVER);
+    RefPtr<LevelEndScrNormal> screen = makeScreen<LevelEndScrNormal>();
+    screen->start(mgr);
+    ASSERT_GT(runUntil<LevelEndScrNormal::RankDisplayState>(screen), 0);
+    EXPECT_EQ(textOf(screen, "heroRankText"), "Silver");
+    EXPECT_EQ(textOf(screen, "medalPersonalBestText"), "Silver)");
     EXPECT_EQ(group(screen, "medalImageGroupSm")->getChildren().size(), 1u);
+    screen->onAction("levelEndDone");
+    app.setLevelNumber(0);
 }
 
 TEST_F(TallyTest, DoneCreditsTheBonusOnceAndSendsTheMostImportantEvent)

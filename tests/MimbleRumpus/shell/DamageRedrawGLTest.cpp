@@ -7,12 +7,18 @@
 // the picture are played: in the back buffer, copied to the window in parts,
 // and in a framebuffer of its own; and mid-level the display is opened again
 // at another window size, which makes a new context.
+//
+// And what the window shows, read back from the X server, after full screen
+// is toggled (left Alt + Return) over the options dialog, the pause menu and
+// a level's tally, each of which changes only a little from frame to frame.
 
 #include "MimbleRumpus/shell/ShellFixture.h"
 
 #include "sdldriver/GLFixture.h"
 
 #include "shell/GameStates.h"
+#include "shell/LevelEndStates.h"
+#include "shell/PopupState.h"
 
 #include "Korvo/DrawContext.h"
 #include "Korvo/sdldriver/OpenGLBatch.h"
@@ -234,6 +240,69 @@ protected:
         sendKey(SDL_KEYUP, keys[(frames / 30) % 4]);
     }
 
+    // Left Alt + Return as the engine handles it: the display's mode, then
+    // the signal the options dialog's tick follows.
+    void toggleFullscreen()
+    {
+        const bool on = !m_engine->isFullscreen();
+        m_engine->setFullscreen(on);
+        ASSERT_EQ(m_engine->isFullscreen(), on);
+        (on ? m_engine->m_fullscreenEnteredSignal : m_engine->m_fullscreenLeftSignal).emit();
+    }
+
+    // What SDL has queued (exposes, activity), handed to the engine.
+    void deliverEvents()
+    {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            m_engine->handleEvent(event);
+    }
+
+    // Pixels of what the window shows that differ beyond the tolerance from
+    // the same frame drawn whole and shown; the next frame is drawn whole.
+    int windowDiffersFromWholeRedraw(const std::string& where)
+    {
+        const testgl::Frame shown = testgl::readWindow(kWidth, kHeight);
+        m_engine->setDamageTracking(false);
+        m_engine->draw();
+        m_engine->setDamageTracking(true);
+        const testgl::Frame whole = testgl::readWindow(kWidth, kHeight);
+        Picture picture;
+        picture.width = kWidth;
+        picture.height = kHeight;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                picture.pixels.push_back(shown.at(x, y));
+        keepPicture(picture, where + (GetParam() == Keeping::BackBuffer ? "-back-buffer" : "-framebuffer"));
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                if (testgl::colorDistance(shown.at(x, y), whole.at(x, y)) > kSameColour && differing++ == 0)
+                    ADD_FAILURE() << where << ": first difference at " << x << "," << y;
+        return differing;
+    }
+
+    // Some frames of the dialog drawn in parts, full screen toggled, and
+    // the window read after the next frame; twice, on and off again.
+    void toggleOver(const std::string& where)
+    {
+        for (int turn = 0; turn < 2; ++turn) {
+            const std::string name = where + (m_engine->isFullscreen() ? "-to-window" : "-to-full-screen");
+            int inParts = 0;
+            for (int i = 0; i < 10; ++i) {
+                frame(1.0f / 30.0f);
+                m_engine->draw();
+                inParts += !m_engine->wasLastFrameFull();
+            }
+            EXPECT_GT(inParts, 0) << name << ": the dialog was drawn whole every frame";
+            toggleFullscreen();
+            deliverEvents();
+            frame(1.0f / 30.0f);
+            m_engine->draw();
+            EXPECT_EQ(windowDiffersFromWholeRedraw(name), 0) << name;
+        }
+    }
+
     std::string m_audioDrivers;
     bool m_hadAudioDrivers = false;
     // Frames the engine drew in parts.
@@ -292,6 +361,39 @@ TEST_P(DamageRedrawGLTest, EveryFrameOfAMenuAndALevelMatchesAWholeRedraw)
     EXPECT_TRUE(m_engine->wasLastFrameFull());
     steer("level, new mode", 120);
     EXPECT_GT(m_partFrames, 60) << "the level was mostly drawn whole in the new mode";
+}
+
+// Left Alt + Return over a dialog that changes only its tick or a little
+// animation: the window shows all of the picture, not the changed parts on
+// black.
+TEST_P(DamageRedrawGLTest, FullScreenToggledOverADialogShowsTheWholePicture)
+{
+    m_app->onScreenEvent("options");
+    settle();
+    toggleOver("options");
+    m_app->onScreenEvent("done");
+    settle();
+
+    m_app->onScreenEvent("newGame");
+    m_app->onScreenEvent("heroChooseDorid");
+    ASSERT_TRUE(leaveStory());
+    for (int i = 0; i < 1920 && !currentStateAs<GameplayState>(); ++i)
+        frame(1.0f / 30.0f);
+    ASSERT_NE(currentStateAs<GameplayState>(), nullptr);
+    for (int i = 0; i < 30; ++i)
+        frame(1.0f / 30.0f);
+    m_app->onScreenEvent("gamePause");
+    settle();
+    ASSERT_NE(currentStateAs<PopupState>(), nullptr);
+    toggleOver("pause-menu");
+    m_app->onScreenEvent("pauseResume");
+    settle();
+
+    m_app->onScreenEvent("gameLevelClear");
+    ASSERT_NE(currentStateAs<LevelEndState>(), nullptr);
+    for (int i = 0; i < 40; ++i)
+        frame(1.0f / 30.0f);
+    toggleOver("tally");
 }
 
 INSTANTIATE_TEST_SUITE_P(Keepings, DamageRedrawGLTest,

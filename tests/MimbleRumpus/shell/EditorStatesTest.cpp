@@ -8,6 +8,9 @@
 #include "shell/MenuState.h"
 #include "shell/PopupState.h"
 
+#include "Korvo/Image.h"
+#include "Korvo/Keys.h"
+#include "Korvo/Rect.h"
 #include "KorvoShared/CheckBox.h"
 #include "KorvoShared/EditBox.h"
 #include "KorvoShared/GenericScreen.h"
@@ -21,6 +24,7 @@
 #include "model/CollisionObj.h"
 #include "model/GameGrid.h"
 #include "model/GameObj.h"
+#include "objects/board/MimbleHome.h"
 #include "objects/board/MonsterSpawner.h"
 #include "objects/monsters/GenericZoog.h"
 #include "progress/GameStats.h"
@@ -36,6 +40,7 @@
 #include <fstream>
 #include <functional>
 #include <iterator>
+#include <ostream>
 #include <set>
 #include <string>
 
@@ -83,6 +88,21 @@ protected:
         std::ifstream in(path, std::ios::binary);
         return std::string((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
     }
+    // The user's level, saved by hand before the editor opens.
+    void writeSaved(const std::string& text)
+    {
+        std::filesystem::create_directories(m_dir / "data/Wobbadoo/levels");
+        std::ofstream(saved(), std::ios::binary | std::ios::trunc) << text;
+    }
+    EditorScreen* editorScreen() { return m_app->getShellEditor().getEditorScreen(); }
+    // A panel button's command, as the editor screen sends it.
+    void press(const std::string& command)
+    {
+        editorScreen()->handleCommand(command);
+        settle();
+        frame();
+        settle();
+    }
     std::string converterInfo()
     {
         auto* info
@@ -124,6 +144,55 @@ TEST_F(EditorStatesTest, EditMakesTheEditorOnceAndShowsAnEmptyBoard)
     EXPECT_EQ(m_app->getShellEditor().getEditor(), editor);
     ASSERT_NE(editor->getPlayerSpawner(), nullptr);
     EXPECT_EQ(editor->getPlayerSpawner()->getCellLoc(), V2i(3, 3));
+}
+
+// The editor opens in the mode its panel shows chosen, walls, with the
+// wall's picture; its palettes name the shipped kinds as the help pages do.
+TEST_F(EditorStatesTest, TheEditorOpensOnTheWallsAndNamesTheShippedKindsAsPlayersDo)
+{
+    enterEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
+    EditorScreen* screen = m_app->getShellEditor().getEditorScreen();
+    ASSERT_EQ(screen->getMainSelection(), "editModeWall");
+    EXPECT_EQ(editor->getEditMode(), "editModeWall");
+    ASSERT_NE(screen->getTypeImage(), nullptr) << "no preview in the walls mode";
+    EXPECT_EQ(screen->getTypeImage()->getSurface(), editor->getTheme()->getImage("hWallSegment"));
+    frame();
+    keepPicture(drawFrame(), "editor-opened");
+
+    auto* typeText = dynamic_cast<TextItem*>(screen->getPanel()->findItem("typeText"));
+    ASSERT_NE(typeText, nullptr);
+    auto names = [&](const char* mode, int count) {
+        std::vector<std::string> shown;
+        screen->handleCommand(mode);
+        for (int i = 0; i < count; ++i) {
+            shown.push_back(typeText->getString());
+            screen->handleCommand("typePickRight");
+        }
+        return shown;
+    };
+    MonsterManifest* monsters = editor->getMonsterManifest();
+    ASSERT_NE(monsters, nullptr);
+    EXPECT_EQ(names("editModeMonster", monsters->getEntryCount()),
+        (std::vector<std::string> { "Zoog", "Armoured Zoog", "Cloaked Zoog", "Fire Zoog", "Bomb Shooter",
+            "Tunnel Zoog", "Guard", "Shooter", "Bomb Shooter 2", "Grand Master" }));
+    EXPECT_EQ(names("editModePowerup", 7),
+        (std::vector<std::string> {
+            "Chain Counter", "Warp Hole", "Freeze", "Pop!", "Zapper", "Fall-in", "Sorter" }));
+
+    // From the guard to the start, from the cages to the homes: an empty
+    // preview without a name.
+    names("editModeMonster", 6);
+    ASSERT_EQ(typeText->getString(), "Guard");
+    screen->handleCommand("editModePlayer");
+    EXPECT_EQ(typeText->getString(), "");
+    screen->handleCommand("editModeCageSpawn");
+    EXPECT_EQ(typeText->getString(), "Caged mimble");
+    screen->handleCommand("editModeHome");
+    EXPECT_EQ(typeText->getString(), "");
+    EXPECT_EQ(screen->getTypeImage(), nullptr);
+    frame();
+    keepPicture(drawFrame(), "editor-homes-after-cages");
 }
 
 TEST_F(EditorStatesTest, EveryThemeTheEditorOffersTilesItsBoardWithoutGaps)
@@ -225,6 +294,41 @@ TEST_F(EditorStatesTest, TheMapConverterNamesTheFileOfALevelAndKeepsTheWork)
     EXPECT_EQ(editor->getPlayerSpawner()->getCellLoc(), V2i(1, 2));
     m_engine->m_keyDownSignal.emit(39);
     EXPECT_EQ(editor->getWallType(), 4);
+}
+
+// Each time the converter opens its box is empty: what is typed is the
+// number looked up, not added to the one typed before.
+TEST_F(EditorStatesTest, TheMapConverterStartsEmptyEachTimeItOpens)
+{
+    enterEditor();
+    GenericScreen* converter = m_app->getScreens().getMapConverter();
+    auto* box = dynamic_cast<EditBox*>(converter->findItem("editBox"));
+    auto* level = dynamic_cast<TextItem*>(converter->findItem("mapConvertLevel"));
+    ASSERT_TRUE(box && level);
+    const struct {
+        const char* typed;
+        const char* shown;
+    } looks[] = {
+        { "12", "res/levels/ruins/level02.xml" },
+        { "3", "res/levels/garden/level03.xml" },
+        { "1", "res/levels/garden/level01.xml" },
+    };
+    for (const auto& look : looks) {
+        SCOPED_TRACE(look.typed);
+        m_engine->m_keyDownSignal.emit(engine::KEY_C);
+        settle();
+        ASSERT_EQ(currentPopupScreen(), converter);
+        EXPECT_EQ(box->getText(), "");
+        EXPECT_EQ(converterInfo(), "");
+        EXPECT_EQ(level->getString(), "");
+        for (const char* c = look.typed; *c; ++c)
+            m_engine->m_charSignal.emit(*c);
+        EXPECT_EQ(box->getText(), look.typed);
+        send("mapConvertCheckNormal");
+        EXPECT_EQ(converterInfo(), look.shown);
+        sendAndSettle("mapConvertDone");
+        ASSERT_NE(currentStateAs<EditorState>(), nullptr);
+    }
 }
 
 // A level the editor saved with its former 47-pixel cells, its cage and
@@ -351,6 +455,56 @@ TEST_F(EditorStatesTest, TheTryDialogHasAWayBack)
         EXPECT_EQ(current(), static_cast<GenericScreen*>(m_app->getShellEditor().getEditorScreen()));
         EXPECT_FALSE(m_app->isTryingLevel());
     }
+}
+
+// The try dialog is laid out as every dialog is: its words and its buttons
+// on its panel, well inside the panel's border, and Enter takes its first
+// answer, the adventure's rules.
+TEST_F(EditorStatesTest, TheTryDialogShowsItsWordsOnItsPanelAndEnterTriesTheLevel)
+{
+    enterEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
+    editor->placePlayerSpawner(V2i(0, 0));
+    editor->placeCageSpawner(V2i(2, 0));
+    editor->placeHome(V2i(4, 0));
+    GenericScreen* chooser = m_app->getScreens().getEditModeChooser();
+    sendAndSettle("editorPlay");
+    ASSERT_EQ(current(), chooser);
+    frame();
+    keepPicture(drawFrame(), "editor-try-dialog");
+
+    engine::Component* panel = chooser->findItem("panel");
+    ASSERT_NE(panel, nullptr) << "the dialog has no panel";
+    // The panel's rounded border, and the room a text needs beside it.
+    constexpr float kBorder = 24.0f;
+    const engine::Rect<float> inside(panel->getBounds().left + kBorder, panel->getBounds().top + kBorder,
+        panel->getBounds().right - kBorder, panel->getBounds().bottom - kBorder);
+    int words = 0;
+    for (const char* name :
+        { "titleText", "messageText", "editTryModeNormalBtn", "editTryModeRetroBtn", "editTryCancelBtn" }) {
+        SCOPED_TRACE(name);
+        engine::Component* item = chooser->findItem(name);
+        ASSERT_NE(item, nullptr);
+        EXPECT_TRUE(item->isVisible());
+        const engine::Rect<float>& at = item->getBounds();
+        EXPECT_GT(at.right, at.left);
+        EXPECT_GE(at.left, inside.left);
+        EXPECT_LE(at.right, inside.right);
+        EXPECT_GE(at.top, inside.top);
+        EXPECT_LE(at.bottom, inside.bottom);
+        if (auto* text = dynamic_cast<TextItem*>(item))
+            words += !text->getString().empty();
+    }
+    EXPECT_EQ(words, 2);
+
+    m_engine->m_keyDownSignal.emit(engine::KEY_ENTER);
+    for (int i = 0; i < 600 && !currentStateAs<GameplayState>(); ++i)
+        frame();
+    ASSERT_NE(currentStateAs<GameplayState>(), nullptr) << "Enter did not try the level";
+    EXPECT_EQ(dynamic_cast<RetroGameMgr*>(m_app->getGameMgr()), nullptr);
+    EXPECT_EQ(m_app->getGameMgr()->getLevelFile(), editor->getLevelPath());
+    sendAndSettle("gameOver");
+    ASSERT_NE(currentStateAs<EditorState>(), nullptr);
 }
 
 // A tried level saves nothing: its pause menu and leave dialog offer only to
@@ -606,6 +760,340 @@ TEST_F(EditorStatesTest, ATriedLevelEndsBackInTheEditorAndLeavesNoProgress)
         }
         EXPECT_EQ(m_app->getHighScoreFlag(), 0);
     }
+}
+
+// A level saved by hand: a guard on a route longer than a short box holds,
+// a name longer than the old box held, a home of the blue cage's colour,
+// and one of each kind of object with settings.
+const char* const kSavedLevel
+    = R"(<level name='The Long Patrol Around the Castle Keep' type='normal' time='120'>
+  <maze gridSize='11,10' cellSize='40' gridOffset='6,6'>
+    <edge dir='v' edgeIndex='4,5' edgeType='0'/>
+  </maze>
+  <objectList>
+    <playerSpawner cellLoc='0,0'/>
+    <cageSpawner cellLoc='1,0' color='Blue'/>
+    <cageSpawner cellLoc='2,0' color='Green'/>
+    <cageSpawner cellLoc='3,0' color='Blue' type='1'/>
+    <mimbleHome cellLoc='10,9' color='Blue' minCount='0'/>
+    <monsterSpawner cellLoc='2,5' type='GuardZoog' spawnParams='E3,S2,W3,N2,E3,S2,W3,N2,P1,E1'/>
+    <mimblePop cellLoc='5,1' color='Blue'/>
+    <warpHole cellLoc='1,7' id='1' emergeDir='2'/>
+    <warpHole cellLoc='8,7' id='1' emergeDir='0'/>
+    <chainCounter cellLoc='6,3' mimbleCount='2'/>
+    <colorChanger cellLoc='7,8' color='Green'/>
+  </objectList>
+</level>
+)";
+
+const char* const kLongRoute = "E3,S2,W3,N2,E3,S2,W3,N2,P1,E1";
+
+// The editor never writes its board over a level it has not opened or
+// written: not the untouched opening board, not a new board after a Load.
+// The file stays byte for byte, and the status line names it and says what
+// Load and Save would do; the second Save of the warning replaces it.
+struct OpeningBoardCase {
+    const char* name;
+    bool fileSaved; // the user's level is on disk before the editor opens
+    std::vector<const char*> commands; // after entering the editor
+    std::string status; // the status line afterwards, "%s" for the file
+    bool fileKept;
+};
+
+void PrintTo(const OpeningBoardCase& c, std::ostream* out)
+{
+    *out << c.name;
+}
+
+class EditorOpeningBoardTest : public EditorStatesTest,
+                               public testing::WithParamInterface<OpeningBoardCase> { };
+
+TEST_P(EditorOpeningBoardTest, TheSavedLevelIsNeverReplacedUnasked)
+{
+    const OpeningBoardCase& c = GetParam();
+    if (c.fileSaved)
+        writeSaved(kSavedLevel);
+    enterEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
+    for (const char* command : c.commands)
+        press(command);
+    std::string status = c.status;
+    const size_t at = status.find("%s");
+    if (at != std::string::npos)
+        status.replace(at, 2, saved());
+    EXPECT_EQ(editor->getStatus(), status);
+    if (c.fileSaved && c.fileKept)
+        EXPECT_EQ(readFile(saved()), kSavedLevel);
+    else if (c.fileSaved)
+        EXPECT_NE(readFile(saved()), kSavedLevel);
+    else
+        EXPECT_FALSE(std::filesystem::exists(saved()));
+    // A refused try stays in the editor; the try dialog is not offered.
+    ASSERT_NE(currentStateAs<EditorState>(), nullptr);
+    EXPECT_EQ(current(), static_cast<GenericScreen*>(editorScreen()));
+}
+
+const char* const kNotLoaded
+    = " holds a level not loaded here and is kept; Load opens it, Save twice to replace it";
+
+INSTANTIATE_TEST_SUITE_P(Editor, EditorOpeningBoardTest,
+    testing::Values(OpeningBoardCase { "EThenTry", true, { "editorPlay" },
+                        std::string("Not tried: %s") + kNotLoaded, true },
+        OpeningBoardCase {
+            "EThenSave", true, { "editorSave" }, std::string("Not saved: %s") + kNotLoaded, true },
+        OpeningBoardCase { "LoadNewSave", true, { "editorLoad", "editorNew", "editorSave" },
+            std::string("Not saved: %s") + kNotLoaded, true },
+        OpeningBoardCase { "LoadNewTry", true, { "editorLoad", "editorNew", "editorPlay" },
+            std::string("Not tried: %s") + kNotLoaded, true },
+        OpeningBoardCase { "SaveTwiceReplaces", true, { "editorSave", "editorSave" }, "Saved to %s", false },
+        OpeningBoardCase { "EmptyBoardNoFileTry", false, { "editorPlay" },
+            "Not tried: there is nothing on the board to play", true }),
+    [](const testing::TestParamInfo<OpeningBoardCase>& param) { return std::string(param.param.name); });
+
+// The settings of a placed object, as the dialog shows them: opened on the
+// object at the cell, the text of each setting the box holds.
+class EditorSettingsTest : public EditorStatesTest {
+protected:
+    void SetUp() override
+    {
+        EditorStatesTest::SetUp();
+        writeSaved(kSavedLevel);
+        enterEditor();
+        editor = m_app->getShellEditor().getEditor();
+        dialog = m_app->getShellEditor().getObjectParamsDialog();
+        press("editorLoad");
+        ASSERT_EQ(editor->getStatus(), "Loaded " + saved());
+        ASSERT_NE(dialog, nullptr);
+        box = dynamic_cast<EditBox*>(dialog->findItem("paramValue"));
+        ASSERT_NE(box, nullptr);
+    }
+    void openSettings(const V2i& cell)
+    {
+        ASSERT_TRUE(editor->editObjectParams(cell));
+        settle();
+        frame();
+        settle();
+        ASSERT_EQ(currentPopupScreen(), static_cast<GenericScreen*>(dialog));
+    }
+    GameObj* objectAt(const V2i& cell, const std::string& kind)
+    {
+        for (const RefPtr<GameObj>& obj : editor->getObjects())
+            if (obj->getCellLoc() == cell && obj->getClassName() == kind)
+                return obj.get();
+        return nullptr;
+    }
+    std::string setting(const V2i& cell, const std::string& kind, const std::string& name)
+    {
+        GameObj* obj = objectAt(cell, kind);
+        RefPtr<engine::Params> params = obj ? obj->getParams() : nullptr;
+        return params ? params->getString(name, "(none)") : "(no object)";
+    }
+
+    Editor* editor = nullptr;
+    ParamEditDialog* dialog = nullptr;
+    EditBox* box = nullptr;
+};
+
+// OK on a setting nobody typed in writes nothing: the guard's long route
+// and the level's long name stay whole, the level unchanged, the file saved
+// with them as it was read.
+TEST_F(EditorSettingsTest, AnUntouchedDialogChangesNothingAndCutsNothing)
+{
+    const V2i guard(2, 5);
+    openSettings(guard);
+    EXPECT_EQ(box->getText(), kLongRoute);
+    sendAndSettle("editObjectParamsOk");
+    ASSERT_NE(currentStateAs<EditorState>(), nullptr);
+    EXPECT_EQ(setting(guard, "MonsterSpawner", "spawnParams"), kLongRoute);
+    EXPECT_FALSE(editor->isModified());
+
+    GenericScreen* levelDialog = m_app->getShellEditor().getLevelParamsDialog();
+    auto* name = dynamic_cast<EditBox*>(levelDialog->findItem("paramName"));
+    ASSERT_NE(name, nullptr);
+    sendAndSettle("editLevelParams");
+    ASSERT_EQ(currentPopupScreen(), levelDialog);
+    EXPECT_EQ(name->getText(), "The Long Patrol Around the Castle Keep");
+    sendAndSettle("editParamsOk");
+    ASSERT_NE(currentStateAs<EditorState>(), nullptr);
+    EXPECT_EQ(editor->getName(), "The Long Patrol Around the Castle Keep");
+    EXPECT_FALSE(editor->isModified());
+
+    // Saved, the file is the level it was.
+    press("editorSave");
+    EXPECT_EQ(editor->getStatus(), "Saved to " + saved());
+    const std::string text = readFile(saved());
+    EXPECT_NE(text.find(std::string("spawnParams=\"") + kLongRoute + "\""), std::string::npos) << text;
+    EXPECT_NE(text.find("name=\"The Long Patrol Around the Castle Keep\""), std::string::npos) << text;
+
+    // The long name changed but still longer than a level's is refused on
+    // the dialog, which stays; the name as it was is kept. One that fits is
+    // taken.
+    sendAndSettle("editLevelParams");
+    auto* problem = dynamic_cast<TextItem*>(levelDialog->findItem("problemText"));
+    ASSERT_NE(problem, nullptr);
+    EXPECT_EQ(problem->getString(), "");
+    name->onKeyDown(engine::KEY_END);
+    name->onKeyDown(engine::KEY_BACKSPACE);
+    name->onChar('!');
+    name->onChar('!');
+    EXPECT_EQ(name->getText(), "The Long Patrol Around the Castle Kee!");
+    sendAndSettle("editParamsOk");
+    EXPECT_EQ(currentPopupScreen(), levelDialog);
+    EXPECT_EQ(problem->getString(), "Name: at most 32 characters, not 38");
+    EXPECT_EQ(editor->getName(), "The Long Patrol Around the Castle Keep");
+    EXPECT_FALSE(editor->isModified());
+    name->setText("The Long Patrol");
+    sendAndSettle("editParamsOk");
+    ASSERT_NE(currentStateAs<EditorState>(), nullptr);
+    EXPECT_EQ(editor->getName(), "The Long Patrol");
+    EXPECT_TRUE(editor->isModified());
+    // A new name takes what a level's may have, and no more.
+    sendAndSettle("editLevelParams");
+    name->setText("");
+    for (int i = 0; i < 40; ++i)
+        name->onChar('m');
+    EXPECT_EQ(name->getText(), std::string(32, 'm'));
+    sendAndSettle("editParamsCancel");
+}
+
+// Each setting is checked against what the game plays when the dialog's OK
+// comes; a refused value leaves the dialog open on that setting with the
+// reason under the box, and the object keeps its value.
+TEST_F(EditorSettingsTest, ValuesTheGameCannotPlayAreRefusedWithTheReason)
+{
+    const V2i guard(2, 5);
+    const V2i home(10, 9);
+    const V2i pop(5, 1);
+    const V2i warp(1, 7);
+    const V2i counter(6, 3);
+    const V2i changer(7, 8);
+    const struct {
+        V2i cell;
+        const char* kind;
+        const char* name;
+        const char* typed;
+        const char* problem; // empty: accepted
+        const char* stored; // the object's value afterwards
+    } cases[] = {
+        // A home's fewest mimbles: one blue cage (the blue bomb is none).
+        { home, "MimbleHome", "minCount", "-2147483648",
+            "Fewest mimbles: 0 to 1, the cage of this home's colour on the level", "0" },
+        { home, "MimbleHome", "minCount", "2147483647",
+            "Fewest mimbles: 0 to 1, the cage of this home's colour on the level", "0" },
+        { home, "MimbleHome", "minCount", "9",
+            "Fewest mimbles: 0 to 1, the cage of this home's colour on the level", "0" },
+        { home, "MimbleHome", "minCount", "two",
+            "Fewest mimbles: \"two\" is not a whole number (0 to 1, the cage of this home's colour on the "
+            "level)",
+            "0" },
+        { home, "MimbleHome", "minCount", "1", "", "1" },
+        // Colours by name only.
+        { pop, "MimblePop", "color", "Red", "Colour: Green, Blue, Purple or Yellow", "Blue" },
+        { pop, "MimblePop", "color", "None", "Colour: Green, Blue, Purple or Yellow", "Blue" },
+        { pop, "MimblePop", "color", "", "Colour: Green, Blue, Purple or Yellow", "Blue" },
+        { pop, "MimblePop", "color", "purple", "", "Purple" },
+        { changer, "ColorChanger", "color", "Teal", "Colour: Green, Blue, Purple or Yellow", "Green" },
+        { changer, "ColorChanger", "color", "Yellow", "", "Yellow" },
+        // A warp hole's pair number and way out.
+        { warp, "WarpHole", "id", "one", "Pair number: \"one\" is not a whole number (0 to 99)", "1" },
+        { warp, "WarpHole", "id", "-1", "Pair number: 0 to 99", "1" },
+        { warp, "WarpHole", "id", "7", "", "7" },
+        { warp, "WarpHole", "emergeDir", "4", "Way out (0 N, 1 E, 2 S, 3 W): 0 to 3", "2" },
+        { warp, "WarpHole", "emergeDir", "3", "", "3" },
+        // The guard's route: steps it walks as written, on this board.
+        { guard, "MonsterSpawner", "spawnParams", "E2147483647",
+            "Route: \"E2147483647\": a move east or west is 1 to 10 whole cells on this board", kLongRoute },
+        { guard, "MonsterSpawner", "spawnParams", "E3,P1e30",
+            "Route: \"P1e30\": a pause lasts more than 0 and at most 60 seconds", kLongRoute },
+        { guard, "MonsterSpawner", "spawnParams", "N-1000",
+            "Route: \"N-1000\": a move north or south is 1 to 9 whole cells on this board", kLongRoute },
+        { guard, "MonsterSpawner", "spawnParams", "Pnan",
+            "Route: \"Pnan\" is no step: N, E, S or W and cells, or P and seconds", kLongRoute },
+        { guard, "MonsterSpawner", "spawnParams", "E3,p1",
+            "Route: \"p1\" is no step: N, E, S or W and cells, or P and seconds", kLongRoute },
+        { guard, "MonsterSpawner", "spawnParams", "E3x", "Route: \"E3x\": nothing may follow the number",
+            kLongRoute },
+        { guard, "MonsterSpawner", "spawnParams", "E2.5",
+            "Route: \"E2.5\": a move east or west is 1 to 10 whole cells on this board", kLongRoute },
+        { guard, "MonsterSpawner", "spawnParams", "S0",
+            "Route: \"S0\": a move north or south is 1 to 9 whole cells on this board", kLongRoute },
+        { guard, "MonsterSpawner", "spawnParams", "P0",
+            "Route: \"P0\": a pause lasts more than 0 and at most 60 seconds", kLongRoute },
+        // A route longer than its box, of good steps.
+        { guard, "MonsterSpawner", "spawnParams", "E1,W1,E1,W1,E1,W1,E1,W1,E1,W1,E1,W1,E1,W1,E1,W1",
+            "Route: at most 44 characters, not 47", kLongRoute },
+        { guard, "MonsterSpawner", "spawnParams", "e10 P0.5,s9 P60 w10,N9", "", "e10 P0.5,s9 P60 w10,N9" },
+        { guard, "MonsterSpawner", "spawnParams", "", "", "" },
+        // A chain counter: a tail the cages can make, jewels in reason.
+        { counter, "ChainCounter", "mimbleCount", "0", "Mimbles: 1 to 2, the cages on the level", "2" },
+        { counter, "ChainCounter", "mimbleCount", "3", "Mimbles: 1 to 2, the cages on the level", "2" },
+        { counter, "ChainCounter", "mimbleCount", "1", "", "1" },
+        { counter, "ChainCounter", "numJewelRange", "3,5",
+            "Jewels (low, high): (low, high) jewels from 1 to 20, whole numbers", "(5,5)" },
+        { counter, "ChainCounter", "numJewelRange", "(6,4)",
+            "Jewels (low, high): (low, high) jewels from 1 to 20, whole numbers", "(5,5)" },
+        { counter, "ChainCounter", "numJewelRange", "(2, 4)", "", "(2,4)" },
+        { counter, "ChainCounter", "jewelLifeTime", "(0,1e9)",
+            "Jewel seconds (low, high): (low, high) seconds from 1 to 60", "(12.000000,12.500000)" },
+        { counter, "ChainCounter", "jewelLifeTime", "(5,7.5)", "", "(5.000000,7.500000)" },
+    };
+    auto* problem = dynamic_cast<TextItem*>(dialog->findItem("problemText"));
+    ASSERT_NE(problem, nullptr);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(std::string(c.kind) + " " + c.name + " \"" + c.typed + "\"");
+        openSettings(c.cell);
+        EXPECT_EQ(problem->getString(), "");
+        dialog->showSetting(c.name);
+        ASSERT_EQ(dialog->getShownName(), c.name);
+        // Typing stops at the setting's length (below): the text goes in
+        // whole here, so that the check itself is seen.
+        box->setMaxLength(64);
+        box->setText(c.typed);
+        ASSERT_EQ(box->getText(), c.typed);
+        editor->setModified(false);
+        sendAndSettle("editObjectParamsOk");
+        EXPECT_EQ(setting(c.cell, c.kind, c.name), c.stored);
+        if (*c.problem) {
+            EXPECT_EQ(problem->getString(), c.problem);
+            EXPECT_EQ(currentPopupScreen(), static_cast<GenericScreen*>(dialog));
+            EXPECT_EQ(dialog->getShownName(), c.name);
+            EXPECT_EQ(box->getText(), c.typed);
+            EXPECT_FALSE(editor->isModified());
+            sendAndSettle("editObjectParamsCancel");
+        } else {
+            EXPECT_TRUE(editor->isModified());
+        }
+        ASSERT_NE(currentStateAs<EditorState>(), nullptr);
+    }
+
+    // One refused setting refuses the dialog's others with it, and the
+    // dialog shows the refused one.
+    openSettings(warp);
+    dialog->showSetting("emergeDir");
+    box->setText("9");
+    dialog->showSetting("id");
+    box->setText("5");
+    sendAndSettle("editObjectParamsOk");
+    EXPECT_EQ(dialog->getShownName(), "emergeDir");
+    EXPECT_EQ(box->getText(), "9");
+    EXPECT_EQ(setting(warp, "WarpHole", "id"), "7");
+    sendAndSettle("editObjectParamsCancel");
+
+    // Each box holds what its setting may: a route of 44 characters, a pair
+    // number of two digits.
+    openSettings(guard);
+    box->setText("");
+    for (int i = 0; i < 60; ++i)
+        box->onChar('1');
+    EXPECT_EQ(box->getText().size(), 44u);
+    sendAndSettle("editObjectParamsCancel");
+    openSettings(warp);
+    dialog->showSetting("id");
+    box->setText("");
+    for (int i = 0; i < 5; ++i)
+        box->onChar('1');
+    EXPECT_EQ(box->getText(), "11");
+    sendAndSettle("editObjectParamsCancel");
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "Korvo/Rect.h"
 #include "KorvoShared/CheckBox.h"
 #include "KorvoShared/GenericScreen.h"
+#include "KorvoShared/ImageButton.h"
 #include "KorvoShared/ScreenMgr.h"
 #include "KorvoShared/Splat.h"
 #include "KorvoShared/SplatFactory.h"
@@ -306,6 +307,62 @@ TEST_F(GameFlowTest, ANewGameAtALevelSetPreloadsItsThemeAndNumbersItsLevel)
     EXPECT_EQ(m_app->getRetiredGameMgr()->getRefCount(), 1);
     step();
     EXPECT_EQ(m_app->getRetiredGameMgr(), nullptr);
+}
+
+// A chapter's disc clicked to start a game is not still hovered when the
+// chooser comes back after that game with the pointer elsewhere: neither
+// grown nor lit, and the pointer's first move or click finds it afresh.
+TEST_F(GameFlowTest, TheLevelSetChooserComesBackAfterAGameWithNothingHovered)
+{
+    m_app->getUserGameData()->raiseMaxLevel(GAME_MODE_NORMAL, 11);
+    send("newGame");
+    send("heroChooseDorid");
+    settle();
+    GenericScreen* chooser = m_app->getScreens().getLevelSetChooser();
+    ASSERT_EQ(m_app->getScreenMgr()->getCurrentScreen(), chooser);
+    auto* garden = dynamic_cast<ImageButton*>(chooser->findItem("levelSet1"));
+    ASSERT_NE(garden, nullptr);
+    const engine::Vector2<float> base = garden->getScale();
+    const engine::Vector2<float> centre = garden->getAbsolutePosition();
+    const int x = static_cast<int>(centre.x);
+    const int y = static_cast<int>(centre.y);
+
+    // Pointed at and clicked, as a player starts the garden's first level.
+    movePointer(x, y);
+    for (int i = 0; i < 32; ++i)
+        step();
+    ASSERT_EQ(garden->getState(), BUTTON_OVER);
+    ASSERT_GT(garden->getScale().x, base.x);
+    SDL_Event click {};
+    click.type = SDL_MOUSEBUTTONDOWN;
+    click.button.button = SDL_BUTTON_LEFT;
+    click.button.x = static_cast<Uint16>(x);
+    click.button.y = static_cast<Uint16>(y);
+    m_engine->handleEvent(click);
+    click.type = SDL_MOUSEBUTTONUP;
+    m_engine->handleEvent(click);
+    ASSERT_NE(state<LoadLevelState>(), nullptr);
+    ASSERT_TRUE(leaveStory(kFrame));
+    ASSERT_GT(runUntil<GameplayState>(), 0);
+
+    // Left without saving; a new adventure, its hero taken by Enter.
+    send("gameExit");
+    settle();
+    send("gameExitNoSave");
+    ASSERT_GE(runUntil<MenuState>(), 0);
+    settle();
+    movePointer(5, 5);
+    send("newGame");
+    settle();
+    ASSERT_EQ(m_app->getScreenMgr()->getCurrentScreen(), m_app->getScreens().getHeroChooser());
+    sendKey(SDL_KEYDOWN, SDLK_RETURN);
+    sendKey(SDL_KEYUP, SDLK_RETURN);
+    settle();
+    ASSERT_EQ(m_app->getScreenMgr()->getCurrentScreen(), chooser);
+    for (int i = 0; i < 32; ++i)
+        step();
+    EXPECT_EQ(garden->getState(), BUTTON_UP);
+    EXPECT_EQ(garden->getScale(), base);
 }
 
 // Saved games name their hero by the speed factor alone; the ones players

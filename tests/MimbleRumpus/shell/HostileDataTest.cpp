@@ -15,6 +15,7 @@
 #include "KorvoShared/GenericScreen.h"
 #include "KorvoShared/GenericUserSelectScreen.h"
 #include "KorvoShared/ScreenMgr.h"
+#include "KorvoShared/TextItem.h"
 #include "KorvoShared/UserInfo.h"
 #include "KorvoShared/UserMgr.h"
 #include "level/GameMgr.h"
@@ -385,11 +386,30 @@ INSTANTIATE_TEST_SUITE_P(Hostile, DamagedPopupLayout,
         PopupCase { "UserEntryTruncated", kUserEntry, [] { return firstHalf(shipped(kUserEntry)); } },
         PopupCase { "UserEntryOfNoLetters", kUserEntry,
             [] { return replaced(shipped(kUserEntry), "strLen=\"16\"", "strLen=\"-2147483648\""); } },
+        PopupCase { "UserEntryWithoutReason", kUserEntry,
+            [] { return replaced(shipped(kUserEntry), "name=\"reasonText\"", "name=\"note\""); } },
         PopupCase { "UserEntryWithoutCancel", kUserEntry,
             [] {
                 return replaced(shipped(kUserEntry), "cancelAction=\"userEntryCancel\"", "cancelAction=\"\"");
             } }),
     caseName<PopupCase>);
+
+// A name box that would take more than a name may have takes no more: the
+// rest is not typed, and the dialog says why.
+TEST_F(RepackedGameTest, ALongerNameBoxStopsAtTheLongestName)
+{
+    repack(kUserEntry, replaced(shipped(kUserEntry), "strLen=\"16\"", "strLen=\"40\""));
+    start();
+    ASSERT_TRUE(runUntil<PopupState>());
+    ASSERT_EQ(popupAtRest(), static_cast<GenericScreen*>(m_app->getScreens().getUserSelect()));
+    key('N');
+    GenericScreen* entry = m_app->getScreens().getUserEntry();
+    ASSERT_EQ(popupAtRest(), entry);
+    type("12345678901234567890");
+    EXPECT_EQ(dynamic_cast<EditBox*>(entry->findItem("nameEntry"))->getText(), "1234567890123456");
+    EXPECT_EQ(dynamic_cast<TextItem*>(entry->findItem("reasonText"))->getString(),
+        "A name has at most 16 characters.");
+}
 
 // A folder of the settings store that is no folder: the player is made all
 // the same, the game says once where and why it cannot save, and a game is

@@ -23,7 +23,9 @@
 
 #include <SDL.h>
 
+#include <filesystem>
 #include <fstream>
+#include <set>
 
 namespace shelltest {
 namespace {
@@ -397,6 +399,103 @@ TEST_F(NoUserTest, TheUserListComesBackUntilAPlayerExists)
         frame();
     EXPECT_NE(currentStateAs<MenuState>(), nullptr) << "a player exists: no more list";
     EXPECT_EQ(m_app->getUserGameData()->getUserName(), "Bo");
+}
+
+// Names typed into the new player's dialog, Enter after each: a refused
+// name keeps the dialog open with the name in its box and the reason under
+// it, and makes no player and no folder in the settings store; a good one
+// makes the player, exactly as typed, and goes back to the list.
+TEST_F(NoUserTest, TheNewPlayerDialogSaysWhyANameIsRefused)
+{
+    struct Case {
+        std::string typed;
+        // The reason shown; empty when the name is taken.
+        std::string why;
+    };
+    const std::string tooLong = "A name has at most 16 characters.";
+    const Case cases[] = {
+        { "..", "A name cannot begin with a dot." },
+        { ".", "A name cannot begin with a dot." },
+        { ".journal", "A name cannot begin with a dot." },
+        { ".tmp-1-2-3", "A name cannot begin with a dot." },
+        { "a/b", "A name cannot hold / or \\." },
+        { "a\\b", "A name cannot hold / or \\." },
+        { "activeUser", "That name is the game's own: choose another." },
+        { "ACTIVEUSER", "That name is the game's own: choose another." },
+        { "  ", "A name cannot be only spaces." },
+        { "Ann", "" },
+        { "ann", "There is already a player called Ann." },
+        { "%s%n", "" },
+        { "Abcdefghijklmnop", "" },
+    };
+    const std::filesystem::path users
+        = m_dir / "config/Wobbadoo/Registry/HKEY_CURRENT_USER/Software/Zentarium/Wobbadoo!/users";
+    const auto folders = [&users] {
+        std::set<std::string> names;
+        std::error_code ignored;
+        for (const auto& entry : std::filesystem::directory_iterator(users, ignored))
+            if (entry.is_directory())
+                names.insert(entry.path().filename().string());
+        return names;
+    };
+
+    for (int i = 0; i < 2000 && !currentStateAs<PopupState>(); ++i)
+        frame();
+    ASSERT_NE(currentStateAs<PopupState>(), nullptr);
+    settle();
+    GenericScreen* entry = m_app->getScreens().getUserEntry();
+    auto* box = dynamic_cast<EditBox*>(entry->findItem("nameEntry"));
+    auto* reason = dynamic_cast<TextItem*>(entry->findItem("reasonText"));
+    ASSERT_NE(box, nullptr);
+    ASSERT_NE(reason, nullptr);
+    std::set<std::string> made;
+    UserMgr* mgr = UserMgr::getInstance();
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.typed);
+        if (currentPopupScreen() != entry) {
+            ASSERT_EQ(currentPopupScreen(), static_cast<GenericScreen*>(m_app->getScreens().getUserSelect()));
+            sendKey(SDL_KEYDOWN, SDLK_n);
+            settle();
+            ASSERT_EQ(currentPopupScreen(), entry);
+            EXPECT_EQ(reason->getString(), "");
+        }
+        box->setText("");
+        typeKeys(c.typed);
+        EXPECT_EQ(box->getText(), c.typed);
+        sendKey(SDL_KEYDOWN, SDLK_RETURN);
+        settle();
+        if (c.why.empty()) {
+            made.insert(c.typed);
+            EXPECT_EQ(currentPopupScreen(), static_cast<GenericScreen*>(m_app->getScreens().getUserSelect()));
+            EXPECT_GE(mgr->findUser(c.typed), 0);
+        } else {
+            EXPECT_EQ(currentPopupScreen(), entry);
+            EXPECT_EQ(reason->getString(), c.why);
+            EXPECT_EQ(box->getText(), c.typed) << "kept to be mended";
+            EXPECT_EQ(mgr->findUser(c.typed), -1);
+        }
+        EXPECT_EQ(mgr->getUserCount(), static_cast<int>(made.size()));
+        EXPECT_EQ(folders(), made);
+    }
+
+    // Twenty digits: the box holds the sixteen a name may have and says so
+    // at the seventeenth; the player made is what the box showed.
+    ASSERT_EQ(currentPopupScreen(), static_cast<GenericScreen*>(m_app->getScreens().getUserSelect()));
+    sendKey(SDL_KEYDOWN, SDLK_n);
+    settle();
+    ASSERT_EQ(currentPopupScreen(), entry);
+    box->setText("");
+    typeKeys("1234567890123456");
+    EXPECT_EQ(reason->getString(), "");
+    typeKeys("7890");
+    EXPECT_EQ(box->getText(), "1234567890123456");
+    EXPECT_EQ(reason->getString(), tooLong);
+    sendKey(SDL_KEYDOWN, SDLK_RETURN);
+    settle();
+    EXPECT_EQ(currentPopupScreen(), static_cast<GenericScreen*>(m_app->getScreens().getUserSelect()));
+    EXPECT_GE(mgr->findUser("1234567890123456"), 0);
+    made.insert("1234567890123456");
+    EXPECT_EQ(folders(), made);
 }
 
 TEST_F(NoUserTest, AClosedListWithoutAPlayerOpensAgain)

@@ -101,6 +101,20 @@ void ShellTest::sendKey(int type, int sdlKey)
     m_engine->handleEvent(e);
 }
 
+void ShellTest::typeKeys(const std::string& text)
+{
+    for (char ch : text) {
+        SDL_Event e {};
+        e.type = SDL_KEYDOWN;
+        e.key.keysym.sym = static_cast<SDLKey>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
+        e.key.keysym.unicode = static_cast<unsigned char>(ch);
+        m_engine->handleEvent(e);
+        e.type = SDL_KEYUP;
+        e.key.keysym.unicode = 0;
+        m_engine->handleEvent(e);
+    }
+}
+
 void ShellTest::movePointer(int x, int y)
 {
     SDL_Event e {};

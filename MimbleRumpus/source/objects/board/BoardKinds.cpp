@@ -9,7 +9,8 @@
 void addBoardKinds(std::vector<const GameObjKind*>& kinds)
 {
     // class name, create, category; element, reader, made by name; the
-    // editor's picture for it and its place in the power-up palette
+    // editor's picture for it, its place in the power-up palette and its
+    // title there
     static const GameObjKind s_kinds[] = {
         { { "PlayerSpawner", &PlayerSpawner::create, CAT_PLAYER_SPAWNER }, "playerSpawner",
             &PlayerSpawner::readElement, false },
@@ -19,7 +20,7 @@ void addBoardKinds(std::vector<const GameObjKind*>& kinds)
         { { "MonsterSpawner", &MonsterSpawner::create, CAT_MONSTER_SPAWNER }, "monsterSpawner",
             &MonsterSpawner::readElement, false },
         { { "WarpHole", &WarpHole::create, CAT_WARP_HOLE }, "warpHole", &WarpHole::readElement, true, {}, {},
-            "WarpHoleEditor", 2 },
+            "WarpHoleEditor", 2, "Warp Hole" },
     };
     for (const GameObjKind& kind : s_kinds)
         kinds.push_back(&kind);

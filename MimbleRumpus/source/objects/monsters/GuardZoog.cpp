@@ -13,35 +13,11 @@
 #include "world/Level.h"
 
 #include <algorithm>
-#include <cctype>
-#include <cmath>
-#include <cstdlib>
 
 namespace {
 
 // Longer slides than any board has cells only cost time to count.
 const float kMaxCells = 1000.0f;
-
-// The direction a route letter names, or -1.
-int letterDir(char c)
-{
-    switch (c) {
-    case 'N':
-    case 'n':
-        return DIR_NORTH;
-    case 'E':
-    case 'e':
-        return DIR_EAST;
-    case 'S':
-    case 's':
-        return DIR_SOUTH;
-    case 'W':
-    case 'w':
-        return DIR_WEST;
-    default:
-        return -1;
-    }
-}
 
 } // namespace
 
@@ -115,35 +91,7 @@ GuardZoog::PlayState::~PlayState() = default;
 std::vector<GuardZoog::MoveStep> GuardZoog::PlayState::parsePath(
     const std::string& text, std::vector<std::string>* skipped)
 {
-    std::vector<MoveStep> steps;
-    size_t at = 0;
-    while (at < text.size()) {
-        at = text.find_first_not_of(", ", at);
-        if (at == std::string::npos)
-            break;
-        size_t end = text.find_first_of(", ", at);
-        if (end == std::string::npos)
-            end = text.size();
-        const std::string token = text.substr(at, end - at);
-        at = end;
-        const int dir = letterDir(token[0]);
-        // The number follows the letter at once; a token without one means
-        // nothing, like one of any other letter.
-        const char* number = token.c_str() + 1;
-        char* rest = nullptr;
-        const float value
-            = std::isspace(static_cast<unsigned char>(*number)) ? 0.0f : std::strtof(number, &rest);
-        if ((dir < 0 && token[0] != 'P') || !rest || rest == number || !std::isfinite(value)) {
-            if (skipped)
-                skipped->push_back(token);
-            continue;
-        }
-        if (dir < 0)
-            steps.push_back(MoveStep { MoveStep::PAUSE, DIR_NONE, value });
-        else
-            steps.push_back(MoveStep { MoveStep::MOVE, dir, value });
-    }
-    return steps;
+    return guardroute::parse(text, skipped);
 }
 
 void GuardZoog::PlayState::parsePath()

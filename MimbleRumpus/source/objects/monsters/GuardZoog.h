@@ -3,6 +3,7 @@
 #include "Korvo/RefPtr.h"
 #include "objects/GameObjKind.h"
 #include "objects/monsters/GenericZoog.h"
+#include "objects/monsters/GuardRoute.h"
 
 #include <string>
 #include <vector>
@@ -21,14 +22,7 @@ public:
     // How long a guard without a route stands before it looks again.
     static constexpr float kIdlePause = 9999.9f;
 
-    struct MoveStep {
-        enum { MOVE = 0, PAUSE = 1 };
-        int type;
-        // 0 North .. 3 West; 4 for a pause.
-        int dir;
-        // Cells for a move, seconds for a pause.
-        float value;
-    };
+    using MoveStep = guardroute::Step;
 
     // The patrol: slides cell by cell along the route's moves and holds
     // its pauses.
@@ -41,9 +35,8 @@ public:
         bool isDeadly() override { return true; }
         void onHeroCharged(bool) override { }
 
-        // Reads the route from the text: tokens split at commas and spaces,
-        // each a letter (N, E, S, W in either case, or P) and a number right
-        // after it; other tokens are skipped (and listed when asked).
+        // Reads the route from the text (guardroute::parse): other tokens
+        // are skipped (and listed when asked).
         static std::vector<MoveStep> parsePath(
             const std::string& text, std::vector<std::string>* skipped = nullptr);
         // Reads the route from the spawner.

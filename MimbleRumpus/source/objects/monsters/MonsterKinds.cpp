@@ -17,23 +17,30 @@
 void addMonsterKinds(std::vector<const GameObjKind*>& kinds)
 {
     // class name, create, category; element, reader, made by name; what it
-    // takes by name from the themes and the archive, the kinds it makes
+    // takes by name from the themes and the archive, the kinds it makes; no
+    // editor picture of its own (the monster manifest names one), no
+    // power-up place, and the title the editor's palette shows
     static const GameObjKind s_kinds[] = {
         { { "GenericZoog", &GenericZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
-        { { "SimpleZoog", &SimpleZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
-        { { "CloakZoog", &CloakZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
-        { { "ArmorZoog", &ArmorZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
-        { { "FireZoog", &FireZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
+        { { "SimpleZoog", &SimpleZoog::create, CAT_MONSTER }, nullptr, nullptr, true, {}, {}, nullptr, 0,
+            "Zoog" },
+        { { "CloakZoog", &CloakZoog::create, CAT_MONSTER }, nullptr, nullptr, true, {}, {}, nullptr, 0,
+            "Cloaked Zoog" },
+        { { "ArmorZoog", &ArmorZoog::create, CAT_MONSTER }, nullptr, nullptr, true, {}, {}, nullptr, 0,
+            "Armoured Zoog" },
+        { { "FireZoog", &FireZoog::create, CAT_MONSTER }, nullptr, nullptr, true, {}, {}, nullptr, 0,
+            "Fire Zoog" },
         { { "BombShooterZoog", &BombShooterZoog::create, CAT_MONSTER }, nullptr, nullptr, true,
             { { KindAsset::PICTURE, "bombShooterIceOver" }, { KindAsset::EFFECT, "zoogBombShoot" },
                 { KindAsset::FRAMES, "res/monsters/bombShooter/bombShooter" } },
-            { "ZoogBomb" } },
+            { "ZoogBomb" }, nullptr, 0, "Bomb Shooter" },
         { { "TunnelZoog", &TunnelZoog::create, CAT_MONSTER }, nullptr, nullptr, true,
             { { KindAsset::EFFECT, "tunnelZoogDrillFx" }, { KindAsset::EFFECT, "tunnelZoogEmergeFx" },
                 { KindAsset::FRAMES, "res/monsters/tunnelZoog/drillerN" },
                 { KindAsset::FRAMES, "res/monsters/tunnelZoog/drillerE" },
                 { KindAsset::FRAMES, "res/monsters/tunnelZoog/drillerS" },
-                { KindAsset::FRAMES, "res/monsters/tunnelZoog/drillerW" } } },
+                { KindAsset::FRAMES, "res/monsters/tunnelZoog/drillerW" } },
+            {}, nullptr, 0, "Tunnel Zoog" },
         // Its parts are drawn straight from the archive.
         { { "GrandMasterZoog", &GrandMasterZoog::create, CAT_MONSTER }, nullptr, nullptr, true,
             { { KindAsset::EFFECT, "gmzTrailFx" }, { KindAsset::FILE, "res/monsters/gmZoog/gmzArmLEast.jpg" },
@@ -49,13 +56,16 @@ void addMonsterKinds(std::vector<const GameObjKind*>& kinds)
                 { KindAsset::FILE, "res/monsters/gmZoog/gmzBodWest.jpg" },
                 { KindAsset::FILE, "res/monsters/gmZoog/gmzHeadEast.jpg" },
                 { KindAsset::FILE, "res/monsters/gmZoog/gmzHeadNorth.jpg" },
-                { KindAsset::FILE, "res/monsters/gmZoog/gmzHeadWest.jpg" } } },
+                { KindAsset::FILE, "res/monsters/gmZoog/gmzHeadWest.jpg" } },
+            {}, nullptr, 0, "Grand Master" },
         // Thrown by the bomb shooter, never named by data.
         { { "ZoogBomb", &ZoogBomb::create, CAT_PROJECTILE }, nullptr, nullptr, false,
             { { KindAsset::PICTURE, "zoogBomb" }, { KindAsset::EFFECT, "bombFuse" },
                 { KindAsset::EFFECT, "zoogBombExplode" } } },
-        { { "GuardZoog", &GuardZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
-        { { "ShooterZoog", &ShooterZoog::create, CAT_MONSTER }, nullptr, nullptr, true },
+        { { "GuardZoog", &GuardZoog::create, CAT_MONSTER }, nullptr, nullptr, true, {}, {}, nullptr, 0,
+            "Guard" },
+        { { "ShooterZoog", &ShooterZoog::create, CAT_MONSTER }, nullptr, nullptr, true, {}, {}, nullptr, 0,
+            "Shooter" },
         // The game makes its bubbles itself, never by name.
         { { "BubbleProjectile", &BubbleProjectile::create, CAT_PROJECTILE }, nullptr, nullptr, false },
     };

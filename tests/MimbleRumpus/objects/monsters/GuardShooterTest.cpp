@@ -1,5 +1,6 @@
 #include "objects/GameObjKind.h"
 #include "objects/monsters/BubbleProjectile.h"
+#include "objects/monsters/GuardRoute.h"
 #include "objects/monsters/GuardZoog.h"
 #include "objects/monsters/ShooterZoog.h"
 
@@ -176,6 +177,51 @@ TEST(GuardRoute, TokensAreALetterAndANumberSplitAtCommasAndSpaces)
         EXPECT_EQ(steps, c.steps);
         EXPECT_EQ(skipped, c.skipped);
     }
+}
+
+// The editor's check of a route takes what the guard walks as written, on
+// the board it walks: every token a step, whole cells within the board,
+// pauses within a minute; what it takes the guard reads whole.
+TEST(GuardRoute, TheCheckTakesOnlyRoutesTheGuardWalksAsWritten)
+{
+    const struct {
+        const char* text;
+        bool taken; // on an 11 x 10 board
+    } cases[] = {
+        { "", true },
+        { "E3,S2,W3,N2,E3,S2,W3,N2,P1,E1", true },
+        { "e10 w10, n9 s9 P0.25 P60", true },
+        { "E2147483647", false },
+        { "P1e30", false },
+        { "N-1000", false },
+        { "Pnan", false },
+        { "E11", false },
+        { "S10", false },
+        { "E0", false },
+        { "E2.5", false },
+        { "E3x", false },
+        { "p1", false },
+        { "P0", false },
+        { "P-1", false },
+        { "P60.01", false },
+        { "North3", false },
+        { "E3,,X1", false },
+        { "Einf", false },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.text);
+        const std::string why = guardroute::check(c.text, 11, 10);
+        EXPECT_EQ(why.empty(), c.taken) << why;
+        if (!c.taken)
+            continue;
+        std::vector<std::string> skipped;
+        EXPECT_EQ(guardroute::parse(c.text, &skipped).size(), guardroute::tokens(c.text).size());
+        EXPECT_TRUE(skipped.empty());
+    }
+    // The board decides how far a move may go.
+    EXPECT_EQ(guardroute::check("E4", 5, 20), "");
+    EXPECT_NE(guardroute::check("E5", 5, 20), "");
+    EXPECT_EQ(guardroute::check("S19", 5, 20), "");
 }
 
 // The steps a guard takes, in order: the index, '>' forwards or '<' back,

@@ -1,0 +1,241 @@
+// What the OpenGL window shows, read back from the X server, after each
+// thing that can lose it: full screen toggled, part of the window covered
+// and uncovered, the window hidden and shown again, the display opened
+// again at the same size. The scene is a dialog over a still background
+// that changes only a small widget from one frame to the next, so a frame
+// after the event is drawn in parts unless the engine knows better; each
+// is held against the whole scene drawn and shown.
+
+#include "Korvo/DrawContext.h"
+#include "Korvo/sdldriver/OpenGLDisplay.h"
+#include "Korvo/sdldriver/OpenGLSurface.h"
+
+#include "sdldriver/GLFixture.h"
+
+#include <gtest/gtest.h>
+
+#include <GL/gl.h>
+#include <SDL.h>
+#include <SDL_syswm.h>
+#include <X11/Xlib.h>
+
+#include <functional>
+#include <string>
+#include <vector>
+
+namespace {
+
+using sdldriver::OpenGLDisplay;
+using sdldriver::OpenGLSurface;
+using sdldriver::Pixel;
+
+constexpr int kWidth = 160;
+constexpr int kHeight = 120;
+
+// A display that keeps its frames in a framebuffer of its own when told
+// that GLX cannot copy parts of the back buffer.
+class KeepingDisplay : public OpenGLDisplay {
+public:
+    KeepingDisplay(sdldriver::OpenGLImpl* engine, bool inBackBuffer)
+        : OpenGLDisplay(engine)
+        , m_inBackBuffer(inBackBuffer)
+    {
+    }
+
+protected:
+    bool offersCopySubBuffer() override { return m_inBackBuffer && OpenGLDisplay::offersCopySubBuffer(); }
+
+private:
+    bool m_inBackBuffer;
+};
+
+class KeepingEngine : public testgl::GLEngine {
+public:
+    explicit KeepingEngine(bool inBackBuffer)
+        : testgl::GLEngine(kWidth, kHeight)
+        , m_inBackBuffer(inBackBuffer)
+    {
+    }
+    sdldriver::AbstractDisplay* createDisplay() override { return new KeepingDisplay(this, m_inBackBuffer); }
+
+private:
+    bool m_inBackBuffer;
+};
+
+// A still background with a dialog on it whose tick box alone changes with
+// each step, as the options dialog's "Full screen" tick does.
+struct DialogScene : sigslot::HasSlots {
+    RefPtr<OpenGLSurface> background;
+    int step = 0;
+    void onDraw(engine::DrawContext* dc)
+    {
+        dc->drawImage(background.get(), 0.0f, 0.0f);
+        dc->setColor(0.2f, 0.3f, 0.8f, 1.0f);
+        dc->fillRect(engine::Rect<int>(30, 20, 130, 100));
+        if (step % 2)
+            dc->setColor(1.0f, 1.0f, 0.0f, 1.0f);
+        else
+            dc->setColor(0.1f, 0.1f, 0.1f, 1.0f);
+        dc->fillRect(engine::Rect<int>(40, 30, 48, 38));
+    }
+};
+
+// The X window SDL draws into and its connection.
+struct XWindow {
+    Display* display = nullptr;
+    Window window = 0;
+    Window frame = 0;
+};
+
+XWindow sdlWindow()
+{
+    SDL_SysWMinfo info;
+    SDL_VERSION(&info.version);
+    XWindow w;
+    if (SDL_GetWMInfo(&info) == 1 && info.subsystem == SDL_SYSWM_X11) {
+        w.display = info.info.x11.display;
+        w.window = info.info.x11.window;
+        w.frame = info.info.x11.wmwindow;
+    }
+    return w;
+}
+
+testgl::Frame windowImage()
+{
+    return testgl::readWindow(kWidth, kHeight);
+}
+
+class WindowPictureTest : public ::testing::TestWithParam<bool> {
+protected:
+    void SetUp() override
+    {
+        TESTGL_REQUIRE_X11();
+        ASSERT_TRUE(sdldriver::startVideo(SDL_INIT_NOPARACHUTE)) << SDL_GetError();
+        engine = std::make_unique<KeepingEngine>(GetParam());
+        ASSERT_TRUE(engine->openDisplay(false));
+        ASSERT_NE(sdlWindow().display, nullptr);
+        scene.background = static_cast<OpenGLSurface*>(engine->createSurface(kWidth, kHeight));
+        sdldriver::LockInfo* lock = scene.background->Lock();
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                lock->pixels[y * lock->pitch + x] = Pixel(static_cast<uint8_t>(x * 255 / kWidth),
+                    static_cast<uint8_t>(y * 255 / kHeight), static_cast<uint8_t>(96 + (x ^ y) % 64), 255);
+        scene.background->Unlock();
+        engine->m_drawSignal.connect(&scene, &DialogScene::onDraw);
+    }
+
+    void TearDown() override
+    {
+        if (engine) {
+            engine->m_drawSignal.disconnect(&scene);
+            scene.background = nullptr;
+            if (engine->getDisplay())
+                engine->getDisplay()->close();
+        }
+        engine.reset();
+        SDL_Quit();
+    }
+
+    // Hands what SDL has queued to the engine, as its frame loop does.
+    void deliverEvents()
+    {
+        SDL_Event event;
+        while (SDL_PollEvent(&event))
+            engine->handleEvent(event);
+    }
+
+    // The next step of the scene, drawn as the engine draws it.
+    void nextFrame()
+    {
+        deliverEvents();
+        ++scene.step;
+        engine->draw();
+    }
+
+    // Pixels of the window that differ from the same step drawn whole and
+    // shown; the frame after is drawn whole again.
+    int differingFromWholeRedraw()
+    {
+        const testgl::Frame shown = windowImage();
+        engine->setDamageTracking(false);
+        engine->draw();
+        engine->setDamageTracking(true);
+        const testgl::Frame whole = windowImage();
+        int differing = 0;
+        for (int y = 0; y < kHeight; ++y)
+            for (int x = 0; x < kWidth; ++x)
+                differing += testgl::colorDistance(shown.at(x, y), whole.at(x, y)) != 0;
+        return differing;
+    }
+
+    DialogScene scene;
+    std::unique_ptr<KeepingEngine> engine;
+};
+
+TEST_P(WindowPictureTest, TheWindowShowsTheWholeSceneAfterItMayHaveLostIt)
+{
+    const std::vector<std::pair<std::string, std::function<void()>>> losses = {
+        { "full screen on", [&] { engine->setFullscreen(true); } },
+        { "full screen off", [&] { engine->setFullscreen(false); } },
+        { "covered and uncovered",
+            [&] {
+                // A window of another client over part of ours, then gone.
+                const XWindow w = sdlWindow();
+                int x = 0;
+                int y = 0;
+                Window child = 0;
+                XTranslateCoordinates(
+                    w.display, w.window, DefaultRootWindow(w.display), 0, 0, &x, &y, &child);
+                XSetWindowAttributes attributes;
+                attributes.override_redirect = True;
+                attributes.background_pixel = WhitePixel(w.display, DefaultScreen(w.display));
+                const Window cover = XCreateWindow(w.display, DefaultRootWindow(w.display), x + 20, y + 10,
+                    100, 60, 0, CopyFromParent, InputOutput, CopyFromParent, CWOverrideRedirect | CWBackPixel,
+                    &attributes);
+                XMapRaised(w.display, cover);
+                XSync(w.display, False);
+                XUnmapWindow(w.display, cover);
+                XDestroyWindow(w.display, cover);
+                XSync(w.display, False);
+            } },
+        { "hidden and shown again",
+            [&] {
+                const XWindow w = sdlWindow();
+                const Window top = w.frame ? w.frame : w.window;
+                XUnmapWindow(w.display, top);
+                XSync(w.display, False);
+                deliverEvents();
+                XMapWindow(w.display, top);
+                XSync(w.display, False);
+            } },
+        { "opened again at the same size",
+            [&] { ASSERT_EQ(engine->getDisplay()->open(kWidth, kHeight, 0, 0), 0); } },
+    };
+    for (int i = 0; i < 4; ++i)
+        nextFrame();
+    ASSERT_EQ(differingFromWholeRedraw(), 0) << "before anything happened";
+    for (const auto& [name, cause] : losses) {
+        SCOPED_TRACE(name);
+        // A few frames in parts, as the dialog sits there.
+        for (int i = 0; i < 3; ++i)
+            nextFrame();
+        ASSERT_FALSE(engine->wasLastFrameFull());
+        cause();
+        if (HasFatalFailure())
+            return;
+        // The frame after, and the next ones in parts again.
+        nextFrame();
+        EXPECT_EQ(differingFromWholeRedraw(), 0) << "the frame after";
+        for (int i = 0; i < 3; ++i)
+            nextFrame();
+        EXPECT_FALSE(engine->wasLastFrameFull()) << "drawn in parts again";
+        EXPECT_EQ(differingFromWholeRedraw(), 0) << "three frames on";
+    }
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Keepings, WindowPictureTest, testing::Values(true, false), [](const testing::TestParamInfo<bool>& param) {
+        return param.param ? std::string("InTheBackBuffer") : std::string("InAFramebuffer");
+    });
+
+} // namespace
