@@ -1,6 +1,5 @@
 #include "level/LevelBanners.h"
 
-#include "Korvo/ClipPane.h"
 #include "Korvo/Container.h"
 #include "Korvo/DrawContext.h"
 #include "Korvo/Engine.h"
@@ -220,21 +219,9 @@ void LevelBanners::createHud(const std::string& layoutPath)
         m_splatFactory->killAll();
         m_splatFactory->setFlags(engine::COMPONENT_NEEDS_UPDATE);
     }
-    if (m_splatPane)
-        m_splatPane->setFlags(engine::COMPONENT_NEEDS_UPDATE);
     m_splatFactory = new SplatFactory();
     m_splatFactory->load("res/splats/scoreSplats.xml");
-    // The splats stay on the board: one flying to the HUD's score is cut off
-    // at the HUD's edge rather than drift across its border, and its points
-    // arrive all the same.
-    m_splatPane = new engine::ClipPane();
-    engine::Engine* engine = engine::Engine::getInstance();
-    const float width = engine ? static_cast<float>(engine->getWidth()) : 640.0f;
-    const float height = engine ? static_cast<float>(engine->getHeight()) : 480.0f;
-    engine::Component* panel = m_hud ? m_hud->findItem("hudPanel") : nullptr;
-    m_splatPane->setRect(0.0f, 0.0f, panel ? std::min(panel->getPosition().x, width) : width, height);
-    m_splatPane->addChild(m_splatFactory.get());
-    addToLayer(10, m_splatPane.get());
+    addToLayer(10, m_splatFactory.get());
 }
 
 void LevelBanners::destroyHud()
@@ -544,7 +531,6 @@ void LevelBanners::shutdown()
     if (m_splatFactory)
         m_splatFactory->killAll();
     drop(m_splatFactory.get());
-    drop(m_splatPane.get());
     drop(m_bonusTimerFx.get());
 }
 

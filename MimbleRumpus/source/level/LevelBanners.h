@@ -9,7 +9,6 @@
 #include <vector>
 
 namespace engine {
-class ClipPane;
 class Component;
 } // namespace engine
 
@@ -129,8 +128,6 @@ private:
     HudLoader m_loadHud;
     RefPtr<GameHudNormal> m_hud;
     RefPtr<SplatFactory> m_splatFactory;
-    // Holds the splat factory on layer 10, cut off at the HUD.
-    RefPtr<engine::ClipPane> m_splatPane;
     // The points splats spawned lately; those that have ended are let go
     // when the next one comes.
     std::vector<RefPtr<Splat>> m_pointsSplats;

@@ -621,64 +621,6 @@ TEST_F(GameFlowTest, TheRunsPointsSplatsStandClearOfEachOther)
     EXPECT_NEAR(splats[3]->getStartPosition().y, at.y + 150.0f, 0.01f);
 }
 
-// A run freed at ruins' blue home, beside the board's right edge: its points
-// fly to the HUD's score without drifting across the HUD's border; what the
-// window shows of them stays on the board.
-TEST_F(GameFlowTest, ARunFreedBesideTheRightEdgeKeepsItsPointsOnTheBoard)
-{
-    send("newGame");
-    m_app->getUserGameData()->raiseMaxLevel(GAME_MODE_NORMAL, 11);
-    send("chooseLevelSet11");
-    ASSERT_TRUE(runUntilGame<LevelStates::PlayState>());
-    GameMgr* mgr = m_app->getGameMgr();
-    ASSERT_EQ(mgr->getLevelFile(), "res/levels/ruins/level01.xml");
-    GameGrid* grid = mgr->getGrid();
-    HeroMimble* hero = mgr->getHero();
-    ASSERT_NE(hero, nullptr);
-    MimbleHome* home = nullptr;
-    for (const RefPtr<MimbleHome>& h : mgr->getLists().getHomes())
-        if (h->getColor() == MC_BLUE)
-            home = h.get();
-    ASSERT_NE(home, nullptr);
-    // The blue mimbles follow the hero along the last column, right of the
-    // home.
-    int row = home->getCellLoc().y - 1;
-    for (const RefPtr<FollowMimble>& follower : mgr->getLists().getFollowers()) {
-        if (follower->getColor() != MC_BLUE)
-            continue;
-        const engine::Vector2<float> at = grid->getCellCenter(grid->getNumCols() - 1, row++);
-        follower->setPosition(at);
-        follower->getTrail().assign({ at });
-        hero->appendToTail(follower.get());
-        follower->setState(new FollowMimbleStates::FollowState(follower.get(), false));
-    }
-    hero->recomputeTailColours();
-    mgr->onHeroAtHome(home);
-
-    // The board ends where the HUD's panel begins.
-    engine::Component* panel = mgr->getHud()->findItem("hudPanel");
-    ASSERT_NE(panel, nullptr);
-    const int border = static_cast<int>(panel->getPosition().x);
-    const engine::Rect<int> board(0, 0, border, m_engine->getHeight());
-    const engine::Rect<int> hud(border, 0, m_engine->getWidth(), m_engine->getHeight());
-    SplatFactory* splats = mgr->getBanners().getSplatFactory();
-    int onBoard = 0;
-    // The splats' whole flight, every other frame: the window with them and
-    // without them.
-    for (int i = 0; i < 40; ++i) {
-        step();
-        if (i % 2)
-            continue;
-        const Picture shown = drawFrame();
-        splats->setVisible(false);
-        const Picture without = drawFrame();
-        splats->setVisible(true);
-        EXPECT_EQ(changedOutside(shown, without, board), 0) << "points over the HUD, frame " << i;
-        onBoard += changedOutside(shown, without, hud);
-    }
-    EXPECT_GT(onBoard, 0) << "no points showed on the board";
-}
-
 // A help page covers the whole window, also after a story: where nothing
 // is drawn the display keeps the last frame it showed, and the story's last
 // picture stood around the page's panel.
