@@ -3,7 +3,7 @@
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/GenericScreen.h"
 #include "fx/InOutFx.h"
-#include "level/GameMgr.h"
+#include "level/LevelFlow.h"
 #include "objects/board/CageSpawner.h"
 #include "objects/tail/BombMimble.h"
 #include "objects/tail/FollowMimble.h"
@@ -21,7 +21,7 @@ float frameTime(const engine::UpdateContext* context)
 }
 
 // The HUD's countdown shows the full time limit until play counts it down.
-void showFullTimer(GameMgr* mgr)
+void showFullTimer(LevelFlow* mgr)
 {
     if (GameHudNormal* hud = mgr->getHud()) {
         hud->showTimer(true);
@@ -33,7 +33,7 @@ void showFullTimer(GameMgr* mgr)
 
 // --- the banner and the number --------------------------------------------------
 
-SetupBonusState::SetupBonusState(GameMgr* mgr)
+SetupBonusState::SetupBonusState(LevelFlow* mgr)
     : GameState(mgr)
     , m_timeLeft(0.0f)
 {
@@ -102,7 +102,7 @@ void SpawnBonusCages::update(engine::UpdateContext* context)
 
 // --- bombs and one-ups ------------------------------------------------------------------
 
-SpawnBonusBombs::SpawnBonusBombs(GameMgr* mgr)
+SpawnBonusBombs::SpawnBonusBombs(LevelFlow* mgr)
     : GameState(mgr)
     , m_curSpecial(nullptr)
     , m_cagePos(0)
@@ -161,7 +161,7 @@ void SpawnBonusBombs::update(engine::UpdateContext* context)
 
 // --- the monsters ----------------------------------------------------------------------------
 
-SpawnBonusMonsters::SpawnBonusMonsters(GameMgr* mgr)
+SpawnBonusMonsters::SpawnBonusMonsters(LevelFlow* mgr)
     : GameState(mgr)
 {
 }
@@ -179,7 +179,7 @@ void SpawnBonusMonsters::update(engine::UpdateContext* context)
 
 // --- the shuffle -----------------------------------------------------------------------------
 
-SwapBonusMimbles::SwapBonusMimbles(GameMgr* mgr)
+SwapBonusMimbles::SwapBonusMimbles(LevelFlow* mgr)
     : GameState(mgr)
     , m_roundsLeft(kRounds)
     , m_timeLeft(0.0f)

@@ -23,7 +23,7 @@ class SetupBonusState : public GameState {
 public:
     static constexpr float kShowTime = 1.5f;
 
-    explicit SetupBonusState(GameMgr* mgr);
+    explicit SetupBonusState(LevelFlow* mgr);
     void enter() override;
     void update(engine::UpdateContext* context) override;
     bool steers() const override { return false; }
@@ -50,7 +50,7 @@ private:
 // are never skipped.
 class SpawnBonusBombs : public GameState {
 public:
-    explicit SpawnBonusBombs(GameMgr* mgr);
+    explicit SpawnBonusBombs(LevelFlow* mgr);
     void enter() override;
     void exit() override;
     void update(engine::UpdateContext* context) override;
@@ -63,7 +63,7 @@ private:
 // The monsters, spawner by spawner.
 class SpawnBonusMonsters : public GameState {
 public:
-    explicit SpawnBonusMonsters(GameMgr* mgr);
+    explicit SpawnBonusMonsters(LevelFlow* mgr);
     void enter() override;
     void update(engine::UpdateContext* context) override;
 
@@ -78,7 +78,7 @@ class SwapBonusMimbles : public GameState {
 public:
     static constexpr int kRounds = 5;
 
-    explicit SwapBonusMimbles(GameMgr* mgr);
+    explicit SwapBonusMimbles(LevelFlow* mgr);
     void enter() override;
     void update(engine::UpdateContext* context) override;
 

@@ -45,21 +45,16 @@ engine::Vector2<float> shapePosition(GameObj* obj)
 } // namespace
 
 GameMgr::GameMgr(GameScreen* screen)
-    : m_screen(screen)
-    , m_bonusCountdown(0.0f)
-    , m_levelTime(0.0f)
+    // The HUD reads the manager's statistics and themes.
+    : LevelFlow(screen,
+        [this](GameHudNormal& hud, const std::string& layoutPath) {
+            hud.loadLayout(layoutPath, getStats(), getMimbleTheme(), getHudReadings());
+        })
     , m_speedFactor(1.0f)
-    , m_stats(new GameStats())
     , m_shakeTime(0.0f)
     , m_shakeAmplitude(0.0f)
-    , m_letters(*this, *m_stats)
-    // The HUD reads the manager's statistics and themes.
-    , m_banners(*this, screen,
-          [this](GameHudNormal& hud, const std::string& layoutPath) {
-              hud.loadLayout(layoutPath, getStats(), getMimbleTheme(), getHudReadings());
-          })
     , m_chaseTargets(*this, *this)
-    , m_tail(*this, *this, m_lists, *m_stats, m_banners)
+    , m_tail(*this, *this, m_lists, *m_stats, *this)
     , m_killPending(false)
     , m_killPendingByMonster(false)
 {
@@ -112,16 +107,6 @@ void GameMgr::addObject(GameObj* obj)
         setPlayerSpawner(obj);
     else
         m_lists.file(obj);
-}
-
-void GameMgr::unfileObject(GameObj* obj)
-{
-    if (!obj)
-        return;
-    RefPtr<GameObj> keep(obj);
-    if (m_playerSpawner.get() == obj)
-        m_playerSpawner = nullptr;
-    m_lists.unfile(obj);
 }
 
 void GameMgr::clearLevel()
@@ -316,57 +301,6 @@ void GameMgr::shakeScreen(float duration, float amplitude)
     m_shakeTime = std::max(m_shakeTime, duration);
 }
 
-void GameMgr::updateObjects(engine::UpdateContext* context)
-{
-    // Objects added during the pass are first updated in the next frame.
-    const std::vector<RefPtr<GameObj>> pass = m_objects;
-    for (const RefPtr<GameObj>& obj : pass)
-        obj->update(context);
-    removeFinishedObjects();
-}
-
-void GameMgr::removeFinishedObjects()
-{
-    const std::vector<RefPtr<GameObj>> hold = m_objects;
-    for (auto it = m_objects.begin(); it != m_objects.end();) {
-        GameObj* obj = it->get();
-        if (obj->isFinished()) {
-            unfileObject(obj);
-            obj->detachEditorDisplay();
-            obj->detachGameDisplay();
-            it = m_objects.erase(it);
-        } else {
-            ++it;
-        }
-    }
-}
-
-void GameMgr::updateFollowers(engine::UpdateContext* context)
-{
-    const std::vector<RefPtr<FollowMimble>> pass = m_lists.getFollowers();
-    for (const RefPtr<FollowMimble>& follower : pass)
-        follower->update(context);
-}
-
-void GameMgr::pauseMonsters()
-{
-    for (const RefPtr<GenericZoog>& monster : m_lists.getMonsters())
-        monster->pause();
-}
-
-void GameMgr::resumeMonsters()
-{
-    for (const RefPtr<GenericZoog>& monster : m_lists.getMonsters())
-        monster->resume();
-}
-
-void GameMgr::stopShrinkEffects()
-{
-    m_fallIn.stop();
-    if (m_hero)
-        m_hero->stopShrinkFx();
-}
-
 void GameMgr::onLevelInterrupted()
 {
     if (InOutFx* timer = m_banners.getBonusTimerFx())
@@ -443,18 +377,6 @@ void GameMgr::rebuildBoard()
         m_screen->buildBoard(getDecos());
 }
 
-void GameMgr::playLevelSound(const std::string& name)
-{
-    if (GameTheme* theme = getTheme())
-        theme->playSound(name, 1.0f, 1.0f);
-}
-
-void GameMgr::sendAppEvent(const std::string& event)
-{
-    if (IGameApp* app = IGameApp::getInstance())
-        app->onScreenEvent(event);
-}
-
 void GameMgr::logGameEvent(const std::string& event, const std::string& monster)
 {
     if (IGameApp* app = IGameApp::getInstance())
@@ -519,11 +441,6 @@ void GameMgr::onBombExploded(ZoogBomb* bomb)
         blastAt(shape->getPosition(), bomb);
 }
 
-void GameMgr::showScore()
-{
-    m_banners.showScore(m_stats->getScore());
-}
-
 int GameMgr::getHeroAbilityCharges() const
 {
     return m_hero ? m_hero->getAbilityCharges() : 0;
@@ -547,29 +464,6 @@ void GameMgr::setMouseControl(bool release)
         m_steering.captureMouse(getTheme(), m_screen.get());
 }
 
-void GameMgr::heroLevelFinished()
-{
-    if (m_hero)
-        m_hero->levelFinished();
-}
-
-bool GameMgr::setOffSpecialFollower(FollowMimble* special)
-{
-    if (auto* bomb = dynamic_cast<BombMimble*>(special)) {
-        if (bomb->isIgnited())
-            return false;
-        bomb->ignite();
-        return true;
-    }
-    if (auto* oneUp = dynamic_cast<OneUpMimble*>(special)) {
-        if (oneUp->isReleased())
-            return false;
-        oneUp->letGo();
-        return true;
-    }
-    return false;
-}
-
 GameMgr::GameState* GameMgr::makeSpawnPlayerState()
 {
     return new LevelStates::SpawnPlayerState(this);
@@ -586,13 +480,6 @@ bool GameMgr::isBossDying(GenericZoog* boss)
 {
     auto* grandMaster = dynamic_cast<GrandMasterZoog*>(boss);
     return !grandMaster || grandMaster->isDying();
-}
-
-void GameMgr::useHeroAbility()
-{
-    IGameApp* app = IGameApp::getInstance();
-    if (m_hero && app && app->isGameplayActive())
-        m_hero->useAbility();
 }
 
 FollowMimble* GameMgr::spawnFromDescriptor(CageSpawner* spawner)
@@ -786,18 +673,4 @@ void GameMgr::onSecretRevealed(const engine::Vector2<float>& position)
     if (Theme* creatures = getMimbleTheme())
         creatures->playSound("mimbleFreeChime", 1.0f, 1.0f);
     m_banners.showSecretRevealed(position);
-}
-
-void GameMgr::updateFallIn(float dt)
-{
-    if (!m_fallIn.isRunning()) {
-        m_fallIn.stopLoops();
-        return;
-    }
-    if (!m_fallIn.countDown(dt))
-        return;
-    playLevelSound("shrinkOver");
-    if (m_hero)
-        m_hero->stopShrinkFx();
-    m_fallIn.finish();
 }

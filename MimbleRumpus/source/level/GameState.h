@@ -3,16 +3,16 @@
 #include "KorvoShared/AbstractState.h"
 #include "KorvoShared/AbstractStateMgr.h"
 
-class GameMgr;
+class LevelFlow;
 
 namespace LevelStates {
 
 // The base of every state of a running level (LevelStates, PickupStates).
-// The manager holds its states, so a state keeps only a plain pointer back
-// to it.
-class GameState : public AbstractState<GameMgr> {
+// The level holds its states, so a state keeps only a plain pointer back to
+// it; a state sees the level through its face, LevelFlow.
+class GameState : public AbstractState<LevelFlow> {
 public:
-    explicit GameState(GameMgr* mgr)
+    explicit GameState(LevelFlow* mgr)
         : m_mgr(mgr)
     {
     }
@@ -30,10 +30,10 @@ public:
     // not even on release.
     virtual bool steers() const { return true; }
 
-    GameMgr* getMgr() const { return m_mgr; }
+    LevelFlow* getMgr() const { return m_mgr; }
 
 protected:
-    GameMgr* m_mgr;
+    LevelFlow* m_mgr;
 };
 
 // The level's state machine. Deaths, traps, pickup phases and a freed bonus

@@ -251,6 +251,20 @@ bool loadStartLayout(GenericScreen* screen, const char* path)
     return false;
 }
 
+// Hides a level-start banner. One that is not on show (never shown yet, or
+// gone already) only stays out of the picture: its fade-out would start from
+// full view, and "Bonus Level!" would flash over the next level's banner
+// while the game screen comes in.
+void putAway(GenericScreen* banner)
+{
+    if (!banner)
+        return;
+    if (banner->isVisible())
+        banner->hide();
+    else
+        banner->setVisible(false);
+}
+
 InOutFx::FloatKey floatKey(float time, float value, float outTime = 0.0f, float outSpeed = 1.0f)
 {
     return InOutFx::FloatKey { time, value, 0.0f, 1.0f, outTime, outSpeed };
@@ -275,7 +289,7 @@ void LevelBanners::showLevelStartBonus()
     loadStartLayout(m_bonusLevelStartScreen.get(), "res/screenLayouts/levelStartNormalBonus.xml");
     addToLayer(11, m_bonusLevelStartScreen.get());
     m_bonusLevelStartScreen->beginIn();
-    m_bonusLevelStartScreen->hide();
+    putAway(m_bonusLevelStartScreen.get());
 
     engine::Vector2<float> start(0.0f, 0.0f);
     engine::Vector2<float> end(0.0f, 0.0f);
@@ -325,8 +339,7 @@ void LevelBanners::showLevelStartNormal()
     loadStartLayout(m_normalLevelStartScreen.get(), "res/screenLayouts/levelStartNormal.xml");
     addToLayer(11, m_normalLevelStartScreen.get());
     m_normalLevelStartScreen->beginIn();
-    if (m_bonusLevelStartScreen)
-        m_bonusLevelStartScreen->hide();
+    putAway(m_bonusLevelStartScreen.get());
 }
 
 void LevelBanners::loadLevelStartScreens()
@@ -357,8 +370,8 @@ void LevelBanners::showTimer(int seconds)
 
 void LevelBanners::prepareLevelStartScreen(bool hideBonusScreen)
 {
-    if (hideBonusScreen && m_bonusLevelStartScreen)
-        m_bonusLevelStartScreen->hide();
+    if (hideBonusScreen)
+        putAway(m_bonusLevelStartScreen.get());
     m_curLevelStartScreen = m_normalLevelStartScreen;
     engine::Component* ready = nullptr;
     if (GenericScreen* screen = m_curLevelStartScreen.get()) {
@@ -402,8 +415,7 @@ void LevelBanners::makeCountInText(engine::Component* ready)
 
 void LevelBanners::prepareBonusStartScreen(int seconds)
 {
-    if (m_normalLevelStartScreen)
-        m_normalLevelStartScreen->hide();
+    putAway(m_normalLevelStartScreen.get());
     m_curLevelStartScreen = m_bonusLevelStartScreen;
     engine::Component* ready = nullptr;
     m_levelTitleText = nullptr;

@@ -10,7 +10,7 @@
 
 namespace engine {
 class Component;
-}
+} // namespace engine
 
 class BurstingStringFx;
 class GameHudNormal;

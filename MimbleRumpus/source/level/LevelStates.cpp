@@ -10,7 +10,7 @@
 #include "KorvoShared/TextItem.h"
 #include "fx/BurstingStringFx.h"
 #include "io/MonsterManifestEntry.h"
-#include "level/GameMgr.h"
+#include "level/LevelFlow.h"
 #include "model/GameObj.h"
 #include "model/IGameApp.h"
 #include "objects/GameObjKind.h"
@@ -56,7 +56,7 @@ void GameState::onKeyUp(int key)
         m_mgr->getSteering().releaseDirectionKey(key);
 }
 
-LevelEndState::LevelEndState(GameMgr* mgr)
+LevelEndState::LevelEndState(LevelFlow* mgr)
     : GameState(mgr)
 {
 }
@@ -151,7 +151,7 @@ void GameOverState::onEvent(const std::string& event)
     m_mgr->getStateMgr().changeState(m_mgr->makeSpawnPlayerState());
 }
 
-GMZDeathState::GMZDeathState(GrandMasterZoog* boss, GameMgr* mgr)
+GMZDeathState::GMZDeathState(GrandMasterZoog* boss, LevelFlow* mgr)
     : GameState(mgr)
     , m_boss(boss)
 {
@@ -313,7 +313,7 @@ void CageSpawnState::onLeftButtonDown()
     m_skip = true;
 }
 
-SetupBoardState::SetupBoardState(GameMgr* mgr)
+SetupBoardState::SetupBoardState(LevelFlow* mgr)
     : CageSpawnState(mgr)
     , m_phase(0)
 {
@@ -386,7 +386,7 @@ void MonsterParade::restart()
     m_pos = 0;
 }
 
-bool MonsterParade::step(GameMgr* mgr, engine::UpdateContext* context, bool bossRule)
+bool MonsterParade::step(LevelFlow* mgr, engine::UpdateContext* context, bool bossRule)
 {
     const auto& spawners = mgr->getLists().getMonsterSpawners();
     if (!m_cur) {
@@ -434,7 +434,7 @@ bool MonsterParade::step(GameMgr* mgr, engine::UpdateContext* context, bool boss
     return false;
 }
 
-SpawnPlayerState::SpawnPlayerState(GameMgr* mgr)
+SpawnPlayerState::SpawnPlayerState(LevelFlow* mgr)
     : GameState(mgr)
     , m_firstSpawn(false)
 {
@@ -491,7 +491,7 @@ void paint(TextItem* text, const engine::Color& colour)
 
 } // namespace
 
-PrePlayState::PrePlayState(GameMgr* mgr)
+PrePlayState::PrePlayState(LevelFlow* mgr)
     : GameState(mgr)
     , m_timeLeft(0.0f)
 {
@@ -539,7 +539,7 @@ void PrePlayState::update(engine::UpdateContext* context)
     m_mgr->getStateMgr().changeState(m_mgr->getPlayState());
 }
 
-PlayState::PlayState(GameMgr* mgr)
+PlayState::PlayState(LevelFlow* mgr)
     : GameState(mgr)
 {
 }
@@ -568,7 +568,7 @@ void PlayState::steerByMouse(float dt)
 
 void PlayState::playFrame(engine::UpdateContext* context)
 {
-    GameMgr* mgr = m_mgr;
+    LevelFlow* mgr = m_mgr;
     const float dt = context ? context->dt : 0.0f;
     // Held for the frame: a state change below must not free the state that
     // runs it.
@@ -673,7 +673,7 @@ void PlayState::onLeftButtonDown()
     m_mgr->useHeroAbility();
 }
 
-PlayStateBonus::PlayStateBonus(GameMgr* mgr)
+PlayStateBonus::PlayStateBonus(LevelFlow* mgr)
     : PlayState(mgr)
 {
 }
@@ -701,7 +701,7 @@ void PlayStateBonus::onBombFreed()
     m_mgr->getStateMgr().changeStateGuarded(new BonusFailedState(m_mgr));
 }
 
-KillHeroState::KillHeroState(GameMgr* mgr, bool killedByMonster)
+KillHeroState::KillHeroState(LevelFlow* mgr, bool killedByMonster)
     : GameState(mgr)
     , m_killedByMonster(killedByMonster)
 {

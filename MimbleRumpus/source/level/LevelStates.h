@@ -63,7 +63,7 @@ public:
     // One frame of it; true, changing nothing, once every spawner has had
     // its turn. With the boss rule, a boss that has appeared lets the level
     // place its many bonus letters.
-    bool step(GameMgr* mgr, engine::UpdateContext* context, bool bossRule);
+    bool step(LevelFlow* mgr, engine::UpdateContext* context, bool bossRule);
     void restart();
 
 private:
@@ -76,7 +76,7 @@ private:
 // bonus levels: here they stay empty.
 class SetupBoardState : public CageSpawnState {
 public:
-    explicit SetupBoardState(GameMgr* mgr);
+    explicit SetupBoardState(LevelFlow* mgr);
     void enter() override;
     void update(engine::UpdateContext* context) override;
 
@@ -113,7 +113,7 @@ protected:
 // for a while and play goes on at once.
 class SpawnPlayerState : public GameState {
 public:
-    explicit SpawnPlayerState(GameMgr* mgr);
+    explicit SpawnPlayerState(LevelFlow* mgr);
     void enter() override;
     void update(engine::UpdateContext* context) override;
 
@@ -126,7 +126,7 @@ private:
 // "READY", "SET", "GO!" over 1.5 s; monsters stay paused.
 class PrePlayState : public GameState {
 public:
-    explicit PrePlayState(GameMgr* mgr);
+    explicit PrePlayState(LevelFlow* mgr);
     void enter() override;
     void update(engine::UpdateContext* context) override;
 
@@ -139,7 +139,7 @@ private:
 // The play frame of a normal level.
 class PlayState : public GameState, public sigslot::HasSlots {
 public:
-    explicit PlayState(GameMgr* mgr);
+    explicit PlayState(LevelFlow* mgr);
     void enter() override;
     void exit() override;
     void update(engine::UpdateContext* context) override;
@@ -158,7 +158,7 @@ protected:
 // A bonus level's play frame, under its countdown.
 class PlayStateBonus : public PlayState {
 public:
-    explicit PlayStateBonus(GameMgr* mgr);
+    explicit PlayStateBonus(LevelFlow* mgr);
     void enter() override;
     void update(engine::UpdateContext* context) override;
     void onBombFreed() override;
@@ -167,7 +167,7 @@ public:
 // A life is lost; the next state follows the hero's death animation.
 class KillHeroState : public GameState {
 public:
-    KillHeroState(GameMgr* mgr, bool killedByMonster);
+    KillHeroState(LevelFlow* mgr, bool killedByMonster);
     void enter() override;
     void update(engine::UpdateContext* context) override;
     bool steers() const override { return false; }
@@ -183,7 +183,7 @@ private:
 // at once. They take no game keys and steer nothing.
 class LevelEndState : public GameState {
 public:
-    explicit LevelEndState(GameMgr* mgr);
+    explicit LevelEndState(LevelFlow* mgr);
     ~LevelEndState() override;
     void onEvent(const std::string& event) override;
     bool acceptsGameKeys() const override { return false; }
@@ -227,7 +227,7 @@ public:
 // not dying, or has left the level) does not hold the level up.
 class GMZDeathState : public GameState {
 public:
-    GMZDeathState(GrandMasterZoog* boss, GameMgr* mgr);
+    GMZDeathState(GrandMasterZoog* boss, LevelFlow* mgr);
     ~GMZDeathState() override;
     void enter() override;
     void update(engine::UpdateContext* context) override;

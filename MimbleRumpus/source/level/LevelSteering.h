@@ -14,9 +14,9 @@ class GameScreen;
 class GameTheme;
 
 // The player's steering of the hero: the arrow keys held, the queue of
-// directions the hero tries (newest first), and mouse steering with its
-// helper arrows around the hero. Directions are 0 North, 1 East, 2 South,
-// 3 West.
+// directions the hero tries (oldest first, newest last; the hero tries the
+// newest first), and mouse steering with its helper arrows around the hero.
+// Directions are 0 North, 1 East, 2 South, 3 West.
 class LevelSteering {
 public:
     // The theme's pictures of the helper arrows, in getSteeringArrow's

@@ -6,7 +6,7 @@
 #include "KorvoShared/TextItem.h"
 #include "SimpleSound/SoundHandle.h"
 #include "fx/InOutFx.h"
-#include "level/GameMgr.h"
+#include "level/LevelFlow.h"
 #include "model/CollisionObj.h"
 #include "model/GameGrid.h"
 #include "objects/hero/HeroMimble.h"
@@ -22,7 +22,7 @@ namespace PickupStates {
 // titles of the fall-in and the auto-sort, all over the board's centre.
 namespace {
 
-engine::Vector2<float> boardCentre(GameMgr* mgr)
+engine::Vector2<float> boardCentre(LevelFlow* mgr)
 {
     GameGrid* grid = mgr->getGrid();
     return grid ? grid->getHalfBoardSize() : engine::Vector2<float>(0.0f, 0.0f);
@@ -46,7 +46,7 @@ void shadowTitle(InOutFx* title)
 }
 
 // Play goes on; the title flies off and removes itself.
-void endPickupState(GameMgr* mgr, RefPtr<InOutFx>& title)
+void endPickupState(LevelFlow* mgr, RefPtr<InOutFx>& title)
 {
     if (title)
         title->playOut();
@@ -55,7 +55,7 @@ void endPickupState(GameMgr* mgr, RefPtr<InOutFx>& title)
 
 } // namespace
 
-MimblePopState::MimblePopState(GameMgr* mgr, MimbleColor color)
+MimblePopState::MimblePopState(LevelFlow* mgr, MimbleColor color)
     : GameState(mgr)
     , m_color(color)
     , m_popTimer(0.2f)
@@ -139,7 +139,7 @@ void MimblePopState::update(engine::UpdateContext* context)
         endPickupState(m_mgr, m_title);
 }
 
-FallInState::FallInState(GameMgr* mgr)
+FallInState::FallInState(LevelFlow* mgr)
     : GameState(mgr)
     , m_timeLeft(1.0f)
 {
@@ -173,7 +173,7 @@ void FallInState::update(engine::UpdateContext* context)
         endPickupState(m_mgr, m_title);
 }
 
-AutoSortState::AutoSortState(GameMgr* mgr, AutoSort* pickup)
+AutoSortState::AutoSortState(LevelFlow* mgr, AutoSort* pickup)
     : GameState(mgr)
     , m_pickup(pickup)
 {

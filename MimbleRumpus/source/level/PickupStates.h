@@ -22,7 +22,7 @@ using LevelStates::GameState;
 // the tail's end; done once the last of them has broken out.
 class MimblePopState : public GameState {
 public:
-    MimblePopState(GameMgr* mgr, MimbleColor color);
+    MimblePopState(LevelFlow* mgr, MimbleColor color);
     ~MimblePopState() override;
     void enter() override;
     void update(engine::UpdateContext* context) override;
@@ -40,7 +40,7 @@ private:
 // in the play frame.
 class FallInState : public GameState {
 public:
-    explicit FallInState(GameMgr* mgr);
+    explicit FallInState(LevelFlow* mgr);
     ~FallInState() override;
     void enter() override;
     void update(engine::UpdateContext* context) override;
@@ -56,7 +56,7 @@ private:
 // The auto-sort pickup recolours the tail link by link.
 class AutoSortState : public GameState {
 public:
-    AutoSortState(GameMgr* mgr, AutoSort* pickup);
+    AutoSortState(LevelFlow* mgr, AutoSort* pickup);
     ~AutoSortState() override;
     void enter() override;
     void update(engine::UpdateContext* context) override;

@@ -1,7 +1,6 @@
 #include "level/TailRules.h"
 
 #include "Korvo/Random.h"
-#include "level/LevelBanners.h"
 #include "level/LevelObjects.h"
 #include "model/CollisionObj.h"
 #include "objects/board/MimbleHome.h"
@@ -27,12 +26,12 @@ engine::Vector2<float> shapePosition(MimbleBase* link)
 } // namespace
 
 TailRules::TailRules(
-    Level& level, IRunningLevel& running, const LevelObjects& lists, GameStats& stats, LevelBanners& banners)
+    Level& level, IRunningLevel& running, const LevelObjects& lists, GameStats& stats, IRunScores& scores)
     : m_level(level)
     , m_running(running)
     , m_lists(lists)
     , m_stats(stats)
-    , m_banners(banners)
+    , m_scores(scores)
     , m_laughTimer(0.0f)
 {
 }
@@ -94,13 +93,11 @@ void TailRules::freeRun(Run& run)
     for (int i = 0; i < n; ++i) {
         MimbleBase* member = members[static_cast<size_t>(i)].get();
         member->requestFree(0.0f, i, n);
-        // Jewels (no colour) raise the score but not the level's medal score.
-        m_stats.addScore(n * 100, member->getColor() != MC_NONE);
-        m_banners.showPointsSplat(n * 100, shapePosition(member));
+        m_scores.showPointsSplat(n * 100, shapePosition(member), member->getColor());
     }
     MimbleBase* middle = members[static_cast<size_t>(n / 2)].get();
     if (n > 1)
-        m_banners.showComboSplat(n, shapePosition(middle), middle->getColor());
+        m_scores.showComboSplat(n, shapePosition(middle), middle->getColor());
 }
 
 bool TailRules::isOnWarpHole(FollowMimble* follower) const

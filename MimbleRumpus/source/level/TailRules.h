@@ -1,5 +1,8 @@
 #pragma once
 
+#include "Korvo/Vector2.h"
+#include "model/GameDefs.h"
+
 #include <cstddef>
 #include <functional>
 #include <vector>
@@ -10,10 +13,21 @@ class GenericZoog;
 class HeroMimble;
 class IRunningLevel;
 class Level;
-class LevelBanners;
 class LevelObjects;
 class MimbleBase;
 class MimbleHome;
+
+// Where points show: the manager's splats, which a jewel's points take too,
+// so that a freed run and a jewel score by one path a mode may restyle.
+class IRunScores {
+public:
+    virtual ~IRunScores() = default;
+    // The points go into the statistics at once (for the level's medal too,
+    // unless the colour is MC_NONE) and fly to the HUD in a splat.
+    virtual void showPointsSplat(int points, const engine::Vector2<float>& position, MimbleColor color) = 0;
+    // "Combo" and the run's length over the position, in the run's colour.
+    virtual void showComboSplat(int runLength, const engine::Vector2<float>& position, MimbleColor color) = 0;
+};
 
 // The rules of the hero's tail and of what touches it in play: which touch
 // links a follower, zaps a monster or kills the hero, which runs a home frees
@@ -28,10 +42,10 @@ public:
 
     // The rules read the hero from the running level and recage through it,
     // so that a manager's own recageFollower is the one called; the level's
-    // theme gives the laughs. The manager owns them all and the rules, and
-    // outlives them.
+    // theme gives the laughs, and a freed run scores through the scores. The
+    // manager owns them all and the rules, and outlives them.
     TailRules(Level& level, IRunningLevel& running, const LevelObjects& lists, GameStats& stats,
-        LevelBanners& banners);
+        IRunScores& scores);
 
     TailRules(const TailRules&) = delete;
     TailRules& operator=(const TailRules&) = delete;
@@ -47,7 +61,8 @@ public:
     // minLength links (empty ones too when it is 0), and freeRun takes it.
     void closeRunsAtHome(MimbleHome* home, size_t minLength, const std::function<void(Run&)>& freeRun);
     // Frees the run's links, each with the run's points, and a combo splat
-    // over the middle one for a run longer than one; the run is emptied.
+    // over the middle one for a run longer than one, both through the
+    // scores; the run is emptied.
     void freeRun(Run& run);
     // A deadly monster touched a loose follower. A follower on a warp hole,
     // or in the tail of a charged hero, is safe; another goes back into its
@@ -74,6 +89,6 @@ private:
     IRunningLevel& m_running;
     const LevelObjects& m_lists;
     GameStats& m_stats;
-    LevelBanners& m_banners;
+    IRunScores& m_scores;
     float m_laughTimer;
 };

@@ -7,6 +7,7 @@
 #include "shell/UserPopups.h"
 
 #include "Korvo/Engine.h"
+#include "Korvo/Keys.h"
 #include "Korvo/Scene.h"
 #include "KorvoShared/EditBox.h"
 #include "KorvoShared/GenericScreen.h"
@@ -80,8 +81,18 @@ void PopupState::update(engine::UpdateContext*)
 
 void PopupState::onKeyDown(int key)
 {
-    if (m_closing && m_returnState)
-        m_returnState->onKeyDown(key);
+    if (m_closing) {
+        if (m_returnState)
+            m_returnState->onKeyDown(key);
+        return;
+    }
+    // A screen hears its keys only once its in transition is over; Escape
+    // pressed right after the dialog was asked for would be lost, and P then
+    // Escape would leave the game paused.
+    if (key == engine::KEY_ESCAPE && m_shown && m_shown->getTransState() != SCREEN_SHOWN) {
+        RefPtr<GenericScreen> shown = m_shown;
+        shown->onKey(key);
+    }
 }
 
 void PopupState::onKeyUp(int key)
@@ -102,6 +113,7 @@ void PopupState::show(GenericScreen* screen)
         m_screens.preparePostOnlinePrompt(MimbleRumpusApp::hasScoreServer());
     if (screen && (screen == m_screens.getPauseMenu() || screen == m_screens.getGameExitConfirm()))
         m_screens.prepareLeaveDialogs(m_app->isTryingLevel());
+    m_shown = screen;
     s_popupScreenMgr->queueScreen(screen, 0.0f);
 }
 

@@ -22,7 +22,8 @@ public:
     void update(engine::UpdateContext* context) override;
     void onEvent(const std::string& event) override;
     // While the dialog goes out, keys belong to the state it returns to: a
-    // key pressed right after "Resume" steers the level.
+    // key pressed right after "Resume" steers the level. While a dialog
+    // comes in it takes no keys yet, but Escape does what it does there.
     void onKeyDown(int key) override;
     void onKeyUp(int key) override;
     // Sends the dialog out; the return follows once the layer is idle.
@@ -72,6 +73,8 @@ private:
     static RefPtr<ScreenMgr> s_popupScreenMgr;
 
     RefPtr<GenericScreen> m_screen;
+    // The dialog shown last, until its layer takes it in.
+    RefPtr<GenericScreen> m_shown;
     RefPtr<MimbleRumpusAppState> m_returnState;
     bool m_closing;
     bool m_backToPause;

@@ -213,17 +213,81 @@ void GameScreen::bakeWallDecos(
     }
 }
 
+// What one build of the board works with: the grid's measures, the theme's
+// backgrounds and the two draw contexts into the board surfaces.
+struct GameScreen::BoardBuild {
+    engine::Engine* engine = nullptr;
+    GameGrid* grid = nullptr;
+    GameTheme* theme = nullptr;
+    const DecoList* decos = nullptr;
+    int cols = 0;
+    int rows = 0;
+    int cs = 0;
+    int ox = 0;
+    int oy = 0;
+    engine::Surface* themeBg = nullptr;
+    engine::Surface* underBg = nullptr;
+    RefPtr<engine::DrawContext> floor;
+    RefPtr<engine::DrawContext> shadow;
+
+    engine::Rect<int> cellSquare(int c, int r) const
+    {
+        return engine::Rect<int>(c * cs + ox, r * cs + oy, (c + 1) * cs + ox, (r + 1) * cs + oy);
+    }
+    float intCentreX(int c) const { return static_cast<float>(c * cs + ox + cs / 2); }
+    float intCentreY(int r) const { return static_cast<float>(r * cs + oy + cs / 2); }
+    // A cell beyond the border counts as open ground: the border walls stand
+    // beside it.
+    bool enclosedCell(int c, int r) const
+    {
+        const engine::Vector2<int> cell(c, r);
+        return grid->isInside(cell) && grid->isEnclosed(cell);
+    }
+};
+
+// The theme's pictures of the walls, the filled cells and the edges' marks.
+struct GameScreen::WallPictures {
+    engine::Surface* filledTile = nullptr;
+    engine::Surface* filledTileA = nullptr;
+    engine::Surface* filledTileS = nullptr;
+    engine::Surface* vWall = nullptr;
+    engine::Surface* hWall = nullptr;
+    engine::Surface* vWallS = nullptr;
+    engine::Surface* hWallS = nullptr;
+    engine::Surface* oneWayEast = nullptr;
+    engine::Surface* oneWayWest = nullptr;
+    engine::Surface* oneWaySouth = nullptr;
+    engine::Surface* oneWayNorth = nullptr;
+    engine::Surface* vReveal = nullptr;
+    engine::Surface* hReveal = nullptr;
+};
+
 void GameScreen::buildBoard(const DecoList* decos)
+{
+    BoardBuild build;
+    build.decos = decos;
+    if (!beginBoard(build))
+        return;
+    drawBackgrounds(build);
+    drawFloorTiles(build);
+    layPlainDecos(build);
+    buildWalls(build);
+    placePosts(build);
+    placeLooseWallDecos(build);
+    castShadows(build);
+    placeFloor(build);
+}
+
+bool GameScreen::beginBoard(BoardBuild& build)
 {
     engine::Engine* engine = engine::Engine::getInstance();
     if (!m_theme || !m_gameGrid) {
         // The level was loaded without a theme to draw it with.
         if (m_gameGrid && engine)
             engine->errorPrintf("The board has no theme to be drawn with; it is not drawn\n");
-        return;
+        return false;
     }
     GameGrid* grid = m_gameGrid.get();
-    GameTheme* theme = m_theme.get();
     m_reportedMissing.clear();
 
     // 1. The previous board goes.
@@ -239,14 +303,14 @@ void GameScreen::buildBoard(const DecoList* decos)
     const int64_t wideWidth = int64_t(cols) * cs + 2 * int64_t(ox);
     const int64_t wideHeight = int64_t(rows) * cs + 2 * int64_t(oy);
     if (cols <= 0 || rows <= 0 || cs <= 0)
-        return;
+        return false;
     if (wideWidth <= 0 || wideHeight <= 0 || wideWidth > kMaxBoardSide || wideHeight > kMaxBoardSide || ox < 0
         || oy < 0) {
         engine->errorPrintf(
             "The board of %d x %d cells of %d pixels at (%d, %d) does not fit in %d x %d pixels; "
             "it is not drawn\n",
             cols, rows, cs, ox, oy, kMaxBoardSide, kMaxBoardSide);
-        return;
+        return false;
     }
     const int width = static_cast<int>(wideWidth);
     const int height = static_cast<int>(wideHeight);
@@ -262,188 +326,226 @@ void GameScreen::buildBoard(const DecoList* decos)
         m_shadowSurface = engine->createSurface(width, height);
     m_floorSurface->setPivotMode(engine::Surface::PIVOT_TOPLEFT);
     m_shadowSurface->setPivotMode(engine::Surface::PIVOT_TOPLEFT);
-    RefPtr<engine::DrawContext> floor = engine->createDrawContext(m_floorSurface.get());
-    RefPtr<engine::DrawContext> shadow = engine->createDrawContext(m_shadowSurface.get());
+    build.floor = engine->createDrawContext(m_floorSurface.get());
+    build.shadow = engine->createDrawContext(m_shadowSurface.get());
     // Whatever is drawn into the shadow comes out black with its own alpha.
-    shadow->setColorMode(engine::COLORMODE_TINT);
-    shadow->setColor(-1.0f, -1.0f, -1.0f, 1.0f);
+    build.shadow->setColorMode(engine::COLORMODE_TINT);
+    build.shadow->setColor(-1.0f, -1.0f, -1.0f, 1.0f);
     m_floorSurface->fill(kClear);
     m_shadowSurface->fill(kClear);
 
+    build.engine = engine;
+    build.grid = grid;
+    build.theme = m_theme.get();
+    build.cols = cols;
+    build.rows = rows;
+    build.cs = cs;
+    build.ox = ox;
+    build.oy = oy;
+    return true;
+}
+
+void GameScreen::drawBackgrounds(BoardBuild& build)
+{
     // 3. Backgrounds: the chapter's backdrop around the board goes over the
     // layout's common one, under everything else.
+    GameTheme* theme = build.theme;
     if (engine::Surface* backdrop = theme->getImage("gameBackdrop")) {
         backdrop->setPivotMode(engine::Surface::PIVOT_TOPLEFT);
         addBoardImage(1, backdrop, 0.0f, 0.0f);
     }
-    engine::Surface* themeBg = theme->getImage("themeBg");
-    engine::Surface* underBg = theme->getImage("underBg");
-    if (themeBg) {
-        themeBg->setPivotMode(engine::Surface::PIVOT_TOPLEFT);
-        floor->drawImage(themeBg, 0.0f, 0.0f);
+    build.themeBg = theme->getImage("themeBg");
+    build.underBg = theme->getImage("underBg");
+    if (build.themeBg) {
+        build.themeBg->setPivotMode(engine::Surface::PIVOT_TOPLEFT);
+        build.floor->drawImage(build.themeBg, 0.0f, 0.0f);
     }
-    if (underBg)
-        underBg->setPivotMode(engine::Surface::PIVOT_TOPLEFT);
+    if (build.underBg)
+        build.underBg->setPivotMode(engine::Surface::PIVOT_TOPLEFT);
+}
 
-    auto cellSquare = [cs, ox, oy](int c, int r) {
-        return engine::Rect<int>(c * cs + ox, r * cs + oy, (c + 1) * cs + ox, (r + 1) * cs + oy);
-    };
-    auto intCentreX = [cs, ox](int c) { return static_cast<float>(c * cs + ox + cs / 2); };
-    auto intCentreY = [cs, oy](int r) { return static_cast<float>(r * cs + oy + cs / 2); };
-
+void GameScreen::drawFloorTiles(BoardBuild& build)
+{
     // 4. Floor tiles; see-through tiles show the under-background instead.
-    for (int c = cols - 1; c >= 0; --c) {
-        for (int r = 0; r < rows; ++r) {
-            const int tile = grid->getFloorTile(engine::Vector2<int>(c, r));
-            if (themeBg && tile == 0)
+    GameTheme* theme = build.theme;
+    for (int c = build.cols - 1; c >= 0; --c) {
+        for (int r = 0; r < build.rows; ++r) {
+            const int tile = build.grid->getFloorTile(engine::Vector2<int>(c, r));
+            if (build.themeBg && tile == 0)
                 continue;
             if (!theme->isAltFloorTile(tile)) {
                 if (engine::Surface* image = theme->getFloorTile(tile))
-                    floor->drawImage(image, intCentreX(c), intCentreY(r));
+                    build.floor->drawImage(image, build.intCentreX(c), build.intCentreY(r));
                 continue;
             }
-            if (!underBg)
+            if (!build.underBg)
                 continue;
-            RefPtr<engine::Surface> piece = engine->createSurface(cs, cs);
+            RefPtr<engine::Surface> piece = build.engine->createSurface(build.cs, build.cs);
             piece->fill(kClear);
             {
-                RefPtr<engine::DrawContext> pieceDc = engine->createDrawContext(piece.get());
-                pieceDc->drawImage(underBg, cellSquare(c, r), 0.0f, 0.0f);
+                RefPtr<engine::DrawContext> pieceDc = build.engine->createDrawContext(piece.get());
+                pieceDc->drawImage(build.underBg, build.cellSquare(c, r), 0.0f, 0.0f);
             }
             piece->setPivotMode(engine::Surface::PIVOT_CENTER);
             piece->setAlphaMode(engine::Surface::ALPHA_NONE, 255);
-            addBoardImage(1, piece.get(), intCentreX(c), intCentreY(r));
+            addBoardImage(1, piece.get(), build.intCentreX(c), build.intCentreY(r));
         }
     }
+}
 
-    // 5. Plain decorations lie on the floor; wall decorations wait for step 8.
-    if (decos) {
-        for (const RefPtr<Deco>& deco : *decos) {
-            if (deco->isWallDeco()) {
-                deco->setPlaced(false);
-                continue;
-            }
-            if (engine::Surface* surface = deco->getSurface())
-                floor->drawImage(surface, deco->getPosition().x, deco->getPosition().y);
-            deco->setPlaced(true);
+void GameScreen::layPlainDecos(BoardBuild& build)
+{
+    // 5. Plain decorations lie on the floor; wall decorations wait for the
+    // filled cells.
+    if (!build.decos)
+        return;
+    for (const RefPtr<Deco>& deco : *build.decos) {
+        if (deco->isWallDeco()) {
+            deco->setPlaced(false);
+            continue;
         }
+        if (engine::Surface* surface = deco->getSurface())
+            build.floor->drawImage(surface, deco->getPosition().x, deco->getPosition().y);
+        deco->setPlaced(true);
     }
+}
 
+void GameScreen::buildWalls(BoardBuild& build)
+{
     // 6. Walls, filled cells and the border.
-    engine::Surface* filledTile = requiredImage("filledTile");
-    engine::Surface* filledTileA = theme->getImage("filledTileA");
-    engine::Surface* filledTileS = theme->getImage("filledTileS");
-    engine::Surface* vWall = requiredImage("vWallSegment");
-    engine::Surface* hWall = requiredImage("hWallSegment");
-    engine::Surface* vWallS = theme->getImage("vWallSegmentS");
-    engine::Surface* hWallS = theme->getImage("hWallSegmentS");
-    engine::Surface* oneWayEast = requiredImage("oneWayEast");
-    engine::Surface* oneWayWest = requiredImage("oneWayWest");
-    engine::Surface* oneWaySouth = requiredImage("oneWaySouth");
-    engine::Surface* oneWayNorth = requiredImage("oneWayNorth");
-    engine::Surface* vReveal = theme->getImage("vWallSecretReveal");
-    engine::Surface* hReveal = theme->getImage("hWallSecretReveal");
+    GameTheme* theme = build.theme;
+    WallPictures pictures;
+    pictures.filledTile = requiredImage("filledTile");
+    pictures.filledTileA = theme->getImage("filledTileA");
+    pictures.filledTileS = theme->getImage("filledTileS");
+    pictures.vWall = requiredImage("vWallSegment");
+    pictures.hWall = requiredImage("hWallSegment");
+    pictures.vWallS = theme->getImage("vWallSegmentS");
+    pictures.hWallS = theme->getImage("hWallSegmentS");
+    pictures.oneWayEast = requiredImage("oneWayEast");
+    pictures.oneWayWest = requiredImage("oneWayWest");
+    pictures.oneWaySouth = requiredImage("oneWaySouth");
+    pictures.oneWayNorth = requiredImage("oneWayNorth");
+    pictures.vReveal = theme->getImage("vWallSecretReveal");
+    pictures.hReveal = theme->getImage("hWallSecretReveal");
 
-    // One edge of a cell that is not enclosed: a standing segment, a
-    // one-way arrow or a revealed mark.
-    auto drawEdge = [&](int type, float x, float y, engine::Surface* wall, engine::Surface* wallS,
-                        engine::Surface* arrowWith, engine::Surface* arrowAgainst, engine::Surface* reveal) {
-        engine::Surface* mark = nullptr;
-        switch (type) {
-        case EDGE_WALL:
-        case EDGE_SECRET_HIDDEN:
-            if (wall) {
-                addBoardImage(kSortLayer, wall, x, y);
-                drawShadow(floor.get(), shadow.get(), wall, wallS, x, y);
-            }
-            return;
-        case EDGE_ONE_WAY:
-            mark = arrowWith;
-            break;
-        case EDGE_ONE_WAY_BACK:
-            mark = arrowAgainst;
-            break;
-        case EDGE_SECRET_REVEALED:
-            mark = reveal;
-            break;
-        default:
-            return;
-        }
-        if (mark)
-            floor->drawImage(mark, x, y);
-    };
-
-    // A cell beyond the border counts as open ground: the border walls
-    // stand beside it.
-    auto enclosedCell = [grid](int c, int r) {
-        const engine::Vector2<int> cell(c, r);
-        return grid->isInside(cell) && grid->isEnclosed(cell);
-    };
-    for (int c = cols - 1; c >= 0; --c) {
-        for (int r = 0; r < rows; ++r) {
-            const engine::Vector2<int> cell(c, r);
-            const bool enclosed = enclosedCell(c, r);
-            if (enclosed) {
-                const float cx = cs * c + ox + cs * 0.5f;
-                const float cy = cs * r + oy + cs * 0.5f;
-                const int tile = grid->getFloorTile(cell);
-                engine::Surface* image
-                    = theme->isAltFloorTile(tile) && filledTileA ? filledTileA : filledTile;
-                if (image) {
-                    const int w = image->getWidth();
-                    const int h = image->getHeight();
-                    RefPtr<engine::Surface> block = engine->createSurface(w, h);
-                    block->setPivotMode(engine::Surface::PIVOT_CENTER);
-                    block->setAlphaMode(engine::Surface::ALPHA_BLEND, 255);
-                    block->fill(kClear);
-                    {
-                        RefPtr<engine::DrawContext> blockDc = engine->createDrawContext(block.get());
-                        blockDc->drawImage(image, w * 0.5f, h * 0.5f);
-                        bakeWallDecos(decos, blockDc.get(), image, cx, cy);
-                    }
-                    addBoardImage(kSortLayer, block.get(), cx, cy);
-                    if (filledTileS)
-                        floor->drawImage(filledTileS, cx, cy);
-                    else
-                        shadow->drawImage(block.get(), cx + 2.0f, cy + 2.0f);
-                }
-            } else {
-                const int east = grid->getEdgeType(cell, engine::Vector2<int>(c + 1, r));
-                if (east != EDGE_OPEN && !enclosedCell(c + 1, r))
-                    drawEdge(east, static_cast<float>(cs * (c + 1) + ox), cs * r + cs * 0.5f + oy, vWall,
-                        vWallS, oneWayEast, oneWayWest, vReveal);
-                const int south = grid->getEdgeType(cell, engine::Vector2<int>(c, r + 1));
-                if (south != EDGE_OPEN && !enclosedCell(c, r + 1))
-                    drawEdge(south, cs * c + cs * 0.5f + ox, static_cast<float>(cs * (r + 1) + oy), hWall,
-                        hWallS, oneWaySouth, oneWayNorth, hReveal);
-            }
-            // The top and left borders: a flat copy under the floor's edge,
-            // and a standing one beside every open cell.
-            if (r == 0 && hWall) {
-                const float x = static_cast<float>(cs / 2 + cs * c + ox);
-                const float y = static_cast<float>(oy);
-                addBoardImage(2, hWall, x, y);
-                drawShadow(floor.get(), shadow.get(), hWall, hWallS, x, y);
-                if (!enclosed)
-                    addBoardImage(kSortLayer, hWall, x, y);
-            }
-            if (c == 0 && vWall) {
-                const float x = static_cast<float>(ox);
-                const float y = static_cast<float>(r * cs + cs / 2 + oy);
-                addBoardImage(2, vWall, x, y);
-                drawShadow(floor.get(), shadow.get(), vWall, vWallS, x, y);
-                if (!enclosed)
-                    addBoardImage(kSortLayer, vWall, x, y);
-            }
+    for (int c = build.cols - 1; c >= 0; --c) {
+        for (int r = 0; r < build.rows; ++r) {
+            const bool enclosed = build.enclosedCell(c, r);
+            if (enclosed)
+                buildFilledCell(build, pictures, c, r);
+            else
+                drawCellEdges(build, pictures, c, r);
+            drawBorderSegments(build, pictures, c, r, enclosed);
         }
     }
+}
 
+void GameScreen::buildFilledCell(BoardBuild& build, const WallPictures& pictures, int c, int r)
+{
+    const int cs = build.cs;
+    const float cx = cs * c + build.ox + cs * 0.5f;
+    const float cy = cs * r + build.oy + cs * 0.5f;
+    const int tile = build.grid->getFloorTile(engine::Vector2<int>(c, r));
+    engine::Surface* image = build.theme->isAltFloorTile(tile) && pictures.filledTileA ? pictures.filledTileA
+                                                                                       : pictures.filledTile;
+    if (!image)
+        return;
+    const int w = image->getWidth();
+    const int h = image->getHeight();
+    RefPtr<engine::Surface> block = build.engine->createSurface(w, h);
+    block->setPivotMode(engine::Surface::PIVOT_CENTER);
+    block->setAlphaMode(engine::Surface::ALPHA_BLEND, 255);
+    block->fill(kClear);
+    {
+        RefPtr<engine::DrawContext> blockDc = build.engine->createDrawContext(block.get());
+        blockDc->drawImage(image, w * 0.5f, h * 0.5f);
+        bakeWallDecos(build.decos, blockDc.get(), image, cx, cy);
+    }
+    addBoardImage(kSortLayer, block.get(), cx, cy);
+    if (pictures.filledTileS)
+        build.floor->drawImage(pictures.filledTileS, cx, cy);
+    else
+        build.shadow->drawImage(block.get(), cx + 2.0f, cy + 2.0f);
+}
+
+void GameScreen::drawCellEdges(BoardBuild& build, const WallPictures& pictures, int c, int r)
+{
+    const int cs = build.cs;
+    const engine::Vector2<int> cell(c, r);
+    const int east = build.grid->getEdgeType(cell, engine::Vector2<int>(c + 1, r));
+    if (east != EDGE_OPEN && !build.enclosedCell(c + 1, r))
+        drawEdge(build, east, static_cast<float>(cs * (c + 1) + build.ox), cs * r + cs * 0.5f + build.oy,
+            { pictures.vWall, pictures.vWallS, pictures.oneWayEast, pictures.oneWayWest, pictures.vReveal });
+    const int south = build.grid->getEdgeType(cell, engine::Vector2<int>(c, r + 1));
+    if (south != EDGE_OPEN && !build.enclosedCell(c, r + 1))
+        drawEdge(build, south, cs * c + cs * 0.5f + build.ox, static_cast<float>(cs * (r + 1) + build.oy),
+            { pictures.hWall, pictures.hWallS, pictures.oneWaySouth, pictures.oneWayNorth,
+                pictures.hReveal });
+}
+
+void GameScreen::drawEdge(BoardBuild& build, int type, float x, float y, const EdgePictures& pictures)
+{
+    engine::Surface* mark = nullptr;
+    switch (type) {
+    case EDGE_WALL:
+    case EDGE_SECRET_HIDDEN:
+        if (pictures.wall) {
+            addBoardImage(kSortLayer, pictures.wall, x, y);
+            drawShadow(build.floor.get(), build.shadow.get(), pictures.wall, pictures.wallS, x, y);
+        }
+        return;
+    case EDGE_ONE_WAY:
+        mark = pictures.arrowWith;
+        break;
+    case EDGE_ONE_WAY_BACK:
+        mark = pictures.arrowAgainst;
+        break;
+    case EDGE_SECRET_REVEALED:
+        mark = pictures.reveal;
+        break;
+    default:
+        return;
+    }
+    if (mark)
+        build.floor->drawImage(mark, x, y);
+}
+
+void GameScreen::drawBorderSegments(
+    BoardBuild& build, const WallPictures& pictures, int c, int r, bool enclosed)
+{
+    // The top and left borders: a flat copy under the floor's edge, and a
+    // standing one beside every open cell.
+    const int cs = build.cs;
+    if (r == 0 && pictures.hWall) {
+        const float x = static_cast<float>(cs / 2 + cs * c + build.ox);
+        const float y = static_cast<float>(build.oy);
+        addBoardImage(2, pictures.hWall, x, y);
+        drawShadow(build.floor.get(), build.shadow.get(), pictures.hWall, pictures.hWallS, x, y);
+        if (!enclosed)
+            addBoardImage(kSortLayer, pictures.hWall, x, y);
+    }
+    if (c == 0 && pictures.vWall) {
+        const float x = static_cast<float>(build.ox);
+        const float y = static_cast<float>(r * cs + cs / 2 + build.oy);
+        addBoardImage(2, pictures.vWall, x, y);
+        drawShadow(build.floor.get(), build.shadow.get(), pictures.vWall, pictures.vWallS, x, y);
+        if (!enclosed)
+            addBoardImage(kSortLayer, pictures.vWall, x, y);
+    }
+}
+
+void GameScreen::placePosts(BoardBuild& build)
+{
     // 7. Posts at every corner; a short one where nothing meets.
     engine::Surface* post = requiredImage("wallPost");
-    engine::Surface* shortPost = theme->getImage("wallPostShort");
+    engine::Surface* shortPost = build.theme->getImage("wallPostShort");
+    GameGrid* grid = build.grid;
     auto open = [grid](int c0, int r0, int c1, int r1) {
         return grid->getEdgeType(engine::Vector2<int>(c0, r0), engine::Vector2<int>(c1, r1)) == EDGE_OPEN;
     };
+    const int rows = build.rows;
+    const int cols = build.cols;
     for (int r = 0; r <= rows; ++r) {
         for (int c = 0; c <= cols; ++c) {
             const bool inner = r > 0 && r < rows && c > 0 && c < cols;
@@ -452,57 +554,67 @@ void GameScreen::buildBoard(const DecoList* decos)
             engine::Surface* image = isShort ? shortPost : post;
             if (!image)
                 continue;
-            const float x = static_cast<float>(cs * c + ox);
-            const float y = static_cast<float>(cs * r + oy);
+            const float x = static_cast<float>(build.cs * c + build.ox);
+            const float y = static_cast<float>(build.cs * r + build.oy);
             addBoardImage(kSortLayer, image, x, y);
             const float offset = isShort ? 1.0f : 2.0f;
-            shadow->drawImage(image, x + offset, y + offset);
+            build.shadow->drawImage(image, x + offset, y + offset);
         }
     }
+}
 
+void GameScreen::placeLooseWallDecos(BoardBuild& build)
+{
     // 9. Wall decorations that no filled cell took stand on their own.
-    if (decos) {
-        for (const RefPtr<Deco>& deco : *decos) {
-            if (!deco->isWallDeco() || deco->isPlaced())
-                continue;
-            deco->setPlaced(true);
-            addBoardImage(7, deco->getSurface(), deco->getPosition().x, deco->getPosition().y);
-        }
+    if (!build.decos)
+        return;
+    for (const RefPtr<Deco>& deco : *build.decos) {
+        if (!deco->isWallDeco() || deco->isPlaced())
+            continue;
+        deco->setPlaced(true);
+        addBoardImage(7, deco->getSurface(), deco->getPosition().x, deco->getPosition().y);
     }
+}
 
+void GameScreen::castShadows(BoardBuild& build)
+{
     // 10. The shadows go onto the floor.
     m_shadowSurface->setAlphaMode(engine::Surface::ALPHA_BLEND, 255);
-    floor->pushState();
-    floor->setAlpha(kShadowAlpha);
-    floor->drawImage(m_shadowSurface.get(), 1.0f, 1.0f);
-    floor->popState();
+    build.floor->pushState();
+    build.floor->setAlpha(kShadowAlpha);
+    build.floor->drawImage(m_shadowSurface.get(), 1.0f, 1.0f);
+    build.floor->popState();
+}
 
+void GameScreen::placeFloor(BoardBuild& build)
+{
     // 11. The floor: whole, or cut per cell over the under-background.
     m_floorSurface->setAlphaMode(engine::Surface::ALPHA_NONE, 255);
-    if (underBg && theme->hasAltFloorTiles()) {
-        for (int c = cols - 1; c >= 0; --c) {
-            for (int r = 0; r < rows; ++r) {
-                RefPtr<engine::Surface> piece = engine->createSurface(cs, cs);
+    if (build.underBg && build.theme->hasAltFloorTiles()) {
+        for (int c = build.cols - 1; c >= 0; --c) {
+            for (int r = 0; r < build.rows; ++r) {
+                RefPtr<engine::Surface> piece = build.engine->createSurface(build.cs, build.cs);
                 piece->fill(kClear);
                 {
-                    RefPtr<engine::DrawContext> pieceDc = engine->createDrawContext(piece.get());
-                    pieceDc->drawImage(m_floorSurface.get(), cellSquare(c, r), 0.0f, 0.0f);
+                    RefPtr<engine::DrawContext> pieceDc = build.engine->createDrawContext(piece.get());
+                    pieceDc->drawImage(m_floorSurface.get(), build.cellSquare(c, r), 0.0f, 0.0f);
                 }
                 piece->setPivotMode(engine::Surface::PIVOT_CENTER);
-                const bool seeThrough = theme->isAltFloorTile(grid->getFloorTile(engine::Vector2<int>(c, r)));
+                const bool seeThrough
+                    = build.theme->isAltFloorTile(build.grid->getFloorTile(engine::Vector2<int>(c, r)));
                 piece->setAlphaMode(
                     seeThrough ? engine::Surface::ALPHA_BLEND : engine::Surface::ALPHA_NONE, 255);
-                addBoardImage(2, piece.get(), intCentreX(c), intCentreY(r));
+                addBoardImage(2, piece.get(), build.intCentreX(c), build.intCentreY(r));
             }
         }
-    } else {
-        // Without a theme background the floor keeps clear margins and gaps,
-        // which must show the play screen's backdrop: copied opaquely they
-        // would come out black.
-        if (!themeBg)
-            m_floorSurface->setAlphaMode(engine::Surface::ALPHA_BLEND, 255);
-        RefPtr<engine::Image> whole = new engine::Image(m_floorSurface.get());
-        whole->setPosition(0.0f, 0.0f);
-        m_layers[2]->addChild(whole.get());
+        return;
     }
+    // Without a theme background the floor keeps clear margins and gaps,
+    // which must show the play screen's backdrop: copied opaquely they would
+    // come out black.
+    if (!build.themeBg)
+        m_floorSurface->setAlphaMode(engine::Surface::ALPHA_BLEND, 255);
+    RefPtr<engine::Image> whole = new engine::Image(m_floorSurface.get());
+    whole->setPosition(0.0f, 0.0f);
+    m_layers[2]->addChild(whole.get());
 }

@@ -107,6 +107,51 @@ public:
     engine::Surface* getShadowSurface() const { return m_shadowSurface.get(); }
 
 private:
+    struct BoardBuild;
+    struct WallPictures;
+    // What an edge may show: a standing segment with its shadow, the one-way
+    // arrows with and against the reading, a revealed secret wall's mark.
+    struct EdgePictures {
+        engine::Surface* wall;
+        engine::Surface* wallS;
+        engine::Surface* arrowWith;
+        engine::Surface* arrowAgainst;
+        engine::Surface* reveal;
+    };
+
+    // The steps of buildBoard, in order.
+    // Clears the previous board and readies the two board surfaces; false,
+    // building nothing, without a grid and a theme or for a board too large.
+    bool beginBoard(BoardBuild& build);
+    // The chapter's backdrop, and the theme background into the floor.
+    void drawBackgrounds(BoardBuild& build);
+    // The floor tiles, and the under-background's pieces under see-through
+    // ones.
+    void drawFloorTiles(BoardBuild& build);
+    // Plain decorations into the floor; wall decorations marked not placed.
+    void layPlainDecos(BoardBuild& build);
+    // Filled cells, walls and one-way marks cell by cell, and the top and
+    // left borders.
+    void buildWalls(BoardBuild& build);
+    // An enclosed cell's block, with the wall decorations inside it baked in,
+    // and its shadow.
+    void buildFilledCell(BoardBuild& build, const WallPictures& pictures, int c, int r);
+    // The east and south edges of a cell that is not enclosed.
+    void drawCellEdges(BoardBuild& build, const WallPictures& pictures, int c, int r);
+    // One edge by its type: a standing segment, a one-way arrow or a revealed
+    // mark; nothing for an open or closed edge.
+    void drawEdge(BoardBuild& build, int type, float x, float y, const EdgePictures& pictures);
+    // Border segments of a cell in the top row or the left column.
+    void drawBorderSegments(BoardBuild& build, const WallPictures& pictures, int c, int r, bool enclosed);
+    // A post at every corner, a short one where four open edges meet.
+    void placePosts(BoardBuild& build);
+    // Wall decorations that no filled cell took, on layer 7.
+    void placeLooseWallDecos(BoardBuild& build);
+    // The shadow surface onto the floor, faint and one pixel off.
+    void castShadows(BoardBuild& build);
+    // The floor on layer 2: whole, or cut per cell over the under-background.
+    void placeFloor(BoardBuild& build);
+
     // A new image of the surface at (x, y), remembered as a board image.
     engine::Image* addBoardImage(int layer, engine::Surface* surface, float x, float y);
     // The theme's image, or null after one report per build of a required

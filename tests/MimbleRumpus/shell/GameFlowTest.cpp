@@ -22,8 +22,11 @@
 #include "level/LevelStates.h"
 #include "level/RetroGameMgr.h"
 #include "model/GameGrid.h"
+#include "objects/board/MimbleHome.h"
 #include "objects/hero/HeroMimble.h"
 #include "objects/tail/BombMimble.h"
+#include "objects/tail/FollowMimble.h"
+#include "objects/tail/FollowMimbleStates.h"
 #include "progress/GameStats.h"
 #include "progress/MimbleRumpusGameOptions.h"
 #include "screens/LevelEndScrBonus.h"
@@ -32,6 +35,7 @@
 #include "screens/StoryScr.h"
 #include "support/RecordingSoundSystem.h"
 #include "support/ScriptedPlayer.h"
+#include "view/GameHudNormal.h"
 #include "view/GameMusicClip.h"
 #include "view/GameMusicPlayer.h"
 #include "view/GameScreen.h"
@@ -952,6 +956,62 @@ TEST_F(GameFlowTest, TheMouseIsCapturedInPlayAndReleasedOnPauseAndOnQuitting)
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_DISABLE);
     m_app->shutdown();
     EXPECT_EQ(SDL_ShowCursor(SDL_QUERY), SDL_ENABLE);
+}
+
+// P, then Escape while the pause menu is still fading in (or not even taken
+// in by its layer yet): Escape does what it does on the menu, and play goes
+// on.
+TEST_F(GameFlowTest, EscapeWhileThePauseMenuFadesInResumesPlay)
+{
+    startAdventure();
+    ASSERT_TRUE(runUntilGame<LevelStates::PlayState>());
+    GenericScreen* pause = m_app->getScreens().getPauseMenu();
+    ASSERT_NE(pause, nullptr);
+    // 0.28 s is still inside the menu's fade of 0.4 s.
+    for (int frames : { 0, 1, 4, 9 }) {
+        SCOPED_TRACE(std::to_string(frames) + " frames after P");
+        settle();
+        sendKey(SDL_KEYDOWN, SDLK_p);
+        sendKey(SDL_KEYUP, SDLK_p);
+        ASSERT_NE(state<PopupState>(), nullptr);
+        for (int i = 0; i < frames; ++i)
+            step();
+        ASSERT_NE(pause->getTransState(), SCREEN_SHOWN) << "the menu had come in already";
+        sendKey(SDL_KEYDOWN, SDLK_ESCAPE);
+        sendKey(SDL_KEYUP, SDLK_ESCAPE);
+        ASSERT_GE(runUntil<GameplayState>(), 0) << "still paused";
+        EXPECT_NE(dynamic_cast<LevelStates::PlayState*>(m_app->getGameMgr()->getStateMgr().getCurrentState()),
+            nullptr);
+    }
+}
+
+// A new game opened at a later chapter fades from the map into its first
+// level under "Level:31" alone: the bonus banner, made with the game and put
+// away, never shows while the game screen comes in.
+TEST_F(GameFlowTest, TheFadeIntoAChaptersFirstLevelShowsNoBonusBanner)
+{
+    send("newGame");
+    m_app->getUserGameData()->raiseMaxLevel(GAME_MODE_NORMAL, 31);
+    send("chooseLevelSet31");
+    ASSERT_NE(state<LoadLevelState>(), nullptr);
+    GenericScreen* game = m_app->getScreens().getGameScreen();
+    ASSERT_NE(game, nullptr);
+    int fading = 0;
+    for (int i = 0; i < 1920 && !(game->getParent() && game->getTransState() == SCREEN_SHOWN); ++i) {
+        step();
+        if (!game->getParent() || game->getTransState() != SCREEN_SHOWING)
+            continue;
+        ++fading;
+        const LevelBanners& banners = m_app->getGameMgr()->getBanners();
+        GenericScreen* bonus = banners.getBonusLevelStartScreen();
+        ASSERT_NE(bonus, nullptr);
+        EXPECT_FALSE(bonus->isVisible() && bonus->getAlpha() > 0.0f)
+            << "\"Bonus Level!\" at opacity " << bonus->getAlpha() << ", frame " << fading << " of the fade";
+        ASSERT_NE(banners.getLevelHeaderText(), nullptr);
+        EXPECT_EQ(banners.getLevelHeaderText()->getString(), "Level:31");
+    }
+    EXPECT_GT(fading, 0) << "the game screen never faded in";
+    EXPECT_EQ(m_app->getGameMgr()->getLevelFile(), "res/levels/caves/level01.xml");
 }
 
 TEST_F(GameFlowTest, ALeftGameLeavesItsManagerToItsLastHolder)
