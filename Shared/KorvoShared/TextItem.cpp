@@ -41,6 +41,16 @@ void TextItem::setString(const std::string& text)
     raiseFlags(engine::COMPONENT_BOUNDS_DIRTY);
 }
 
+void TextItem::setLines(const std::vector<std::string>& lines)
+{
+    m_lines = lines.empty() ? std::vector<std::string>(1) : lines;
+    m_text.clear();
+    for (size_t i = 0; i < m_lines.size(); ++i)
+        m_text += (i > 0 ? "\\n" : "") + m_lines[i];
+    updateBounds();
+    raiseFlags(engine::COMPONENT_BOUNDS_DIRTY);
+}
+
 void TextItem::setSingleLine(const std::string& text)
 {
     m_text = text;

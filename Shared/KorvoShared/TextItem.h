@@ -44,6 +44,10 @@ public:
     virtual void drawLines(engine::DrawContext* dc);
 
     void setString(const std::string& text);
+    // The lines as given, for text laid out by its owner: a backslash and an
+    // 'n' inside a line are drawn as they stand. getString answers them
+    // joined by line breaks.
+    void setLines(const std::vector<std::string>& lines);
     const std::string& getString() const { return m_text; }
     const std::vector<std::string>& getLines() const { return m_lines; }
 

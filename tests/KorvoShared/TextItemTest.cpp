@@ -65,6 +65,22 @@ TEST_F(TextItemTest, SplitsLinesAtBackslashNOnly)
     }
 }
 
+// Lines laid out by the caller are drawn as given, a backslash and an 'n'
+// inside one included, and the bounds hold every line.
+TEST_F(TextItemTest, LinesGivenWholeAreKeptAsTheyAre)
+{
+    TextItem* t = item("before");
+    t->setLines({ "C:\\new", "two" });
+    EXPECT_EQ(t->getLines(), (Lines { "C:\\new", "two" }));
+    EXPECT_EQ(t->getString(), "C:\\new\\ntwo");
+    const engine::Rect<float>& b = t->getBounds();
+    EXPECT_EQ(
+        (std::vector<float> { b.left, b.top, b.right, b.bottom }), (std::vector<float> { 100, 50, 160, 90 }));
+    t->setLines({});
+    EXPECT_EQ(t->getLines(), Lines { "" });
+    EXPECT_EQ(t->getString(), "");
+}
+
 TEST_F(TextItemTest, FormatsNumbersWithThousandsCommasAndZeroFill)
 {
     RefPtr<TextItem> t = new TextItem;

@@ -28,6 +28,7 @@
 
 #include <algorithm>
 #include <cstdio>
+#include <cstdlib>
 #include <filesystem>
 #include <string>
 #include <system_error>
@@ -39,6 +40,31 @@ constexpr int kLastBoardLayer = 13;
 const char* const kSettingsKey = "VantorTools\\WobbadooEditor";
 const char* const kSavedLevelName = "editorLevel.xml";
 const char* const kChapterManifest = "res/levels/levelManifestNormal.xml";
+
+// Why the folder of the path cannot be looked in, from the error of a look
+// at the path; empty where the folder is one that can be (or is not there
+// at all). A file where a folder should be is named.
+std::string unusableFolder(const std::string& path, const std::error_code& error)
+{
+    if (!error || error == std::errc::no_such_file_or_directory)
+        return std::string();
+    const std::filesystem::path folder = std::filesystem::path(path).parent_path();
+    std::string reason = error.message();
+    if (error == std::errc::not_a_directory) {
+        // The nearest of the folders on the way that is there is the file.
+        for (std::filesystem::path at = folder; !at.empty() && at != at.root_path(); at = at.parent_path()) {
+            std::error_code look;
+            const std::filesystem::file_type type = std::filesystem::status(at, look).type();
+            if (type == std::filesystem::file_type::not_found)
+                continue;
+            if (type != std::filesystem::file_type::directory && type != std::filesystem::file_type::none)
+                reason = at == folder ? "it is not a folder"
+                                      : Editor::shownPath(at.string()) + " is not a folder";
+            break;
+        }
+    }
+    return "the folder " + Editor::shownPath(folder.string()) + " cannot be read (" + reason + ")";
+}
 
 } // namespace
 
@@ -103,6 +129,12 @@ void Editor::newLevel()
     m_replaceAsked = false;
 }
 
+std::string Editor::shownPath(const std::string& path)
+{
+    const char* home = std::getenv("HOME");
+    return editorrules::shownPath(path, home ? home : "");
+}
+
 std::string Editor::savedLevelPath()
 {
     const std::string folder = levelwriter::userLevelFolder();
@@ -124,7 +156,7 @@ bool Editor::saveLevel(bool forTry)
         = std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
     if (present && !m_fileOwned && (forTry || !m_replaceAsked)) {
         m_replaceAsked = !forTry;
-        setStatus(std::string(forTry ? "Not tried: " : "Not saved: ") + path
+        setStatus(std::string(forTry ? "Not tried: " : "Not saved: ") + shownPath(path)
             + (m_fileUnread ? " could not be read and is kept; Save twice to replace it"
                             : " holds a level not loaded here and is kept; Load opens it, Save twice to "
                               "replace it"));
@@ -145,7 +177,7 @@ bool Editor::saveLevel(bool forTry)
     m_fileUnread = false;
     m_fileOwned = true;
     m_replaceAsked = false;
-    setStatus("Saved to " + path);
+    setStatus("Saved to " + shownPath(path));
     return true;
 }
 
@@ -189,10 +221,14 @@ bool Editor::openLevel(const std::string& path)
             = std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
         if (saveTarget)
             m_fileUnread = present;
-        if (present)
-            setStatus("Not loaded: " + problem + "; " + path + " is kept as it is");
+        const std::string folder = unusableFolder(path, error);
+        if (!folder.empty())
+            setStatus("Not loaded: " + folder);
+        else if (present)
+            setStatus("Not loaded: " + editorrules::shownProblem(problem) + "; " + shownPath(path)
+                + " is kept as it is");
         else
-            setStatus("Not loaded: no level has been saved at " + path + " yet");
+            setStatus("Not loaded: no level has been saved at " + shownPath(path) + " yet");
         return false;
     }
     if (saveTarget)
@@ -213,10 +249,10 @@ bool Editor::openLevel(const std::string& path)
     refreshDecoImages();
     m_modified = resized;
     if (resized)
-        setStatus("Loaded " + path + " (cells resized to " + std::to_string(editorrules::kNewLevelCellSize)
-            + " px to fit the game)");
+        setStatus("Loaded " + shownPath(path) + " (cells resized to "
+            + std::to_string(editorrules::kNewLevelCellSize) + " px to fit the game)");
     else
-        setStatus("Loaded " + path);
+        setStatus("Loaded " + shownPath(path));
     return true;
 }
 
@@ -359,15 +395,21 @@ GameObj* Editor::settingsObjectAt(const engine::Vector2<int>& cell) const
 
 namespace {
 
-// The dialog's title and hint for an object's settings.
-void describeSettings(GameObj* obj, std::string& title, std::string& hint)
+// The dialog's title and hint for an object's settings: the title is the
+// name a player reads on the palette or the panel.
+void describeSettings(GameObj* obj, const MonsterManifest* manifest, std::string& title, std::string& hint)
 {
     const std::string& kind = obj->getClassName();
-    title = "Settings";
     hint.clear();
     if (auto* spawner = dynamic_cast<MonsterSpawner*>(obj)) {
         MonsterManifestEntry* entry = spawner->getManifestEntry();
-        title = entry ? entry->getName() : std::string("Zoog");
+        const GameObjKind* row = entry ? findKindByName(entry->getAIClass()) : nullptr;
+        title = row && row->title ? std::string(row->title) : entry ? entry->getName() : std::string("Zoog");
+        // The palette's own name, which tells two of a kind apart.
+        const int count = manifest ? manifest->getEntryCount() : 0;
+        for (int i = 0; i < count; ++i)
+            if (entry && manifest->getEntry(i) == entry)
+                title = editorrules::monsterPaletteName(*manifest, i);
         if (entry && entry->getAIClass() == "GuardZoog")
             hint = "Route: steps such as E3,S2,W3,N2 (cells), P1 waits a second";
         else
@@ -375,8 +417,11 @@ void describeSettings(GameObj* obj, std::string& title, std::string& hint)
     } else if (kind == "MimbleHome") {
         title = "Home";
         hint = "The fewest mimbles a run must have to be freed here (0: any)";
+    } else if (kind == "ColorChanger") {
+        title = "Colour changer";
     } else {
-        title = kind;
+        const GameObjKind* row = findKindByName(kind);
+        title = row ? editorrules::paletteName(*row) : kind;
     }
 }
 
@@ -406,7 +451,7 @@ bool Editor::getObjectParams(engine::Params& params, std::string& title, std::st
     if (!m_paramsObject)
         return false;
     params = m_objectParams;
-    describeSettings(m_paramsObject.get(), title, hint);
+    describeSettings(m_paramsObject.get(), m_monsterManifest.get(), title, hint);
     return true;
 }
 
@@ -447,6 +492,8 @@ void Editor::onScreenCommand(const std::string& command)
         break;
     case Command::New:
         newLevel();
+        setStatus("New: an empty board of " + std::to_string(editorrules::kNewLevelCols) + " x "
+            + std::to_string(editorrules::kNewLevelRows) + " cells");
         break;
     case Command::Load:
         openLevel(savedLevelPath());

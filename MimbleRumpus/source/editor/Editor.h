@@ -65,6 +65,8 @@ public:
     // The file a save writes: in the user's own level folder; empty when
     // there is none.
     static std::string savedLevelPath();
+    // A path as the status line names it: the user's home folder as "~".
+    static std::string shownPath(const std::string& path);
     // Every object and decoration leaves the level; the maze stays.
     void clearObjects();
     // Draws the level with the theme file (empty: the editor's own) over the
@@ -101,7 +103,7 @@ public:
     bool saveForTry();
 
     // The status line's text: what a click does, or what the last save,
-    // load or try came to.
+    // load, try or New came to. Kept printable (the screen's setStatusText).
     void setStatus(const std::string& text);
     const std::string& getStatus() const;
 
@@ -110,8 +112,9 @@ public:
     // "editObjectParams" asks the application to show. False, with a word
     // on the status line, where nothing there has settings.
     bool editObjectParams(const engine::Vector2<int>& cell);
-    // The settings being edited, with a title and a hint for the dialog;
-    // false when no object waits for its dialog.
+    // The settings being edited, with a title (the name the palette or the
+    // panel gives the object) and a hint for the dialog; false when no
+    // object waits for its dialog.
     bool getObjectParams(engine::Params& params, std::string& title, std::string& hint) const;
     // An accepted dialog with the settings the user changed: each is
     // checked against what the game plays (objectsettings::check). All

@@ -254,4 +254,186 @@ std::vector<engine::Vector2<int>> voidCellCenters(const GameGrid& grid)
     return centers;
 }
 
+namespace {
+
+// Bytes of the valid UTF-8 sequence that starts at the byte (one of 0x80 or
+// above), or 0 where none starts: no overlong form, no surrogate, nothing
+// past U+10FFFF.
+size_t utf8Length(const std::string& text, size_t at)
+{
+    const auto byte = [&text](size_t i) { return static_cast<unsigned char>(text[i]); };
+    const unsigned char lead = byte(at);
+    size_t length = 0;
+    // The range of the second byte; the later ones are 0x80-0xBF.
+    unsigned char low = 0x80;
+    unsigned char high = 0xBF;
+    if (lead >= 0xC2 && lead <= 0xDF) {
+        length = 2;
+    } else if (lead >= 0xE0 && lead <= 0xEF) {
+        length = 3;
+        if (lead == 0xE0)
+            low = 0xA0;
+        else if (lead == 0xED)
+            high = 0x9F;
+    } else if (lead >= 0xF0 && lead <= 0xF4) {
+        length = 4;
+        if (lead == 0xF0)
+            low = 0x90;
+        else if (lead == 0xF4)
+            high = 0x8F;
+    } else {
+        return 0;
+    }
+    if (at + length > text.size() || byte(at + 1) < low || byte(at + 1) > high)
+        return 0;
+    for (size_t i = 2; i < length; ++i)
+        if (byte(at + i) < 0x80 || byte(at + i) > 0xBF)
+            return 0;
+    return length;
+}
+
+// The longest start of the word that fits on the line after lead (a line
+// begun, with its space), at least one character on a line of its own.
+size_t fittingStart(const std::string& lead, const std::string& word, const TextWidth& width, int maxWidth)
+{
+    size_t low = lead.empty() ? 1 : 0;
+    size_t high = word.size();
+    while (low < high) {
+        const size_t mid = low + (high - low + 1) / 2;
+        if (width(lead + word.substr(0, mid)) <= maxWidth)
+            low = mid;
+        else
+            high = mid - 1;
+    }
+    return low;
+}
+
+std::vector<std::string> wrapWords(
+    const std::vector<std::string>& words, const TextWidth& width, int maxWidth)
+{
+    std::vector<std::string> lines;
+    std::string line;
+    for (std::string word : words) {
+        std::string joined = line.empty() ? word : line + " " + word;
+        if (width(joined) <= maxWidth) {
+            line = std::move(joined);
+            continue;
+        }
+        if (width(word) <= maxWidth) {
+            lines.push_back(line);
+            line = word;
+            continue;
+        }
+        // Too wide for any line: a path goes on from the line begun and
+        // breaks at a slash, before the one that follows what fits, else
+        // after the last one in it; a line of its own breaks where it must.
+        std::string lead = line.empty() ? line : line + " ";
+        while (width(lead + word) > maxWidth) {
+            size_t cut = fittingStart(lead, word, width, maxWidth);
+            const size_t slash = word.rfind('/', cut);
+            const bool atSlash = slash != std::string::npos && slash > 0;
+            if (atSlash && slash != cut)
+                cut = slash + 1;
+            if (!lead.empty() && !atSlash) {
+                lead.pop_back();
+                lines.push_back(lead);
+                lead.clear();
+                continue;
+            }
+            lines.push_back(lead + word.substr(0, cut));
+            word.erase(0, cut);
+            lead.clear();
+        }
+        line = lead + word;
+    }
+    if (!line.empty() || lines.empty())
+        lines.push_back(line);
+    return lines;
+}
+
+} // namespace
+
+std::string printableText(const std::string& text)
+{
+    std::string shown;
+    shown.reserve(text.size());
+    for (size_t i = 0; i < text.size();) {
+        const auto c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F) {
+            shown += static_cast<char>(c);
+            ++i;
+        } else if (c == '\t' || c == '\n' || c == '\r' || c == '\v' || c == '\f') {
+            shown += ' ';
+            ++i;
+        } else {
+            // One mark for a whole character the font cannot draw.
+            const size_t length = c >= 0x80 ? utf8Length(text, i) : 0;
+            shown += '?';
+            i += length > 0 ? length : 1;
+        }
+    }
+    return shown;
+}
+
+std::string cutMiddle(const std::string& text, size_t maxChars)
+{
+    if (text.size() <= maxChars)
+        return text;
+    static const std::string kGap = "...";
+    if (maxChars <= kGap.size())
+        return kGap.substr(0, maxChars);
+    const size_t kept = maxChars - kGap.size();
+    const size_t tail = kept / 2;
+    return text.substr(0, kept - tail) + kGap + text.substr(text.size() - tail);
+}
+
+std::string shownProblem(const std::string& problem)
+{
+    return cutMiddle(printableText(problem), kMaxProblemChars);
+}
+
+std::string shownPath(const std::string& path, const std::string& home)
+{
+    std::string folder = home;
+    while (folder.size() > 1 && folder.back() == '/')
+        folder.pop_back();
+    if (folder.size() <= 1 || folder[0] != '/')
+        return path;
+    if (path.size() > folder.size() && path.compare(0, folder.size(), folder) == 0
+        && path[folder.size()] == '/')
+        return "~" + path.substr(folder.size());
+    return path;
+}
+
+std::vector<std::string> fitLines(const std::string& text, const TextWidth& width, int maxWidth, int maxLines)
+{
+    std::vector<std::string> words;
+    for (size_t at = 0; at < text.size();) {
+        const size_t end = std::min(text.find(' ', at), text.size());
+        if (end > at)
+            words.push_back(text.substr(at, end - at));
+        at = end + 1;
+    }
+    const size_t most = static_cast<size_t>(std::max(maxLines, 1));
+    // A word this short is read whole or not at all.
+    constexpr size_t kShortestCut = 16;
+    for (;;) {
+        std::vector<std::string> lines = wrapWords(words, width, maxWidth);
+        if (lines.size() <= most)
+            return lines;
+        const auto longest = std::max_element(words.begin(), words.end(),
+            [](const std::string& a, const std::string& b) { return a.size() < b.size(); });
+        if (longest == words.end() || longest->size() <= kShortestCut) {
+            lines.resize(most);
+            std::string& last = lines.back();
+            while (!last.empty() && width(last + "...") > maxWidth)
+                last.pop_back();
+            last += "...";
+            return lines;
+        }
+        // A quarter at a time: each pass shortens the word, so the loop ends.
+        *longest = cutMiddle(*longest, std::max(kShortestCut, longest->size() - longest->size() / 4));
+    }
+}
+
 } // namespace editorrules

@@ -3,6 +3,8 @@
 #include "Korvo/Vector2.h"
 #include "model/GameDefs.h"
 
+#include <cstddef>
+#include <functional>
 #include <string>
 #include <vector>
 
@@ -11,8 +13,9 @@ class MonsterManifest;
 struct GameObjKind;
 
 // The level editor's rules that need no screen: how its palettes step, what
-// its commands mean, what a click on a wall segment writes, and where the
-// board's overlays go. The editor and its screen apply them.
+// its commands mean, what a click on a wall segment writes, where the
+// board's overlays go, and how the status line's text is made to fit. The
+// editor and its screen apply them.
 namespace editorrules {
 
 // The power-up kinds in palette order: the rows with a palette place.
@@ -94,5 +97,35 @@ struct SecretWallMarker {
 std::vector<SecretWallMarker> secretWallMarkers(const GameGrid& grid);
 // The centre of every cell the hero cannot walk, row by row.
 std::vector<engine::Vector2<int>> voidCellCenters(const GameGrid& grid);
+
+// The status line's text comes from files and the system (paths, a parser's
+// reason with an excerpt of the file) and is drawn in a font of printable
+// ASCII only.
+
+// The text with printable ASCII only: a tab or a line break becomes a space;
+// any other control character, each character beyond ASCII and each byte
+// that is not valid UTF-8 becomes a '?'.
+std::string printableText(const std::string& text);
+// At most maxChars bytes: a longer text loses its middle to "...", keeping
+// as much of its start as of its end. Meant for printable ASCII text.
+std::string cutMiddle(const std::string& text, size_t maxChars);
+// The most characters of a reason from a file (a parser's, with its
+// excerpt) that the status line repeats.
+constexpr size_t kMaxProblemChars = 100;
+// A reason from a file as the status line shows it: printable, and cut to
+// kMaxProblemChars.
+std::string shownProblem(const std::string& problem);
+// The path with an absolute home folder ("/" itself aside) written as "~";
+// any other path as it is.
+std::string shownPath(const std::string& path, const std::string& home);
+// The width of a line of text in pixels, as a font draws it.
+using TextWidth = std::function<int(const std::string& line)>;
+// The text broken at its spaces into lines of at most maxWidth pixels, a
+// word too wide for a line after a '/' where it has one, else where it must.
+// While that takes more than maxLines lines, the longest word loses its
+// middle to "..."; when no word is long enough to give way, the last line
+// shown ends in "...". No line is empty but a lone one of an empty text.
+std::vector<std::string> fitLines(
+    const std::string& text, const TextWidth& width, int maxWidth, int maxLines);
 
 } // namespace editorrules

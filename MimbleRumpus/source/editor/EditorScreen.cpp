@@ -2,6 +2,7 @@
 
 #include "Korvo/Engine.h"
 #include "Korvo/Exception.h"
+#include "Korvo/Font.h"
 #include "Korvo/Surface.h"
 #include "KorvoShared/RadioGroup.h"
 #include "KorvoShared/RectangleItem.h"
@@ -26,6 +27,10 @@ constexpr int kMinBackdropHeight = 480;
 // screen's last line of text.
 constexpr int kStatusGap = 6;
 constexpr int kStatusLowest = 462;
+// The status line's lines end short of the panel's column (its check boxes
+// begin at x 530, its buttons further right) and above the screen's foot.
+constexpr int kStatusRight = 524;
+constexpr int kStatusBottom = kMinBackdropHeight;
 
 // A theme image with its pivot in the middle, as every editor piece is placed
 // by its centre.
@@ -264,6 +269,7 @@ void EditorScreen::rebuildGrid()
         const int below = grid->getGridOffset().y + grid->getNumRows() * grid->getCellSize() + kStatusGap;
         m_statusText->setPosition(
             m_statusText->getPosition().x, static_cast<float>(std::min(below, kStatusLowest)));
+        layOutStatus();
     }
     rebuildBoard(nullptr);
 }
@@ -370,9 +376,25 @@ void EditorScreen::clearTypeText()
 
 void EditorScreen::setStatusText(const std::string& text)
 {
-    m_status = text;
-    if (m_statusText)
-        m_statusText->setString(text);
+    m_status = editorrules::printableText(text);
+    layOutStatus();
+}
+
+void EditorScreen::layOutStatus()
+{
+    if (!m_statusText)
+        return;
+    engine::Font* font = m_statusText->getFont();
+    if (!font || font->getLineHeight() <= 0) {
+        m_statusText->setLines({ m_status });
+        return;
+    }
+    const engine::Vector2<float>& at = m_statusText->getPosition();
+    const int width = kStatusRight - static_cast<int>(at.x);
+    const int lines = (kStatusBottom - static_cast<int>(at.y)) / font->getLineHeight();
+    m_statusText->setLines(editorrules::fitLines(
+        m_status, [font](const std::string& line) { return font->getTextWidth(line.c_str()); }, width,
+        lines));
 }
 
 std::string EditorScreen::getMainSelection() const

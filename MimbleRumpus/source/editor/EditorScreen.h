@@ -106,8 +106,11 @@ public:
     void clearTypeImage();
     void setTypeText(const std::string& text);
     void clearTypeText();
-    // The one line under the board: what a click does now, or what the last
-    // save, load or try came to.
+    // The line under the board: what a click does now, or what the last
+    // save, load or try came to. The text is kept printable (see
+    // editorrules::printableText) and drawn in as many lines as the space
+    // left of the panel and above the screen's foot holds, cut where it must
+    // be (editorrules::fitLines).
     void setStatusText(const std::string& text);
     const std::string& getStatusText() const { return m_status; }
     TextItem* getStatusItem() const { return m_statusText.get(); }
@@ -123,6 +126,9 @@ public:
     GenericScreen* getPanel() const { return m_panel.get(); }
 
 private:
+    // The status text in the lines that fit where the status line stands.
+    void layOutStatus();
+
     IEditorActions* m_editor = nullptr;
     RefPtr<GenericScreen> m_panel;
     RefPtr<engine::Container> m_wallSegmentLayer;

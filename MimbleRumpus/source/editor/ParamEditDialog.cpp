@@ -88,12 +88,6 @@ void ParamEditDialog::showSetting(const std::string& name)
     showSetting();
 }
 
-engine::Params ParamEditDialog::getParams()
-{
-    keepShownText();
-    return m_params;
-}
-
 engine::Params ParamEditDialog::getChanges()
 {
     keepShownText();

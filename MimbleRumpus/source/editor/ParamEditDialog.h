@@ -22,8 +22,6 @@ public:
     void stepSetting(bool back);
     // Keeps the text of the setting shown and shows the named one.
     void showSetting(const std::string& name);
-    // The copy with the edited texts.
-    engine::Params getParams();
     // Only the settings whose text the user changed, with their new text.
     engine::Params getChanges();
     // Why the values were refused, under the box; empty clears it.

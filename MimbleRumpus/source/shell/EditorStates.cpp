@@ -10,6 +10,7 @@
 #include "Korvo/UpdateContext.h"
 #include "KorvoShared/ScreenMgr.h"
 #include "editor/Editor.h"
+#include "editor/EditorRules.h"
 #include "editor/EditorScreen.h"
 #include "io/MonsterManifest.h"
 #include "level/GameMgr.h"
@@ -152,8 +153,9 @@ void EditorTryLevelState::update(engine::UpdateContext* context)
             mgr->clearDecos();
         }
         if (editor)
-            editor->setStatus(
-                "Not played: " + (mgr && !mgr->getLoadProblem().empty() ? mgr->getLoadProblem() : path));
+            editor->setStatus("Not played: "
+                + (mgr && !mgr->getLoadProblem().empty() ? editorrules::shownProblem(mgr->getLoadProblem())
+                                                         : Editor::shownPath(path)));
         app.endTriedLevel();
         return;
     }

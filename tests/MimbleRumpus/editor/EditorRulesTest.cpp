@@ -236,4 +236,115 @@ TEST(EditorRules, VoidOverlayCoversEveryCellTheHeroCannotWalk)
     EXPECT_TRUE(editorrules::voidCellCenters(*open).empty());
 }
 
+// The status line's font draws printable ASCII only: every other byte of a
+// message (a binary file's excerpt, a name beyond ASCII) becomes a mark,
+// one for each character of valid UTF-8, one for each byte of anything else.
+TEST(EditorRules, StatusTextIsPrintableAscii)
+{
+    const struct {
+        std::string text;
+        std::string shown;
+    } cases[] = {
+        { "Saved to /a b/c.xml", "Saved to /a b/c.xml" },
+        { "a\tb\nc\r\nd\v\f", "a b c  d  " },
+        { "\x01\x1b[31m\x7f", "??[31m?" },
+        { std::string("nul\0end", 7), "nul?end" },
+        { "jos\xc3\xa9", "jos?" }, // two bytes, one character
+        { "\xe2\x82\xac 5", "? 5" },
+        { "\xf0\x9f\x98\x80!", "?!" },
+        { "\xc2\x85", "?" }, // a control character beyond ASCII
+        { "\x89PNG", "?PNG" },
+        { "\xc0\xaf", "??" }, // an overlong '/'
+        { "\xed\xa0\x80", "???" }, // a surrogate
+        { "\xf4\x90\x80\x80", "????" }, // beyond U+10FFFF
+        { "cut \xe2\x82", "cut ??" },
+        { "\xff\xfe", "??" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.shown);
+        EXPECT_EQ(editorrules::printableText(c.text), c.shown);
+    }
+    for (int byte = 0; byte < 256; ++byte) {
+        const std::string shown = editorrules::printableText(std::string(1, static_cast<char>(byte)));
+        ASSERT_EQ(shown.size(), 1u);
+        EXPECT_TRUE(shown[0] >= 0x20 && shown[0] < 0x7f) << byte;
+    }
+}
+
+TEST(EditorRules, LongTextsLoseTheirMiddleAndHomeIsTilde)
+{
+    EXPECT_EQ(editorrules::cutMiddle("abcdefghij", 10), "abcdefghij");
+    EXPECT_EQ(editorrules::cutMiddle("abcdefghijk", 10), "abcd...ijk");
+    EXPECT_EQ(editorrules::cutMiddle("abcdefghijk", 3), "...");
+    EXPECT_EQ(editorrules::cutMiddle("abcdefghijk", 0), "");
+
+    // A parser's reason with a whole binary file as its excerpt.
+    std::string binary;
+    for (int i = 0; i < 5000; ++i)
+        binary += static_cast<char>(0x80 + i % 100);
+    const std::string problem = editorrules::shownProblem("Expected >\tfor\ttag: <" + binary + "/>");
+    EXPECT_EQ(problem.size(), editorrules::kMaxProblemChars);
+    EXPECT_EQ(problem.rfind("Expected > for tag: <??", 0), 0u) << problem;
+    EXPECT_EQ(problem.substr(problem.size() - 4), "?\?/>") << problem;
+    EXPECT_NE(problem.find("..."), std::string::npos) << problem;
+    EXPECT_EQ(editorrules::shownProblem("no player spawner"), "no player spawner");
+
+    const struct {
+        const char* path;
+        const char* home;
+        const char* shown;
+    } paths[] = {
+        { "/home/ann/.local/share/x.xml", "/home/ann", "~/.local/share/x.xml" },
+        { "/home/ann/.local/share/x.xml", "/home/ann//", "~/.local/share/x.xml" },
+        { "/home/anna/x.xml", "/home/ann", "/home/anna/x.xml" },
+        { "/home/ann", "/home/ann", "/home/ann" },
+        { "/tmp/x.xml", "/", "/tmp/x.xml" },
+        { "/tmp/x.xml", "", "/tmp/x.xml" },
+        { "home/x.xml", "home", "home/x.xml" },
+    };
+    for (const auto& c : paths)
+        EXPECT_EQ(editorrules::shownPath(c.path, c.home), c.shown) << c.path << " in " << c.home;
+}
+
+// Lines of a font whose every character is 6 pixels wide.
+TEST(EditorRules, StatusTextIsFittedIntoItsLines)
+{
+    const editorrules::TextWidth width
+        = [](const std::string& line) { return 6 * static_cast<int>(line.size()); };
+    using Lines = std::vector<std::string>;
+    // At spaces; a path after its slashes; a run of spaces is one.
+    EXPECT_EQ(editorrules::fitLines("one two  three", width, 60, 3), (Lines { "one two", "three" }));
+    EXPECT_EQ(editorrules::fitLines("Saved to /home/someone/levels/file.xml", width, 60, 5),
+        (Lines { "Saved to", "/home/", "someone/", "levels/", "file.xml" }));
+    EXPECT_EQ(editorrules::fitLines("abcdefghijklmnop", width, 60, 2), (Lines { "abcdefghij", "klmnop" }));
+    EXPECT_EQ(editorrules::fitLines("", width, 60, 2), Lines { "" });
+    // Nothing long enough to give way: the last line shown says more follows.
+    EXPECT_EQ(editorrules::fitLines("aaaa bbbb cccc dddd", width, 24, 2), (Lines { "aaaa", "b..." }));
+
+    // Too long for its lines: the longest word (the path) loses its middle;
+    // the message's start and end stay whole.
+    const std::string path = "/home/someone-with-a-long-name/.local/share/Wobbadoo/levels/editorLevel.xml";
+    const std::string text = "Not saved: " + path + " holds a level; Save twice to replace it";
+    for (int lines = 3; lines <= 6; ++lines) {
+        SCOPED_TRACE(lines);
+        const Lines fitted = editorrules::fitLines(text, width, 180, lines);
+        ASSERT_LE(fitted.size(), static_cast<size_t>(lines));
+        std::string joined;
+        for (const std::string& line : fitted) {
+            EXPECT_LE(width(line), 180) << line;
+            EXPECT_FALSE(line.empty());
+            joined += line + " ";
+        }
+        EXPECT_EQ(joined.rfind("Not saved: /home/", 0), 0u) << joined;
+        const std::string tail = "xml holds a level; Save twice to replace it ";
+        ASSERT_GE(joined.size(), tail.size());
+        EXPECT_EQ(joined.substr(joined.size() - tail.size()), tail) << joined;
+        EXPECT_EQ(joined.find("...") == std::string::npos, lines >= 5) << joined;
+    }
+    // Where even the shortest words do not fit, the end is what goes.
+    const Lines two = editorrules::fitLines(text, width, 180, 2);
+    ASSERT_EQ(two.size(), 2u);
+    EXPECT_EQ(two[1].substr(two[1].size() - 3), "...");
+}
+
 } // namespace

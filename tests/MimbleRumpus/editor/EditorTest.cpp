@@ -517,6 +517,69 @@ TEST_F(EditorFileTest, ADamagedLevelIsKeptUntilTheUserSavesTwice)
     EXPECT_TRUE(editor->saveLevel(true));
 }
 
+// The status line says what really happened, in words its font draws: a
+// binary file's bytes never reach it and its excerpt is cut; a file where
+// the level folder should be is named as what is wrong; New says it made a
+// new board.
+TEST_F(EditorFileTest, TheStatusLineSaysWhatHappenedInPrintableWords)
+{
+    const std::string kept = "; " + saved + " is kept as it is";
+    fs::create_directories(dir + "/Wobbadoo/levels");
+    std::string binary = "\x89PNG\r\n\x1a\n<";
+    for (int i = 0; i < 3000; ++i)
+        binary += static_cast<char>(i % 3 == 0 ? 0x1b : 0x80 + i % 120);
+    binary += "/x";
+    std::ofstream(saved, std::ios::binary) << binary;
+    command("editorLoad");
+    std::string status = editor->getStatus();
+    for (const char c : status)
+        ASSERT_TRUE(c >= 0x20 && c < 0x7f) << status;
+    EXPECT_EQ(status.rfind("Not loaded: Expected > for tag: <??", 0), 0u) << status;
+    ASSERT_GT(status.size(), kept.size());
+    EXPECT_EQ(status.substr(status.size() - kept.size() - 4), "?\?/>" + kept) << status;
+    EXPECT_LE(
+        status.size(), std::string("Not loaded: ").size() + editorrules::kMaxProblemChars + kept.size());
+    EXPECT_TRUE(editor->isFileUnread());
+
+    const struct {
+        const char* what;
+        std::function<void()> make;
+        std::string status;
+    } folders[] = {
+        { "the data folder a file",
+            [&] {
+                fs::remove_all(dir + "/Wobbadoo");
+                std::ofstream(dir + "/Wobbadoo") << "not a folder";
+            },
+            "Not loaded: the folder " + dir + "/Wobbadoo/levels cannot be read (" + dir
+                + "/Wobbadoo is not a folder)" },
+        { "the level folder a file",
+            [&] {
+                fs::remove_all(dir + "/Wobbadoo");
+                fs::create_directories(dir + "/Wobbadoo");
+                std::ofstream(dir + "/Wobbadoo/levels") << "not a folder";
+            },
+            "Not loaded: the folder " + dir + "/Wobbadoo/levels cannot be read (it is not a folder)" },
+        { "no folder yet", [&] { fs::remove_all(dir + "/Wobbadoo"); },
+            "Not loaded: no level has been saved at " + saved + " yet" },
+    };
+    for (const auto& c : folders) {
+        SCOPED_TRACE(c.what);
+        c.make();
+        command("editorLoad");
+        EXPECT_EQ(editor->getStatus(), c.status);
+        EXPECT_FALSE(editor->isFileUnread());
+    }
+
+    drawLevel();
+    command("editorSave");
+    command("editorLoad");
+    ASSERT_EQ(editor->getStatus(), "Loaded " + saved);
+    command("editorNew");
+    EXPECT_TRUE(editor->getObjects().empty());
+    EXPECT_EQ(editor->getStatus(), "New: an empty board of 11 x 10 cells");
+}
+
 TEST_F(EditorTest, TheStatusLineSaysWhatAClickDoes)
 {
     editor->newLevel();
@@ -539,8 +602,11 @@ TEST_F(EditorTest, TheStatusLineSaysWhatAClickDoes)
         editor->setStatus("Saved to somewhere");
         command(c.mode);
         EXPECT_EQ(editor->getStatus().rfind(c.starts, 0), 0u) << editor->getStatus();
-        EXPECT_EQ(static_cast<TextItem*>(screen->getPanel()->findItem("statusText"))->getString(),
-            editor->getStatus());
+        // Shown whole, in as many lines as it takes.
+        std::string shown;
+        for (const std::string& line : screen->getStatusItem()->getLines())
+            shown += (shown.empty() ? "" : " ") + line;
+        EXPECT_EQ(shown, editor->getStatus());
     }
 }
 

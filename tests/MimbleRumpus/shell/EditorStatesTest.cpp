@@ -850,6 +850,125 @@ INSTANTIATE_TEST_SUITE_P(Editor, EditorOpeningBoardTest,
             "Not tried: there is nothing on the board to play", true }),
     [](const testing::TestParamInfo<OpeningBoardCase>& param) { return std::string(param.param.name); });
 
+// An environment variable set for a while, then as it was.
+class ScopedEnv {
+public:
+    ScopedEnv(const char* name, const char* value)
+        : m_name(name)
+    {
+        const char* old = std::getenv(name);
+        m_had = old != nullptr;
+        m_old = old ? old : "";
+        if (value)
+            setenv(name, value, 1);
+        else
+            unsetenv(name);
+    }
+    ~ScopedEnv()
+    {
+        if (m_had)
+            setenv(m_name.c_str(), m_old.c_str(), 1);
+        else
+            unsetenv(m_name.c_str());
+    }
+
+private:
+    std::string m_name;
+    bool m_had = false;
+    std::string m_old;
+};
+
+// What the status line draws stays in its place, however long the message:
+// under the board, left of the panel's column (the Load and Clear buttons)
+// and on the screen, in the font it is drawn with. A path in the user's home
+// folder is written from "~"; a longer one is wrapped, and what still does
+// not fit loses its middle.
+TEST_F(EditorStatesTest, TheStatusLineStaysLeftOfThePanelAndOnTheScreen)
+{
+    const std::string home = (m_dir / "home/someone-with-a-long-name").string();
+    std::string deep = (m_dir / "data").string();
+    for (int i = 0; deep.size() < 260; ++i)
+        deep += "/a-folder-with-a-long-name-" + std::to_string(i);
+    std::string deeper = deep;
+    while (deeper.size() < 1500)
+        deeper += "/and-another-folder-with-a-long-name";
+    const struct {
+        const char* name;
+        std::string home;
+        std::string data; // empty: none, the home folder's
+        std::vector<const char*> commands;
+        std::string status; // "%s" for the file, empty: as the file names it
+    } cases[] = {
+        { "opened", home, deep, {},
+            "Walls: a left click on an edge sets the wall shown, a right click opens it" },
+        { "home", home, "", { "editorSave" },
+            "Not saved: ~/.local/share/Wobbadoo/levels/editorLevel.xml holds a level not loaded here and is "
+            "kept; Load opens it, Save twice to replace it" },
+        { "long folder", home, deep, { "editorSave" },
+            "Not saved: %s holds a level not loaded here and is kept; Load opens it, Save twice to replace "
+            "it" },
+        { "longer than the lines hold", home, deeper, { "editorSave" },
+            "Not saved: %s holds a level not loaded here and is kept; Load opens it, Save twice to replace "
+            "it" },
+        { "unread in a long folder", home, deep, { "editorLoad", "editorSave" },
+            "Not saved: %s could not be read and is kept; Save twice to replace it" },
+    };
+    enterEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
+    GameGrid* grid = editor->getGrid();
+    TextItem* item = editorScreen()->getStatusItem();
+    ASSERT_NE(item, nullptr);
+    engine::Component* column = editorScreen()->getPanel()->findItem("mainSelection");
+    ASSERT_NE(column, nullptr);
+    // The panel's column begins with its check boxes; every button lies
+    // right of them.
+    const int panelLeft = static_cast<int>(column->getPosition().x);
+    const int boardFoot = grid->getGridOffset().y + grid->getNumRows() * grid->getCellSize();
+    const engine::Rect<int> place(0, boardFoot, panelLeft, 480);
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.name);
+        ScopedEnv homeEnv("HOME", c.home.c_str());
+        ScopedEnv dataEnv("XDG_DATA_HOME", c.data.empty() ? nullptr : c.data.c_str());
+        const std::string file = Editor::savedLevelPath();
+        std::filesystem::create_directories(std::filesystem::path(file).parent_path());
+        std::ofstream(file, std::ios::binary | std::ios::trunc)
+            << (c.commands.size() > 1 ? "<level" : kSavedLevel);
+        // A new board each time: the warning of one case is not the next's.
+        if (!c.commands.empty())
+            press("editorNew");
+        for (const char* command : c.commands)
+            press(command);
+        std::string status = c.status;
+        if (const size_t at = status.find("%s"); at != std::string::npos)
+            status.replace(at, 2, file);
+        EXPECT_EQ(editor->getStatus(), status);
+
+        frame();
+        const Picture shown = drawFrame();
+        keepPicture(shown, std::string("editor-status-") + c.name);
+        const engine::Rect<float>& box = item->getBounds();
+        EXPECT_GE(box.left, 0.0f);
+        EXPECT_GE(box.top, static_cast<float>(boardFoot));
+        EXPECT_LE(box.right, static_cast<float>(panelLeft));
+        EXPECT_LE(box.bottom, 480.0f);
+        for (const char* button :
+            { "editorLoadBtn", "editorClearBtn", "editChangeThemeBtn", "editLevelParamsBtn" }) {
+            const engine::Rect<float>& at = editorScreen()->getPanel()->findItem(button)->getBounds();
+            ASSERT_LT(at.left, at.right) << button;
+            EXPECT_TRUE(box.right <= at.left || box.bottom <= at.top || box.top >= at.bottom) << button;
+        }
+        // Drawn: every pixel the text changes lies in its place.
+        const std::string shownText = item->getString();
+        editorScreen()->setStatusText("");
+        const Picture bare = drawFrame();
+        EXPECT_EQ(changedOutside(shown, bare, place), 0);
+        EXPECT_GT(changedOutside(shown, bare, engine::Rect<int>(0, 0, 0, 0)), 0) << "nothing drawn";
+        editorScreen()->setStatusText(status);
+        EXPECT_EQ(item->getString(), shownText);
+        std::filesystem::remove(file);
+    }
+}
+
 // The settings of a placed object, as the dialog shows them: opened on the
 // object at the cell, the text of each setting the box holds.
 class EditorSettingsTest : public EditorStatesTest {
@@ -954,6 +1073,32 @@ TEST_F(EditorSettingsTest, AnUntouchedDialogChangesNothingAndCutsNothing)
         name->onChar('m');
     EXPECT_EQ(name->getText(), std::string(32, 'm'));
     sendAndSettle("editParamsCancel");
+}
+
+// The dialog is titled with the name a player reads on the palette or on
+// the panel, never the code's name for the kind.
+TEST_F(EditorSettingsTest, TheDialogIsTitledAsThePaletteNamesTheObject)
+{
+    auto* title = dynamic_cast<TextItem*>(dialog->findItem("titleText"));
+    ASSERT_NE(title, nullptr);
+    const struct {
+        V2i cell;
+        const char* title;
+    } cases[] = {
+        { V2i(2, 5), "Guard" },
+        { V2i(10, 9), "Home" },
+        { V2i(5, 1), "Pop!" },
+        { V2i(1, 7), "Warp Hole" },
+        { V2i(6, 3), "Chain Counter" },
+        { V2i(7, 8), "Colour changer" },
+    };
+    for (const auto& c : cases) {
+        SCOPED_TRACE(c.title);
+        openSettings(c.cell);
+        EXPECT_EQ(title->getString(), c.title);
+        sendAndSettle("editObjectParamsCancel");
+        ASSERT_NE(currentStateAs<EditorState>(), nullptr);
+    }
 }
 
 // Each setting is checked against what the game plays when the dialog's OK
