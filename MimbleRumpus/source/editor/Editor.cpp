@@ -81,7 +81,6 @@ Editor::Editor(EditorScreen* screen)
     , m_decoMouseConnected(false)
     , m_keysEnabled(true)
     , m_fileUnread(false)
-    , m_fileOwned(false)
     , m_replaceAsked(false)
 {
     m_grid = new GameGrid();
@@ -125,7 +124,7 @@ void Editor::newLevel()
     m_screen->rebuildBoard(&m_decos);
     m_modified = false;
     // The new board is not the level of any file.
-    m_fileOwned = false;
+    m_boardFile.clear();
     m_replaceAsked = false;
 }
 
@@ -154,7 +153,7 @@ bool Editor::saveLevel(bool forTry)
     std::error_code error;
     const bool present
         = std::filesystem::symlink_status(path, error).type() != std::filesystem::file_type::not_found;
-    if (present && !m_fileOwned && (forTry || !m_replaceAsked)) {
+    if (present && m_boardFile != path && (forTry || !m_replaceAsked)) {
         m_replaceAsked = !forTry;
         setStatus(std::string(forTry ? "Not tried: " : "Not saved: ") + shownPath(path)
             + (m_fileUnread ? " could not be read and is kept; Save twice to replace it"
@@ -175,7 +174,7 @@ bool Editor::saveLevel(bool forTry)
     m_levelPath = path;
     m_modified = false;
     m_fileUnread = false;
-    m_fileOwned = true;
+    m_boardFile = path;
     m_replaceAsked = false;
     setStatus("Saved to " + shownPath(path));
     return true;
@@ -185,8 +184,7 @@ bool Editor::saveForTry()
 {
     // The file holds the board when the board is unchanged since it came
     // from there or went there.
-    const bool inFile = !m_modified && !m_levelPath.empty()
-        && (m_fileOwned || m_levelPath != savedLevelPath()) && !m_fileUnread;
+    const bool inFile = !m_modified && !m_boardFile.empty() && !m_fileUnread;
     return inFile || saveLevel(true);
 }
 
@@ -233,8 +231,7 @@ bool Editor::openLevel(const std::string& path)
     }
     if (saveTarget)
         m_fileUnread = false;
-    // Another level on the board is not the saved file's.
-    m_fileOwned = saveTarget;
+    m_boardFile = path;
     m_levelPath = path;
     // The editor's own level from before its cells took the game's size
     // would play partly under the HUD: resized here, written on the next

@@ -58,10 +58,6 @@ public:
     // The last load found a file it could not read, which a save would
     // replace.
     bool isFileUnread() const { return m_fileUnread; }
-    // The board is the level in the file a save writes: this editor loaded
-    // it from there, or wrote it there. Only such a file is saved over
-    // without the user's word; a new board is not the file's level.
-    bool ownsSavedFile() const { return m_fileOwned; }
     // The file a save writes: in the user's own level folder; empty when
     // there is none.
     static std::string savedLevelPath();
@@ -190,7 +186,11 @@ private:
     bool m_decoMouseConnected;
     bool m_keysEnabled;
     bool m_fileUnread;
-    bool m_fileOwned;
+    // The file whose level is on the board: loaded from there or written
+    // there since, unchanged or not. Empty for a new board. Only the file a
+    // save writes is saved over without the user's word, and only when the
+    // board is its level; Try plays this file when the board is unchanged.
+    std::string m_boardFile;
     bool m_replaceAsked;
     RefPtr<GameObj> m_paramsObject;
     engine::Params m_objectParams;

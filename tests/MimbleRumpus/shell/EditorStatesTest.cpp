@@ -2,14 +2,17 @@
 
 #include "editor/Editor.h"
 #include "editor/EditorScreen.h"
+#include "editor/LevelWriter.h"
 #include "editor/ParamEditDialog.h"
 #include "shell/EditorStates.h"
 #include "shell/GameStates.h"
 #include "shell/MenuState.h"
 #include "shell/PopupState.h"
 
+#include "Korvo/Engine.h"
 #include "Korvo/Image.h"
 #include "Korvo/Keys.h"
+#include "Korvo/PersistKey.h"
 #include "Korvo/Rect.h"
 #include "KorvoShared/CheckBox.h"
 #include "KorvoShared/EditBox.h"
@@ -822,11 +825,14 @@ TEST_P(EditorOpeningBoardTest, TheSavedLevelIsNeverReplacedUnasked)
     if (at != std::string::npos)
         status.replace(at, 2, saved());
     EXPECT_EQ(editor->getStatus(), status);
-    if (c.fileSaved && c.fileKept)
+    if (c.fileSaved && c.fileKept) {
         EXPECT_EQ(readFile(saved()), kSavedLevel);
-    else if (c.fileSaved)
-        EXPECT_NE(readFile(saved()), kSavedLevel);
-    else
+    } else if (c.fileSaved) {
+        // Replaced by the board itself, as the writer writes it.
+        const std::string board = (m_dir / "board.xml").string();
+        ASSERT_TRUE(levelwriter::writeLevel(*editor, board));
+        EXPECT_EQ(readFile(saved()), readFile(board));
+    } else
         EXPECT_FALSE(std::filesystem::exists(saved()));
     // A refused try stays in the editor; the try dialog is not offered.
     ASSERT_NE(currentStateAs<EditorState>(), nullptr);
@@ -849,6 +855,26 @@ INSTANTIATE_TEST_SUITE_P(Editor, EditorOpeningBoardTest,
         OpeningBoardCase { "EmptyBoardNoFileTry", false, { "editorPlay" },
             "Not tried: there is nothing on the board to play", true }),
     [](const testing::TestParamInfo<OpeningBoardCase>& param) { return std::string(param.param.name); });
+
+// A level path left in the editor's settings names no level on the board:
+// the untouched opening board, and a new one after Load, are tried as they
+// are, never by playing that file in their place.
+TEST_F(EditorStatesTest, ALevelPathFromTheSettingsIsNotTriedInTheBoardsPlace)
+{
+    const std::filesystem::path other = m_dir / "other.xml";
+    std::ofstream(other, std::ios::binary) << kSavedLevel;
+    RefPtr<engine::PersistKey> key
+        = engine::Engine::getInstance()->openPersistKey(1, "VantorTools\\WobbadooEditor");
+    ASSERT_TRUE(key);
+    ASSERT_TRUE(key->setString("curLevelPath", other.string()));
+    enterEditor();
+    Editor* editor = m_app->getShellEditor().getEditor();
+    press("editorPlay");
+    EXPECT_EQ(editor->getStatus(), "Not tried: there is nothing on the board to play");
+    EXPECT_NE(currentStateAs<EditorState>(), nullptr);
+    EXPECT_EQ(current(), static_cast<GenericScreen*>(editorScreen()));
+    EXPECT_EQ(readFile(other.string()), kSavedLevel);
+}
 
 // An environment variable set for a while, then as it was.
 class ScopedEnv {
