@@ -103,9 +103,3 @@ void ParamEditDialog::showProblem(const std::string& text)
     if (auto* item = dynamic_cast<TextItem*>(findItem("problemText")))
         item->setString(text);
 }
-
-std::string ParamEditDialog::getProblem() const
-{
-    auto* item = dynamic_cast<TextItem*>(findItem("problemText"));
-    return item ? item->getString() : std::string();
-}

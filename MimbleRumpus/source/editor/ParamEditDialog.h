@@ -26,7 +26,6 @@ public:
     engine::Params getChanges();
     // Why the values were refused, under the box; empty clears it.
     void showProblem(const std::string& text);
-    std::string getProblem() const;
     // The setting shown, by name; empty without settings.
     std::string getShownName() const;
     // The label a setting shows.

@@ -206,13 +206,18 @@ void ShellEditor::openLevelParams()
         name->setMaxLength(std::max(Editor::kMaxNameLength, static_cast<int>(m_paramsName.size())));
         name->setText(m_paramsName);
     }
-    if (auto* problem
-        = dynamic_cast<TextItem*>(m_app.getScreens().findItem(m_levelParamsDialog, "problemText")))
-        problem->setString(std::string());
+    showLevelParamsProblem(std::string());
     if (auto* bonus = dynamic_cast<CheckBox*>(m_app.getScreens().findItem(m_levelParamsDialog, "paramBonus")))
         bonus->setChecked(m_paramsType == "bonus");
     stepLevelParamsTime(0);
     m_app.changeState(new PopupState(&m_app, m_levelParamsDialog, m_app.getCurrentState()));
+}
+
+void ShellEditor::showLevelParamsProblem(const std::string& text)
+{
+    if (auto* problem
+        = dynamic_cast<TextItem*>(m_app.getScreens().findItem(m_levelParamsDialog, "problemText")))
+        problem->setString(text);
 }
 
 void ShellEditor::stepLevelParamsTime(int seconds)
@@ -233,9 +238,7 @@ bool ShellEditor::applyLevelParams()
     if (name && name->getText() != m_paramsName) {
         const std::string why = Editor::checkLevelName(name->getText());
         if (!why.empty()) {
-            if (auto* problem
-                = dynamic_cast<TextItem*>(m_app.getScreens().findItem(m_levelParamsDialog, "problemText")))
-                problem->setString(why);
+            showLevelParamsProblem(why);
             return false;
         }
         params.set("name", name->getText());

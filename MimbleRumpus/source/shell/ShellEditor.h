@@ -50,6 +50,8 @@ public:
     void openMapConverter();
 
 private:
+    // Why the level dialog refused its values; empty clears it.
+    void showLevelParamsProblem(const std::string& text);
     // A settings dialog from its layout, its actions going to the
     // application.
     template <class T> void makeDialog(RefPtr<T>& dialog, const char* layout);
