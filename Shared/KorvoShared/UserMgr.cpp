@@ -4,9 +4,58 @@
 #include "Korvo/StringUtil.h"
 
 #include <algorithm>
+#include <iterator>
 #include <string>
 #include <utility>
 #include <vector>
+
+namespace {
+
+// The rules of a user's name, each with the reason a new user is given.
+// Every new name meets the strict form of each rule. A stored user is
+// skipped only by the rules with a stored form, which keep its sub-key
+// inside the users' folder; names an older version let in still load.
+struct NameRule {
+    // Null where a stored name may break the rule.
+    bool (*refusesStored)(const std::string& name);
+    bool (*refusesNew)(const std::string& name);
+    const char* why;
+};
+
+bool isEmpty(const std::string& name)
+{
+    return name.empty();
+}
+
+bool holdsSeparator(const std::string& name)
+{
+    return name.find_first_of("/\\") != std::string::npos;
+}
+
+bool holdsZeroByte(const std::string& name)
+{
+    return name.find('\0') != std::string::npos;
+}
+
+const NameRule kNameRules[] = {
+    { isEmpty, isEmpty, "Type a name." },
+    { nullptr, [](const std::string& name) { return name.find_first_not_of(' ') == std::string::npos; },
+        "A name cannot be only spaces." },
+    // The store keeps its own files beside the users' sub-keys, and their
+    // names begin with a dot (its journal and temporaries).
+    { [](const std::string& name) { return name == "." || name == ".."; },
+        [](const std::string& name) { return !name.empty() && name[0] == '.'; },
+        "A name cannot begin with a dot." },
+    { holdsSeparator, holdsSeparator, "A name cannot hold / or \\." },
+    { holdsZeroByte, holdsZeroByte, "A name cannot hold a zero byte." },
+    // "activeUser" is the value beside the users' folders: a user of that
+    // name would need a folder where that file stands.
+    { [](const std::string& name) { return name == "activeUser"; },
+        [](const std::string& name) { return engine::stricmp(name, "activeUser") == 0; },
+        "That name is the game's own: choose another." },
+};
+
+} // namespace
 
 UserMgr* UserMgr::getInstance()
 {
@@ -21,26 +70,16 @@ UserMgr::UserMgr()
 
 bool UserMgr::isValidName(const std::string& name)
 {
-    // "activeUser" is the value beside the users' folders: a user of that
-    // name would need a folder where that file stands.
-    return !name.empty() && name != "." && name != ".." && name != "activeUser"
-        && name.find_first_of(std::string("\\/\0", 3)) == std::string::npos;
+    return std::none_of(std::begin(kNameRules), std::end(kNameRules),
+        [&](const NameRule& rule) { return rule.refusesStored && rule.refusesStored(name); });
 }
 
 std::string UserMgr::whyRefused(const std::string& name) const
 {
-    if (name.empty())
-        return "Type a name.";
-    if (name.find_first_not_of(' ') == std::string::npos)
-        return "A name cannot be only spaces.";
-    if (name[0] == '.')
-        return "A name cannot begin with a dot.";
-    if (name.find_first_of("/\\") != std::string::npos)
-        return "A name cannot hold / or \\.";
-    if (name.find('\0') != std::string::npos)
-        return "A name cannot hold a zero byte.";
-    if (engine::stricmp(name, "activeUser") == 0)
-        return "That name is the game's own: choose another.";
+    for (const NameRule& rule : kNameRules) {
+        if (rule.refusesNew(name))
+            return rule.why;
+    }
     // Characters, not bytes: a byte 10xxxxxx continues one.
     const auto length = std::count_if(
         name.begin(), name.end(), [](char c) { return (static_cast<unsigned char>(c) & 0xC0) != 0x80; });

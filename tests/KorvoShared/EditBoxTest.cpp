@@ -4,6 +4,7 @@
 #include "Korvo/UpdateContext.h"
 #include "Korvo/sdldriver/EngineImpl.h"
 #include "WidgetTestSupport.h"
+#include "support/TypedKeys.h"
 
 #include <gtest/gtest.h>
 
@@ -141,22 +142,11 @@ TEST(EditBoxThroughTheEngine, EveryPrintableCharacterIsTypedAsItself)
     RefPtr<EditBox> box = new EditBox;
     box->setMaxLength(200);
     box->enableInput();
-    const auto typeKey = [&](char ch) {
-        SDL_Event event {};
-        event.type = SDL_KEYDOWN;
-        const bool capital = ch >= 'A' && ch <= 'Z';
-        event.key.keysym.sym = static_cast<SDLKey>(capital ? ch - 'A' + 'a' : ch);
-        event.key.keysym.unicode = static_cast<Uint16>(ch);
-        EXPECT_FALSE(engine.handleEvent(event));
-        event.type = SDL_KEYUP;
-        EXPECT_FALSE(engine.handleEvent(event));
-    };
-
     for (const char* text : { "%s%n", "100%", "%%d", "(a#b$c&d'e.f)" }) {
         SCOPED_TRACE(text);
         box->setText("");
         for (const char* at = text; *at; ++at) {
-            typeKey(*at);
+            testsupport::typeKeys(engine, std::string(1, *at));
             EXPECT_EQ(box->getCursorPos(), static_cast<uint32_t>(at - text + 1));
         }
         EXPECT_EQ(box->getText(), text);
@@ -166,8 +156,7 @@ TEST(EditBoxThroughTheEngine, EveryPrintableCharacterIsTypedAsItself)
     for (char ch = 32; ch < 127; ++ch)
         printable += ch;
     box->setText("");
-    for (char ch : printable)
-        typeKey(ch);
+    testsupport::typeKeys(engine, printable);
     EXPECT_EQ(box->getText(), printable);
     EXPECT_EQ(box->getCursorPos(), printable.size());
     box->disableInput();

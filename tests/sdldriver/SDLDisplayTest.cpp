@@ -3,6 +3,7 @@
 #include "Korvo/RefPtr.h"
 #include "Korvo/sdldriver/EngineImpl.h"
 
+#include "sdldriver/PictureLosses.h"
 #include "support/TestEngine.h"
 
 #include <gtest/gtest.h>
@@ -10,7 +11,6 @@
 #include <SDL.h>
 
 #include <cstdint>
-#include <functional>
 #include <memory>
 #include <string>
 #include <utility>
@@ -429,7 +429,7 @@ protected:
 // of the same step; the frames go on in parts afterwards.
 TEST_F(SoftwarePictureTest, TheScreenShowsTheWholeSceneAfterItMayHaveLostIt)
 {
-    const std::vector<std::pair<std::string, std::function<void()>>> losses = {
+    const std::vector<testsdl::PictureLoss> losses = {
         { "full screen on", [&] { m_engine->setFullscreen(true); } },
         { "full screen off", [&] { m_engine->setFullscreen(false); } },
         { "exposed",
@@ -451,21 +451,8 @@ TEST_F(SoftwarePictureTest, TheScreenShowsTheWholeSceneAfterItMayHaveLostIt)
     };
     for (int i = 0; i < 3; ++i)
         nextFrame();
-    for (const auto& [name, cause] : losses) {
-        SCOPED_TRACE(name);
-        for (int i = 0; i < 3; ++i)
-            nextFrame();
-        ASSERT_FALSE(m_engine->wasLastFrameFull());
-        cause();
-        if (HasFatalFailure())
-            return;
-        nextFrame();
-        EXPECT_EQ(differingFromWholeRedraw(), 0) << "the frame after";
-        for (int i = 0; i < 3; ++i)
-            nextFrame();
-        EXPECT_FALSE(m_engine->wasLastFrameFull()) << "drawn in parts again";
-        EXPECT_EQ(differingFromWholeRedraw(), 0) << "three frames on";
-    }
+    testsdl::expectWholePictureAfterEach(
+        losses, *m_engine, [&] { nextFrame(); }, [&] { return differingFromWholeRedraw(); });
 }
 
 } // namespace

@@ -11,6 +11,7 @@
 #include "Korvo/sdldriver/OpenGLSurface.h"
 
 #include "sdldriver/GLFixture.h"
+#include "sdldriver/PictureLosses.h"
 
 #include <gtest/gtest.h>
 
@@ -19,7 +20,6 @@
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 
-#include <functional>
 #include <string>
 #include <vector>
 
@@ -174,7 +174,7 @@ protected:
 
 TEST_P(WindowPictureTest, TheWindowShowsTheWholeSceneAfterItMayHaveLostIt)
 {
-    const std::vector<std::pair<std::string, std::function<void()>>> losses = {
+    const std::vector<testsdl::PictureLoss> losses = {
         { "full screen on", [&] { engine->setFullscreen(true); } },
         { "full screen off", [&] { engine->setFullscreen(false); } },
         { "covered and uncovered",
@@ -214,23 +214,8 @@ TEST_P(WindowPictureTest, TheWindowShowsTheWholeSceneAfterItMayHaveLostIt)
     for (int i = 0; i < 4; ++i)
         nextFrame();
     ASSERT_EQ(differingFromWholeRedraw(), 0) << "before anything happened";
-    for (const auto& [name, cause] : losses) {
-        SCOPED_TRACE(name);
-        // A few frames in parts, as the dialog sits there.
-        for (int i = 0; i < 3; ++i)
-            nextFrame();
-        ASSERT_FALSE(engine->wasLastFrameFull());
-        cause();
-        if (HasFatalFailure())
-            return;
-        // The frame after, and the next ones in parts again.
-        nextFrame();
-        EXPECT_EQ(differingFromWholeRedraw(), 0) << "the frame after";
-        for (int i = 0; i < 3; ++i)
-            nextFrame();
-        EXPECT_FALSE(engine->wasLastFrameFull()) << "drawn in parts again";
-        EXPECT_EQ(differingFromWholeRedraw(), 0) << "three frames on";
-    }
+    testsdl::expectWholePictureAfterEach(
+        losses, *engine, [&] { nextFrame(); }, [&] { return differingFromWholeRedraw(); });
 }
 
 INSTANTIATE_TEST_SUITE_P(

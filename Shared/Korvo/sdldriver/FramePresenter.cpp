@@ -11,11 +11,17 @@ void FrameTarget::drawParts(
         FrameRecorder::replay(op, dc, &r);
 }
 
-bool FramePresenter::worthParts(const FrameDamage& damage, int64_t area, int width, int height)
+namespace {
+
+// Damage worth drawing in parts: beyond this share of the target, or this
+// many rectangles, the frame is drawn whole.
+bool worthParts(const FrameDamage& damage, int64_t area, int width, int height)
 {
     constexpr size_t kMostRects = 96;
     return damage.getRects().size() <= kMostRects && area * 10 <= static_cast<int64_t>(width) * height * 6;
 }
+
+} // namespace
 
 void FramePresenter::forget()
 {

@@ -69,10 +69,6 @@ public:
     const FrameDamage& getLastDamage() const { return m_damage; }
     bool wasLastFrameFull() const { return m_lastFrameFull; }
 
-    // Damage worth drawing in parts: beyond this share of the target, or
-    // this many rectangles, the frame is drawn whole.
-    static bool worthParts(const FrameDamage& damage, int64_t area, int width, int height);
-
 private:
     // Grows the damage by the whole box of every operation that cannot be
     // cut exactly and reaches into it.

@@ -336,10 +336,8 @@ void OpenGLDisplay::presentKeptPicture(const std::vector<engine::Rect<int>>* rec
             const int right = static_cast<int>((r.right * ww + m_width - 1) / m_width);
             const int top = static_cast<int>(r.top * wh / m_height);
             const int bottom = static_cast<int>((r.bottom * wh + m_height - 1) / m_height);
-            if (right > left && bottom > top) {
+            if (right > left && bottom > top)
                 s_copySubBuffer(display, drawable, left, m_kept.height - bottom, right - left, bottom - top);
-                ++m_copies;
-            }
         };
         if (rects) {
             for (const engine::Rect<int>& r : *rects)

@@ -95,8 +95,6 @@ public:
     // in the X server, and sends a third of the requests.
     static constexpr int kMostCopies = 4;
     static constexpr int64_t kCopyCost = 65536;
-    // Copies of parts of the back buffer to the window so far.
-    uint64_t getCopyCount() const { return m_copies; }
     // Makes the kept picture the target of drawing.
     void bindKeptPicture();
     // Shows the kept picture: of the logical size's rectangles, or whole
@@ -148,7 +146,6 @@ private:
     };
     KeptPicture m_kept;
     std::vector<engine::Rect<int>> m_bands;
-    uint64_t m_copies = 0;
 };
 
 } // namespace sdldriver

@@ -88,9 +88,6 @@ public:
     // Makes the copy of the shown picture the whole back buffer again, after
     // a present that compared only the colours.
     void syncShown();
-    // Changes with every lock and every new back buffer: a kept picture is
-    // still the one drawn when it has not changed since.
-    uint64_t getChangeCount() const { return m_changeCount; }
     // The picture drawn; null while there is none.
     const SDL_Surface* getBackBuffer() const { return m_backBuffer; }
 

@@ -25,6 +25,7 @@
 #include "Korvo/sdldriver/OpenGLDisplay.h"
 #include "Korvo/sdldriver/OpenGLDrawContext.h"
 #include "Korvo/sdldriver/OpenGLImpl.h"
+#include "Korvo/sdldriver/SystemPort.h"
 
 #include <GL/gl.h>
 #include <GL/glext.h>
@@ -33,6 +34,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -56,10 +59,20 @@ protected:
     bool offersCopySubBuffer() override { return false; }
 };
 
+// SDL's own machine, with keys the test holds down added to the keyboard's
+// state: SDL counts only keys the window system reported as held.
+class HeldKeysPort : public sdldriver::SystemPort {
+public:
+    std::set<SDLKey> held;
+
+    bool isKeyDown(SDLKey key) override { return held.count(key) != 0 || SystemPort::isKeyDown(key); }
+};
+
 class KeepingEngine : public sdldriver::OpenGLImpl {
 public:
-    explicit KeepingEngine(Keeping keeping)
-        : m_keeping(keeping)
+    KeepingEngine(Keeping keeping, std::unique_ptr<HeldKeysPort> port)
+        : OpenGLImpl(std::move(port))
+        , m_keeping(keeping)
     {
     }
     sdldriver::AbstractDisplay* createDisplay() override
@@ -77,7 +90,9 @@ class DamageRedrawGLTest : public ShellTest, public testing::WithParamInterface<
 protected:
     std::unique_ptr<sdldriver::EngineImpl> makeEngine() override
     {
-        return std::make_unique<KeepingEngine>(GetParam());
+        auto port = std::make_unique<HeldKeysPort>();
+        m_port = port.get();
+        return std::make_unique<KeepingEngine>(GetParam(), std::move(port));
     }
 
     void SetUp() override
@@ -240,14 +255,18 @@ protected:
         sendKey(SDL_KEYUP, keys[(frames / 30) % 4]);
     }
 
-    // Left Alt + Return as the engine handles it: the display's mode, then
-    // the signal the options dialog's tick follows.
+    // Left Alt held and Return pressed, through the engine's own event
+    // handling, as a player toggles full screen.
     void toggleFullscreen()
     {
         const bool on = !m_engine->isFullscreen();
-        m_engine->setFullscreen(on);
+        m_port->held.insert(SDLK_LALT);
+        sendKey(SDL_KEYDOWN, SDLK_LALT);
+        sendKey(SDL_KEYDOWN, SDLK_RETURN);
+        sendKey(SDL_KEYUP, SDLK_RETURN);
+        m_port->held.erase(SDLK_LALT);
+        sendKey(SDL_KEYUP, SDLK_LALT);
         ASSERT_EQ(m_engine->isFullscreen(), on);
-        (on ? m_engine->m_fullscreenEnteredSignal : m_engine->m_fullscreenLeftSignal).emit();
     }
 
     // What SDL has queued (exposes, activity), handed to the engine.
@@ -303,6 +322,8 @@ protected:
         }
     }
 
+    // Owned by the engine.
+    HeldKeysPort* m_port = nullptr;
     std::string m_audioDrivers;
     bool m_hadAudioDrivers = false;
     // Frames the engine drew in parts.

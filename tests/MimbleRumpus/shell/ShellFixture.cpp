@@ -16,6 +16,7 @@
 #include "KorvoShared/UserMgr.h"
 #include "SimpleSound/SimpleSoundOpenAL/SimpleSoundOpenAL.h"
 #include "support/ImageFixtures.h"
+#include "support/TypedKeys.h"
 
 #include <SDL.h>
 
@@ -103,16 +104,7 @@ void ShellTest::sendKey(int type, int sdlKey)
 
 void ShellTest::typeKeys(const std::string& text)
 {
-    for (char ch : text) {
-        SDL_Event e {};
-        e.type = SDL_KEYDOWN;
-        e.key.keysym.sym = static_cast<SDLKey>(ch >= 'A' && ch <= 'Z' ? ch - 'A' + 'a' : ch);
-        e.key.keysym.unicode = static_cast<unsigned char>(ch);
-        m_engine->handleEvent(e);
-        e.type = SDL_KEYUP;
-        e.key.keysym.unicode = 0;
-        m_engine->handleEvent(e);
-    }
+    testsupport::typeKeys(*m_engine, text);
 }
 
 void ShellTest::movePointer(int x, int y)

@@ -86,9 +86,8 @@ protected:
     // A key event (SDL_KEYDOWN or SDL_KEYUP of an SDL key) and a pointer
     // move, through the engine's own event translation.
     void sendKey(int type, int sdlKey);
-    // Types the text through the engine's event translation as a keyboard
-    // with each character on a key of its own does: the key's SDL symbol
-    // (the small letter of a capital) with the character, then its release.
+    // Types the text through the engine's event translation, a key for
+    // each character (testsupport::typeKeys).
     void typeKeys(const std::string& text);
     void movePointer(int x, int y);
     // Waits for the story the manifest walk has reached to come in, then
