@@ -4,6 +4,7 @@
 
 #include <GL/gl.h>
 #include <GL/glext.h>
+#include <GL/glx.h>
 #include <SDL_syswm.h>
 #include <X11/Xlib.h>
 #include <X11/Xutil.h>
@@ -48,8 +49,11 @@ Frame readWindow(int width, int height)
     Display* display = info.info.x11.display;
     // Everything drawn and copied has reached the server, on the connection
     // SDL draws through too.
-    sdldriver::OpenGLBatch::flushPending();
-    glFinish();
+    // The software renderer's window has no GL context to finish.
+    if (glXGetCurrentContext()) {
+        sdldriver::OpenGLBatch::flushPending();
+        glFinish();
+    }
     if (info.info.x11.gfxdisplay)
         XSync(info.info.x11.gfxdisplay, False);
     XSync(display, False);

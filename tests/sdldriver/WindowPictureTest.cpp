@@ -1,14 +1,15 @@
-// What the OpenGL window shows, read back from the X server, after each
+// What the window shows, read back from the X server, after each
 // thing that can lose it: full screen toggled, part of the window covered
 // and uncovered, the window hidden and shown again, the display opened
 // again at the same size. The scene is a dialog over a still background
 // that changes only a small widget from one frame to the next, so a frame
 // after the event is drawn in parts unless the engine knows better; each
-// is held against the whole scene drawn and shown.
+// is held against the whole scene drawn and shown, in both renderers.
 
 #include "Korvo/DrawContext.h"
+#include "Korvo/sdldriver/AbstractSurface.h"
+#include "Korvo/sdldriver/EngineImpl.h"
 #include "Korvo/sdldriver/OpenGLDisplay.h"
-#include "Korvo/sdldriver/OpenGLSurface.h"
 
 #include "sdldriver/GLFixture.h"
 #include "sdldriver/PictureLosses.h"
@@ -26,7 +27,6 @@
 namespace {
 
 using sdldriver::OpenGLDisplay;
-using sdldriver::OpenGLSurface;
 using sdldriver::Pixel;
 
 constexpr int kWidth = 160;
@@ -62,10 +62,25 @@ private:
     bool m_inBackBuffer;
 };
 
+// The software renderer in an X window of the same size.
+class SoftwareEngine : public sdldriver::EngineImpl {
+public:
+    SoftwareEngine()
+    {
+        m_config.title = "Software window test";
+        m_config.fps = 30;
+        m_config.width = kWidth;
+        m_config.height = kHeight;
+    }
+};
+
+// Where the picture is kept between frames.
+enum class Keeping { GLBackBuffer, GLFramebuffer, Software };
+
 // A still background with a dialog on it whose tick box alone changes with
 // each step, as the options dialog's "Full screen" tick does.
 struct DialogScene : sigslot::HasSlots {
-    RefPtr<OpenGLSurface> background;
+    RefPtr<sdldriver::AbstractSurface> background;
     int step = 0;
     void onDraw(engine::DrawContext* dc)
     {
@@ -105,16 +120,20 @@ testgl::Frame windowImage()
     return testgl::readWindow(kWidth, kHeight);
 }
 
-class WindowPictureTest : public ::testing::TestWithParam<bool> {
+class WindowPictureTest : public ::testing::TestWithParam<Keeping> {
 protected:
     void SetUp() override
     {
         TESTGL_REQUIRE_X11();
         ASSERT_TRUE(sdldriver::startVideo(SDL_INIT_NOPARACHUTE)) << SDL_GetError();
-        engine = std::make_unique<KeepingEngine>(GetParam());
+        if (GetParam() == Keeping::Software)
+            engine = std::make_unique<SoftwareEngine>();
+        else
+            engine = std::make_unique<KeepingEngine>(GetParam() == Keeping::GLBackBuffer);
         ASSERT_TRUE(engine->openDisplay(false));
         ASSERT_NE(sdlWindow().display, nullptr);
-        scene.background = static_cast<OpenGLSurface*>(engine->createSurface(kWidth, kHeight));
+        scene.background = dynamic_cast<sdldriver::AbstractSurface*>(engine->createSurface(kWidth, kHeight));
+        ASSERT_NE(scene.background, nullptr);
         sdldriver::LockInfo* lock = scene.background->Lock();
         for (int y = 0; y < kHeight; ++y)
             for (int x = 0; x < kWidth; ++x)
@@ -169,7 +188,7 @@ protected:
     }
 
     DialogScene scene;
-    std::unique_ptr<KeepingEngine> engine;
+    std::unique_ptr<sdldriver::EngineImpl> engine;
 };
 
 TEST_P(WindowPictureTest, TheWindowShowsTheWholeSceneAfterItMayHaveLostIt)
@@ -214,13 +233,21 @@ TEST_P(WindowPictureTest, TheWindowShowsTheWholeSceneAfterItMayHaveLostIt)
     for (int i = 0; i < 4; ++i)
         nextFrame();
     ASSERT_EQ(differingFromWholeRedraw(), 0) << "before anything happened";
+    // The window was read: the dialog stands out from the background.
+    const testgl::Frame first = windowImage();
+    ASSERT_NE(testgl::colorDistance(first.at(35, 25), first.at(5, 5)), 0) << "the window could not be read";
     testsdl::expectWholePictureAfterEach(
         losses, *engine, [&] { nextFrame(); }, [&] { return differingFromWholeRedraw(); });
 }
 
-INSTANTIATE_TEST_SUITE_P(
-    Keepings, WindowPictureTest, testing::Values(true, false), [](const testing::TestParamInfo<bool>& param) {
-        return param.param ? std::string("InTheBackBuffer") : std::string("InAFramebuffer");
+INSTANTIATE_TEST_SUITE_P(Keepings, WindowPictureTest,
+    testing::Values(Keeping::GLBackBuffer, Keeping::GLFramebuffer),
+    [](const testing::TestParamInfo<Keeping>& param) {
+        return param.param == Keeping::GLBackBuffer ? std::string("InTheBackBuffer")
+                                                    : std::string("InAFramebuffer");
     });
+// In a process of its own: the software window after GL contexts have come
+// and gone in the same process trips LeakSanitizer's exit check in Mesa.
+INSTANTIATE_TEST_SUITE_P(Software, WindowPictureTest, testing::Values(Keeping::Software));
 
 } // namespace
